@@ -11,7 +11,9 @@
 //   pass alone (a few microseconds) leaves out the refresh the goal allows, so the update is
 //   compared with the group pass plus the refresh of the panel the selection shows (the slab
 //   settings, as the update leaves them): within the goal, the update takes at most that and one
-//   group pass more.
+//   group pass more. The timed update repeats the same selection's: the slab settings would show
+//   the same records and values in the same windows, so it keeps them as shown (it checks that
+//   they are, without refreshing them).
 #include <benchmark/benchmark.h>
 
 #include <CEGUI/CEGUI.h>
@@ -208,13 +210,19 @@ MemberSelection& members()
     return m;
 }
 
-void BM_ModelSettingsUpdate(benchmark::State& state)
+// The model settings panel shown in phase 1 with the 300 members selected, as both the update and
+// its reference start.
+void showMemberSelection(Scene& s, const MemberSelection& m)
 {
-    Scene& s = scene();
-    MemberSelection& m = members();
     s.graphics->workPhase = 1;
     s.main->modelSetting->setVisible(true);
     s.main->setSelection(m.set, nullptr, false, false);
+}
+
+void BM_ModelSettingsUpdate(benchmark::State& state)
+{
+    Scene& s = scene();
+    showMemberSelection(s, members());
     for (auto _ : state)
         s.main->modelSetting->updateEmbeddedPanels();
     s.graphics->workPhase = 0;
@@ -238,9 +246,7 @@ void BM_ModelSettingsBaseline_GroupPassAndPanelRefresh(benchmark::State& state)
 {
     Scene& s = scene();
     MemberSelection& m = members();
-    s.graphics->workPhase = 1;
-    s.main->modelSetting->setVisible(true);
-    s.main->setSelection(m.set, nullptr, false, false);
+    showMemberSelection(s, m);
     s.main->modelSetting->updateEmbeddedPanels();  // the slab settings attached and shown
     GUI_PlateSettings* plates = s.main->plateSettings.get();
     for (auto _ : state) {

@@ -323,20 +323,35 @@ void decodeRecord(zel::Loader& l)
         l.readVarint(v);
 }
 
+// Every field of the block's records, up to its end.
+void decodeBlock(zel::Loader& l)
+{
+    std::string tag;
+    l.readString(tag);
+    for (int list = 0; list < 11; ++list) {
+        int64_t count = 0;
+        l.readVarint(count);
+        for (int64_t i = 0; i < count; ++i)
+            decodeRecord(l);
+    }
+}
+
 void BM_DecodeSearchBlocksOnly(benchmark::State& state)
 {
     const auto& blocks = savedBlocks();
+    // The decode reads the whole of every block: it ends where the block does.
+    for (const std::string& bytes : blocks) {
+        zel::Loader l(bytes);
+        decodeBlock(l);
+        if (!l.atEnd() || l.position() != l.size()) {
+            std::fprintf(stderr, "the decode stops before the end of a search block\n");
+            std::abort();
+        }
+    }
     for (auto _ : state)
         for (const std::string& bytes : blocks) {
             zel::Loader l(bytes);
-            std::string tag;
-            l.readString(tag);
-            for (int list = 0; list < 11; ++list) {
-                int64_t count = 0;
-                l.readVarint(count);
-                for (int64_t i = 0; i < count; ++i)
-                    decodeRecord(l);
-            }
+            decodeBlock(l);
             benchmark::DoNotOptimize(l.position());
         }
 }

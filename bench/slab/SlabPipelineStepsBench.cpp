@@ -2,7 +2,9 @@
 // points, final heights and truss end bars) over 1,950 seeded type 0 panels in regions of five: one
 // thread against eight threads taking panels from a shared counter, and the same pass with every
 // step flag clear as the fixed cost of the chain. The panels are made afresh (untimed) before
-// every pass; a check run compares the threaded result with the single-threaded one.
+// every pass; a check run compares the threaded result with the single-threaded one. The workers
+// park the objects they let go of and the timing thread frees them while it waits, as the
+// program's worker waves do.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "app/ObjectMakers.h"
+#include "foundation/DeferredRelease.h"
 #include "model/ObjectFactory.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -123,13 +126,17 @@ void runAll(const Seeded& s, int threads)
             runSteps(*panel);
         return;
     }
+    // As the program's waves do: what the workers let go of is freed here while they work (timed).
+    DeferredReleases retired;
     std::atomic<size_t> next{0};
     std::vector<std::thread> pool;
     for (int i = 0; i < threads; ++i)
         pool.emplace_back([&] {
+            DeferredReleaseScope scope(retired);
             for (size_t k; (k = next.fetch_add(1)) < s.panels.size();)
                 runSteps(*s.panels[k]);
         });
+    retired.releaseUntilClosed(size_t(threads));
     for (auto& t : pool)
         t.join();
 }

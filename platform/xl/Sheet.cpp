@@ -36,10 +36,10 @@ Cell* Sheet::cellAt(int row, int col, bool create) {
         if (!create) return nullptr;
         const auto next = cellRows_.lower_bound(row);
         // A new row mostly takes as many cells as the row above it: room for them (up to a
-        // small bound) at once instead of growing cell by cell.
+        // bound) at once instead of growing cell by cell.
         const std::size_t expected = next == cellRows_.begin() ? 0 : std::prev(next)->second.cells.size();
         it = cellRows_.emplace_hint(next, row, Row{});
-        if (expected > 1) it->second.cells.reserve(std::min<std::size_t>(expected, 16));
+        if (expected > 1) it->second.cells.reserve(std::min<std::size_t>(expected, 64));
     }
     auto& cells = it->second.cells;
     // Rows are mostly written left to right: append without searching.

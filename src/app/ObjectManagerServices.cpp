@@ -5,6 +5,7 @@
 #include "app/GraphicsShell.h"
 #include "app/GraphicsSystem.h"
 #include "app/ProjectFrontEnd.h"
+#include "foundation/DeferredRelease.h"
 #include "foundation/LogBase.h"
 #include "model/CollisionManager3.h"
 #include "model/ObjectRefresh.h"
@@ -95,15 +96,20 @@ void ObjectManagerServices::runWave(std::vector<std::function<void()>> jobs)
             job();
         return;
     }
+    // What the jobs let go of on the workers is freed here, on the waiting thread, while it waits
+    // and after (shared, so that a job outliving the wait still hands over to a live collector).
+    auto retired = std::make_shared<DeferredReleases>();
     auto* group = new ThreadGroupTask_NonePecentNoneEnd(pool);
     for (auto& job : jobs)
-        group->addChildTask([job = std::move(job)](ThreadTaskBase*) {
+        group->addChildTask([job = std::move(job), retired](ThreadTaskBase*) {
+            DeferredReleaseScope parked(*retired);
             // What the job has refreshed is queued once, when it ends.
             ObjectRefreshBatch refreshes;
             job();
             return 0;
         });
-    group->runAndWait();
+    group->runAndWait([&retired] { retired->release(); });
+    retired->release();
 }
 
 void ObjectManagerServices::runGroupThenReport(std::vector<std::function<void()>> jobs, std::function<void()> report)

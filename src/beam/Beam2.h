@@ -386,6 +386,14 @@ public:
 
     // ---- Drawing setting and identification data (Beam2Identity.cpp) ----------------------------
     std::shared_ptr<Beam2D_Data> findDrawingSetting() const;
+    // The same record for reading at once: inside a display query scope the scope's own (kept
+    // alive by the scope, no count taken), else findDrawingSetting's, held in keep.
+    const Beam2D_Data* readDrawingSetting(std::shared_ptr<Beam2D_Data>& keep) const;
+    bool hasDrawingSetting() const
+    {
+        std::shared_ptr<Beam2D_Data> keep;
+        return readDrawingSetting(keep) != nullptr;
+    }
     std::shared_ptr<IDData> makeIdData();
     std::shared_ptr<IDData> buildIdData(bool mirrored);
 

@@ -49,7 +49,7 @@ float extensionAtEnd(Beam2& beam, const EndRule& rule, bool rightEnd)
         return -s.mProtection_Layer_Thickness;
     if (!rule.automatic)
         return rule.manual;
-    if (!beam.findDrawingSetting())
+    if (!beam.hasDrawingSetting())
         return 0.0f;
     const float d = rule.diameter;
     const float n = float(RebarData::anchorageLengthFactor(s.mConcrete_Intensity, rule.steel, s.mAnti_Earthquake_Level, d));
@@ -118,7 +118,7 @@ float Beam2::bottomBarEndLengthLeft()
 {
     if (!setting->mAutoExtendLength_bottom)
         return setting->mRebarEndPointLen_Bottom_left;
-    if (!findDrawingSetting())
+    if (!hasDrawingSetting())
         return 0.0f;
     const float r = std::max(resolveRebarRadius_Bottom(), resolveRebarRadius2_Bottom());
     return (setting->mIsKL ? 30.0f : 10.0f) * r;
@@ -128,7 +128,7 @@ float Beam2::bottomBarEndLengthRight()
 {
     if (!setting->mAutoExtendLength_bottom)
         return setting->mRebarEndPointLen_Bottom_right;
-    if (!findDrawingSetting())
+    if (!hasDrawingSetting())
         return 0.0f;
     const float r = std::max(resolveRebarRadius_Bottom(), resolveRebarRadius2_Bottom());
     return (setting->mIsKL ? 30.0f : 10.0f) * r;
@@ -138,21 +138,21 @@ float Beam2::sideBarEndLengthLeft()
 {
     if (!setting->mAutoExtendLength_twist)
         return setting->mRebarEndPointLen_Twist_left;
-    return findDrawingSetting() ? 30.0f * resolveRebarRadius_Twist() : 0.0f;
+    return hasDrawingSetting() ? 30.0f * resolveRebarRadius_Twist() : 0.0f;
 }
 
 float Beam2::sideBarEndLengthRight()
 {
     if (!setting->mAutoExtendLength_twist)
         return setting->mRebarEndPointLen_Twist_right;
-    return findDrawingSetting() ? 30.0f * resolveRebarRadius_Twist() : 0.0f;
+    return hasDrawingSetting() ? 30.0f * resolveRebarRadius_Twist() : 0.0f;
 }
 
 float Beam2::sideBarExtensionAtBreak()
 {
     if (!setting->mAutoTwistExtLength_AtBrake)
         return setting->mRebarTwistExtLength_AtBrake;
-    if (!findDrawingSetting())
+    if (!hasDrawingSetting())
         return 0.0f;
     return resolveIsTwistMatchTwist() != 0 ? 0.15f : 0.05f;
 }
@@ -160,7 +160,7 @@ float Beam2::sideBarExtensionAtBreak()
 float Beam2::haunchBarRadius(int block)
 {
     const BeamHaunchBlock& h = setting->haunches[size_t(std::clamp(block, 0, 5))];
-    if (h.mAxillData_rbRadiusFromBottomRb && findDrawingSetting())
+    if (h.mAxillData_rbRadiusFromBottomRb && hasDrawingSetting())
         return resolveRebarRadius_Bottom();
     return h.mAxillData_rbradius;
 }
@@ -174,7 +174,7 @@ float Beam2::haunchBarExtension(int block)
         return -s.mProtection_Layer_Thickness;
     if (!h.mAxillData_rbAtuoExtendLength)
         return h.mAxillData_rbExtendlenth;
-    if (!findDrawingSetting())
+    if (!hasDrawingSetting())
         return 0.0f;
     const float d = 2.0f * haunchBarRadius(b);
     const float k = isBentEnd(h.mAxillData_rbExtendType) ? 0.4f : 1.0f;

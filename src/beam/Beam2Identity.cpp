@@ -171,24 +171,58 @@ struct HoopIdWriter {
 
 namespace {
 thread_local const BeamDisplayQueryScope::Known* tBeamDisplayQueryKnown = nullptr;
+// The last answer of the scope's records: the resolvers of one beam ask for its record many times
+// in a row. Forgotten whenever a scope begins or ends.
+thread_local const Beam2* tLastAsked = nullptr;
+thread_local const BeamDisplayQueryScope::Known::value_type* tLastKnown = nullptr;
 }  // namespace
 
 BeamDisplayQueryScope::BeamDisplayQueryScope(const Known& known) : previous_(tBeamDisplayQueryKnown)
 {
     tBeamDisplayQueryKnown = &known;
+    tLastAsked = nullptr;
+    tLastKnown = nullptr;
 }
 
-BeamDisplayQueryScope::~BeamDisplayQueryScope() { tBeamDisplayQueryKnown = previous_; }
+BeamDisplayQueryScope::~BeamDisplayQueryScope()
+{
+    tBeamDisplayQueryKnown = previous_;
+    tLastAsked = nullptr;
+    tLastKnown = nullptr;
+}
 
 const BeamDisplayQueryScope::Known* BeamDisplayQueryScope::current() { return tBeamDisplayQueryKnown; }
 
+namespace {
+
+// The scope's entry of the beam, null outside a scope or for a beam the scope does not hold.
+const BeamDisplayQueryScope::Known::value_type* knownEntry(const Beam2* beam)
+{
+    const BeamDisplayQueryScope::Known* known = tBeamDisplayQueryKnown;
+    if (!known)
+        return nullptr;
+    if (tLastAsked != beam) {
+        const auto it = known->find(beam);
+        tLastAsked = beam;
+        tLastKnown = it == known->end() ? nullptr : &*it;
+    }
+    return tLastKnown;
+}
+
+}  // namespace
+
+const Beam2D_Data* Beam2::readDrawingSetting(std::shared_ptr<Beam2D_Data>& keep) const
+{
+    if (const auto* entry = knownEntry(this))
+        return entry->second.get();
+    keep = findDrawingSetting();
+    return keep.get();
+}
+
 std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
 {
-    if (const BeamDisplayQueryScope::Known* known = tBeamDisplayQueryKnown) {
-        const auto it = known->find(this);
-        if (it != known->end())
-            return it->second;
-    }
+    if (const auto* entry = knownEntry(this))
+        return entry->second;
     const SearchResult* result = getSearchResult();
     if (!result)
         return nullptr;

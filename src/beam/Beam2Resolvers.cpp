@@ -35,8 +35,9 @@ float secondRadius(const Beam2D_Data* drawing, float own, float Beam2D_Data::* f
 #define KVTA_BEAM_RESOLVE(type, fn, field, drawn, none)                                                     \
     type Beam2::fn()                                                                                       \
     {                                                                                                      \
-        const auto d = findDrawingSetting();                                                               \
-        return pick<type>(setting->field, d.get(), &Beam2D_Data::drawn, none);                              \
+        std::shared_ptr<Beam2D_Data> keep;                                                                 \
+        const Beam2D_Data* d = readDrawingSetting(keep);                                                   \
+        return pick<type>(setting->field, d, &Beam2D_Data::drawn, none);                                    \
     }
 
 KVTA_BEAM_RESOLVE(float, resolveWidth, mWidth, width, kAutomatic)
@@ -71,29 +72,33 @@ KVTA_BEAM_RESOLVE(int32_t, resolveRebarIntensity_Hoop, mRebarIntensity_Hoop, reb
 
 float Beam2::resolveRebarRadius2_Top()
 {
-    const auto d = findDrawingSetting();
-    return secondRadius(d.get(), setting->mRebarRadius2_Top, &Beam2D_Data::rebarRadius2_Top,
+    std::shared_ptr<Beam2D_Data> keep;
+    const Beam2D_Data* d = readDrawingSetting(keep);
+    return secondRadius(d, setting->mRebarRadius2_Top, &Beam2D_Data::rebarRadius2_Top,
                         resolveRebarRadius_Top());
 }
 
 float Beam2::resolveRebarRadius_Bottom2()
 {
-    const auto d = findDrawingSetting();
-    return secondRadius(d.get(), setting->mRebarRadius_Bottom2, &Beam2D_Data::rebarRadius_Bottom2,
+    std::shared_ptr<Beam2D_Data> keep;
+    const Beam2D_Data* d = readDrawingSetting(keep);
+    return secondRadius(d, setting->mRebarRadius_Bottom2, &Beam2D_Data::rebarRadius_Bottom2,
                         resolveRebarRadius_Bottom());
 }
 
 float Beam2::resolveRebarRadius2_Bottom()
 {
-    const auto d = findDrawingSetting();
-    return secondRadius(d.get(), setting->mRebarRadius2_Bottom, &Beam2D_Data::rebarRadius2_Bottom,
+    std::shared_ptr<Beam2D_Data> keep;
+    const Beam2D_Data* d = readDrawingSetting(keep);
+    return secondRadius(d, setting->mRebarRadius2_Bottom, &Beam2D_Data::rebarRadius2_Bottom,
                         resolveRebarRadius_Bottom());
 }
 
 float Beam2::resolveRebarRadius2_Bottom2()
 {
-    const auto d = findDrawingSetting();
-    return secondRadius(d.get(), setting->mRebarRadius2_Bottom2, &Beam2D_Data::rebarRadius2_Bottom2,
+    std::shared_ptr<Beam2D_Data> keep;
+    const Beam2D_Data* d = readDrawingSetting(keep);
+    return secondRadius(d, setting->mRebarRadius2_Bottom2, &Beam2D_Data::rebarRadius2_Bottom2,
                         resolveRebarRadius2_Bottom());
 }
 
@@ -104,7 +109,8 @@ float Beam2::resolveAutoDrawingValue()
     const float own = setting->mHeight;
     if (!isAuto(own))
         return own;
-    const auto d = findDrawingSetting();
+    std::shared_ptr<Beam2D_Data> keep;
+    const Beam2D_Data* d = readDrawingSetting(keep);
     return d ? d->height : 0.6f;
 }
 
@@ -113,7 +119,8 @@ float Beam2::resolveOffset_y()
     const float own = setting->mOffset_y;
     if (!isAuto(own))
         return own;
-    const auto d = findDrawingSetting();
+    std::shared_ptr<Beam2D_Data> keep;
+    const Beam2D_Data* d = readDrawingSetting(keep);
     return d ? d->offset_y : 0.0f;
 }
 
@@ -130,7 +137,8 @@ void Beam2::storeAutoDefaults()
 
 int32_t Beam2::resolveIsTwistMatchTwist()
 {
-    const auto d = findDrawingSetting();
+    std::shared_ptr<Beam2D_Data> keep;
+    const Beam2D_Data* d = readDrawingSetting(keep);
     if (!d)
         return beamSetting2::kAutomaticInt;
     const int32_t own = setting->mIsTwistMatchTwist;

@@ -679,18 +679,33 @@ NumberingResult numberNewPanels(ComponentNumbering& store, const std::vector<Pan
 
 void sortPanelGroups(const ComponentNumbering& store, ComponentGroups& groups)
 {
-    auto less = [&store](uint32_t a, uint32_t b) {
+    // Each record's area and name are asked for once, not at every comparison (a name is made
+    // anew at each call); the comparisons, and so the orders, are those of asking every time.
+    struct Key {
+        int area = -1;
+        std::string name;
+    };
+    std::vector<int32_t> slot(store.records.size(), -1);
+    std::vector<Key> keys;
+    for (const auto& group : groups)
+        for (uint32_t r : group) {
+            int32_t& at = slot[r];
+            if (at >= 0)
+                continue;
+            at = int32_t(keys.size());
+            const NumberedComponent* component = store.records[r].component;
+            keys.push_back(component ? Key{component->numberingAreaIndex(), component->qualifiedName()} : Key{});
+        }
+    auto less = [&](uint32_t a, uint32_t b) {
         const ComponentRecord& ra = store.records[a];
         const ComponentRecord& rb = store.records[b];
         if (ra.floorId != rb.floorId)
             return ra.floorId < rb.floorId;
-        const int areaA = ra.component ? ra.component->numberingAreaIndex() : -1;
-        const int areaB = rb.component ? rb.component->numberingAreaIndex() : -1;
-        if (areaA != areaB)
-            return areaA < areaB;
-        const std::string nameA = ra.component ? ra.component->qualifiedName() : std::string();
-        const std::string nameB = rb.component ? rb.component->qualifiedName() : std::string();
-        return naturalNameLess(nameA, nameB);
+        const Key& ka = keys[size_t(slot[a])];
+        const Key& kb = keys[size_t(slot[b])];
+        if (ka.area != kb.area)
+            return ka.area < kb.area;
+        return naturalNameLess(ka.name, kb.name);
     };
     for (auto& group : groups)
         std::sort(group.begin(), group.end(), less);

@@ -128,7 +128,8 @@ std::vector<std::shared_ptr<SearchResult>> collectSelectedBeamGroups()
     return collectSelectedGroupsOfKind(3);
 }
 
-std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations()
+std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations(
+    const std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>>* lookedUp)
 {
     std::vector<std::shared_ptr<Beam2D_Data>> out;
     // Each name is looked up in the library once, however many groups carry it.
@@ -138,7 +139,12 @@ std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations()
         const std::string& name = group->getBeamSettingName();
         if (name.empty() || !names.insert(name).second)
             continue;
-        auto record = getBeam2DData(name);
+        const std::shared_ptr<Beam2D_Data> record = [&] {
+            if (lookedUp)
+                if (const auto it = lookedUp->find(name); it != lookedUp->end())
+                    return it->second;
+            return getBeam2DData(name);
+        }();
         if (record && seen.insert(record.get()).second)
             out.push_back(record);
     }

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <CEGUI/String.h>
@@ -60,8 +61,11 @@ std::span<const BeamSettingSwitch> beamSettingSwitches();
 std::vector<std::shared_ptr<Beam2>> collectSelectedBeams();
 // The beam groups (group kind 3) of the selected objects, without duplicates.
 std::vector<std::shared_ptr<SearchResult>> collectSelectedBeamGroups();
-// The plan-notation records named by the selected objects' beam groups, without duplicates.
-std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations();
+// The plan-notation records named by the selected objects' beam groups, without duplicates. A
+// name in lookedUp takes the record found there (the library's record of that name, looked up a
+// moment before) instead of searching the library again.
+std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations(
+    const std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>>* lookedUp = nullptr);
 // The names of the plan-notation records that contain the typed text (ASCII letters compared
 // without case), in library order.
 std::vector<std::string> planNotationNamesContaining(const std::string& typed);

@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <iterator>
+#include <span>
 #include <unordered_map>
 
 #include "app/GraphicsSystem.h"
@@ -101,13 +104,11 @@ struct RefreshSplit {
 // The split of the refresh that runs now (application thread only), null outside one.
 const RefreshSplit* gSplit = nullptr;
 
-std::shared_ptr<Beam2D_Data> planOf(const Beam2& beam)
+// The beam's plan-notation record: inside a refresh the one its split knows (every beam of the
+// refresh is there), through the beam's display query; keep holds it when it was looked up.
+const Beam2D_Data* planOf(const Beam2& beam, std::shared_ptr<Beam2D_Data>& keep)
 {
-    if (gSplit) {
-        const auto it = gSplit->plans.find(&beam);
-        return it == gSplit->plans.end() ? nullptr : it->second;
-    }
-    return beam.findDrawingSetting();
+    return beam.readDrawingSetting(keep);
 }
 
 BeamList targetsOf(const BeamList& beams, BeamFieldTarget target)
@@ -121,6 +122,17 @@ BeamList targetsOf(const BeamList& beams, BeamFieldTarget target)
         if (beam->findDrawingSetting() && beamHasTorsionSideBars(*beam) == (target == BeamFieldTarget::Torsion))
             out.push_back(beam);
     return out;
+}
+
+// The same without copying the lists the refresh split already holds; scratch holds the list
+// when it has to be made.
+const BeamList& targetListOf(const BeamList& beams, BeamFieldTarget target, BeamList& scratch)
+{
+    if (target == BeamFieldTarget::All)
+        return beams;
+    if (gSplit)
+        return target == BeamFieldTarget::Torsion ? gSplit->torsion : gSplit->construction;
+    return scratch = targetsOf(beams, target);
 }
 
 void setRadios(const GUI_BeamSetting& panel, const std::string& stem, int count, const OptionalValue<int32_t>& value)
@@ -146,6 +158,7 @@ struct EffectiveSource {
     using Getter = float (Beam2::*)();
     enum Kind { kStored, kGetter, kOnsiteHeight, kHaunchRadius, kHaunchExtension, kHaunchEndLength } kind = kStored;
     Getter getter = nullptr;
+    int slot = -1;  // the same for every box that shows this working value
 };
 
 EffectiveSource effectiveSourceOf(std::string_view widget)
@@ -177,9 +190,10 @@ EffectiveSource effectiveSourceOf(std::string_view widget)
         source.kind = EffectiveSource::kHaunchExtension;
     else if (widget == "mAxillData_rbEndPointLen")
         source.kind = EffectiveSource::kHaunchEndLength;
-    for (const auto& [name, getter] : plain)
-        if (widget == name)
-            source = {EffectiveSource::kGetter, getter};
+    source.slot = 100 + int(source.kind);
+    for (size_t k = 0; k < std::size(plain); ++k)
+        if (widget == plain[k].first)
+            source = {EffectiveSource::kGetter, plain[k].second, int(k)};
     // The _D boxes divide the effective length of their plain box.
     if (source.kind == EffectiveSource::kStored && widget.size() > 2 && widget.substr(widget.size() - 2) == "_D")
         return effectiveSourceOf(widget.substr(0, widget.size() - 2));
@@ -198,6 +212,100 @@ bool effectiveValue(const EffectiveSource& source, Beam2& b, int haunch, float& 
     case EffectiveSource::kHaunchEndLength: out = b.haunchBarEndLength(haunch); return true;
     }
     return false;
+}
+
+// The working values of the beams of one list for one source, worked out in this refresh as the
+// boxes ask for them: the plain box of a bar end and its "_D" box show the same ones, and nothing
+// a working value reads changes while the panel refreshes.
+struct WorkingValues {
+    const BeamList* list;
+    int slot;
+    std::vector<float> value;
+    std::vector<uint8_t> known;
+};
+
+class WorkingValueMemo {
+public:
+    // Under full writes every value is computed afresh for each box, as the panel did before.
+    WorkingValues* find(const EffectiveSource& source, const BeamList& list)
+    {
+        if (source.kind == EffectiveSource::kStored || FieldDisplayFullWrites::active())
+            return nullptr;
+        for (WorkingValues& w : lists_)
+            if (w.list == &list && w.slot == source.slot)
+                return &w;
+        lists_.push_back({&list, source.slot, std::vector<float>(list.size()), std::vector<uint8_t>(list.size())});
+        return &lists_.back();
+    }
+
+private:
+    std::deque<WorkingValues> lists_;
+};
+
+// effectiveValue through the memo of the list that holds b (null: computed directly).
+bool workingValue(WorkingValues* memo, const EffectiveSource& source, const std::shared_ptr<Beam2>& b, int haunch,
+                  float& out)
+{
+    if (!memo)
+        return effectiveValue(source, *b, haunch, out);
+    const BeamList& list = *memo->list;
+    const size_t i = size_t(&b - list.data());
+    if (i >= list.size() || &list[i] != &b)
+        return effectiveValue(source, *b, haunch, out);
+    if (!memo->known[i]) {
+        float v = 0;
+        effectiveValue(source, *b, haunch, v);
+        memo->value[i] = v;
+        memo->known[i] = 1;
+    }
+    out = memo->value[i];
+    return true;
+}
+
+// The plan-notation records of the beams of one list by their place in it, found once a refresh
+// instead of once a box.
+class PlanRecordMemo {
+public:
+    struct Records {
+        const BeamList* list;
+        std::vector<const Beam2D_Data*> record;
+        std::vector<std::shared_ptr<Beam2D_Data>> kept;  // records not held by the refresh's split
+    };
+    // Null under full writes: each box then asks each beam for its record, as the panel did.
+    const Records* find(const BeamList& list)
+    {
+        if (FieldDisplayFullWrites::active())
+            return nullptr;
+        for (const Records& r : lists_)
+            if (r.list == &list)
+                return &r;
+        Records& r = lists_.emplace_back();
+        r.list = &list;
+        r.record.reserve(list.size());
+        for (const auto& b : list) {
+            std::shared_ptr<Beam2D_Data> keep;
+            r.record.push_back(planOf(*b, keep));
+            if (keep)
+                r.kept.push_back(std::move(keep));
+        }
+        return &r;
+    }
+
+private:
+    std::deque<Records> lists_;
+};
+
+// planOf through the records of the list that holds b (null: asked directly).
+const Beam2D_Data* planAt(const PlanRecordMemo::Records* records, const std::shared_ptr<Beam2>& b,
+                          std::shared_ptr<Beam2D_Data>& keep)
+{
+    if (records) {
+        const BeamList& list = *records->list;
+        const size_t i = size_t(&b - list.data());
+        if (i < list.size() && &list[i] == &b)
+            return records->record[i];
+    }
+    return planOf(*b, keep);
 }
 
 }  // namespace
@@ -247,7 +355,7 @@ void GUI_BeamSetting::refresh()
         explicit SplitScope(const RefreshSplit& s) { gSplit = &s; }
         ~SplitScope() { gSplit = nullptr; }
     } splitScope(split);
-    const auto planNotations = collectSelectedPlanNotations();
+    const auto planNotations = collectSelectedPlanNotations(&byName);
 
     const auto prefab = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->isPrecast() ? 1 : 0); });
     setRadios(*this, "mIsPrefab", 2, prefab);
@@ -492,7 +600,22 @@ CEGUI::Window* GUI_BeamSetting::findBelowPage(const char* pageName, const char* 
 void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
 {
     const int haunch = haunchIndex();
-    for (const BeamSettingField& field : beamSettingFields()) {
+    WorkingValueMemo memo;
+    PlanRecordMemo plans;
+    // Where each box's value comes from, found once from the names.
+    struct BoxSource {
+        const PlanValue* plan;
+        EffectiveSource source;
+    };
+    static const std::vector<BoxSource> kSources = [] {
+        std::vector<BoxSource> out;
+        for (const BeamSettingField& field : beamSettingFields())
+            out.push_back({planValueOf(field.widget), effectiveSourceOf(field.widget)});
+        return out;
+    }();
+    const std::span<const BeamSettingField> fields = beamSettingFields();
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const BeamSettingField& field = fields[f];
         CEGUI::Window* box = widget(field.widget);
         if (!box)
             continue;
@@ -506,14 +629,18 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                 shownBeams = &(picked = targetsOf(beams, field.target));
         }
         const BeamList& targets = *shownBeams;
-        const EffectiveSource source = effectiveSourceOf(field.widget);
-        if (const PlanValue* plan = planValueOf(field.widget)) {
+        const EffectiveSource& source = kSources[f].source;
+        WorkingValues* const working = memo.find(source, targets);
+        const PlanRecordMemo::Records* const records =
+            kSources[f].plan || field.input == BeamFieldInput::DiameterMultiple ? plans.find(targets) : nullptr;
+        if (const PlanValue* plan = kSources[f].plan) {
             // Each beam against its own plan-notation record.
             if (plan->integer) {
                 const auto v = commonValueWithAuto(
                     targets, [&](const std::shared_ptr<Beam2>& b) { return int32_t(beamSettingFieldValue(*b->setting, field)); },
                     [&](const std::shared_ptr<Beam2>& b) {
-                        const auto r = planOf(*b);
+                        std::shared_ptr<Beam2D_Data> keep;
+                        const Beam2D_Data* r = planAt(records, b, keep);
                         return r ? (*r).*plan->integer : int32_t(0);
                     });
                 setTrackedIntText(box, v.tracked());
@@ -521,7 +648,8 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                 const auto v = commonValueWithAuto(
                     targets, [&](const std::shared_ptr<Beam2>& b) { return float(beamSettingFieldValue(*b->setting, field)); },
                     [&](const std::shared_ptr<Beam2>& b) {
-                        const auto r = planOf(*b);
+                        std::shared_ptr<Beam2D_Data> keep;
+                        const Beam2D_Data* r = planAt(records, b, keep);
                         return r ? (*r).*plan->real : 0.0f;
                     });
                 setTrackedFloatText(box, v.tracked(), field.input == BeamFieldInput::Radius ? 2000.0f : 1000.0f);
@@ -535,14 +663,14 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                 float r = 0;
                 if (field.radius == BeamFieldRadius::Haunch)
                     r = b->haunchBarRadius(haunch);
-                else if (auto plan = planOf(*b))
+                else if (std::shared_ptr<Beam2D_Data> keep; const Beam2D_Data* plan = planAt(records, b, keep))
                     r = field.radius == BeamFieldRadius::PlanBottom ? plan->rebarRadius_Bottom : plan->rebarRadius_Twist;
                 if (r <= 0) {
                     missing = true;
                     return int32_t(0);
                 }
                 float length = float(beamSettingFieldValue(*b->setting, field, haunch));
-                effectiveValue(source, *b, haunch, length);
+                workingValue(working, source, b, haunch, length);
                 return int32_t(std::lround(length / (2.0 * r)));
             });
             setOptionalIntText(box, {v.present && !missing, v.value});
@@ -559,7 +687,7 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
         displayOf(field, scale, precision);
         auto shown = commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
             float v = float(beamSettingFieldValue(*b->setting, field, haunch));
-            effectiveValue(source, *b, haunch, v);
+            workingValue(working, source, b, haunch, v);
             return v;
         });
         if (std::string_view(field.widget) == "mRebarArea_DensityHoop" && shown.present) {
@@ -578,9 +706,10 @@ void GUI_BeamSetting::fillSwitches(const BeamList& beams)
 {
     for (const BeamSettingSwitch& sw : beamSettingSwitches())
         if (sw.byte) {
-            const BeamList targets = sw.target == 0 ? beams
-                                                    : targetsOf(beams, sw.target == 1 ? BeamFieldTarget::Torsion
-                                                                                      : BeamFieldTarget::Construction);
+            BeamList scratch;
+            const BeamList& targets = targetListOf(
+                beams, sw.target == 0 ? BeamFieldTarget::All : sw.target == 1 ? BeamFieldTarget::Torsion : BeamFieldTarget::Construction,
+                scratch);
             setOptionalCheck(widget(sw.widget), commonFlag(targets, [&](Beam2& b) { return (*b.setting).*sw.byte; }));
         }
     auto uniformlyOn = [&](uint8_t beamSetting2::*byte) {
@@ -601,9 +730,10 @@ void GUI_BeamSetting::fillOptions(const BeamList& beams)
     for (const BeamEndGroup& end : beamEndGroups()) {
         if (!end.code)
             continue;
-        const BeamList targets = end.target == 0 ? beams
-                                                 : targetsOf(beams, end.target == 1 ? BeamFieldTarget::Torsion
-                                                                                    : BeamFieldTarget::Construction);
+        BeamList scratch;
+        const BeamList& targets = targetListOf(
+            beams, end.target == 0 ? BeamFieldTarget::All : end.target == 1 ? BeamFieldTarget::Torsion : BeamFieldTarget::Construction,
+            scratch);
         const auto code = common(targets, [&](const beamSetting2& s) { return s.*end.code; });
         setRadios(*this, end.stem, 5, {code.present, decodeEndExtensionType(code.value)});
         setOptionalCheck(widget(end.anchor), {code.present, (code.value & 0x800) != 0});

@@ -364,32 +364,6 @@ void GUI_ModelSetting::updateEmbeddedPanels()
     // column and beam settings, whose roots the emptying took out, stay where they are):
     // re-parenting every fold window lays the whole column out again on every selection change.
     const bool hosted = content && hostsInOrder(*content, hostedWindows(*main, this));
-    if (hosted) {
-        if (GUI_Base* plates = main->plateSettings.built()) {
-            children_.erase(std::remove(children_.begin(), children_.end(), plates), children_.end());
-            children_.push_back(plates);
-        }
-        for (GUI_Base* panel : {static_cast<GUI_Base*>(main->columnSetting.built()),
-                                static_cast<GUI_Base*>(main->beamSetting.built())})
-            if (panel && std::find(children_.begin(), children_.end(), panel) == children_.end())
-                children_.push_back(panel);
-    } else if (scroll_) {
-        scroll_->removeAllChildren();
-        scroll_->layoutChildren();
-    }
-    if (main->plateSettings) {
-        if (!hosted)
-            main->plateSettings->attach(content, this);
-        main->plateSettings->changingSelectionListener = this;
-        main->plateSettings->selectedFloorRows = [this] { return tree_ ? tree_->getSelectedIndices() : std::vector<int>{}; };
-        main->plateSettings->setVisible(false);
-    }
-    for (GUI_Base* panel : {static_cast<GUI_Base*>(main->columnSetting.get()), static_cast<GUI_Base*>(main->beamSetting.get())})
-        if (panel) {
-            if (!hosted)
-                panel->attach(content, this);
-            panel->setVisible(false);
-        }
 
     const auto& selected = main->selection.objects;
     bool s = !selected.empty(), b = s, c = s;
@@ -415,12 +389,54 @@ void GUI_ModelSetting::updateEmbeddedPanels()
             if (c && group->kind == 1 && !groupIsPrefabricated(*group))
                 nc = true;
         }
+    if (hosted) {
+        if (GUI_Base* plates = main->plateSettings.built()) {
+            children_.erase(std::remove(children_.begin(), children_.end(), plates), children_.end());
+            children_.push_back(plates);
+        }
+        for (GUI_Base* panel : {static_cast<GUI_Base*>(main->columnSetting.built()),
+                                static_cast<GUI_Base*>(main->beamSetting.built())})
+            if (panel && std::find(children_.begin(), children_.end(), panel) == children_.end())
+                children_.push_back(panel);
+    } else if (scroll_) {
+        scroll_->removeAllChildren();
+        scroll_->layoutChildren();
+    }
+    // The slab settings stay shown as they are when they would show the slabs again exactly as
+    // they do (their refresh would write nothing): hiding, showing and refreshing them lays out
+    // all ten folds again for nothing.
+    bool slabsAsShown = false;
+    if (main->plateSettings) {
+        GUI_PlateSettings& plates = *main->plateSettings;
+        if (!hosted)
+            plates.attach(content, this);
+        plates.changingSelectionListener = this;
+        plates.selectedFloorRows = [this] { return tree_ ? tree_->getSelectedIndices() : std::vector<int>{}; };
+        if (hosted && s && plates.visible) {
+            plates.slabTypeList = {0, 1, 2};  // as showing them again sets it
+            slabsAsShown = plates.showsCurrentSettings();
+        }
+        if (!slabsAsShown)
+            plates.setVisible(false);
+    }
+    for (GUI_Base* panel : {static_cast<GUI_Base*>(main->columnSetting.get()), static_cast<GUI_Base*>(main->beamSetting.get())})
+        if (panel) {
+            if (!hosted)
+                panel->attach(content, this);
+            panel->setVisible(false);
+        }
+
     showsSlabs = s;
     showsBeams = b;
     showsColumns = c;
     if (main->plateSettings) {
-        main->plateSettings->setVisible(s);
-        main->plateSettings->refresh();
+        if (slabsAsShown) {
+            main->plateSettings->restoreRefreshedRootState();
+        } else {
+            main->plateSettings->setVisible(s);
+            main->plateSettings->refresh();
+            main->plateSettings->keepRefreshedState();
+        }
         // After the refresh, which enables the panel by what it shows: a group that is not
         // prefabricated keeps the slab settings out of reach.
         if (CEGUI::Window* r = main->plateSettings->rootWindow())

@@ -539,6 +539,184 @@ std::vector<std::shared_ptr<plateSetting>> GUI_PlateSettings::phaseOneRecords(bo
     return out;
 }
 
+// ---- a refresh that would write nothing -------------------------------------------------------------
+
+namespace {
+
+thread_local int tAlwaysRefresh = 0;
+
+void slabAppendBytes(std::string& out, const void* bytes, size_t count)
+{
+    out.append(static_cast<const char*>(bytes), count);
+}
+
+template <class T>
+void slabAppendValue(std::string& out, const T& value)
+{
+    slabAppendBytes(out, &value, sizeof value);
+}
+
+void slabAppendText(std::string& out, const std::string& text)
+{
+    slabAppendValue(out, text.size());
+    out += text;
+}
+
+void slabAppendText(std::string& out, const CEGUI::String& text)
+{
+    slabAppendValue(out, text.length());
+    slabAppendBytes(out, text.ptr(), text.length() * sizeof(CEGUI::utf32));
+}
+
+void slabAppendDim(std::string& out, const CEGUI::UDim& d)
+{
+    slabAppendValue(out, d.d_scale);
+    slabAppendValue(out, d.d_offset);
+}
+
+// One window and everything below it as a refresh can leave them: the window itself, its own shown
+// and enabled flags (the enabled flag left out for `host`, whose owner changes it), area and text,
+// a toggle's chosen state, an edit box's selection, a list's entries and their chosen states.
+// The windows in walk order with their kinds are collected into `collect` (kinds looked up) or,
+// without it, checked against `known` (kinds taken from it): false at the first window that differs.
+bool slabAppendWindow(std::string& out, const CEGUI::Window& w, const CEGUI::Window* host,
+                      const std::vector<GUI_PlateSettings::WalkedWindow>& known,
+                      std::vector<GUI_PlateSettings::WalkedWindow>* collect, size_t& at)
+{
+    uint8_t kind = 0;
+    if (collect) {
+        kind = uint8_t((dynamic_cast<const CEGUI::ToggleButton*>(&w) ? 1 : 0) |
+                       (dynamic_cast<const CEGUI::Editbox*>(&w) ? 2 : 0) | (dynamic_cast<const CEGUI::Combobox*>(&w) ? 4 : 0));
+        collect->push_back({&w, kind});
+    } else {
+        if (at >= known.size() || known[at].window != &w)
+            return false;
+        kind = known[at].kind;
+    }
+    ++at;
+    slabAppendValue(out, w.getChildCount());
+    const char flags[] = {char(w.isVisible()), char(&w == host ? 2 : w.isDisabled())};
+    slabAppendBytes(out, flags, sizeof flags);
+    const CEGUI::URect& area = w.getArea();
+    for (const CEGUI::UDim* d : {&area.d_min.d_x, &area.d_min.d_y, &area.d_max.d_x, &area.d_max.d_y})
+        slabAppendDim(out, *d);
+    slabAppendText(out, w.getText());
+    if (kind & 1)
+        slabAppendValue(out, char(static_cast<const CEGUI::ToggleButton&>(w).isSelected()));
+    if (kind & 2) {
+        const auto& edit = static_cast<const CEGUI::Editbox&>(w);
+        slabAppendValue(out, edit.getSelectionStartIndex());
+        slabAppendValue(out, edit.getSelectionLength());
+    }
+    if (kind & 4) {
+        const auto& combo = static_cast<const CEGUI::Combobox&>(w);
+        slabAppendValue(out, combo.getItemCount());
+        for (size_t i = 0; i < combo.getItemCount(); ++i) {
+            const CEGUI::ListboxItem* entry = combo.getListboxItemFromIndex(i);
+            slabAppendText(out, entry->getText());
+            slabAppendValue(out, char(entry->isSelected()));
+        }
+    }
+    for (size_t i = 0; i < w.getChildCount(); ++i)
+        if (!slabAppendWindow(out, *w.getChildAtIdx(i), host, known, collect, at))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+PlateSettingsAlwaysRefresh::PlateSettingsAlwaysRefresh() { ++tAlwaysRefresh; }
+PlateSettingsAlwaysRefresh::~PlateSettingsAlwaysRefresh() { --tAlwaysRefresh; }
+
+std::string GUI_PlateSettings::readInputs() const
+{
+    std::string out;
+    const std::vector<int> rows = selectedFloorRows ? selectedFloorRows() : std::vector<int>{};
+    slabAppendValue(out, rows.size());
+    slabAppendBytes(out, rows.data(), rows.size() * sizeof(int));
+    // Each record by address and every value: the plain values byte for byte (so that -0 and 0
+    // differ), then the texts.
+    for (const auto& record : phaseOneRecords(false)) {
+        const plateSetting* r = record.get();
+        slabAppendValue(out, r);
+        const plateSettingValues& v = *r;
+        const auto* start = reinterpret_cast<const char*>(&v);
+        slabAppendBytes(out, start, size_t(reinterpret_cast<const char*>(&v.handRingTypeName) - start));
+        slabAppendText(out, v.handRingTypeName);
+        slabAppendText(out, v.trussSpecName);
+    }
+    slabAppendValue(out, slabTypeList.size());
+    slabAppendBytes(out, slabTypeList.data(), slabTypeList.size() * sizeof(int32_t));
+    slabAppendValue(out, char(manualSplitLock));
+    // The library names the fill puts in the lists, and the mould names it compares.
+    for (const auto& record : getPropertyLibrary(kPropertyRingRebar).snapshot())
+        if (const auto* ring = dynamic_cast<const RingRebarProperty*>(record.get()); ring && ring->type == 0)
+            slabAppendText(out, ring->name);
+    slabAppendValue(out, '|');
+    for (const auto& record : getPropertyLibrary(kPropertyWalkingRebar).snapshot())
+        if (record)
+            slabAppendText(out, record->name);
+    slabAppendValue(out, '|');
+    for (const auto& panel : selectedPanels())
+        slabAppendText(out, panel->mouldName);
+    return out;
+}
+
+bool GUI_PlateSettings::windowState(std::string& out, std::vector<WalkedWindow>* collect) const
+{
+    out.clear();
+    out.reserve(keptWindows_.size());
+    size_t at = 0;
+    for (const auto& fold : folds_)
+        if (fold && fold->outer && !slabAppendWindow(out, *fold->outer, rootWindow(), keptWalk_, collect, at))
+            return false;
+    // Groups that hang in no fold (where the slab type leaves them out).
+    for (const auto& [name, group] : groups_) {
+        bool inFold = false;
+        for (const auto& fold : folds_)
+            inFold = inFold || (fold && group->getParent() == fold->content);
+        if (!inFold) {
+            const CEGUI::Window* parent = group->getParent();
+            slabAppendValue(out, parent);
+            if (!slabAppendWindow(out, *group, nullptr, keptWalk_, collect, at))
+                return false;
+        }
+    }
+    for (const CEGUI::Window* window : tcHiddenWindows)
+        slabAppendValue(out, char(window->isVisible()));
+    return collect || at == keptWalk_.size();
+}
+
+bool GUI_PlateSettings::showsCurrentSettings() const
+{
+    if (tAlwaysRefresh > 0 || !visible || !rootWindow() || !isPhaseOne() || keptFills_ != fills_)
+        return false;
+    if (const ObjectManager* objects = ObjectManager::getSingletonPtr(); objects && objects->loading)
+        return false;
+    if (readInputs() != keptInputs_)
+        return false;
+    std::string shown;
+    return windowState(shown, nullptr) && shown == keptWindows_;
+}
+
+void GUI_PlateSettings::keepRefreshedState()
+{
+    keptFills_ = ~uint64_t(0);
+    if (!visible || !rootWindow() || !isPhaseOne() || needsRefresh)
+        return;
+    keptInputs_ = readInputs();
+    std::vector<WalkedWindow> walk;
+    windowState(keptWindows_, &walk);
+    keptWalk_ = std::move(walk);
+    keptFills_ = fills_;
+}
+
+void GUI_PlateSettings::restoreRefreshedRootState()
+{
+    if (rootEnabledByFill_ >= 0 && rootWindow())
+        rootWindow()->setEnabled(rootEnabledByFill_ == 1);
+}
+
 // ---- refresh ------------------------------------------------------------------------------------------
 
 void GUI_PlateSettings::refresh()
@@ -690,6 +868,7 @@ void GUI_PlateSettings::fillFromSettings(const std::vector<std::shared_ptr<plate
 {
     if (records.empty() || !rootWindow())
         return;
+    ++fills_;
     restoreUpdatingFlag scope(updating);
     fillHandRingTypes();
     fillTrussTypes();
@@ -802,6 +981,7 @@ void GUI_PlateSettings::fillFromSettings(const std::vector<std::shared_ptr<plate
     applyValueRules(records);
     arrangeBySlabType(typeKnown, typeKnown ? slabTypeList[size_t(typePosition)] : 0);
     rootWindow()->setEnabled(typeKnown);
+    rootEnabledByFill_ = typeKnown ? 1 : 0;
     for (const auto& fold : folds_)
         fold->outer->setEnabled(typeKnown);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 
 namespace CEGUI {
 class EventArgs;
+class Window;
 }
 
 namespace zel {
@@ -102,6 +104,27 @@ public:
     // The table row of an item window; null for other windows.
     const PlateSettingItem* rowOf(const CEGUI::Window* window) const;
 
+    // ---- a refresh that would write nothing ---------------------------------------------------------
+    // True when the panel, shown in phase 1, would write nothing if refreshed now: its windows are
+    // as the last refresh followed by keepRefreshedState() left them (texts, shown, enabled and
+    // chosen states, areas, child order, list entries, edit selections; no fill since), and what
+    // that refresh read is unchanged (the ticked floors, their records and every value of them,
+    // the slab types offered, the split lock, the ring and truss library names, the mould names of
+    // the selected panels). Always false while a PlateSettingsAlwaysRefresh lives on this thread.
+    bool showsCurrentSettings() const;
+    // Takes note of what the panel shows and read, right after a refresh, for showsCurrentSettings.
+    void keepRefreshedState();
+    // Writes again the root's enabled state as the last fill left it: the host changes it after
+    // each refresh, and a refresh that is left out would have written it first.
+    void restoreRefreshedRootState();
+
+    // A window of the panel in the order showsCurrentSettings walks them, with its kind (1 toggle,
+    // 2 edit box, 4 list).
+    struct WalkedWindow {
+        const CEGUI::Window* window = nullptr;
+        uint8_t kind = 0;
+    };
+
     bool needsRefresh = true;
     // Set while a slab region is split by hand: the setting groups stay disabled through fills.
     bool manualSplitLock = false;
@@ -145,6 +168,27 @@ private:
     // Rows by path and by the last name of the path, in table order.
     std::multimap<std::string, size_t> rowsByName_;
     std::vector<RadioGroup> radioGroups_;
+    // What the last refresh with keepRefreshedState() read and left shown (bytes), and the fill
+    // count it followed; every fill counts, so colours written since break the match.
+    std::string keptInputs_, keptWindows_;
+    std::vector<WalkedWindow> keptWalk_;
+    uint64_t fills_ = 0, keptFills_ = ~uint64_t(0);
+    // The root's enabled state as the last fill wrote it (none while no fill wrote it).
+    int8_t rootEnabledByFill_ = -1;
+    std::string readInputs() const;
+    // The bytes of what the windows show (see showsCurrentSettings); with `collect`, the windows
+    // walked go into it, without, they are checked against keptWalk_ (false at a difference).
+    bool windowState(std::string& out, std::vector<WalkedWindow>* collect) const;
+};
+
+// While one lives on this thread, showsCurrentSettings() is false: the model settings update
+// refreshes the slab settings every time, the form the kept panel is compared against.
+class PlateSettingsAlwaysRefresh {
+public:
+    PlateSettingsAlwaysRefresh();
+    ~PlateSettingsAlwaysRefresh();
+    PlateSettingsAlwaysRefresh(const PlateSettingsAlwaysRefresh&) = delete;
+    PlateSettingsAlwaysRefresh& operator=(const PlateSettingsAlwaysRefresh&) = delete;
 };
 
 // The work phase of the graphics system (0 without one), and the window of a window event.

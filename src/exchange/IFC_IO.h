@@ -101,6 +101,10 @@ void orientShellForExport(MoveableMesh& solid);
 // The bar groups of a slab panel in the order they are written, with their texts; counted: the
 // groups the size estimate counts (without the additional lifting rings).
 std::vector<std::pair<RebarBatch*, std::u16string>> slabPanelBarGroups(subPlate& panel, bool counted);
+// The groups of slabPanelBarGroups(panel, true) in the same order, without their texts: what the
+// size estimate counts. The lifting rings are asked of the panel's setting only when the panel
+// has that group (a missing group counts nothing either way); unused places are null.
+std::array<RebarBatch*, 9> slabPanelCountedGroups(const subPlate& panel);
 // Copies of the floor's recognised result lists: columns (kind 1), walls (kinds 2 and 8), beams
 // (kind 3), slabs (kind 4); empty without a search.
 std::array<std::vector<std::shared_ptr<SearchResult>>, 5> recognisedResultLists(const FloorLayer& floor);

@@ -109,6 +109,20 @@ std::vector<std::pair<RebarBatch*, std::u16string>> slabPanelBarGroups(subPlate&
     return groups;
 }
 
+std::array<RebarBatch*, 9> slabPanelCountedGroups(const subPlate& panel)
+{
+    // The X and Y texts only swap names, never groups, so the world axis is not needed here.
+    std::array<RebarBatch*, 9> groups = {panel.rxBars,   panel.rzBars,     panel.cxBars,
+                                         panel.czBars,   panel.ccBars,     panel.regionBars,
+                                         panel.trusses,  panel.edgeStiffenerBars, nullptr};
+    if (panel.liftingBars) {
+        const auto setting = panel.effectivePlateSetting();
+        if (setting && setting->createHandRings)
+            groups[8] = panel.liftingBars;
+    }
+    return groups;
+}
+
 bool IFC_IO::passesPrecastFilter(bool precast) const
 {
     // Without either bit the whole model is exported (the members built from its outlines).

@@ -40,12 +40,17 @@ IfcSizeCounts IFC_IO::countMesh(const MoveableMesh* mesh) const
     if (!mesh || !mesh->positions)
         return counts;
     counts.points = int32_t(mesh->positions->size());
-    if (mesh->polygons)
+    if (mesh->polygons) {
+        // Each polygon's loop list lives apart from the polygon: all of them are asked for
+        // before they are read.
+        for (const PolygonData& polygon : *mesh->polygons)
+            __builtin_prefetch(polygon.loops.data());
         for (const PolygonData& polygon : *mesh->polygons) {
             ++counts.faces;
             for (const auto& loop : polygon.loops)
                 counts.loopPoints += int32_t(loop.size());
         }
+    }
     return counts;
 }
 
@@ -117,8 +122,8 @@ IfcSizeCounts IFC_IO::countSlabPanel(subPlate* panel, bool firstCopy)
     if ((options & kSlabBodies) && (firstCopy || (options & kBodiesOnCopies)))
         counts = countMesh(panel->mesh.get());
     if ((options & kSlabBars) && (firstCopy || (options & kBarsOnCopies)))
-        for (const auto& group : slabPanelBarGroups(*panel, true))
-            counts += countRebarBatch(group.first);
+        for (RebarBatch* group : slabPanelCountedGroups(*panel))
+            counts += countRebarBatch(group);
     return counts;
 }
 

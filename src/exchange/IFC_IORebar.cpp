@@ -427,17 +427,49 @@ void IFC_IO::exportRebarBatch(RebarBatch* group, const std::u16string& text,
 
 namespace {
 
-// The tubes of a bar's lines: each line's point count at the arc level, without tessellating it.
-// Arc caches are built when stale, as the writers would build them.
-IfcSizeCounts countRebarLines(RebarData& bar, int segments, int32_t n)
+// Adds the tubes of a bar's lines: each line's point count at the arc level, without
+// tessellating it. Arc caches are built when stale, as the writers would build them. The sums
+// are added in place: a small struct handed back by value is written in halves and read back
+// whole, which stalls the loop over the bars on every bar.
+void addRebarLines(IfcSizeCounts& counts, RebarData& bar, int segments, int32_t n)
 {
-    IfcSizeCounts counts;
     for (SingleLine& line : bar.getShape().lines) {
         if (line.cacheStale.load(std::memory_order_acquire))
             line.buildArcCaches();
         counts += countRebarSweepLine(line.getTessellatedPointCount(segments), line.closed, n);
     }
-    return counts;
+}
+
+// Each bar's count is a chain of dependent reads far apart in memory (the bar, its line, the
+// line's vertices and cache block, the level's entry sizes). Bars are taken in runs: each link
+// of the chain is asked for across the whole run before the next link is read, so a run's reads
+// overlap instead of following one another bar by bar. barAt(k) gives bar k of the run (or
+// null); with liveOnly, a removed bar's lines are left alone, as its count leaves them.
+constexpr size_t kCountRun = 16;
+
+template <class BarAt>
+void prefetchCountRun(size_t first, size_t last, int level, bool liveOnly, BarAt&& barAt)
+{
+    for (size_t k = first; k < last; ++k)
+        if (const RebarData* bar = barAt(k)) {
+            __builtin_prefetch(bar);
+            __builtin_prefetch(&bar->shape.lines);
+        }
+    auto counted = [&](size_t k) -> const RebarData* {
+        const RebarData* bar = barAt(k);
+        return bar && !(liveOnly && bar->removed) ? bar : nullptr;
+    };
+    for (size_t k = first; k < last; ++k)
+        if (const RebarData* bar = counted(k))
+            for (const SingleLine& line : bar->shape.lines) {
+                __builtin_prefetch(&line);
+                __builtin_prefetch(reinterpret_cast<const char*>(&line) + 64);
+            }
+    for (int stage = 0; stage < 2; ++stage)
+        for (size_t k = first; k < last; ++k)
+            if (const RebarData* bar = counted(k))
+                for (const SingleLine& line : bar->shape.lines)
+                    line.prefetchPointCount(level, stage);
 }
 
 }  // namespace
@@ -447,7 +479,9 @@ IfcSizeCounts IFC_IO::countRebar(RebarData* bar)
     if (!bar)
         return {};
     const int segments = SingleLine::kLevelSegments[std::clamp(arcLevel, 0, SingleLine::kCacheLevels - 1)];
-    return countRebarLines(*bar, segments, kSectionPoints[std::clamp(sectionLevel, 0, 5)]);
+    IfcSizeCounts counts;
+    addRebarLines(counts, *bar, segments, kSectionPoints[std::clamp(sectionLevel, 0, 5)]);
+    return counts;
 }
 
 IfcSizeCounts IFC_IO::countAnchorHead(AnchorPlate* plate)
@@ -474,40 +508,46 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
     const int32_t n = kSectionPoints[std::clamp(sectionLevel, 0, 5)];
     // Heads are counted after the lock is let go: a head's shape may come from the catalogues.
     std::vector<std::shared_ptr<AnchorPlate>> heads;
+    // Trusses bring their geometry up to date first (under their own lock), so they are counted
+    // from a copy of the list (the live ones, as copyWalkingList gives them) taken under the same
+    // hold of the group's lock as the bars, outside it.
+    std::vector<std::shared_ptr<walkingReinforcement>> trusses;
+    const int level = SingleLine::cacheLevelFor(segments);
     {
         // The listed bars (removed ones left out, as copyRebarList leaves them) are counted in
         // place under the group's lock rather than through a copy of the list: counting a bar's
         // lines reads them and their caches only.
         std::lock_guard lock(group->mutex);
+        for (const auto& truss : group->walkingRebars)
+            if (truss && !truss->removed)
+                trusses.push_back(truss);
         const auto& bars = group->rebars;
-        for (size_t k = 0; k < bars.size(); ++k) {
-            // Each bar is a few dependent reads (the bar, its line, the line's vertices) far
-            // apart in memory: the bars a few places ahead are asked for meanwhile.
-            if (k + 4 < bars.size())
-                __builtin_prefetch(bars[k + 4].get());
-            if (k + 2 < bars.size() && bars[k + 2] && !bars[k + 2]->shape.lines.empty())
-                __builtin_prefetch(&bars[k + 2]->shape.lines.front());
-            const auto& bar = bars[k];
-            if (!bar || bar->removed)
-                continue;
-            counts += countRebarLines(*bar, segments, n);
-            if (bar->kindFlag != RebarKind::BendStructural)
-                for (const auto* plate : {&bar->startPlate, &bar->endPlate})
-                    if (liveAnchorPlate(*plate))
-                        heads.push_back(*plate);
+        for (size_t first = 0; first < bars.size(); first += kCountRun) {
+            const size_t last = std::min(bars.size(), first + kCountRun);
+            prefetchCountRun(first, last, level, true, [&](size_t k) { return bars[k].get(); });
+            for (size_t k = first; k < last; ++k) {
+                const auto& bar = bars[k];
+                if (!bar || bar->removed)
+                    continue;
+                addRebarLines(counts, *bar, segments, n);
+                if (bar->kindFlag != RebarKind::BendStructural)
+                    for (const auto* plate : {&bar->startPlate, &bar->endPlate})
+                        if (liveAnchorPlate(*plate))
+                            heads.push_back(*plate);
+            }
         }
     }
     for (const auto& plate : heads)
         counts += countAnchorHead(plate.get());
-    // Trusses bring their geometry up to date first (under their own lock), so they are taken
-    // from a copy of the list, outside the group's lock.
-    for (const auto& truss : group->copyWalkingList()) {
-        if (!truss)
-            continue;
+    for (const auto& truss : trusses)
+        __builtin_prefetch(truss.get());
+    for (const auto& truss : trusses) {
         truss->updateGeometry();
-        for (const auto& member : truss->bars)
+        const auto& members = truss->bars;
+        prefetchCountRun(0, members.size(), level, false, [&](size_t k) { return members[k].get(); });
+        for (const auto& member : members)
             if (member)
-                counts += countRebarLines(*member, segments, n);
+                addRebarLines(counts, *member, segments, n);
     }
     return counts;
 }

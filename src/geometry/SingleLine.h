@@ -100,6 +100,21 @@ public:
         void swap(ArcCacheLevels& other) noexcept { block_.swap(other.block_); }
         // No arc edge was kept: every level reads as an empty map.
         bool empty() const noexcept { return !block_; }
+        // Asks the memory system ahead for what entrySizes(level) reads: the block's flags and
+        // the level's list (stage 0), then the list's entries when the level already lists them
+        // (stage 1). Fills nothing.
+        void prefetchEntrySizes(int level, int stage) const noexcept
+        {
+            const Block* block = block_.get();
+            if (!block)
+                return;
+            if (stage == 0) {
+                __builtin_prefetch(&block->filled);
+                __builtin_prefetch(&block->sizes[level]);
+            } else if (block->sized.load(std::memory_order_acquire) & (1u << level)) {
+                __builtin_prefetch(block->sizes[level].data());
+            }
+        }
         void clear() noexcept { block_.reset(); }
 
     private:
@@ -160,6 +175,24 @@ public:
     const std::vector<VORN::Vector3>& getArcPoints(int i, int segmentCount) const;
     static int cacheLevelFor(int segmentCount);
     int getTessellatedPointCount(int segmentCount) const;
+    // Asks the memory system ahead for what getTessellatedPointCount at the cache level reads
+    // beyond the line itself: its vertices and cache block (stage 0), then the level's entry
+    // sizes (stage 1). Nothing is read from a line whose caches are stale (the count rebuilds
+    // them first) and nothing is filled.
+    void prefetchPointCount(int level, int stage) const noexcept
+    {
+        if (cacheStale.load(std::memory_order_acquire))
+            return;
+        if (stage == 0) {
+            // The vertices' memory, up to four cache lines (the count reads the arc vertices).
+            const char* data = reinterpret_cast<const char*>(vertices.data());
+            const size_t all = vertices.size() * sizeof(Vertex);
+            const size_t bytes = all < 256 ? all : 256;
+            for (size_t at = 0; at < bytes; at += 64)
+                __builtin_prefetch(data + at);
+        }
+        arcCaches.prefetchEntrySizes(level, stage);
+    }
     std::vector<VORN::Vector3> getTessellatedPoints(int segmentCount) const;
     // Start vertex of the edge that tessellated segment k (point k to k + 1) belongs to.
     int edgeOfTessellatedSegment(int k, int segmentCount) const;

@@ -9,6 +9,7 @@
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/WalkingRebarProperty.h"
 #include "foundation/ArchiveWriter.h"
+#include "foundation/DeferredRelease.h"
 #include "foundation/Loader.h"
 #include "foundation/RecordFields.h"
 #include "foundation/LogBase.h"
@@ -770,7 +771,13 @@ void walkingReinforcement::updateGeometry()
         hw += 2 * rW;
         p = pipePitch;
     }
-    for (auto& bar : bars) bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+    // The member bars replaced are parked, not dropped, on a worker thread: they were mostly made on
+    // the application thread, whose heap arena every worker would otherwise lock to free them.
+    for (auto& bar : bars) {
+        std::shared_ptr<RebarData> fresh = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+        bar.swap(fresh);
+        releaseLater(std::move(fresh));
+    }
     const float U = 2 * std::sqrt(rB * rW);
     auto straight = [](RebarData& bar, const Vector3& a, const Vector3& b) {
         SingleLine line;

@@ -354,8 +354,13 @@ void BPCSearch::rebuildLinks()
 
 void BPCSearch::applySearchResultsAfterLoad()
 {
-    for (const auto& slab : list(5))
-        slab->setOutlineOffset(-0.0005f);
+    // Both outline steps of a slab reshape its edge holes from the same corners: the corner
+    // classes the first step takes are read back by the second.
+    const ResultList& slabs = list(5);
+    std::vector<int8_t> cornerStore;
+    std::vector<SearchResult::HoleCornerClasses> cornerClasses(slabs.size(), {&cornerStore, 0, false});
+    for (size_t k = 0; k < slabs.size(); ++k)
+        slabs[k]->setOutlineOffset(-0.0005f, &cornerClasses[k]);
     // Outlines do not change during the pass: the boxes are taken once per result (the columns'
     // here, the other lists' by their index) and one candidate buffer serves every query.
     std::vector<std::unique_ptr<ListBoxIndex>> index(6);
@@ -392,8 +397,8 @@ void BPCSearch::applySearchResultsAfterLoad()
                 }
             }
         }
-    for (const auto& slab : list(5))
-        slab->resetOutline();
+    for (size_t k = 0; k < slabs.size(); ++k)
+        slabs[k]->resetOutline(&cornerClasses[k]);
     for (int number = 1; number <= 5; ++number)
         for (const auto& result : list(number))
             result->colourDirty = true;

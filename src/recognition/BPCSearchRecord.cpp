@@ -1,6 +1,8 @@
 // The search results block inside a floor record.
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -35,13 +37,80 @@ bool storedIdBefore(const std::pair<int32_t, std::shared_ptr<SearchResult>>& ent
     return entry.first < id;
 }
 
+// The results of a block by ascending stored id, of results stored under one id the first read.
+// Saved ids are the running numbers of the saving program, so they mostly lie close together:
+// when their range is at most a few times their count, a table over the range gives each id's
+// place directly, and neither a sort nor a search per link is needed; spread ids take the sorted
+// list and a binary search.
+class StoredIdIndex {
+public:
+    // Takes the results out of `read` (in reading order).
+    explicit StoredIdIndex(BPCSearch::StoredIds& read)
+    {
+        if (read.empty())
+            return;
+        int32_t lowest = read.front().first, highest = lowest;
+        for (const auto& entry : read) {
+            lowest = std::min(lowest, entry.first);
+            highest = std::max(highest, entry.first);
+        }
+        const uint64_t range = uint64_t(int64_t(highest) - int64_t(lowest)) + 1;
+        if (range <= 4 * uint64_t(read.size()) + 64) {
+            lowest_ = lowest;
+            place_.assign(size_t(range), kNone);
+            for (size_t i = 0; i < read.size(); ++i)
+                if (uint32_t& slot = place_[size_t(int64_t(read[i].first) - lowest)]; slot == kNone)
+                    slot = uint32_t(i);
+            sorted.reserve(read.size());
+            for (size_t k = 0; k < place_.size(); ++k)
+                if (uint32_t& slot = place_[k]; slot != kNone) {
+                    sorted.emplace_back(read[slot].first, std::move(read[slot].second));
+                    slot = uint32_t(sorted.size() - 1);
+                }
+            read.clear();
+            return;
+        }
+        // The order is found over (id, reading position) pairs, so that the shared pointers move
+        // once.
+        std::vector<std::pair<int32_t, uint32_t>> order(read.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            order[i] = {read[i].first, uint32_t(i)};
+        std::sort(order.begin(), order.end());
+        const auto sameId = [](const auto& a, const auto& b) { return a.first == b.first; };
+        order.erase(std::unique(order.begin(), order.end(), sameId), order.end());
+        sorted.reserve(order.size());
+        for (const auto& [id, position] : order)
+            sorted.emplace_back(id, std::move(read[position].second));
+        read.clear();
+    }
+
+    // The result stored under the id, or null.
+    const std::shared_ptr<SearchResult>* find(int32_t id) const
+    {
+        if (!place_.empty()) {
+            const int64_t k = int64_t(id) - lowest_;
+            if (k < 0 || uint64_t(k) >= place_.size() || place_[size_t(k)] == kNone)
+                return nullptr;
+            return &sorted[place_[size_t(k)]].second;
+        }
+        const auto it = std::lower_bound(sorted.begin(), sorted.end(), id, storedIdBefore);
+        return it != sorted.end() && it->first == id ? &it->second : nullptr;
+    }
+
+    BPCSearch::StoredIds sorted;
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    int64_t lowest_ = 0;
+    std::vector<uint32_t> place_;  // by id - lowest_: the place in `sorted`, or kNone
+};
+
 template <class Link>
-void resolveIds(const std::vector<int32_t>& ids, const BPCSearch::StoredIds& byId, Link&& link)
+void resolveIds(const std::vector<int32_t>& ids, const StoredIdIndex& byId, Link&& link)
 {
     for (int32_t id : ids)
-        if (const auto it = std::lower_bound(byId.begin(), byId.end(), id, storedIdBefore);
-            it != byId.end() && it->first == id)
-            link(it->second);
+        if (const std::shared_ptr<SearchResult>* found = byId.find(id))
+            link(*found);
 }
 }  // namespace
 
@@ -91,25 +160,13 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
     l.readStringOrThrow(tag);
     if (tag != kSearchRecordTag)
         return false;
-    StoredIds byId;
+    StoredIds read;
     for (const StoredList& stored : kStoredLists)
         if (version > stored.readAbove)
-            readResultList(l, version, list(stored.listNumber), byId);
-    // By ascending id; of results stored under one id the first read keeps it. The order is found
-    // over (id, reading position) pairs, so that the shared pointers move once.
-    {
-        std::vector<std::pair<int32_t, uint32_t>> order(byId.size());
-        for (size_t i = 0; i < byId.size(); ++i)
-            order[i] = {byId[i].first, uint32_t(i)};
-        std::sort(order.begin(), order.end());
-        const auto sameId = [](const auto& a, const auto& b) { return a.first == b.first; };
-        order.erase(std::unique(order.begin(), order.end(), sameId), order.end());
-        StoredIds sorted;
-        sorted.reserve(order.size());
-        for (const auto& [id, position] : order)
-            sorted.emplace_back(id, std::move(byId[position].second));
-        byId.swap(sorted);
-    }
+            readResultList(l, version, list(stored.listNumber), read);
+    // By ascending id; of results stored under one id the first read keeps it.
+    const StoredIdIndex index(read);
+    const StoredIds& byId = index.sorted;
 
     // Connections run both ways. Each result first takes its own stored links in their order, then
     // every partner that lacks the way back gets it at its end: the lists read back as they were
@@ -118,17 +175,17 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
     // same visit as its stored connections.
     for (const auto& entry : byId) {
         const std::shared_ptr<SearchResult>& result = entry.second;
-        resolveIds(result->pendingConnectionIds, byId, [&](const auto& other) {
+        resolveIds(result->pendingConnectionIds, index, [&](const auto& other) {
             if (other != result)
                 result->connectBack(other);
         });
-        resolveIds(result->pendingHoleIds, byId, [&](const auto& other) { result->addHole(other); });
+        resolveIds(result->pendingHoleIds, index, [&](const auto& other) { result->addHole(other); });
         if (version > 107)
-            resolveIds(result->pendingCableBoxIds, byId, [&](const auto& other) { result->addCableBox(other); });
+            resolveIds(result->pendingCableBoxIds, index, [&](const auto& other) { result->addCableBox(other); });
         if (version > 264)
-            resolveIds(result->pendingWaterStopIds, byId, [&](const auto& other) { result->addWaterStop(other); });
+            resolveIds(result->pendingWaterStopIds, index, [&](const auto& other) { result->addWaterStop(other); });
         if (version > 312)
-            resolveIds(result->pendingOutlineItemIds, byId,
+            resolveIds(result->pendingOutlineItemIds, index,
                        [&](const auto& other) { result->addOutlineItem(other); });
     }
     // Only the partners' lists grow here, never the one walked (no result is its own partner).

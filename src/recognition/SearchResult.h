@@ -206,13 +206,25 @@ public:
 
     // ---- Outline geometry -------------------------------------------------------------------------
     MultiLine outlineShape() const;
-    void setOutlineOffset(float d);
-    void resetOutline();
+    // The classes of the holes' corners against the recognised outline (1 inside, 0 on it, -1
+    // outside), hole by hole in link order, as one extendEdgeHoles call took them into a store
+    // shared by the results of a pass; a later call of the same pass reads them back instead of
+    // testing the corners again. Valid only while the outlines, the hole links and the holes'
+    // hidden flags stay as they were (the passes after loading change none of them).
+    struct HoleCornerClasses {
+        std::vector<int8_t>* store = nullptr;
+        size_t begin = 0;
+        bool taken = false;
+    };
+    // With `kept`, the edge holes are reshaped from the corner classes kept there (taking them on
+    // the first call).
+    void setOutlineOffset(float d, HoleCornerClasses* kept = nullptr);
+    void resetOutline(HoleCornerClasses* kept = nullptr);
     // Replaces the outline that outline() reads (the edited one when it has points).
     void setOutlinePoints(const VORN::FastArray<VORN::Vector3>& points);
     // The outline changed: the display model and the labels are rebuilt on the next refresh.
     void markOutlineChanged();
-    void extendEdgeHoles(float x);
+    void extendEdgeHoles(float x, HoleCornerClasses* kept = nullptr);
     void cutEdgeHoles();
     bool containsPoint(const VORN::Vector2& p) const;
     outlineAxisResult outlineAxis() const;

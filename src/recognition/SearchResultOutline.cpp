@@ -35,6 +35,7 @@ cgal::RingD ringOfOutline(const FastArray<Vector3>& points)
 FastArray<Vector3> outlineOfRing(const cgal::RingD& ring)
 {
     FastArray<Vector3> out;
+    out.reserve(ring.size());
     for (const cgal::PointD& p : ring)
         out.push_back(Vector3(float(p.x), 0.0f, float(p.y)));
     return out;
@@ -149,11 +150,17 @@ Vector2 shiftedCorner(const FastArray<Vector3>& outline, size_t i, float x)
 // strictly convex or an edge would vanish or turn.
 bool convexOffset(const FastArray<Vector3>& outline, double inward, cgal::RingD& out)
 {
-    cgal::RingD ring = ringOfOutline(outline);
+    // The plan ring without repeated points; an outline with a coordinate that is not finite
+    // has none (as ringOfOutline gives it).
     cgal::RingD clean;
-    for (const cgal::PointD& p : ring)
+    clean.reserve(outline.size());
+    for (const Vector3& v : outline) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.z))
+            return false;
+        const cgal::PointD p{double(v.x), double(v.z)};
         if (clean.empty() || !(clean.back() == p))
             clean.push_back(p);
+    }
     while (clean.size() > 1 && clean.front() == clean.back())
         clean.pop_back();
     const size_t n = clean.size();
@@ -165,7 +172,10 @@ bool convexOffset(const FastArray<Vector3>& outline, double inward, cgal::RingD&
     if (!(std::fabs(area) > 1e-12))
         return false;
     const double turn = area > 0 ? 1.0 : -1.0;
-    std::vector<double> dx(n), dy(n);
+    // The unit edge directions, x in the first half, y in the second.
+    std::vector<double> directions(2 * n);
+    double* const dx = directions.data();
+    double* const dy = dx + n;
     for (size_t i = 0; i < n; ++i) {
         const double ex = clean[(i + 1) % n].x - clean[i].x, ey = clean[(i + 1) % n].y - clean[i].y;
         const double length = std::hypot(ex, ey);
@@ -225,7 +235,7 @@ void SearchResult::markOutlineChanged()
     labelsDirty = true;
 }
 
-void SearchResult::setOutlineOffset(float d)
+void SearchResult::setOutlineOffset(float d, HoleCornerClasses* kept)
 {
     if (recognisedOutline.size() <= 2 || d == outlineOffset)
         return;
@@ -250,22 +260,22 @@ void SearchResult::setOutlineOffset(float d)
     }
     editedOutline = outlineOfRing(moved.front());
     modelShapeDirty = true;
-    extendEdgeHoles(d + 0.00001f);
+    extendEdgeHoles(d + 0.00001f, kept);
     cutEdgeHoles();
 }
 
-void SearchResult::resetOutline()
+void SearchResult::resetOutline(HoleCornerClasses* kept)
 {
     editedOutline.clear();
     outlineOffset = FLT_MAX;
     holeExtension = FLT_MAX;
     modelShapeDirty = true;
     const float e = slabEdgeDistance ? slabEdgeDistance(ownerFloor) : 0.01f;
-    extendEdgeHoles(e + 0.00001f);
+    extendEdgeHoles(e + 0.00001f, kept);
     cutEdgeHoles();
 }
 
-void SearchResult::extendEdgeHoles(float x)
+void SearchResult::extendEdgeHoles(float x, HoleCornerClasses* kept)
 {
     if (holes.empty() || x == holeExtension)
         return;
@@ -273,6 +283,11 @@ void SearchResult::extendEdgeHoles(float x)
     const FastArray<Vector3>& slab = recognisedOutline;
     const size_t n = slab.size();
     const float tolerance = 0.001f;
+    const bool reading = kept && kept->taken;
+    if (kept && !reading)
+        kept->begin = kept->store->size();
+    size_t cursor = kept ? kept->begin : 0;
+    std::vector<int> where;
     for (const auto& link : holes) {
         const std::shared_ptr<SearchResult> hole = link.lock();
         if (!hole || hole->hidden)
@@ -283,10 +298,15 @@ void SearchResult::extendEdgeHoles(float x)
             hole->edgeState = 0;
             continue;
         }
-        std::vector<int> where(m);
+        where.assign(m, 0);
         int on = 0, out = 0;
         for (size_t i = 0; i < m; ++i) {
-            where[i] = n >= 3 ? pointInPolygon2D(planOf(corners[i]), slab, 1, &tolerance) : -1;
+            if (reading)
+                where[i] = (*kept->store)[cursor++];
+            else
+                where[i] = n >= 3 ? pointInPolygon2D(planOf(corners[i]), slab, 1, &tolerance) : -1;
+            if (kept && !reading)
+                kept->store->push_back(int8_t(where[i]));
             on += where[i] == 0;
             out += where[i] == -1;
         }
@@ -351,6 +371,8 @@ void SearchResult::extendEdgeHoles(float x)
         hole->editedOutline = std::move(reshaped);
         hole->modelShapeDirty = true;
     }
+    if (kept)
+        kept->taken = true;
 }
 
 void SearchResult::cutEdgeHoles()

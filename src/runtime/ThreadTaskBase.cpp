@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -232,7 +233,7 @@ bool ThreadTaskBase::submitChildrenOrRun(TaskInline inlineCall)
     return false;
 }
 
-void ThreadTaskBase::runAndWait()
+void ThreadTaskBase::runAndWait(const std::function<void()>& whileWaiting)
 {
     if (children_.empty()) {
         childrenSubmitted_ = true;
@@ -249,7 +250,16 @@ void ThreadTaskBase::runAndWait()
     {
         std::unique_lock<std::mutex> lock(waiter->mutex);
         if (handChildrenToPool()) {
-            waiter->wakeUp.wait(lock, [waiter] { return waiter->state.load() >= 1; });
+            const auto done = [waiter] { return waiter->state.load() >= 1; };
+            if (whileWaiting) {
+                while (!waiter->wakeUp.wait_for(lock, std::chrono::milliseconds(1), done)) {
+                    lock.unlock();
+                    whileWaiting();
+                    lock.lock();
+                }
+            } else {
+                waiter->wakeUp.wait(lock, done);
+            }
             waiter->state.store(2);
             while (waiter->state.load() != 3)
                 std::this_thread::yield();

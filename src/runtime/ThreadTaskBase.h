@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ public:
     // then completes the task, unless inlineCall submitted children again.
     bool submitChildrenOrRun(TaskInline inlineCall);
     // Submits the children and blocks until all of them are done, then completes the task.
-    // The task must not be touched afterwards.
-    void runAndWait();
+    // The task must not be touched afterwards. With `whileWaiting`, the waiting thread calls it
+    // about every millisecond until the children are done (never after).
+    void runAndWait(const std::function<void()>& whileWaiting = nullptr);
 
     // ---- progress and completion ----------------------------------------------------------------
     // Adds fraction x 100000 (rounded) to the progress and reports.

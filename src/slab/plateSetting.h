@@ -309,6 +309,9 @@ struct plateSettingValues {
     // ---- Texts ----
     std::string handRingTypeName;
     std::string trussSpecName;
+
+    // Every value equal (reals by ==, so 0 and -0 compare equal; texts exactly).
+    bool operator==(const plateSettingValues& other) const = default;
 };
 
 class plateSetting : public plateSettingValues {

@@ -967,6 +967,8 @@ public:
     // getWeight with the volume getVolume gave already (a caller writing both measures the
     // outline once): the concrete of that volume, the truss bars and the bars.
     float weightOfVolume(float volume);
+    // The same with the truss bars' weight trussGroupWeight(trusses) gave already.
+    float weightOfVolume(float volume, float trussWeight);
     // Spacer pads of a TC panel (slab type 2): the live entries of its spacer group; 0 otherwise.
     int32_t tcPieceCount() const;
     // The split lines between the pieces of a TC panel as point pairs across the outline, ascending

@@ -101,6 +101,8 @@ void subPlate::fillTrussGapBars()
     if (steps.xBarsDirty)
         return;  // the X bars are laid afresh anyway
     steps.barsUnderTrussDirty = 1;
+    // The bars put back ask one region: one gathering serves all their fittings.
+    const EdgeQueryScope scope(*this);
     const float bendFactor = effectivePlateSetting()->bendRadiusFactor;
     for (const float z : trussGapBarPositions()) {
         {

@@ -164,12 +164,14 @@ float subPlate::getWeight(bool includeHoles, bool onlyLargeHoles)
     return weightOfVolume(getVolume(includeHoles, onlyLargeHoles));
 }
 
-float subPlate::weightOfVolume(float volume)
+float subPlate::weightOfVolume(float volume) { return weightOfVolume(volume, trussGroupWeight(trusses)); }
+
+float subPlate::weightOfVolume(float volume, float trussWeight)
 {
     const ManagerValues m = managerValues();
     const bool lightSlab = effectivePlateSetting()->slabType == 2;
     float weight = volume * (lightSlab ? m.lightSlabDensity : m.concreteDensity);
-    weight += trussGroupWeight(trusses);
+    weight += trussWeight;
     if (m.includeBarWeight || lightSlab) {
         for (const RebarBatch* group : {rxBars, rzBars, rxcBars, rzcBars, cxBars, czBars, regionBars,
                                         edgeStiffenerBars, liftingBars, liftPointBars, ccBars})

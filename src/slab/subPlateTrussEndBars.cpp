@@ -143,6 +143,10 @@ void subPlate::layoutTrussEndBars()
                    bars.end());
     }
     trusses->markRenderDataDirty();
+    // The end bars of every truss bar ask one region: what the first query gathers (the region,
+    // its settings and panel loops, the placements) serves them all instead of being gathered
+    // again, under the region's child lock, at every bar end.
+    const EdgeQueryScope scope(*this);
     const auto setting = effectivePlateSetting();
     const plateSetting& S = *setting;
     if (S.trussEnhanceType != 1 || !S.trussBottomExtension)

@@ -1,11 +1,16 @@
 #include "statistics/Excel_110.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -146,28 +151,42 @@ std::array<int32_t, 3> trussDiameters(const walkingReinforcement& bar)
             mm(lookupWalkingWebDiameter(bar.typeIndex, name, bar.steelPipe))};
 }
 
-void addTrussColumns(Columns110& columns, const std::vector<std::shared_ptr<walkingReinforcement>>& bars)
+// The diameters of the truss bars' designations and the keys of their summary's groups.
+void addTrussColumns(Columns110& columns, const std::vector<std::shared_ptr<walkingReinforcement>>& bars,
+                     const TrussLineGroups& summary)
 {
     for (const auto& bar : bars)
         if (bar && !bar->removed)
             for (int32_t d : trussDiameters(*bar))
                 columns.diameters.try_emplace(d, 0);
-    for (const auto& group : summarizeTrussBars(bars))
+    for (const auto& group : summary)
         if (!group.empty() && group.front().first)
             columns.trusses.try_emplace(trussKey(group.front()), 0);
+}
+
+// One group of identical chord lines: its first line and the number of lines it holds.
+struct TrussGroupEntry {
+    TrussLinePair first;
+    size_t size = 0;
+};
+
+// The groups of summarizeTrussBars with a first line, in its order.
+void appendTrussGroupEntries(const TrussLineGroups& groups, std::vector<TrussGroupEntry>& out)
+{
+    for (const auto& group : groups)
+        if (!group.empty() && group.front().first)
+            out.push_back({group.front(), group.size()});
 }
 
 // What the truss bars add to one row: per diameter the weight of the part bars on each group's
 // chord line (the top chord once, the web and the bottom chord, which come in pairs, twice), per
 // key the number of identical chord lines.
-void addTrussValues(const std::vector<std::shared_ptr<walkingReinforcement>>& bars, std::map<int32_t, double>& weights,
-                    std::map<std::string, int64_t>& counts)
+void addTrussGroupValues(const std::vector<TrussGroupEntry>& groups, std::map<int32_t, double>& weights,
+                         std::map<std::string, int64_t>& counts)
 {
-    for (const auto& group : summarizeTrussBars(bars)) {
-        if (group.empty() || !group.front().first)
-            continue;
-        const TrussLinePair& first = group.front();
-        counts[trussKey(first)] += int64_t(group.size());
+    for (const TrussGroupEntry& group : groups) {
+        const TrussLinePair& first = group.first;
+        counts[trussKey(first)] += int64_t(group.size);
         const auto& parts = first.first->bars;
         for (int j = 0; j < 3; ++j) {
             RebarData* part = parts[size_t(j)].get();
@@ -178,11 +197,114 @@ void addTrussValues(const std::vector<std::shared_ptr<walkingReinforcement>>& ba
                 if (size_t(first.second) >= part->shape.lines.size())
                     continue;
             }
-            const double w = double(part->computeWeight(first.second)) * double(group.size()) * (j == 0 ? 1.0 : 2.0);
+            const double w = double(part->computeWeight(first.second)) * double(group.size) * (j == 0 ? 1.0 : 2.0);
             weights[diameterMm(part->radius)] += w;
         }
     }
 }
+
+void addTrussValues(const std::vector<std::shared_ptr<walkingReinforcement>>& bars, std::map<int32_t, double>& weights,
+                    std::map<std::string, int64_t>& counts)
+{
+    std::vector<TrussGroupEntry> groups;
+    appendTrussGroupEntries(summarizeTrussBars(bars), groups);
+    addTrussGroupValues(groups, weights, counts);
+}
+
+// The length summarizeTrussBars measures for a chord line (its top chord's line, in place under
+// the bar's lock).
+float measuredChordLength(const walkingReinforcement& bar, int32_t line)
+{
+    const std::shared_ptr<RebarData> top = bar.bars[0];
+    if (!top || line < 0)
+        return std::numeric_limits<float>::quiet_NaN();
+    std::lock_guard lock(top->mutex);
+    return size_t(line) < top->shape.lines.size() ? top->shape.lines[size_t(line)].measureLength()
+                                                  : std::numeric_limits<float>::quiet_NaN();
+}
+
+// The chord lines of all the book's truss bars summarized once: each line's group, in the
+// summary's order, and the length of each group's first line. A list naming some of those bars
+// (repeated as often as counted) gets its own summary's groups from here instead of measuring,
+// hashing and sorting its lines again: summarizeTrussBars orders groups by their first line's
+// length, longest first, and equal lengths by the lines' values, so wherever each of the list's
+// groups starts with a line of the whole summary's length, the list's groups come in the whole
+// summary's order. The bars do not change while the book is written.
+class TrussLineIndex {
+public:
+    explicit TrussLineIndex(const TrussLineGroups& groups)
+    {
+        for (size_t g = 0; g < groups.size(); ++g) {
+            fronts_.push_back(groups[g].empty() ? TrussLinePair{} : groups[g].front());
+            lengths_.push_back(groups[g].empty() || !groups[g].front().first
+                                   ? std::numeric_limits<float>::quiet_NaN()
+                                   : measuredChordLength(*groups[g].front().first, groups[g].front().second));
+            for (const TrussLinePair& pair : groups[g])
+                lines_.push_back({pair.first, pair.second, int32_t(g)});
+        }
+        std::sort(lines_.begin(), lines_.end(), [](const Line& a, const Line& b) {
+            return std::less<const walkingReinforcement*>()(a.bar, b.bar) || (a.bar == b.bar && a.line < b.line);
+        });
+        slot_.assign(groups.size(), -1);
+    }
+
+    // The groups summarizeTrussBars(bars) gives, first lines and sizes; false when their order
+    // cannot be told from the whole summary (the list is then summarized on its own).
+    bool groupsOf(const std::vector<std::shared_ptr<walkingReinforcement>>& bars, std::vector<TrussGroupEntry>& out)
+    {
+        out.clear();
+        groupIds_.clear();
+        for (const auto& bar : bars) {
+            if (!bar)
+                continue;
+            auto it = std::lower_bound(lines_.begin(), lines_.end(), bar.get(), [](const Line& l, const walkingReinforcement* b) {
+                return std::less<const walkingReinforcement*>()(l.bar, b);
+            });
+            for (; it != lines_.end() && it->bar == bar.get(); ++it) {
+                int32_t& at = slot_[size_t(it->group)];
+                if (at < 0) {
+                    at = int32_t(out.size());
+                    out.push_back({{const_cast<walkingReinforcement*>(it->bar), it->line}, 0});
+                    groupIds_.push_back(it->group);
+                }
+                ++out[size_t(at)].size;
+            }
+        }
+        bool known = true;
+        for (size_t k = 0; k < out.size(); ++k) {
+            const size_t g = size_t(groupIds_[k]);
+            slot_[g] = -1;
+            if (!known)
+                continue;
+            const float length = lengths_[g];
+            if (std::isnan(length))
+                known = false;
+            else if (out[k].first != fronts_[g] && !(measuredChordLength(*out[k].first.first, out[k].first.second) == length))
+                known = false;
+        }
+        if (!known)
+            return false;
+        // Few groups a list: sorted in place by their place in the whole summary.
+        for (size_t k = 1; k < out.size(); ++k)
+            for (size_t m = k; m > 0 && groupIds_[m] < groupIds_[m - 1]; --m) {
+                std::swap(groupIds_[m], groupIds_[m - 1]);
+                std::swap(out[m], out[m - 1]);
+            }
+        return true;
+    }
+
+private:
+    struct Line {
+        const walkingReinforcement* bar;
+        int32_t line;
+        int32_t group;
+    };
+    std::vector<Line> lines_;  // by bar, then line
+    std::vector<TrussLinePair> fronts_;
+    std::vector<float> lengths_;
+    std::vector<int32_t> slot_;  // per group: its place in the list's groups being gathered, or -1
+    std::vector<int32_t> groupIds_;
+};
 
 // The value cells of one row's dynamic columns: counts per name, weights per diameter, counts
 // per truss key; only keys the columns know are written.
@@ -218,10 +340,11 @@ void writeRowValues(xl::Sheet& s, int row, const Columns110& columns, const RowV
 
 // ---- recognised components ------------------------------------------------------------------
 
-// The truss bars of a record's truss rows: each row's bar once, or as often as the row counts.
-std::vector<std::shared_ptr<walkingReinforcement>> recordTrussBars(const TabPhaseResoult& record, bool counted)
+// The truss bars of a record's truss rows: each row's bar once (rowBars) and as often as the row
+// counts (counted).
+void recordTrussBars(const TabPhaseResoult& record, std::vector<std::shared_ptr<walkingReinforcement>>& rowBars,
+                     std::vector<std::shared_ptr<walkingReinforcement>>& counted)
 {
-    std::vector<std::shared_ptr<walkingReinforcement>> out;
     for (const auto& row : record.trusses) {
         if (!row)
             continue;
@@ -229,24 +352,31 @@ std::vector<std::shared_ptr<walkingReinforcement>> recordTrussBars(const TabPhas
         if (!bar)
             continue;
         // A recognised count is bounded by what a component can hold, not trusted as a size.
-        const int32_t n = counted ? std::clamp(row->count, 0, 10000) : 1;
+        const int32_t n = std::clamp(row->count, 0, 10000);
         for (int32_t i = 0; i < n; ++i)
-            out.push_back(bar);
+            counted.push_back(bar);
+        rowBars.push_back(std::move(bar));
     }
-    return out;
 }
 
-RowValues recordValues(const TabPhaseResoult& record)
+// The bars of the list, each once, in the order they are first named.
+std::vector<std::shared_ptr<walkingReinforcement>> distinctBars(std::vector<std::shared_ptr<walkingReinforcement>> bars)
 {
-    RowValues v;
-    for (const auto& e : record.embeds1)
-        if (e)
-            v.embeds[e->name] += e->count;
-    for (const auto& r : record.rebars)
-        if (r)
-            v.weights[diameterMm(r->radius)] += double(r->totalWeight);
-    addTrussValues(recordTrussBars(record, true), v.weights, v.trusses);
-    return v;
+    std::vector<uint32_t> order(bars.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return std::less<const walkingReinforcement*>()(bars[a].get(), bars[b].get());
+    });
+    std::vector<char> first(bars.size(), 0);
+    for (size_t k = 0; k < order.size(); ++k)
+        if (k == 0 || bars[order[k]] != bars[order[k - 1]])
+            first[order[k]] = 1;
+    std::vector<std::shared_ptr<walkingReinforcement>> out;
+    for (size_t i = 0; i < bars.size(); ++i)
+        if (first[i])
+            out.push_back(std::move(bars[i]));
+    return out;
 }
 
 // ---- the model's slab panels ----------------------------------------------------------------
@@ -271,9 +401,16 @@ bool hasTrussLines(const subPlate& panel)
     return !lines.empty();
 }
 
+// The library names of the item names met so far in one book (none: no record found or made):
+// each name is looked up once a book, not once a panel.
+struct ItemNameCache {
+    std::unordered_map<std::string, std::optional<std::string>> boxes, stops;
+};
+
 // The names of the panel's cable boxes (outline lines of kind 3) and water stops (kind 4) whose
 // library record is found or made; empty names are left out.
-void panelItemNames(subPlate& panel, std::vector<std::string>& boxes, std::vector<std::string>& stops)
+void panelItemNames(subPlate& panel, std::vector<std::string>& boxes, std::vector<std::string>& stops,
+                    ItemNameCache& cache)
 {
     std::vector<std::string> boxNames, stopNames;
     {
@@ -285,21 +422,31 @@ void panelItemNames(subPlate& panel, std::vector<std::string>& boxes, std::vecto
                 stopNames.push_back(line.refName2);
         }
     }
-    for (const std::string& name : boxNames)
-        if (const auto record = getOrCreateCableBoxProperty(name))
-            boxes.push_back(record->name);
-    for (const std::string& name : stopNames)
-        if (const auto record = getOrCreateWaterStopProperty(name))
-            stops.push_back(record->name);
+    for (const std::string& name : boxNames) {
+        auto [it, added] = cache.boxes.try_emplace(name);
+        if (added)
+            if (const auto record = getOrCreateCableBoxProperty(name))
+                it->second = record->name;
+        if (it->second)
+            boxes.push_back(*it->second);
+    }
+    for (const std::string& name : stopNames) {
+        auto [it, added] = cache.stops.try_emplace(name);
+        if (added)
+            if (const auto record = getOrCreateWaterStopProperty(name))
+                it->second = record->name;
+        if (it->second)
+            stops.push_back(*it->second);
+    }
 }
 
 // A panel's row: its items by name, bar weights by diameter, chord lines by truss key, and the
 // diameters it gives a column (its bars', 8 with truss lines, its truss designations').
-RowValues panelValues(subPlate& panel)
+RowValues panelValues(subPlate& panel, ItemNameCache& names)
 {
     RowValues v;
     std::vector<std::string> boxes, stops;
-    panelItemNames(panel, boxes, stops);
+    panelItemNames(panel, boxes, stops, names);
     for (const std::string& name : boxes)
         ++v.cableBoxes[name];
     for (const std::string& name : stops)
@@ -389,30 +536,49 @@ std::u16string Excel_110::writeWorkbook(const std::string& folder, const BomReco
         return {};
     }
 
+    // Each record is read once: its values and the columns they need; the truss values wait for
+    // the summary of all truss bars.
     Columns110 columns;
-    std::vector<std::shared_ptr<walkingReinforcement>> trussBars;
-    std::unordered_set<const walkingReinforcement*> collected;
-    for (const auto& record : records) {
+    std::vector<RowValues> values(records.size());
+    std::vector<std::vector<std::shared_ptr<walkingReinforcement>>> countedTrusses(records.size());
+    std::vector<std::shared_ptr<walkingReinforcement>> rowTrusses;
+    std::unordered_set<std::string_view> embedNames;  // those given a column already
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TabPhaseResoult* record = records[i].get();
         if (!record)
             continue;
+        RowValues& v = values[i];
         for (const auto& e : record->embeds1)
-            if (e)
-                columns.embeds.try_emplace(e->name, 0);
+            if (e) {
+                if (embedNames.insert(e->name).second)
+                    columns.embeds.try_emplace(e->name, 0);
+                v.embeds[e->name] += e->count;
+            }
         for (const auto& r : record->rebars)
             if (r)
-                columns.diameters.try_emplace(diameterMm(r->radius), 0);
-        for (auto& bar : recordTrussBars(*record, false))
-            if (collected.insert(bar.get()).second)
-                trussBars.push_back(std::move(bar));
+                v.weights[diameterMm(r->radius)] += double(r->totalWeight);
+        for (const auto& [diameter, weight] : v.weights)
+            columns.diameters.try_emplace(diameter, 0);
+        recordTrussBars(*record, rowTrusses, countedTrusses[i]);
     }
-    addTrussColumns(columns, trussBars);
+    const std::vector<std::shared_ptr<walkingReinforcement>> trussBars = distinctBars(std::move(rowTrusses));
+    const TrussLineGroups summary = summarizeTrussBars(trussBars);
+    addTrussColumns(columns, trussBars, summary);
     writeHeader(*s, f, columns, false);
 
+    TrussLineIndex trussLines(summary);
+    std::vector<TrussGroupEntry> trussGroups;
     int row = kFirstDataRow;
-    for (const auto& record : records) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TabPhaseResoult* record = records[i].get();
         if (!record)
             continue;
-        const RowValues values = recordValues(*record);
+        RowValues& v = values[i];
+        if (!trussLines.groupsOf(countedTrusses[i], trussGroups)) {
+            trussGroups.clear();
+            appendTrussGroupEntries(summarizeTrussBars(countedTrusses[i]), trussGroups);
+        }
+        addTrussGroupValues(trussGroups, v.weights, v.trusses);
         for (const PlateInfo* p : componentPlates(*record)) {
             s->writeStr(row, 0, tableText(ComponentKindNames, record->componentType), f.centred);
             s->writeStr(row, 1, p->number, f.wrapped);
@@ -428,9 +594,12 @@ std::u16string Excel_110::writeWorkbook(const std::string& folder, const BomReco
             s->writeNum(row, 12, double(p->countPerFloor), f.centred);
             s->writeStr(row, 13, p->floorText, f.centred);
             s->writeStr(row, 14, p->floorText, f.centred);
-            writeRowValues(*s, row, columns, values, f.centred, false);
+            writeRowValues(*s, row, columns, v, f.centred, false);
             ++row;
         }
+        // Freed while still in the cache rather than all together at the end.
+        v = RowValues{};
+        std::vector<std::shared_ptr<walkingReinforcement>>().swap(countedTrusses[i]);
     }
     return saveAndRelease(book, *target);
 }
@@ -468,14 +637,17 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
     struct Layer {
         FloorLayer* floor;
         ComponentGroups groups;
-        std::vector<RowValues> values;  // of the panels in group order
+        // The panels of the groups' records in group order, each with its record and values.
+        std::vector<std::pair<uint32_t, subPlate*>> panels;
+        std::vector<RowValues> values;
     };
     std::vector<Layer> layers;
     Columns110 columns;
+    ItemNameCache itemNames;
     for (FloorLayer* floor : context.floors) {
         if (!floor)
             continue;
-        Layer layer{floor, groupIdenticalComponents(numbering, kNumberAllLists, numberingFloorBit(floor->floorId), 0)};
+        Layer layer{floor, groupIdenticalComponents(numbering, kNumberAllLists, numberingFloorBit(floor->floorId), 0), {}, {}};
         // A floor id of 64 or more shares its bit with a lower one: keep the floor's own records.
         for (auto& group : layer.groups)
             group.erase(std::remove_if(group.begin(), group.end(),
@@ -491,7 +663,8 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
         for (const auto& group : layer.groups)
             for (uint32_t record : group)
                 if (auto* panel = dynamic_cast<subPlate*>(numberingRecordObject(numbering, record))) {
-                    layer.values.push_back(panelValues(*panel));
+                    layer.panels.emplace_back(record, panel);
+                    layer.values.push_back(panelValues(*panel, itemNames));
                     addPanelColumns(columns, layer.values.back());
                 }
         layers.push_back(std::move(layer));
@@ -504,38 +677,34 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
         const int32_t first = layer.floor->startFloorNumber();
         const std::string start = std::to_string(first) + "F";
         const std::string end = std::to_string(int64_t(first) + layer.floor->storeyCount - 1) + "F";
-        size_t k = 0;
-        for (const auto& group : layer.groups) {
-            for (uint32_t record : group) {
-                auto* panel = dynamic_cast<subPlate*>(numberingRecordObject(numbering, record));
-                if (!panel)
-                    continue;
-                const float volume = panel->getVolume(context.areaVolumeIncludeHole, context.volumeExceptHole300);
-                const float tonnes = panel->weightOfVolume(volume) * 0.001f;
-                const std::shared_ptr<plateSetting> setting = panel->effectivePlateSetting();
-                s->writeStr(row, 0, "叠合板", f.centred);
-                s->writeStr(row, 1, makeQualifiedName(*panel, false), f.wrapped);
-                writeR3Cell(*s, row, 2, volume, f.centred);
-                writeR3Cell(*s, row, 3, tonnes, f.centred);
-                writeR3Cell(*s, row, 4, volume, f.centred);
-                s->writeStr(row, 5, setting ? concreteGradeName(setting->concreteGradeIndex) : std::string(),
-                            f.centred);
-                const ComponentRecord& identity = numbering.records[record];
-                if (const auto sizes = numbering.spanAndWidth(identity)) {
-                    s->writeNum(row, 6, double((*sizes)[0]), f.centred);
-                    s->writeNum(row, 7, double((*sizes)[1]), f.centred);
-                }
-                if (const auto thickness = numbering.layerThicknesses(identity))
-                    s->writeNum(row, 8, double((*thickness)[0]), f.centred);
-                s->writeStr(row, 9, drawingNumberOf(*panel), f.wrapped);
-                s->writeStr(row, 10, panel->mouldName, f.wrapped);
-                s->writeStr(row, 11, project, f.wrapped);
-                s->writeNum(row, 12, 1, f.centred);
-                s->writeStr(row, 13, start, f.centred);
-                s->writeStr(row, 14, end, f.centred);
-                writeRowValues(*s, row, columns, layer.values[k++], f.centred, true);
-                ++row;
+        for (size_t k = 0; k < layer.panels.size(); ++k) {
+            const uint32_t record = layer.panels[k].first;
+            subPlate* panel = layer.panels[k].second;
+            const float volume = panel->getVolume(context.areaVolumeIncludeHole, context.volumeExceptHole300);
+            const float tonnes = panel->weightOfVolume(volume) * 0.001f;
+            const std::shared_ptr<plateSetting> setting = panel->effectivePlateSetting();
+            s->writeStr(row, 0, "叠合板", f.centred);
+            s->writeStr(row, 1, makeQualifiedName(*panel, false), f.wrapped);
+            writeR3Cell(*s, row, 2, volume, f.centred);
+            writeR3Cell(*s, row, 3, tonnes, f.centred);
+            writeR3Cell(*s, row, 4, volume, f.centred);
+            s->writeStr(row, 5, setting ? concreteGradeName(setting->concreteGradeIndex) : std::string(),
+                        f.centred);
+            const ComponentRecord& identity = numbering.records[record];
+            if (const auto sizes = numbering.spanAndWidth(identity)) {
+                s->writeNum(row, 6, double((*sizes)[0]), f.centred);
+                s->writeNum(row, 7, double((*sizes)[1]), f.centred);
             }
+            if (const auto thickness = numbering.layerThicknesses(identity))
+                s->writeNum(row, 8, double((*thickness)[0]), f.centred);
+            s->writeStr(row, 9, drawingNumberOf(*panel), f.wrapped);
+            s->writeStr(row, 10, panel->mouldName, f.wrapped);
+            s->writeStr(row, 11, project, f.wrapped);
+            s->writeNum(row, 12, 1, f.centred);
+            s->writeStr(row, 13, start, f.centred);
+            s->writeStr(row, 14, end, f.centred);
+            writeRowValues(*s, row, columns, layer.values[k], f.centred, true);
+            ++row;
         }
     }
     book->printSheetsOnePageWide();

@@ -148,14 +148,16 @@ void writeSlabStatisticsRow(subPlate& panel, xl::Sheet& sheet, int row, const Co
 
     MultiLine outline = panel.activeOutline();
     const float area = outline.getArea(gross, largeOnly);
-    const float volume = panel.getVolume(gross, largeOnly);
+    // getVolume(gross, largeOnly) of the outline just measured.
+    const float volume = outline.lines.empty() ? 0.0f : area * std::fabs(panel.thickness);
     float bars = panel.liftPointStiffenerWeight();
     for (const RebarBatch* g : {panel.rxBars, panel.rzBars, panel.rxcBars, panel.rzcBars, panel.cxBars,
                                 panel.trussAuxBars, panel.czBars, panel.regionBars, panel.ccBars,
                                 panel.edgeStiffenerBars})
         bars += slabGroupWeight(g);
     const float truss = subPlate::trussGroupWeight(panel.trusses);
-    const float tonnes = panel.getWeight(gross, largeOnly) * 0.001f;
+    // getWeight(gross, largeOnly) without measuring the outline and weighing the truss bars again.
+    const float tonnes = panel.weightOfVolume(volume, truss) * 0.001f;
     const float count = float(n);
 
     writeSlabStatisticsValues(sheet, row, {area, volume, bars, truss, tonnes}, int(count), format);
@@ -568,13 +570,13 @@ void writeSlabBatchingRows(subPlate& panel, xl::Sheet& sheet, int& row, int& ser
         for (int column = 1; column <= 3; ++column)
             sheet.setMerge(first, first + int(rows.size()) - 1, column, column);
     sheet.writeStr(first, 3, makeQualifiedName(panel, false), format);
-    for (const SlabBatchRow& r : rows) {
+    for (SlabBatchRow& r : rows) {
         sheet.writeNum(row, 0, serial, format);
-        for (const SlabBatchCell& cell : r) {
+        for (SlabBatchCell& cell : r) {
             if (cell.number)
                 sheet.writeNum(row, cell.column, cell.value, format);
             else
-                sheet.writeStr(row, cell.column, cell.text, format);
+                sheet.writeStr(row, cell.column, std::move(cell.text), format);  // the row is not read again
         }
         ++row;
         ++serial;

@@ -162,6 +162,8 @@ FieldDisplayFullWrites::FieldDisplayFullWrites() { ++tFullWrites; }
 
 FieldDisplayFullWrites::~FieldDisplayFullWrites() { --tFullWrites; }
 
+bool FieldDisplayFullWrites::active() { return tFullWrites > 0; }
+
 std::string optionalFloatText(const OptionalValue<float>& value, float scale, int precision)
 {
     if (!value.present)

@@ -61,6 +61,10 @@ public:
     ~FieldDisplayFullWrites();
     FieldDisplayFullWrites(const FieldDisplayFullWrites&) = delete;
     FieldDisplayFullWrites& operator=(const FieldDisplayFullWrites&) = delete;
+
+    // Whether one lives on this thread: a panel then also computes every shown value afresh
+    // instead of reusing what it worked out for another box.
+    static bool active();
 };
 
 // ---- edit boxes ("NormalTextColour" / "SelectedTextColour") -----------------------------------------

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/ComponentNumbering.h"
+#include "catalogue/PropertyLibrary.h"
 
 using namespace zel;
 
@@ -227,6 +229,57 @@ TEST(ComponentNumbering, PanelGroupOrder)
     ComponentGroups groups = {{0, 1}, {2}, {3}};
     sortPanelGroups(store, groups);
     EXPECT_EQ(groups, (ComponentGroups{{3}, {2}, {1, 0}}));
+}
+
+// The panel group order as it was computed before: area and name asked for at every comparison.
+static void sortPanelGroupsAskingEveryTime(const ComponentNumbering& store, ComponentGroups& groups)
+{
+    auto less = [&store](uint32_t a, uint32_t b) {
+        const ComponentRecord& ra = store.records[a];
+        const ComponentRecord& rb = store.records[b];
+        if (ra.floorId != rb.floorId)
+            return ra.floorId < rb.floorId;
+        const int areaA = ra.component ? ra.component->numberingAreaIndex() : -1;
+        const int areaB = rb.component ? rb.component->numberingAreaIndex() : -1;
+        if (areaA != areaB)
+            return areaA < areaB;
+        const std::string nameA = ra.component ? ra.component->qualifiedName() : std::string();
+        const std::string nameB = rb.component ? rb.component->qualifiedName() : std::string();
+        return naturalNameLess(nameA, nameB);
+    };
+    for (auto& group : groups)
+        std::sort(group.begin(), group.end(), less);
+    std::sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
+        if (a.empty() || b.empty())
+            return !a.empty() && b.empty();
+        return less(a.front(), b.front());
+    });
+}
+
+// Random panels of a few floors, areas and names (many equal, so that ties keep std::sort's own
+// order, some records without a component), in random groups, some empty: the same order.
+TEST(ComponentNumbering, PanelGroupOrderEqualsAskingEveryComparison)
+{
+    std::mt19937 random(680);
+    const char* const stems[] = {"DB", "KB", "YB", "叠合板"};
+    for (int trial = 0; trial < 200; ++trial) {
+        const int count = 1 + int(random() % 120);
+        std::vector<std::unique_ptr<FakeComponent>> components;
+        ComponentNumbering store;
+        for (int i = 0; i < count; ++i) {
+            components.push_back(std::make_unique<FakeComponent>(
+                std::string(stems[random() % 4]) + std::to_string(random() % 12), int(random() % 3) - 1));
+            store.addComponent(oneValue(int(random() % 5)), random() % 15 == 0 ? nullptr : components.back().get(),
+                               int32_t(random() % 3));
+        }
+        ComponentGroups groups(1 + random() % 30);
+        for (uint32_t r = 0; r < store.records.size(); ++r)
+            groups[random() % groups.size()].push_back(r);
+        ComponentGroups expected = groups;
+        sortPanelGroupsAskingEveryTime(store, expected);
+        sortPanelGroups(store, groups);
+        ASSERT_EQ(groups, expected) << "trial " << trial;
+    }
 }
 
 namespace {

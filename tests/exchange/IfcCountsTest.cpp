@@ -29,6 +29,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "slab/Plate.h"
+#include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
 using namespace zel;
@@ -237,6 +238,75 @@ TEST(IfcCountsTest, BarGroupsCountAsTheListCopyingFormOnRandomGroups)
             EXPECT_EQ(got.loopPoints, want.loopPoints) << "pass " << pass;
             EXPECT_EQ(got.points, want.points) << "pass " << pass;
         }
+    }
+}
+
+// Groups of several runs of bars (each run's reads asked for ahead before it is counted) count
+// as the first form: four random groups' worth of bars and trusses in one group, some trusses
+// removed, with built, stale and edited-but-unmarked caches, at every arc level.
+TEST(IfcCountsTest, LongBarGroupsCountAsTheListCopyingForm)
+{
+    auto beam = makeObject<Beam2>();
+    for (uint32_t seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RebarBatch* counted = beam->ensureBarBatch(BeamBarSlot::BottomBars, false);
+        RebarBatch* oracle = beam->ensureBarBatch(BeamBarSlot::SideBars, false);
+        counted->clear();
+        oracle->clear();
+        for (uint32_t part = 0; part < 4; ++part) {
+            fillRandomGroup(*counted, seed * 5u + part * 1000u);
+            fillRandomGroup(*oracle, seed * 5u + part * 1000u);
+        }
+        // Some trusses deleted but kept for undo, alike in both groups.
+        std::mt19937 rng(seed * 3u);
+        for (size_t t = 0; t < counted->walkingRebars.size(); ++t) {
+            const bool removed = rng() % 4 == 0;
+            counted->walkingRebars[t]->removed = removed;
+            oracle->walkingRebars[t]->removed = removed;
+        }
+        touchRandomLines(*counted, seed * 13u);
+        touchRandomLines(*oracle, seed * 13u);
+        IFC_IO io;
+        io.arcLevel = int32_t(seed % 6);
+        io.sectionLevel = int32_t(seed / 6 % 6);
+        for (int pass = 0; pass < 2; ++pass) {
+            const IfcSizeCounts got = io.countRebarBatch(counted);
+            const IfcSizeCounts want = referenceCountRebarBatch(io, oracle);
+            EXPECT_EQ(got.faces, want.faces) << "pass " << pass << " bars " << counted->rebars.size();
+            EXPECT_EQ(got.loopPoints, want.loopPoints) << "pass " << pass;
+            EXPECT_EQ(got.points, want.points) << "pass " << pass;
+            touchRandomLines(*counted, seed * 17u + uint32_t(pass));
+            touchRandomLines(*oracle, seed * 17u + uint32_t(pass));
+        }
+    }
+}
+
+// The groups a panel's count takes are those of the listing with texts, in its order, for panels
+// with random groups present, with and without lifting rings made by their setting.
+TEST(IfcCountsTest, PanelCountedGroupsAreTheListedOnes)
+{
+    std::mt19937 rng(47);
+    for (int k = 0; k < 200; ++k) {
+        SCOPED_TRACE("panel " + std::to_string(k));
+        auto panel = makeObject<subPlate>();
+        for (RebarBatch** field : {&panel->rxBars, &panel->rzBars, &panel->cxBars, &panel->czBars, &panel->ccBars,
+                                   &panel->regionBars, &panel->trusses, &panel->edgeStiffenerBars,
+                                   &panel->liftingBars, &panel->liftPointBars})
+            if (rng() % 2)
+                panel->ensureBarGroup(*field);
+        if (rng() % 3) {
+            panel->ownSetting = std::make_shared<plateSetting>();
+            panel->ownSetting->createHandRings = rng() % 2;
+        }
+        std::vector<RebarBatch*> want;
+        for (const auto& [group, text] : slabPanelBarGroups(*panel, true))
+            if (group)
+                want.push_back(group);
+        std::vector<RebarBatch*> got;
+        for (RebarBatch* group : slabPanelCountedGroups(*panel))
+            if (group)
+                got.push_back(group);
+        EXPECT_EQ(got, want);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -20,9 +21,16 @@ VORN::FastArray<Vector3> blockRect(float x0, float z0, float x1, float z1)
     return {Vector3(x0, 0, z0), Vector3(x1, 0, z0), Vector3(x1, 0, z1), Vector3(x0, 0, z1)};
 }
 
+// How the saved ids of a random block are numbered: as the results were made (close together,
+// rising), spread over the whole range of ids (negative ones too), from a small range so that
+// several results share an id (the first read keeps it), or close together in shuffled order.
+enum class StoredIdForm { made, spread, shared, shuffled };
+
 // A floor of random results in every list: overlapping outlines of the main kinds, some edited
-// outlines, links between them, holes, cable boxes, water stops and outline items, names.
-std::string randomBlock(std::mt19937& random)
+// outlines, links between them, holes, cable boxes, water stops and outline items, names; with a
+// form other than `made`, the ids are numbered anew and some links lead to results outside the
+// block (their ids are stored, no record has them).
+std::string randomBlock(std::mt19937& random, StoredIdForm form = StoredIdForm::made)
 {
     std::uniform_real_distribution<float> at(0, 40), size(0.1f, 6);
     std::uniform_int_distribution<int> pick(0, 99);
@@ -63,6 +71,35 @@ std::string randomBlock(std::mt19937& random)
                 if (other != made[i])
                     made[i]->addLink(other);
             }
+        }
+    }
+    std::vector<std::shared_ptr<SearchResult>> outside;
+    if (form != StoredIdForm::made && !made.empty()) {
+        std::vector<uint32_t> ids(made.size() + 8);
+        std::uniform_int_distribution<uint32_t> anyId;
+        for (size_t i = 0; i < ids.size(); ++i)
+            switch (form) {
+            case StoredIdForm::spread: ids[i] = anyId(random); break;
+            case StoredIdForm::shared: ids[i] = 1000 + uint32_t(pick(random)) % uint32_t(made.size() / 2 + 1); break;
+            default: ids[i] = 5000 + uint32_t(i) * uint32_t(1 + pick(random) % 3); break;
+            }
+        if (form == StoredIdForm::shuffled)
+            std::shuffle(ids.begin(), ids.end(), random);
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i]->runtimeId = ids[i];
+        // Link targets without a record: ids inside and outside the range of the stored ones.
+        for (size_t i = 0; i < 8; ++i) {
+            auto stranger = std::make_shared<SearchResult>(int32_t(i % 2 ? kResultBeam : kResultHole));
+            stranger->runtimeId = i < 4 ? ids[made.size() + i] : ids[i] + uint32_t(pick(random) % 7) - 3;
+            outside.push_back(stranger);
+        }
+        for (int k = 0; k < 30; ++k) {
+            const auto& from = made[size_t(pick(random)) % made.size()];
+            const auto& to = outside[size_t(pick(random)) % outside.size()];
+            if (to->kind == kResultHole)
+                from->addHole(to);
+            else
+                from->connections.push_back(to);
         }
     }
     ArchiveWriter w;
@@ -115,7 +152,24 @@ void expectSameSearch(const BPCSearch& got, const BPCSearch& want)
             const SearchResult& a = *got.list(n)[k];
             const SearchResult& b = *want.list(n)[k];
             EXPECT_EQ(a.fileId, b.fileId);
+            EXPECT_EQ(a.uniqueId, b.uniqueId);
             EXPECT_EQ(a.kind, b.kind);
+            EXPECT_EQ(a.prefab, b.prefab);
+            EXPECT_EQ(a.prefabEnabled, b.prefabEnabled);
+            EXPECT_EQ(a.notationConsistent, b.notationConsistent);
+            EXPECT_EQ(a.locked, b.locked);
+            EXPECT_TRUE(samePoints(a.splitLines, b.splitLines));
+            EXPECT_TRUE(samePoints(a.centreLine, b.centreLine));
+            EXPECT_TRUE(samePoints(a.barLines, b.barLines));
+            EXPECT_EQ(a.pendingConnectionIds, b.pendingConnectionIds);
+            EXPECT_EQ(a.pendingHoleIds, b.pendingHoleIds);
+            EXPECT_EQ(a.pendingCableBoxIds, b.pendingCableBoxIds);
+            EXPECT_EQ(a.pendingWaterStopIds, b.pendingWaterStopIds);
+            EXPECT_EQ(a.pendingOutlineItemIds, b.pendingOutlineItemIds);
+            EXPECT_EQ(a.cableBoxSetting, b.cableBoxSetting);
+            EXPECT_EQ(a.rbSetting != nullptr, b.rbSetting != nullptr);
+            EXPECT_EQ(a.commentSetting != nullptr, b.commentSetting != nullptr);
+            EXPECT_EQ(a.pointPairs.size(), b.pointPairs.size());
             EXPECT_EQ(a.subKind, b.subKind);
             EXPECT_TRUE(samePoints(a.recognisedOutline, b.recognisedOutline));
             EXPECT_TRUE(samePoints(a.editedOutline, b.editedOutline));
@@ -150,9 +204,10 @@ void expectSameSearch(const BPCSearch& got, const BPCSearch& want)
 TEST(SearchBlockLoad, LoadingMatchesThePlainPassesAndSavesTheSameBytes)
 {
     std::mt19937 random(14701);
-    for (int round = 0; round < 60; ++round) {
+    const StoredIdForm forms[] = {StoredIdForm::made, StoredIdForm::spread, StoredIdForm::shared, StoredIdForm::shuffled};
+    for (int round = 0; round < 120; ++round) {
         SCOPED_TRACE(round);
-        const std::string bytes = randomBlock(random);
+        const std::string bytes = randomBlock(random, round < 60 ? StoredIdForm::made : forms[round % 4]);
         BPCSearch loaded, plain;
         const uint64_t before = BPCSearch::polygonTests;
         {

@@ -247,6 +247,36 @@ TEST_F(ThreadTaskTest, RunAndWaitReturnsAfterEveryChild)
     }
 }
 
+TEST_F(ThreadTaskTest, RunAndWaitCallsTheWaitingHookOnTheCallerUntilTheChildrenAreDone)
+{
+    auto poolOwner = std::make_unique<ThreadPool>(4);
+    ThreadPool& pool = *poolOwner;
+    pool.setClockForTesting(&handOverAtOnceClock);
+    std::atomic<int> destroyed{0};
+    std::atomic<int> hookCalls{0};
+    std::atomic<int> done{0};
+    std::atomic<int> offCaller{0};
+    const auto caller = std::this_thread::get_id();
+    auto* loop = new CountedLoop(&pool, &destroyed);
+    // Every child waits until the hook ran a few times: it must run while the caller waits.
+    for (int i = 0; i < 8; ++i)
+        loop->addChildTask([&](ThreadTaskBase*) {
+            while (hookCalls.load() < 3)
+                std::this_thread::yield();
+            done.fetch_add(1);
+            return 0;
+        });
+    loop->runAndWait([&] {
+        if (std::this_thread::get_id() != caller)
+            offCaller.fetch_add(1);
+        hookCalls.fetch_add(1);
+    });
+    EXPECT_EQ(done.load(), 8);
+    EXPECT_GE(hookCalls.load(), 3);
+    EXPECT_EQ(offCaller.load(), 0);
+    ASSERT_TRUE(dispatchUntil(target(), [&] { return destroyed.load() == 1; }));
+}
+
 TEST_F(ThreadTaskTest, StageContinuationRunsOnceBeforeTheParentFinishes)
 {
     struct Case {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <filesystem>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "floor/FloorLayer.h"
 #include "foundation/NumberHelpers.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
 #include "stair/LiftPoint.h"
 #include "statistics/SlabWorkbookRows.h"
 #include "vorn/core/Image.h"
@@ -487,3 +490,97 @@ TEST(SlabWorkbookRowsWeights, BarWeightsWithinHalfAPercentOfTheStandardMasses)
 INSTANTIATE_TEST_SUITE_P(BothBookKinds, SlabWorkbookRowsTest,
                          ::testing::Values(xl::Book::Kind::Xlsx, xl::Book::Kind::Xls),
                          [](const auto& info) { return info.param == xl::Book::Kind::Xlsx ? "xlsx" : "xls"; });
+
+// subPlate::getWeight as it was computed before (the truss bars weighed inside): concrete of the
+// volume getVolume gives, truss bars, and the bars when they count.
+float formerSlabWeight(subPlate& p, bool gross, bool largeOnly, const ObjectManager& om)
+{
+    const float volume = p.getVolume(gross, largeOnly);
+    const bool lightSlab = p.effectivePlateSetting()->slabType == 2;
+    float weight = volume * (lightSlab ? om.lightSlabDensity : om.concreteDensity);
+    weight += subPlate::trussGroupWeight(p.trusses);
+    if (om.includeBarWeight != 0 || lightSlab) {
+        for (const RebarBatch* group : {p.rxBars, p.rzBars, p.rxcBars, p.rzcBars, p.cxBars, p.czBars, p.regionBars,
+                                        p.edgeStiffenerBars, p.liftingBars, p.liftPointBars, p.ccBars})
+            if (group)
+                weight += group->totalRebarWeight();
+        weight += p.liftPointStiffenerWeight();
+    }
+    return weight;
+}
+
+// The statistics row takes the volume from the outline it measured for the area, and the weight
+// from that volume and the truss bars' weight it weighed for its truss column: on random panels
+// (openings small and large, negative thicknesses, truss bars or none, bars counted in the weight
+// or not) both equal getVolume and getWeight bit for bit.
+TEST(SlabStatisticsRowFigures, VolumeAndWeightEqualGetVolumeAndGetWeightOnRandomPanels)
+{
+    ObjectManager manager;
+    std::mt19937 random(129);
+    const auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+    for (int trial = 0; trial < 150; ++trial) {
+        SlabRowsFixture f;
+        const float length = 1.0f + 0.137f * float(pick(30)), width = 0.6f + 0.113f * float(pick(12));
+        auto p = f.panel(length, width, "P");
+        const PanelGroup group{f.record(p, int(length * 1000), int(width * 1000))};
+        p->thickness = (pick(5) == 0 ? -1.0f : 1.0f) * (0.05f + 0.0013f * float(pick(40)));
+        for (int h = pick(4); h > 0; --h) {
+            SingleLine hole = pipeline::rectangle(pick(2) ? 0.1f : 0.45f, pick(2) ? 0.08f : 0.35f)->baseOutline.lines.front();
+            for (auto& v : hole.vertices) {
+                v.x += 0.05f + 0.1f * float(pick(5));
+                v.z += 0.05f + 0.05f * float(pick(3));
+            }
+            hole.updateOrientation();
+            p->baseOutline.lines.push_back(hole);
+        }
+        if (pick(2)) {
+            auto& bars = pipeline::group(*p, p->rxBars);
+            for (int b = 1 + pick(4); b > 0; --b)
+                pipeline::xBar(bars, 0.1f * float(b), 0.02f, length - 0.02f, pick(2) ? 0.004f : 0.005f);
+        }
+        if (pick(2))
+            pipeline::trussX(pipeline::group(*p, p->trusses), 0.1f, width / 2, length - 0.2f);
+        if (pick(4) == 0)
+            p->ownSetting->slabType = 2;
+        manager.includeBarWeight = pick(2) == 0 ? 1 : 0;
+        for (const bool gross : {false, true})
+            for (const bool largeOnly : {false, true}) {
+                MultiLine outline = p->activeOutline();
+                const float area = outline.getArea(gross, largeOnly);
+                const float volume = outline.lines.empty() ? 0.0f : area * std::fabs(p->thickness);
+                const float truss = subPlate::trussGroupWeight(p->trusses);
+                const float expectedVolume = p->getVolume(gross, largeOnly);
+                const float expectedWeight = formerSlabWeight(*p, gross, largeOnly, manager);
+                EXPECT_EQ(std::memcmp(&volume, &expectedVolume, sizeof volume), 0) << trial;
+                const float weight = p->weightOfVolume(volume, truss);
+                EXPECT_EQ(std::memcmp(&weight, &expectedWeight, sizeof weight), 0) << trial;
+                const float viaGetWeight = p->getWeight(gross, largeOnly);
+                EXPECT_EQ(std::memcmp(&viaGetWeight, &expectedWeight, sizeof weight), 0) << trial;
+
+                // The row's figure cells against those of the figures computed the former way.
+                ExportDxfParm parm;
+                parm.areaVolumeIncludeHole = gross;
+                parm.volumeExceptHole300 = largeOnly;
+                xl::Book book(xl::Book::Kind::Xlsx);
+                xl::Format* format = book.addFormat();
+                xl::Sheet* written = book.addSheet("written");
+                xl::Sheet* former = book.addSheet("former");
+                writeSlabStatisticsRow(*p, *written, 3, f.numbering, group, 1, 2, format, format, false, &parm);
+                float bars = p->liftPointStiffenerWeight();
+                for (const RebarBatch* g : {p->rxBars, p->rzBars, p->rxcBars, p->rzcBars, p->cxBars, p->trussAuxBars,
+                                            p->czBars, p->regionBars, p->ccBars, p->edgeStiffenerBars})
+                    bars += g ? g->totalRebarWeight() : 0.0f;
+                writeSlabStatisticsValues(*former, 3, {area, expectedVolume, bars, truss, expectedWeight * 0.001f},
+                                          int(written->readNum(3, 10)), format);
+                for (int col = 5; col <= 15; ++col) {
+                    xl::Format* a = nullptr;
+                    xl::Format* b = nullptr;
+                    const double x = written->readNum(3, col, &a), y = former->readNum(3, col, &b);
+                    EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << trial << " column " << col;
+                    EXPECT_EQ(written->cellType(3, col), former->cellType(3, col)) << trial << " column " << col;
+                    EXPECT_EQ(written->cellFormula(3, col), former->cellFormula(3, col)) << trial << " column " << col;
+                    EXPECT_EQ(a, b) << trial << " column " << col;
+                }
+            }
+    }
+}

@@ -7,14 +7,18 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 
 #include "BeamPanelsFixture.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
+#include "../../ui/WidgetStateSnapshot.h"
 #include "beam/BeamDisplayQueryScope.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "model/ObjectManager.h"
+#include "model/ObjectRecordText.h"
+#include "ui/FieldValueDisplay.h"
 #include "ui/Widget_FoldWin.h"
 
 namespace zel::beampaneltest {
@@ -437,6 +441,171 @@ TEST_F(BeamSettingPanel, ThePullMouldListShowsTheFormTieHoleRecords)
     EXPECT_EQ(text("mPullMouldRemark"), "对拉螺杆");
     EXPECT_TRUE(w("mPullMouldDiameter")->isDisabled());
     library.clear();
+}
+
+// Random edits through the panel's controls, to the beams' records, their plan notations and
+// supports, undo and redo, over changing selections and haunches: after each, the refresh (which
+// works out each beam's working values once for all the boxes showing them and leaves alone what
+// a widget already holds) shows exactly what computing every box afresh and writing everything
+// shows, and leaves every beam's saved bytes as they were.
+TEST_F(BeamSettingPanel, RefreshShowsWhatComputingAndWritingEverythingShows)
+{
+    std::mt19937 random(5);
+    std::vector<std::shared_ptr<Beam2D_Data>> plans = {planNotation("KL1"), planNotation("KL2", 0.35f, 0.7f, true)};
+    std::vector<std::shared_ptr<SearchResult>> supports;
+    std::vector<std::shared_ptr<Beam2>> beams;
+    for (int i = 0; i < 6; ++i) {
+        const float z = float(i) * 2.0f;
+        auto r = floor->search->createResult(3);
+        for (const VORN::Vector3& p : {VORN::Vector3(0, 0, z), VORN::Vector3(6, 0, z), VORN::Vector3(6, 0, z + 0.3f),
+                                       VORN::Vector3(0, 0, z + 0.3f)})
+            r->recognisedOutline.push_back(p);
+        r->beamSettingName = i % 3 == 2 ? "KL2" : "KL1";
+        r->prefab = r->prefabEnabled = true;
+        // Columns at one or both ends, of different depths along the beam.
+        for (int end = 0; end < 2; ++end) {
+            if ((i + end) % 3 == 0)
+                continue;
+            auto column = floor->search->createResult(1);
+            const float depth = 0.4f + 0.1f * float(i % 3), x0 = end ? 6.0f : -depth;
+            for (const VORN::Vector3& p : {VORN::Vector3(x0, 0, z - 0.1f), VORN::Vector3(x0 + depth, 0, z - 0.1f),
+                                           VORN::Vector3(x0 + depth, 0, z + 0.4f), VORN::Vector3(x0, 0, z + 0.4f)})
+                column->recognisedOutline.push_back(p);
+            r->connections.push_back(column);
+            supports.push_back(column);
+        }
+        auto b = floor->makeBeamFromResult(r);
+        ASSERT_NE(b, nullptr);
+        beams.push_back(b);
+    }
+    std::vector<const BeamSettingWidget*> numbers, checks, options;
+    for (const BeamSettingWidget& spec : GUI_BeamSetting::widgetTable())
+        if (spec.kind == BeamWidgetKind::Number)
+            numbers.push_back(&spec);
+        else if (spec.kind == BeamWidgetKind::Check)
+            checks.push_back(&spec);
+        else if (spec.kind == BeamWidgetKind::Option)
+            options.push_back(&spec);
+    ASSERT_FALSE(numbers.empty());
+    auto shown = [&] {
+        widgetsnapshot::Snapshot all = widgetsnapshot::snapshot(panel->rootWindow());
+        for (const char* name : GUI_BeamSetting::kPages)
+            if (CEGUI::Window* page = panel->page(name); page && !page->isAncestor(panel->rootWindow()))
+                for (auto& [key, value] : widgetsnapshot::snapshot(page))
+                    all["(loose)" + key] = value;
+        return all;
+    };
+    auto savedBytes = [&] {
+        std::vector<std::string> out;
+        for (const auto& b : beams)
+            out.push_back(saveObjectToString(*b));
+        return out;
+    };
+    auto chooseSelection = [&] {
+        std::vector<std::shared_ptr<Beam2>> chosen;
+        for (const auto& b : beams)
+            if (random() % 2)
+                chosen.push_back(b);
+        if (chosen.empty())
+            chosen.push_back(beams[random() % beams.size()]);
+        select(chosen);
+    };
+    // The working values are shown: the automatic lengths on for most beams.
+    for (size_t i = 0; i < beams.size(); ++i) {
+        beamSetting2& s = *beams[i]->setting;
+        s.mAutoExtendLength_bottom = s.mAutoExtendLength_twist = i % 4 != 3;
+        s.mIsKL = i % 2;
+        for (BeamHaunchBlock& h : s.haunches)
+            h.mAxillData_rbAtuoExtendLength = 1;
+    }
+    // A beam with a column at its right end only shows two different working lengths.
+    select({beams[0]});
+    ASSERT_NE(text("mRebarExtend_Bottom_left"), text("mRebarExtend_Bottom_right"));
+    select(beams);
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        if (random() % 3 == 0)
+            chooseSelection();
+        switch (random() % 9) {
+        case 0:
+        case 1: {
+            const BeamSettingWidget* spec = numbers[random() % numbers.size()];
+            if (CEGUI::Window* box = w(spec->name); box && !box->isDisabled())
+                type(spec->name, std::to_string(int(random() % 1200)));
+            break;
+        }
+        case 2:
+            if (auto* check = dynamic_cast<CEGUI::ToggleButton*>(w(checks[random() % checks.size()]->name)))
+                check->setSelected(!check->isSelected());
+            break;
+        case 3:
+            if (auto* option = dynamic_cast<CEGUI::RadioButton*>(w(options[random() % options.size()]->name)))
+                option->setSelected(true);
+            break;
+        case 4: {
+            // One beam's record changed behind the panel: switches and end codes of its working values.
+            beamSetting2& s = *beams[random() % beams.size()]->setting;
+            s.mAutoExtendLength_bottom = random() % 2;
+            s.mAutoExtendLength_twist = random() % 2;
+            s.mIsKL = random() % 2;
+            s.mForceAnchorToColumn = random() % 2;
+            s.mAutoOnsiteHeight_Edge = random() % 2;
+            s.mAutoRebarRadius_shroud = random() % 2;
+            s.mAutoTwistExtLength_AtBrake = random() % 2;
+            const int32_t codes[] = {0x100, 1, 3, 6, 4, 0x801};
+            s.mRebarExtendType_Bottom_left = codes[random() % 6];
+            s.mRebarExtendType_Bottom_right = codes[random() % 6];
+            s.mRebarExtendType_Twist_left = codes[random() % 6];
+            BeamHaunchBlock& h = s.haunches[random() % 6];
+            h.mAxillData_rbAtuoExtendLength = random() % 2;
+            h.mAxillData_rbRadiusFromBottomRb = random() % 2;
+            h.mAxillData_rbExtendType = codes[random() % 6];
+            break;
+        }
+        case 5: {
+            // A support moved along the beam, grown or shrunk, or taken away and put back.
+            const auto& column = supports[random() % supports.size()];
+            const float dx = 0.05f * float(int(random() % 5) - 2);
+            for (size_t k = 0; k < column->recognisedOutline.size(); ++k)
+                if (random() % 2 || k == 0)
+                    column->recognisedOutline[k].x += dx;
+            column->hidden = random() % 4 == 0;
+            break;
+        }
+        case 6: {
+            // A plan notation's bars changed in the library.
+            const auto& plan = plans[random() % plans.size()];
+            plan->rebarRadius_Bottom = 0.008f + 0.002f * float(random() % 6);
+            plan->rebarRadius_Twist = 0.005f + 0.001f * float(random() % 4);
+            plan->isTwistMatchTwist = random() % 2;
+            plan->rebarCount_Twist = plan->isTwistMatchTwist ? 4 : 0;
+            break;
+        }
+        case 7:
+            if (random() % 2)
+                undo.undo();
+            else
+                undo.redo();
+            break;
+        default:
+            if (auto* selector = dynamic_cast<CEGUI::Combobox*>(w("mAxillData_SettingSelecter"));
+                selector && selector->getItemCount() > 0) {
+                selector->clearAllSelections();
+                selector->setItemSelectState(random() % selector->getItemCount(), true);
+            }
+            break;
+        }
+        const std::vector<std::string> before = savedBytes();
+        panel->refresh();
+        const widgetsnapshot::Snapshot refreshed = shown();
+        {
+            const FieldDisplayFullWrites full;
+            panel->refresh();
+        }
+        const widgetsnapshot::Snapshot written = shown();
+        ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
+        EXPECT_EQ(savedBytes(), before);
+    }
 }
 
 class BeamHeightPanel : public BeamPanelsFixture {};

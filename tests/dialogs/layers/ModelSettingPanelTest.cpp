@@ -3,6 +3,8 @@
 // model is generated.
 #include "LayerPanelsFixture.h"
 
+#include "../../ui/WidgetStateSnapshot.h"
+
 #include "dialogs/GUI_BeamSetting.h"
 #include "dialogs/GUI_Conflict.h"
 #include "dialogs/GUI_PlateSettings.h"
@@ -10,8 +12,10 @@
 #include "floor/FloorLayer.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "slab/plateSetting.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
+#include "ui/Widget_FoldWin.h"
 
 #include <random>
 
@@ -210,6 +214,161 @@ TEST_F(ModelSettingPanel, AnUpdateWithThePanelsInPlaceLeavesWhatHostingThemAgain
         ASSERT_EQ(inPlace.children, hostedAgain.children);
         ASSERT_TRUE(inPlace == hostedAgain);
     }
+}
+
+// Every window of the slab settings the model settings panel hosts (the ten folds, laid out in its
+// scroll) and every group that hangs in no fold: texts, states, chosen states and every property.
+widgetsnapshot::Snapshot shownByModelPanel(GUI_PlateSettings& plates)
+{
+    widgetsnapshot::Snapshot out;
+    for (int i = 0; i < GUI_PlateSettings::kFoldCount; ++i)
+        for (auto& [key, value] : widgetsnapshot::snapshot(plates.fold(i)->outer))
+            out[std::to_string(i) + key] = value;
+    for (const char* name : {"GeneralSetting", "SpliceSetting", "HoistSetting", "WalkingSetting1", "WalkingSetting2",
+                             "BottomRebarSetting1", "BottomRebarSetting2", "BottomRebarSetting3", "AvoidSetting",
+                             "mTCSetting", "mTCSettingSplit", "BandingRebarSetting", "EndpointSetting", "FlightSetting",
+                             "HoopLikeSetting", "StiffenerSetting", "PKWalkingSetting", "PrestressRebarSetting",
+                             "RingWindow", "LiftWindow", "LiftWindow2"})
+        if (const CEGUI::Window* group = plates.groupWindow(name); group && !group->getParent())
+            for (auto& [key, value] : widgetsnapshot::snapshot(group))
+                out["(apart)" + key] = value;
+    return out;
+}
+
+TEST_F(ModelSettingPanel, UpdatesKeepingTheSlabSettingsShowWhatRefreshingThemShows)
+{
+    const plateSetting projectDefault = *projectDefaultPlateSetting();
+    std::vector<std::shared_ptr<FloorLayer>> floors = {addFloor(), addFloor(2), addFloor()};
+    model->setVisible(true);
+    std::vector<std::shared_ptr<BaseObject>> pool;
+    for (int kind : {4, 4, 4, 4, 3, 1, 2})
+        for (bool prefabricated : {true, true, false})
+            pool.push_back(member(*floors[size_t(pool.size() % 3)], kind, prefabricated));
+    GUI_PlateSettings& plates = *main->plateSettings;
+    std::mt19937 random(11);
+    auto pick = [&](size_t n) { return size_t(random() % n); };
+    auto windowsOf = [&](auto isKind) {
+        std::vector<CEGUI::Window*> out;
+        std::vector<CEGUI::Window*> open;
+        for (int i = 0; i < GUI_PlateSettings::kFoldCount; ++i)
+            open.push_back(plates.fold(i)->outer);
+        while (!open.empty()) {
+            CEGUI::Window* w = open.back();
+            open.pop_back();
+            if (isKind(w) && w->isEffectiveVisible() && !w->isEffectiveDisabled())
+                out.push_back(w);
+            for (size_t i = 0; i < w->getChildCount(); ++i)
+                open.push_back(w->getChildAtIdx(i));
+        }
+        return out;
+    };
+    auto slabSelection = [&] {
+        SelectionSet set;
+        const size_t count = 1 + pick(6);
+        for (size_t k = 0; k < count; ++k)
+            set.objects.push_back(pool[pick(8)]);  // slab members, one not prefabricated
+        set.normalise();
+        return set;
+    };
+    SelectionSet current = slabSelection();
+    main->setSelection(current, nullptr, true, false);
+    int kept = 0;
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        const int what = int(pick(12));
+        SCOPED_TRACE(what);
+        switch (what) {
+        case 0:
+        case 1:
+            break;  // the same selection again
+        case 2:
+            // A second embedded-panel update in a row (the model changed, the mode was left).
+            model->updateEmbeddedPanels();
+            break;
+        case 3:
+            current = slabSelection();
+            break;
+        case 4: {
+            // Any members: beams, columns, others, nothing.
+            current = SelectionSet();
+            for (size_t k = pick(4); k > 0; --k)
+                current.objects.push_back(pool[pick(pool.size())]);
+            current.normalise();
+            break;
+        }
+        case 5: {
+            // Other floors ticked in the tree (the slab settings refresh at once).
+            model->floorTree()->clearSelection(false);
+            for (int row = 0; row < 3; ++row)
+                if (random() % 2)
+                    model->floorTree()->selectItem(row);
+            break;
+        }
+        case 6:
+        case 11: {
+            // A record changed behind the panel: the project default or a ticked floor's own record.
+            const std::vector<int> ticked = model->floorTree()->getSelectedIndices();
+            std::shared_ptr<plateSetting> record = projectDefaultPlateSetting();
+            if (!ticked.empty() && random() % 2) {
+                auto& floor = floors[size_t(ticked[pick(ticked.size())])];
+                if (!floor->ownSlabSettings)
+                    floor->ownSlabSettings = std::make_shared<plateSetting>(*projectDefaultPlateSetting());
+                record = floor->ownSlabSettings;
+            }
+            switch (pick(5)) {
+            case 0: record->panelThickness = 0.06f + 0.0001f * float(pick(3)) + 0.01f * float(pick(2)); break;
+            case 1: record->slabType = int32_t(pick(3)); break;
+            case 2: record->createHandRings = !record->createHandRings; break;
+            case 3: record->tcTrussLeftSpan = random() % 2 ? 0.0f : -0.0f; break;
+            default: record->trussSpecName = random() % 2 ? std::string() : std::string("X"); break;
+            }
+            break;
+        }
+        case 7: {
+            // Typed into a box without accepting it.
+            auto boxes = windowsOf([](CEGUI::Window* w) { return dynamic_cast<CEGUI::Editbox*>(w) != nullptr; });
+            if (!boxes.empty())
+                boxes[pick(boxes.size())]->setText("12" + std::to_string(pick(10)));
+            break;
+        }
+        case 8: {
+            // A check box clicked: the records of the ticked floors take it.
+            auto checks = windowsOf([](CEGUI::Window* w) { return dynamic_cast<CEGUI::ToggleButton*>(w) != nullptr; });
+            if (!checks.empty()) {
+                auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(checks[pick(checks.size())]);
+                toggle->setSelected(!toggle->isSelected());
+            }
+            break;
+        }
+        case 9: {
+            Widget_FoldWin& fold = *plates.fold(int(pick(GUI_PlateSettings::kFoldCount)));
+            if (random() % 2)
+                fold.fold();
+            else
+                fold.unfold();
+            break;
+        }
+        case 10:
+            // A manual split holds the groups disabled, and lets them go.
+            plates.manualSplitLock = !plates.manualSplitLock;
+            plates.enableGroups(!plates.manualSplitLock);
+            break;
+        }
+        kept += plates.visible && model->showsSlabs && plates.showsCurrentSettings();
+        main->setSelection(current, nullptr, true, false);
+        model->updateEmbeddedPanels();
+        const widgetsnapshot::Snapshot shown = shownByModelPanel(plates);
+        {
+            const PlateSettingsAlwaysRefresh always;
+            main->setSelection(current, nullptr, true, false);
+            model->updateEmbeddedPanels();
+        }
+        const widgetsnapshot::Snapshot refreshed = shownByModelPanel(plates);
+        ASSERT_TRUE(shown == refreshed) << widgetsnapshot::differences(shown, refreshed);
+    }
+    EXPECT_GT(kept, 6) << "the updates kept the slab settings as shown";
+    *projectDefaultPlateSetting() = projectDefault;
+    plates.manualSplitLock = false;
 }
 
 TEST_F(ModelSettingPanel, GenerationAsksOnceBeforeOverwritingAndStopsOnConflicts)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../pipeline/PipelineFixtures.h"
+#include "foundation/DeferredRelease.h"
 #include "render/SceneNodePool.h"
 
 using namespace zel;
@@ -177,5 +178,85 @@ TEST(PanelPipelineThreads, RandomRegionsEndAsOnOneThread)
             runAll(threaded, threads);
             EXPECT_EQ(fingerprint(threaded), expected);
         }
+    }
+}
+
+namespace {
+
+// The steps with every edge query reading the region afresh: a scope of another panel held open
+// on the thread leaves the panel's own scopes idle.
+void runUngathered(const Slab& slab)
+{
+    auto elsewhere = makeObject<subPlate>();
+    for (const auto& panel : slab.panels) {
+        const subPlate::EdgeQueryScope other(*elsewhere);
+        runSteps(*panel);
+    }
+}
+
+// Eight workers parking what they let go of for `retired`; with `whileWorking` the calling thread
+// frees it as it comes, else it is left for the caller.
+void runParking(const Slab& slab, DeferredReleases& retired, bool whileWorking)
+{
+    constexpr int kThreads = 8;
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int i = 0; i < kThreads; ++i)
+        pool.emplace_back([&] {
+            DeferredReleaseScope scope(retired);
+            for (size_t k; (k = next.fetch_add(1)) < slab.panels.size();)
+                runSteps(*slab.panels[k]);
+        });
+    if (whileWorking)
+        retired.releaseUntilClosed(kThreads);
+    for (auto& t : pool)
+        t.join();
+}
+
+}  // namespace
+
+TEST(PanelPipelineThreads, GatheredAndParkingStepsEndAsUngatheredOnes)
+{
+    setModelScene(nullptr);  // this thread is the application thread
+    for (const uint32_t seed : {5u, 777u, 31337u}) {
+        SCOPED_TRACE(seed);
+        Slab plain = randomSlab(seed);
+        runUngathered(plain);
+        const auto expected = fingerprint(plain);
+        ASSERT_GT(expected.size(), 1000u);
+
+        Slab one = randomSlab(seed);
+        runAll(one, 1);
+        EXPECT_EQ(fingerprint(one), expected);
+
+        // The member bars the workers replace stay alive, parked, until this thread frees them.
+        Slab parked = randomSlab(seed);
+        std::vector<std::weak_ptr<RebarData>> former;
+        for (const auto& panel : parked.panels)
+            for (const auto& truss : panel->trusses->copyWalkingList())
+                for (const auto& chord : truss->getChordShape())
+                    if (chord)
+                        former.push_back(chord);
+        ASSERT_FALSE(former.empty());
+        DeferredReleases retired;
+        runParking(parked, retired, false);
+        EXPECT_EQ(fingerprint(parked), expected);
+        EXPECT_GE(retired.pending(), former.size());
+        size_t alive = 0;
+        for (const auto& chord : former)
+            alive += chord.expired() ? 0 : 1;
+        EXPECT_EQ(alive, former.size());
+        retired.release();
+        EXPECT_EQ(retired.pending(), 0u);
+        size_t freed = 0;
+        for (const auto& chord : former)
+            freed += chord.expired() ? 1 : 0;
+        EXPECT_EQ(freed, former.size());
+
+        Slab freedMeanwhile = randomSlab(seed);
+        DeferredReleases meanwhile;
+        runParking(freedMeanwhile, meanwhile, true);
+        EXPECT_EQ(meanwhile.pending(), 0u);
+        EXPECT_EQ(fingerprint(freedMeanwhile), expected);
     }
 }

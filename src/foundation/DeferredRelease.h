@@ -1,0 +1,60 @@
+// Shared objects a worker thread lets go of, kept to be freed later on the thread that waits for
+// the workers. glibc returns a freed block to the arena it came from and takes that arena's lock
+// to do so: blocks made on the application thread and dropped by many workers at once all queue
+// on the application thread's arena. While a DeferredReleaseScope is open on a thread,
+// releaseLater parks the reference there instead of dropping it; the scope hands what it parked
+// to its DeferredReleases in batches and when it ends, and those drop them on the thread that
+// releases them: as they come while it waits (releaseUntilClosed), or all at once (release, or
+// when destroyed). An object parked this way lives longer, never shorter, than it would have:
+// whoever still holds it keeps it as before.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace zel {
+
+class DeferredReleases {
+public:
+    DeferredReleases() = default;
+    ~DeferredReleases() { release(); }
+    DeferredReleases(const DeferredReleases&) = delete;
+    DeferredReleases& operator=(const DeferredReleases&) = delete;
+
+    // Drops every reference handed over so far, on the calling thread.
+    void release();
+    // Drops the references handed over as they come, on the calling thread, until `scopes`
+    // scopes opened on this collector have ended; then drops what is left.
+    void releaseUntilClosed(size_t scopes);
+    // Takes references a scope parked (any thread); `closing` when the scope ends with them.
+    void take(std::vector<std::shared_ptr<const void>>&& parked, bool closing);
+    // References handed over and not yet released.
+    size_t pending() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::vector<std::shared_ptr<const void>>> lists_;
+    size_t closed_ = 0;
+};
+
+// While one lives on a thread, releaseLater on that thread parks references for `to`; a scope
+// opened inside another leaves the outer one in charge.
+class DeferredReleaseScope {
+public:
+    explicit DeferredReleaseScope(DeferredReleases& to);
+    ~DeferredReleaseScope();
+    DeferredReleaseScope(const DeferredReleaseScope&) = delete;
+    DeferredReleaseScope& operator=(const DeferredReleaseScope&) = delete;
+
+private:
+    DeferredReleases* to_ = nullptr;
+};
+
+// Parks the reference in this thread's open scope, or drops it at once when none is open.
+void releaseLater(std::shared_ptr<const void> object);
+
+}  // namespace zel
