@@ -114,7 +114,7 @@ std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting*
 {
     std::vector<RebarItemValues> out;
     const std::string* trussName = s ? &s->trussSpecName : nullptr;
-    for (PanelRebarRow& row : panel.rebarStatistics(false, nullptr, true).rows) {
+    for (PanelRebarRow& row : panel.rebarStatisticsRows(nullptr, true)) {
         if (row.trussBar) {
             walkingReinforcement& truss = *row.trussBar;
             truss.updateGeometry();
@@ -521,7 +521,7 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
     v.info.box = recordBoxOf(memberBoxInBuilding(panel, panel.mesh ? panel.mesh->getBounds() : VORN::Aabb::BOX_NULL,
                                                  panel.getWorldBounds(false, ~0x200000u), floor));
     v.info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
-    v.info.identity = identityOf(panel.makeIdData(false));
+    v.info.identity = panel.outlineIdentityLists();
     v.info.concreteVolume = v.info.volumeNetLarge - panel.embeddedSteelVolume();
 
     std::vector<std::pair<std::string, int32_t>> boxTypes;

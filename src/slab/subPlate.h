@@ -570,6 +570,10 @@ public:
     std::shared_ptr<IDData> makeIdData(bool outlineOnly) const;
     std::shared_ptr<IDData> makeIdHalf(int32_t direction, const VORN::Vector3& max, const VORN::Vector3& min,
                                        bool outlineOnly) const;
+    // The first three merged lists of makeIdData(false) one after another (size and thickness,
+    // outline and chamfer loops, openings), as the building file's record carries them: both
+    // corners read in one pass over the outline in place, under one lock.
+    std::vector<uint32_t> outlineIdentityLists() const;
     // Made after loading for a panel that has no identity group yet.
     std::shared_ptr<IDData> identityData;
 
@@ -586,6 +590,9 @@ public:
     // Bar-schedule rows and drawing orientation, built from the panel's present bars into a
     // value the caller owns (any thread; one call per panel at a time).
     PanelRebarStatistics rebarStatistics(bool quarterTurn, const PanelDrawingChoice* layout, bool side) const;
+    // Only the bar-schedule rows of rebarStatistics, without the drawing orientation and label
+    // anchors (which the rows do not depend on). Any thread.
+    std::vector<PanelRebarRow> rebarStatisticsRows(const PanelDrawingChoice* layout, bool side) const;
     // Only the drawing orientation of rebarStatistics (angle, axis, quarter turn and half-turn
     // flip); the label anchors stay at their defaults. Any thread.
     PanelDrawingFrame drawingOrientation(bool quarterTurn, const PanelDrawingChoice* layout) const;

@@ -2,6 +2,7 @@
 // from two opposite corners and merged, so a panel and its copy turned by a half-turn in plan
 // give equal records. Lengths are whole millimetres + 32000.
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <mutex>
@@ -235,6 +236,74 @@ std::shared_ptr<IDData> subPlate::makeIdHalf(int32_t direction, const Vector3& m
     const int64_t A = orientationMarkAngle;
     L[17].push_back(plain(((direction == 0 ? A : A + 180) + 3600) % 360));
     return record;
+}
+
+std::vector<uint32_t> subPlate::outlineIdentityLists() const
+{
+    const std::shared_ptr<plateSetting> inForce = effectivePlateSetting();
+    std::array<IDData, 2> halves;
+    {
+        auto* self = const_cast<subPlate*>(this);
+        std::lock_guard<VORN::LightweightMutex> guard(self->lock);
+        const MultiLine& active = activeOutline();
+        Vector3 max, min;
+        active.getBounds(max, min);
+        // The first loop of each chamfer profile, each profile once, the outline's own left out.
+        std::vector<const SingleLine*> mapLoops;
+        std::set<const MultiLine*> met{outline.get()};
+        for (const auto& [key, profile] : profiles) {
+            (void)key;
+            if (profile && met.insert(profile.get()).second && !profile->lines.empty())
+                mapLoops.push_back(&profile->lines.front());
+        }
+        const SingleLineList& loops = active.lines;
+        // Two values a point: each list is sized once.
+        size_t outlinePoints = loops.empty() ? 0 : loops.front().vertices.size();
+        for (const SingleLine* loop : mapLoops)
+            outlinePoints += loop->vertices.size();
+        size_t openingPoints = 0;
+        for (size_t i = 1; i < loops.size(); ++i)
+            openingPoints += loops[i].vertices.size();
+        for (int32_t direction = 0; direction < 2; ++direction) {
+            auto& L = halves[size_t(direction)].lists;
+            const View view{direction, direction == 0 ? min : -max};
+            L[0] = {encode(max.x - min.x), encode(max.z - min.z), encode(inForce->panelThickness)};
+            L[1].reserve(2 * outlinePoints);
+            L[2].reserve(2 * openingPoints);
+            if (!loops.empty())
+                appendPoints(L[1], collectOutlinePoints(view, loops.front()));
+            for (const SingleLine* loop : mapLoops)
+                appendPoints(L[1], collectOutlinePoints(view, *loop));
+            // Openings start at their lowest point (X, then Z) and are ordered by it.
+            std::vector<std::vector<Vector3>> openings;
+            openings.reserve(loops.size());
+            for (size_t i = 1; i < loops.size(); ++i) {
+                const auto& vertices = loops[i].vertices;
+                if (vertices.empty())
+                    continue;
+                std::vector<Vector3>& points = openings.emplace_back();
+                points.reserve(vertices.size());
+                size_t start = 0;
+                for (const auto& v : vertices) {
+                    points.push_back(view(v.position()));
+                    if (lessXZ(points.back(), points[start]))
+                        start = points.size() - 1;
+                }
+                std::rotate(points.begin(), points.begin() + std::ptrdiff_t(start), points.end());
+            }
+            std::stable_sort(openings.begin(), openings.end(),
+                             [](const auto& a, const auto& b) { return lessXZ(a.front(), b.front()); });
+            for (const auto& opening : openings)
+                appendPoints(L[2], opening);
+        }
+    }
+    IDData merged;
+    mergeIDData(merged, halves[0], halves[1]);
+    std::vector<uint32_t> out;
+    out.reserve(merged.lists[0].size() + merged.lists[1].size() + merged.lists[2].size());
+    for (size_t i = 0; i < 3; ++i)
+        out.insert(out.end(), merged.lists[i].begin(), merged.lists[i].end());
+    return out;
 }
 
 std::shared_ptr<IDData> subPlate::makeIdData(bool outlineOnly) const

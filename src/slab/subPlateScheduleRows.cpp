@@ -250,8 +250,6 @@ PanelRebarStatistics subPlate::rebarStatistics(bool quarterTurn, const PanelDraw
     PanelRebarStatistics out;
     out.frame = drawingOrientation(quarterTurn, layout);
     PanelDrawingFrame& F = out.frame;
-    const std::shared_ptr<plateSetting> inForce = effectivePlateSetting();
-    const plateSetting& S = *inForce;
 
     ScheduleBox bars;
     addGroupBox(bars, rxBars);
@@ -271,6 +269,15 @@ PanelRebarStatistics subPlate::rebarStatistics(bool quarterTurn, const PanelDraw
     F.barLabelAnchor = P;
     F.barLabelAnchorInDrawing = Q;
     F.barLabelOffset = C - Q;
+    out.rows = rebarStatisticsRows(layout, side);
+    return out;
+}
+
+std::vector<PanelRebarRow> subPlate::rebarStatisticsRows(const PanelDrawingChoice* layout, bool side) const
+{
+    std::vector<PanelRebarRow> rows;
+    const std::shared_ptr<plateSetting> inForce = effectivePlateSetting();
+    const plateSetting& S = *inForce;
 
     // Bar group rows.
     const bool prestressed = S.slabType == 1;
@@ -324,7 +331,7 @@ PanelRebarStatistics subPlate::rebarStatistics(bool quarterTurn, const PanelDraw
             r.steelGrade = S.steelGradeIndex;
             r.name = rowName(row.prefix, counter++, row.suffix);
             r.position = "底筋";
-            out.rows.push_back(std::move(r));
+            rows.push_back(std::move(r));
         }
     }
 
@@ -350,7 +357,7 @@ PanelRebarStatistics subPlate::rebarStatistics(bool quarterTurn, const PanelDraw
             ++counter;
             r.name = counter > 0 ? base + "-" + std::to_string(counter) : base;
             r.position = r.name;
-            out.rows.push_back(std::move(r));
+            rows.push_back(std::move(r));
         }
     }
 
@@ -370,13 +377,13 @@ PanelRebarStatistics subPlate::rebarStatistics(bool quarterTurn, const PanelDraw
         if (!(layout && layout->hideHandRingRow)) {
             const HandRingBarSummary rings = handRingBarSummary();
             if (rings.count > 0)
-                out.rows.push_back(liftingRow("吊环加强筋", rings.count, rings.length, rings.diameter));
+                rows.push_back(liftingRow("吊环加强筋", rings.count, rings.length, rings.diameter));
         }
     } else {
-        out.rows.push_back(
+        rows.push_back(
             liftingRow("吊点加强筋", 2 * trussLiftPointCount(), S.stiffenerLength, 2 * S.stiffenerRadius));
     }
-    return out;
+    return rows;
 }
 
 void subPlate::collectRebarStatistics(bool quarterTurn, const PanelDrawingChoice* layout, bool side)
