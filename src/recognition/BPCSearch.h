@@ -238,6 +238,8 @@ public:
     // Slab regions (kind 4) between the beam pairs, columns and walls, appended to list 5; the
     // list then keeps the regions more than 0.3 wide and deep, and every locked one.
     void searchSlabs(ThreadTaskBase* task);
+    void searchSlabRegions(ThreadTaskBase* task, const std::vector<PairEntry>& pairs,
+                           const std::vector<SearchResult*>& outlineResults);
     // The arrangement of everything that bounds a slab (the outlines, the kept beams' long edges
     // and the pairs' sides), built with its point location, and the kept beams' edges to probe
     // beside; the inputs it was made from, to check that it still fits them (only those with
@@ -255,10 +257,6 @@ public:
     // (its inputs are final once the beam stage begins); the slab stage builds its own when there
     // is none or it was made from other inputs.
     std::shared_ptr<SlabArrangement> slabArrangement;
-    // The slab arrangements the slab stage is done with (the one it probed, an early build made
-    // from other inputs): freed by a task of the slab contents stage, beside the slab tasks, so
-    // that tearing down thousands of exact points and half-edges does not hold up the stage.
-    std::vector<std::shared_ptr<SlabArrangement>> spentSlabArrangements;
     // False: the slab stage builds its arrangement itself, after the beam stage.
     bool slabArrangementBesideBeams = true;
     // When set, the slab stage runs it in place of its own region search (with the pairs kept

@@ -223,17 +223,10 @@ void BPCSearch::beginSlabStage(ThreadTaskBase* task)
     for (auto& slot : outputs)
         slot.assign(newSlabs->size(), {});
     pendingItemSettings.assign(newSlabs->size(), {});
-    // The item line sets are only read from here on: the tasks share them. The first task frees
-    // the slab arrangements, which nothing reads any more.
-    const size_t first = spentSlabArrangements.empty() ? 0 : 1;
+    // The item line sets are only read from here on: the tasks share them.
     fanOut(
-        task, first + newSlabs->size(),
-        [this, newSlabs, first](size_t n, ThreadTaskBase* t) {
-            if (n < first) {
-                spentSlabArrangements.clear();
-                return 0;
-            }
-            const size_t i = n - first;
+        task, newSlabs->size(),
+        [this, newSlabs](size_t i, ThreadTaskBase* t) {
             return searchSlabContents(t, (*newSlabs)[i], *lineSet(2), *lineSet(3), *lineSet(5), *lineSet(6),
                                       *lineSet(17), outputs[0][i], outputs[1][i], outputs[2][i], outputs[3][i],
                                       outputs[4][i], &pendingItemSettings[i]);
@@ -243,8 +236,6 @@ void BPCSearch::beginSlabStage(ThreadTaskBase* task)
 
 void BPCSearch::finishSearch(ThreadTaskBase* task)
 {
-    // Left when the freeing task failed.
-    spentSlabArrangements.clear();
     for (int k = 0; k < 5; ++k) {
         ResultList& target = list(6 + k);
         for (const ResultList& found : outputs[size_t(k)])

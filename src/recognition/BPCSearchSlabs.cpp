@@ -138,23 +138,32 @@ void BPCSearch::searchSlabs(ThreadTaskBase* task)
     std::shared_ptr<SlabArrangement> prepared = std::move(slabArrangement);
     slabArrangement.reset();
     if (replacedSlabRegionSearch) {
-        if (prepared)
-            spentSlabArrangements.push_back(std::move(prepared));
         replacedSlabRegionSearch(*this, task, pairResults, outlines);
         return;
     }
-    std::vector<const PairCenterLine_DoublePrecission*> pairs;
-    for (const auto& entry : pairResults)
-        pairs.push_back(entry.first);
-    // The early build serves only when it was made from the same pairs, outlines and kept beams
-    // as this stage would take.
-    if (prepared && buildSlabArrangement(pairs, outlines, true)->inputs != prepared->inputs)
-        spentSlabArrangements.push_back(std::move(prepared));
-    if (!prepared)
-        prepared = buildSlabArrangement(pairs, outlines);
+    if (prepared) {
+        // The early build serves only when it was made from the same pairs, outlines and kept
+        // beams as this stage would take.
+        std::vector<const PairCenterLine_DoublePrecission*> pairs;
+        for (const auto& entry : pairResults)
+            pairs.push_back(entry.first);
+        if (buildSlabArrangement(pairs, outlines, true)->inputs != prepared->inputs)
+            prepared.reset();
+    }
+    if (!prepared) {
+        searchSlabRegions(task, pairResults, outlines);
+        return;
+    }
     probeSlabRegions(task, pairResults, *prepared);
-    // Freed by the contents stage.
-    spentSlabArrangements.push_back(std::move(prepared));
+}
+
+void BPCSearch::searchSlabRegions(ThreadTaskBase* task, const std::vector<PairEntry>& pairs,
+                                  const std::vector<SearchResult*>& outlineResults)
+{
+    std::vector<const PairCenterLine_DoublePrecission*> lines;
+    for (const auto& entry : pairs)
+        lines.push_back(entry.first);
+    probeSlabRegions(task, pairs, *buildSlabArrangement(lines, outlineResults));
 }
 
 std::shared_ptr<BPCSearch::SlabArrangement> BPCSearch::buildSlabArrangement(

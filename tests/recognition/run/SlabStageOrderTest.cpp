@@ -189,9 +189,6 @@ TEST(SlabStageOrder, RandomFloorsGiveThePlainSlabsAndLinksInlineAndOnThePool)
             EXPECT_EQ(slabDigest(early), expected);
             EXPECT_EQ(slabDigest(late), expected);
             EXPECT_EQ(slabDigest(pooled), expected);
-            // The slab arrangements are freed by the end of every run, by the contents stage.
-            for (const BPCSearch* s : {&early, &late, &pooled})
-                EXPECT_TRUE(s->spentSlabArrangements.empty());
             slabs += plain.list(5).size();
             for (const auto& beam : plain.list(4))
                 kept += beam->locked ? 1 : 0;
@@ -224,7 +221,6 @@ TEST(SlabStageOrder, RandomFloorsGiveTheSlabContentsOfThePlainStageInlineAndOnTh
             for (int number = 6; number <= 10; ++number)
                 got.push_back(itemDigest(search.list(number)));
             EXPECT_EQ(got, plainSlabContents(d, slabs));
-            EXPECT_TRUE(search.spentSlabArrangements.empty());
             holes += search.list(6).size();
         }
     }
