@@ -630,9 +630,13 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
         }
         const BeamList& targets = *shownBeams;
         const EffectiveSource& source = kSources[f].source;
-        WorkingValues* const working = memo.find(source, targets);
+        // The memos know their lists by address: a list made for this box alone lives no longer
+        // than the box (the next box's list may take its place), so its values are not kept.
+        const bool lastingList = shownBeams != &picked;
+        WorkingValues* const working = lastingList ? memo.find(source, targets) : nullptr;
         const PlanRecordMemo::Records* const records =
-            kSources[f].plan || field.input == BeamFieldInput::DiameterMultiple ? plans.find(targets) : nullptr;
+            lastingList && (kSources[f].plan || field.input == BeamFieldInput::DiameterMultiple) ? plans.find(targets)
+                                                                                                  : nullptr;
         if (const PlanValue* plan = kSources[f].plan) {
             // Each beam against its own plan-notation record.
             if (plan->integer) {

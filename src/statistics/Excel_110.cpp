@@ -422,22 +422,21 @@ void panelItemNames(subPlate& panel, std::vector<std::string>& boxes, std::vecto
                 stopNames.push_back(line.refName2);
         }
     }
-    for (const std::string& name : boxNames) {
-        auto [it, added] = cache.boxes.try_emplace(name);
-        if (added)
-            if (const auto record = getOrCreateCableBoxProperty(name))
-                it->second = record->name;
-        if (it->second)
-            boxes.push_back(*it->second);
-    }
-    for (const std::string& name : stopNames) {
-        auto [it, added] = cache.stops.try_emplace(name);
-        if (added)
-            if (const auto record = getOrCreateWaterStopProperty(name))
-                it->second = record->name;
-        if (it->second)
-            stops.push_back(*it->second);
-    }
+    // Each name's library record is found or made the first time the book meets the name.
+    const auto addNames = [](const std::vector<std::string>& names,
+                             std::unordered_map<std::string, std::optional<std::string>>& known, auto findOrMake,
+                             std::vector<std::string>& out) {
+        for (const std::string& name : names) {
+            auto [it, added] = known.try_emplace(name);
+            if (added)
+                if (const auto record = findOrMake(name))
+                    it->second = record->name;
+            if (it->second)
+                out.push_back(*it->second);
+        }
+    };
+    addNames(boxNames, cache.boxes, [](const std::string& n) { return getOrCreateCableBoxProperty(n); }, boxes);
+    addNames(stopNames, cache.stops, [](const std::string& n) { return getOrCreateWaterStopProperty(n); }, stops);
 }
 
 // A panel's row: its items by name, bar weights by diameter, chord lines by truss key, and the
