@@ -521,12 +521,13 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
     v.info.box = recordBoxOf(memberBoxInBuilding(panel, panel.mesh ? panel.mesh->getBounds() : VORN::Aabb::BOX_NULL,
                                                  panel.getWorldBounds(false, ~0x200000u), floor));
     v.info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
-    v.info.identity = panel.outlineIdentityLists();
+    v.info.identity = s ? panel.outlineIdentityLists(s->panelThickness) : panel.outlineIdentityLists();
     v.info.concreteVolume = v.info.volumeNetLarge - panel.embeddedSteelVolume();
 
     std::vector<std::pair<std::string, int32_t>> boxTypes;
     for (SingleLine& line : outline.lines) {
         OutlineLineValues l;
+        l.points.reserve(line.vertices.size());
         for (const auto& p : line.vertices)
             l.points.push_back({p.x, p.y, p.z, p.arcValue});
         l.length = line.getLength();
