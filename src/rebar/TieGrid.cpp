@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <typeinfo>
 
 #include "geometry/MultiLine.h"
 #include "rebar/AnchorPlate.h"
@@ -198,6 +199,15 @@ bool makeTie(const TieGridLayout& L, const Crossing& c, bool edgeColumn, TieReco
     tie.start = start;
     tie.end = end;
     return true;
+}
+
+// The bar as a shrouding wire, or null: a bar of that class itself is told by its type alone,
+// one of a class derived from it by the cast.
+ShroudingWireRebarData* asShroudingWire(RebarData& bar)
+{
+    if (typeid(bar) == typeid(ShroudingWireRebarData))
+        return static_cast<ShroudingWireRebarData*>(&bar);
+    return dynamic_cast<ShroudingWireRebarData*>(&bar);
 }
 
 }  // namespace
@@ -537,7 +547,7 @@ void applyTies(const TieGridLayout& L)
             bar.rebuildPending = true;
             // Each owner is told once, after its bars are laid (the marks only set flags).
             if (bar.owner && (owners.empty() || owners.back() != bar.owner)) owners.push_back(bar.owner);
-            if (auto* wire = dynamic_cast<ShroudingWireRebarData*>(&bar); wire && L.outputMode == 4) {
+            if (auto* wire = asShroudingWire(bar); wire && L.outputMode == 4) {
                 wire->setWireParams(tie.start, tie.end, tie.wrappedRadiusStart, tie.wrappedRadiusEnd, tie.startOffset,
                                     tie.endOffset, tie.turnCode, L.equalRadii, 0.0f);
                 wire->buildWireShape();

@@ -542,3 +542,64 @@ TEST(TieGrid, LaidTiesMatchTheFirstFormOnRandomGroups)
     }
     EXPECT_GT(compared, 3000u);
 }
+
+// Runs of wires that repeat the last one or differ from it in one field (by a step or by the
+// least float step: radii, offsets, leg, either end, both ends moved together, turn code, equal
+// radii) get the shapes of the wire shape as first written, laid wire after wire on one thread.
+TEST(TieGrid, WireShapesOfRunsOfNearlyEqualWiresAreThoseOfTheFirstForm)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto nudge = [&](float& v) {
+        v = pick(2) ? std::nextafter(v, pick(2) ? 1.0f : -1.0f) : v + 0.002f * float(1 + pick(3));
+    };
+    ShroudingWireRebarData last;
+    last.radius = 0.003f;
+    last.wireStart = Vector3(0.1f, 0.2f, -0.05f);
+    last.wireEnd = Vector3(0.1f, 0.2f, 0.07f);
+    last.wrappedRadiusStart = 0.006f;
+    last.wrappedRadiusEnd = 0.006f;
+    for (int step = 0; step < 4000; ++step) {
+        ShroudingWireRebarData next;
+        next.copyFrom(last);
+        next.equalRadii = last.equalRadii;
+        switch (pick(14)) {
+        case 0: nudge(next.radius); break;
+        case 1: nudge(next.wrappedRadiusStart); break;
+        case 2: nudge(next.wrappedRadiusEnd); break;
+        case 3: nudge(next.startOffset); break;
+        case 4: nudge(next.endOffset); break;
+        case 5: next.legLength = pick(2) ? 0.0f : 0.03f + 0.01f * float(pick(3)); break;
+        case 6: nudge(next.wireStart[size_t(pick(3))]); break;
+        case 7: nudge(next.wireEnd[size_t(pick(3))]); break;
+        case 8: {  // both ends moved: the same span elsewhere
+            const Vector3 shift(unit(rng), unit(rng), unit(rng));
+            next.wireStart += shift;
+            next.wireEnd += shift;
+            break;
+        }
+        case 9: next.turnCode = pick(6); break;
+        case 10: next.equalRadii = !next.equalRadii; break;
+        case 11: next.wireEnd = next.wireStart + Vector3(unit(rng), unit(rng), unit(rng)) * 0.2f; break;
+        default: break;  // the same wire again
+        }
+        ShroudingWireRebarData mine, first;
+        const bool lineInPlace = pick(3) == 0;
+        for (ShroudingWireRebarData* w : {&mine, &first}) {
+            w->copyFrom(next);
+            w->equalRadii = next.equalRadii;
+            if (lineInPlace) {  // a line of an earlier shape in place
+                SingleLine old;
+                old.vertices.emplace_back(Vector3(1, 2, 3));
+                w->shape.lines.push_back(old);
+            }
+            w->rebuildPending = true;
+        }
+        mine.buildWireShape();
+        tieApplyReference::buildWireShapeFirstForm(first);
+        ASSERT_EQ(barDifference(mine, first), "") << "step " << step;
+        last.copyFrom(next);
+        last.equalRadii = next.equalRadii;
+    }
+}
