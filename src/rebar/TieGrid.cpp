@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <mutex>
 #include <typeinfo>
 
@@ -318,11 +319,19 @@ std::vector<TieGridRow> groupTieGridRows(std::vector<TieGridBox> boxes, int32_t 
         if (std::fabs(a.boxMin[P] - b.boxMin[P]) > kRowTolerance) return a.boxMin[P] < b.boxMin[P];
         return a.boxMin[S] < b.boxMin[S];
     });
-    std::vector<TieGridRow> rows;
-    for (const TieGridBox& box : boxes) {
-        if (rows.empty() || std::fabs(box.boxMin[P] - rows.back().front().boxMin[P]) > kRowTolerance) rows.emplace_back();
-        rows.back().push_back(box);
+    // A row starts at a box farther than the tolerance from the row's first box. The rows are
+    // counted first, so that each row's list is made once at its size.
+    std::vector<size_t> sizes;
+    for (size_t i = 0, first = 0; i < boxes.size(); ++i) {
+        if (i == 0 || std::fabs(boxes[i].boxMin[P] - boxes[first].boxMin[P]) > kRowTolerance) {
+            first = i;
+            sizes.push_back(0);
+        }
+        ++sizes.back();
     }
+    std::vector<TieGridRow> rows(sizes.size());
+    for (size_t r = 0, at = 0; r < sizes.size(); at += sizes[r], ++r)
+        rows[r].assign(boxes.begin() + std::ptrdiff_t(at), boxes.begin() + std::ptrdiff_t(at + sizes[r]));
     if (merge && rows.size() >= 2) {
         for (size_t r = 0; r + 1 < rows.size(); ++r) {
             const float mid = (rows[r].front().boxMin[P] + rows[r + 1].front().boxMin[P]) * 0.5f;

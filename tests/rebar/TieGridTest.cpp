@@ -13,6 +13,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "TieApplyReference.h"
+#include "TieGridRowsReference.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -163,6 +164,48 @@ TEST(TieGrid, RowGroupingAndMerging)
     // Within a row the boxes are ordered along the secondary axis.
     const auto rows = groupTieGridRows({boxAt(0.1004f, 5), boxAt(0.1f, 2)}, 1, 0, false);
     EXPECT_FLOAT_EQ(rows[0][0].boxMin.x, 2.0f);
+}
+
+// Random boxes on coordinates a little apart (some within the row tolerance of each other, some
+// in chains of such steps, equal ones, every axis pair, merged or not) fall into the rows of the
+// grouping as first written: the same rows, the same boxes in the same order, bit for bit.
+TEST(TieGrid, RowsOfRandomBoxesAreThoseOfTheFirstForm)
+{
+    std::mt19937 rng(91);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    for (int round = 0; round < 500; ++round) {
+        const int32_t primary = pick(3), secondary = (primary + 1 + pick(2)) % 3;
+        std::vector<TieGridBox> boxes;
+        for (int k = pick(30); k > 0; --k) {
+            TieGridBox b;
+            for (size_t a = 0; a < 3; ++a) {
+                b.boxMin[a] = 0.0003f * float(pick(12)) + (pick(2) ? 0.1f * float(pick(5)) : 0.0f);
+                b.boxMax[a] = b.boxMin[a] + 0.01f * float(pick(3));
+            }
+            b.groupCode = pick(2);
+            b.side = pick(2);
+            b.barRadius = 0.001f * float(pick(8));
+            b.tieRadius = 0.003f;
+            b.isPlate = pick(5) == 0;
+            b.targetGroup = reinterpret_cast<RebarBatch*>(uintptr_t(8 * (1 + pick(3))));
+            boxes.push_back(b);
+        }
+        const bool merge = pick(2) == 0;
+        const auto mine = groupTieGridRows(boxes, primary, secondary, merge);
+        const auto first = tieRowsReference::groupTieGridRowsFirstForm(boxes, primary, secondary, merge);
+        ASSERT_EQ(mine.size(), first.size()) << "round " << round;
+        for (size_t r = 0; r < mine.size(); ++r) {
+            ASSERT_EQ(mine[r].size(), first[r].size()) << "round " << round << " row " << r;
+            for (size_t i = 0; i < mine[r].size(); ++i) {
+                const TieGridBox &p = mine[r][i], &q = first[r][i];
+                EXPECT_TRUE(std::memcmp(&p.boxMin, &q.boxMin, sizeof(Vector3)) == 0 &&
+                            std::memcmp(&p.boxMax, &q.boxMax, sizeof(Vector3)) == 0 && p.groupCode == q.groupCode &&
+                            p.side == q.side && std::memcmp(&p.barRadius, &q.barRadius, sizeof(float)) == 0 &&
+                            p.isPlate == q.isPlate && p.targetGroup == q.targetGroup)
+                    << "round " << round << " row " << r << " box " << i;
+            }
+        }
+    }
 }
 
 TEST(TieGrid, WalkSelectsCrossings)
