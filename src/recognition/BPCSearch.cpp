@@ -9,6 +9,7 @@
 #include "geometry/GroundPlaneRelations.h"
 #include "model/BaseObject.h"
 #include "model/Shape3D.h"
+#include "recognition/ResultBoxGrid.h"
 #include "recognition/SearchResult.h"
 #include "recognition/TextBatch.h"
 
@@ -43,12 +44,7 @@ std::vector<int> conflictListsOf(int32_t kind)
     }
 }
 
-// Plan box of an outline; `valid` is false for fewer than two points or a coordinate that is not
-// finite (such outlines are always tested, as the overlap test decides them itself).
-struct PlanBox {
-    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
-    bool valid = false;
-};
+using PlanBox = ResultPlanBox;
 
 PlanBox planBoxOf(const VORN::FastArray<VORN::Vector3>& outline)
 {
@@ -69,102 +65,37 @@ PlanBox planBoxOf(const VORN::FastArray<VORN::Vector3>& outline)
 
 // The overlap test gives up on two outlines whose boxes lie further apart than its tolerance;
 // candidates are gathered with a wider margin, so that no pair it would accept is left out.
-constexpr float kBoxMargin = 0.02f;
+constexpr float kBoxMargin = ResultBoxGrid::kMargin;
 
-// A uniform grid over the boxes of one result list: the candidates whose boxes come within the
-// margin of a box, in list order.
+// The grid over the boxes of one result list, taken from the current outlines (or the
+// recognised ones).
 class ListBoxIndex {
 public:
-    ListBoxIndex(const BPCSearch::ResultList& list, bool current)
-    {
-        boxes.reserve(list.size());
-        double extent = 0;
-        size_t counted = 0;
-        for (const auto& r : list) {
-            boxes.push_back(r ? planBoxOf(current ? r->outline() : r->recognisedOutline) : PlanBox{});
-            if (boxes.back().valid) {
-                extent += double(boxes.back().maxX - boxes.back().minX) + double(boxes.back().maxZ - boxes.back().minZ);
-                ++counted;
-            }
-        }
-        cell = counted ? float(std::clamp(extent / double(counted), 0.5, 100.0)) : 1.0f;
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            const PlanBox& b = boxes[i];
-            if (!b.valid) {
-                always.push_back(i);
-                continue;
-            }
-            const long x0 = key(b.minX - kBoxMargin), x1 = key(b.maxX + kBoxMargin);
-            const long z0 = key(b.minZ - kBoxMargin), z1 = key(b.maxZ + kBoxMargin);
-            if ((x1 - x0 + 1) * (z1 - z0 + 1) > 64) {
-                always.push_back(i);
-                continue;
-            }
-            for (long x = x0; x <= x1; ++x)
-                for (long z = z0; z <= z1; ++z)
-                    cells[cellKey(x, z)].push_back(i);
-        }
-    }
+    ListBoxIndex(const BPCSearch::ResultList& list, bool current) : grid(boxesOf(list, current)) {}
 
     // Indices of the entries whose box may meet the box, ascending.
     std::vector<size_t> candidates(const PlanBox& b) const
     {
         std::vector<size_t> out;
-        candidates(b, out);
+        grid.candidates(b, out);
         return out;
     }
-
     // The same into a buffer kept by the caller, so that a run of queries allocates once.
-    void candidates(const PlanBox& b, std::vector<size_t>& out) const
-    {
-        out.clear();
-        if (!b.valid) {
-            out.resize(boxes.size());
-            for (size_t i = 0; i < out.size(); ++i)
-                out[i] = i;
-            return;
-        }
-        out.assign(always.begin(), always.end());
-        const long x0 = key(b.minX - kBoxMargin), x1 = key(b.maxX + kBoxMargin);
-        const long z0 = key(b.minZ - kBoxMargin), z1 = key(b.maxZ + kBoxMargin);
-        if ((x1 - x0 + 1) * (z1 - z0 + 1) > 4096) {
-            for (size_t i = 0; i < boxes.size(); ++i)
-                if (boxes[i].valid && near(boxes[i], b))
-                    out.push_back(i);
-        } else {
-            for (long x = x0; x <= x1; ++x)
-                for (long z = z0; z <= z1; ++z)
-                    if (const auto it = cells.find(cellKey(x, z)); it != cells.end())
-                        for (size_t i : it->second)
-                            if (near(boxes[i], b))
-                                out.push_back(i);
-        }
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-    }
-
+    void candidates(const PlanBox& b, std::vector<size_t>& out) const { grid.candidates(b, out); }
     // The box of entry i, as taken when the index was made.
-    const PlanBox& box(size_t i) const { return boxes[i]; }
+    const PlanBox& box(size_t i) const { return grid.box(i); }
 
 private:
-    static bool near(const PlanBox& a, const PlanBox& b)
+    static std::vector<PlanBox> boxesOf(const BPCSearch::ResultList& list, bool current)
     {
-        return !(a.minX > b.maxX + kBoxMargin || b.minX > a.maxX + kBoxMargin || a.minZ > b.maxZ + kBoxMargin
-                 || b.minZ > a.maxZ + kBoxMargin);
+        std::vector<PlanBox> boxes;
+        boxes.reserve(list.size());
+        for (const auto& r : list)
+            boxes.push_back(r ? planBoxOf(current ? r->outline() : r->recognisedOutline) : PlanBox{});
+        return boxes;
     }
-    // Cells of coordinates beyond any drawing (or no number) are clamped, so that keys and the
-    // cell counts of a box stay within range.
-    long key(float v) const
-    {
-        const double k = std::floor(double(v) / double(cell));
-        return k > -1e9 ? (k < 1e9 ? long(k) : 1000000000L) : -1000000000L;
-    }
-    static long long cellKey(long x, long z) { return (static_cast<long long>(x) << 32) ^ (z & 0xFFFFFFFFLL); }
 
-    float cell = 1.0f;
-    std::vector<PlanBox> boxes;
-    std::vector<size_t> always;
-    std::unordered_map<long long, std::vector<size_t>> cells;
+    ResultBoxGrid grid;
 };
 
 const BPCSearch::ResultList& emptyResultList()

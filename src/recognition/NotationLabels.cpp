@@ -560,7 +560,14 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
     channel.labelGroups.clear();
     channel.leaderGroups.clear();
 
+    // Every line becomes a text of its own: the list is sized once for all of them, so that it
+    // never moves its pointers while it grows.
+    size_t lineCount = 0;
+    for (const NotationTextSource& source : sources)
+        lineCount += size_t(std::count(source.text.begin(), source.text.end(), u'\n')) + 1;
+    channel.texts.reserve(lineCount);
     std::vector<std::shared_ptr<NotationText>> added;
+    added.reserve(lineCount - sources.size());
     for (const NotationTextSource& source : sources) {
         auto text = std::make_shared<NotationText>();
         text->lines = splitNotationLines(source.text);
