@@ -2,7 +2,9 @@
 
 #include "foundation/VectorRecord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <mutex>
 
@@ -407,10 +409,9 @@ Quaternion wireRotation(const Vector3& axis, int32_t turnCode)
 
 }  // namespace
 
-void ShroudingWireRebarData::buildWireShape()
+// The six points of the wire's line, as buildWireShape lays them.
+void ShroudingWireRebarData::wireShapePoints(SingleLine::Vertex (&points)[6]) const
 {
-    if (!rebuildPending) return;
-    rebuildPending = false;
     const float r = radius;
     float c = wrappedRadiusStart, c2 = wrappedRadiusEnd, e = startOffset, f = endOffset;
     const float L = legLength != 0 ? legLength : 10 * r;
@@ -458,7 +459,48 @@ void ShroudingWireRebarData::buildWireShape()
     p1.x -= e;
     p2.x -= e;
     const Quaternion q = wireRotation(axis, turnCode);
-    const SingleLine::Vertex points[6] = {{q * p0, 0}, {q * p1, 0}, {q * p2, -Fs}, {q * q0, 0}, {q * q1, -Fe}, {q * q2, 0}};
+    const SingleLine::Vertex made[6] = {{q * p0, 0}, {q * p1, 0}, {q * p2, -Fs}, {q * q0, 0}, {q * q1, -Fe}, {q * q2, 0}};
+    std::copy(std::begin(made), std::end(made), points);
+}
+
+namespace {
+
+// The inputs of a wire's six points, laid out without gaps so that two are compared bit for bit.
+struct WireShapeKey {
+    float radius, wrappedStart, wrappedEnd, offsetStart, offsetEnd, leg;
+    float axisX, axisY, axisZ;  // end minus start
+    int32_t turnCode, equalRadii;
+
+    bool operator==(const WireShapeKey& other) const { return std::memcmp(this, &other, sizeof(*this)) == 0; }
+};
+static_assert(sizeof(WireShapeKey) == 11 * 4, "the key has no padding to compare");
+
+// The last wire shape worked out on this thread for each turn code (the codes above 2 share a
+// place), with what it was worked out from: the wires of a tie grid mostly share radii, offsets
+// and span, and turn one of two ways, and the points are a function of these alone.
+struct KeptWireShape {
+    bool valid = false;
+    WireShapeKey key;
+    SingleLine::Vertex points[6];
+};
+thread_local KeptWireShape keptWireShapes[4];
+
+}  // namespace
+
+void ShroudingWireRebarData::buildWireShape()
+{
+    if (!rebuildPending) return;
+    rebuildPending = false;
+    const Vector3 span = wireEnd - wireStart;
+    const WireShapeKey key{radius,        wrappedRadiusStart, wrappedRadiusEnd, startOffset, endOffset, legLength,
+                           span.x,        span.y,             span.z,           turnCode,    equalRadii ? 1 : 0};
+    KeptWireShape& kept = keptWireShapes[turnCode == 0 ? 0 : turnCode == 1 ? 1 : turnCode == 2 ? 2 : 3];
+    if (!kept.valid || !(kept.key == key)) {
+        wireShapePoints(kept.points);
+        kept.key = key;
+        kept.valid = true;
+    }
+    const SingleLine::Vertex (&points)[6] = kept.points;
     {
         // A wire's shape is one line. A fresh line takes the six points; the line in place gives
         // it its vertex storage and is then replaced by it (a move takes over every field), else

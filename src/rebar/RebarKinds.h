@@ -76,6 +76,10 @@ public:
     float startOffset = 0, endOffset = 0;
     int32_t turnCode = 0;
     bool equalRadii = false;
+
+private:
+    // The six points of the wire's line worked out from its fields.
+    void wireShapePoints(SingleLine::Vertex (&points)[6]) const;
 };
 
 }  // namespace zel

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <mutex>
+#include <typeinfo>
 
 #include "geometry/MultiLine.h"
 #include "rebar/AnchorPlate.h"
@@ -200,6 +202,15 @@ bool makeTie(const TieGridLayout& L, const Crossing& c, bool edgeColumn, TieReco
     return true;
 }
 
+// The bar as a shrouding wire, or null: a bar of that class itself is told by its type alone,
+// one of a class derived from it by the cast.
+ShroudingWireRebarData* asShroudingWire(RebarData& bar)
+{
+    if (typeid(bar) == typeid(ShroudingWireRebarData))
+        return static_cast<ShroudingWireRebarData*>(&bar);
+    return dynamic_cast<ShroudingWireRebarData*>(&bar);
+}
+
 }  // namespace
 
 TieGridLayout barSpecDefaults() { return TieGridLayout{}; }
@@ -308,11 +319,19 @@ std::vector<TieGridRow> groupTieGridRows(std::vector<TieGridBox> boxes, int32_t 
         if (std::fabs(a.boxMin[P] - b.boxMin[P]) > kRowTolerance) return a.boxMin[P] < b.boxMin[P];
         return a.boxMin[S] < b.boxMin[S];
     });
-    std::vector<TieGridRow> rows;
-    for (const TieGridBox& box : boxes) {
-        if (rows.empty() || std::fabs(box.boxMin[P] - rows.back().front().boxMin[P]) > kRowTolerance) rows.emplace_back();
-        rows.back().push_back(box);
+    // A row starts at a box farther than the tolerance from the row's first box. The rows are
+    // counted first, so that each row's list is made once at its size.
+    std::vector<size_t> sizes;
+    for (size_t i = 0, first = 0; i < boxes.size(); ++i) {
+        if (i == 0 || std::fabs(boxes[i].boxMin[P] - boxes[first].boxMin[P]) > kRowTolerance) {
+            first = i;
+            sizes.push_back(0);
+        }
+        ++sizes.back();
     }
+    std::vector<TieGridRow> rows(sizes.size());
+    for (size_t r = 0, at = 0; r < sizes.size(); at += sizes[r], ++r)
+        rows[r].assign(boxes.begin() + std::ptrdiff_t(at), boxes.begin() + std::ptrdiff_t(at + sizes[r]));
     if (merge && rows.size() >= 2) {
         for (size_t r = 0; r + 1 < rows.size(); ++r) {
             const float mid = (rows[r].front().boxMin[P] + rows[r + 1].front().boxMin[P]) * 0.5f;
@@ -537,7 +556,7 @@ void applyTies(const TieGridLayout& L)
             bar.rebuildPending = true;
             // Each owner is told once, after its bars are laid (the marks only set flags).
             if (bar.owner && (owners.empty() || owners.back() != bar.owner)) owners.push_back(bar.owner);
-            if (auto* wire = dynamic_cast<ShroudingWireRebarData*>(&bar); wire && L.outputMode == 4) {
+            if (auto* wire = asShroudingWire(bar); wire && L.outputMode == 4) {
                 wire->setWireParams(tie.start, tie.end, tie.wrappedRadiusStart, tie.wrappedRadiusEnd, tie.startOffset,
                                     tie.endOffset, tie.turnCode, L.equalRadii, 0.0f);
                 wire->buildWireShape();

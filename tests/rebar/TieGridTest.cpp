@@ -13,6 +13,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "TieApplyReference.h"
+#include "TieGridRowsReference.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -163,6 +164,48 @@ TEST(TieGrid, RowGroupingAndMerging)
     // Within a row the boxes are ordered along the secondary axis.
     const auto rows = groupTieGridRows({boxAt(0.1004f, 5), boxAt(0.1f, 2)}, 1, 0, false);
     EXPECT_FLOAT_EQ(rows[0][0].boxMin.x, 2.0f);
+}
+
+// Random boxes on coordinates a little apart (some within the row tolerance of each other, some
+// in chains of such steps, equal ones, every axis pair, merged or not) fall into the rows of the
+// grouping as first written: the same rows, the same boxes in the same order, bit for bit.
+TEST(TieGrid, RowsOfRandomBoxesAreThoseOfTheFirstForm)
+{
+    std::mt19937 rng(91);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    for (int round = 0; round < 500; ++round) {
+        const int32_t primary = pick(3), secondary = (primary + 1 + pick(2)) % 3;
+        std::vector<TieGridBox> boxes;
+        for (int k = pick(30); k > 0; --k) {
+            TieGridBox b;
+            for (size_t a = 0; a < 3; ++a) {
+                b.boxMin[a] = 0.0003f * float(pick(12)) + (pick(2) ? 0.1f * float(pick(5)) : 0.0f);
+                b.boxMax[a] = b.boxMin[a] + 0.01f * float(pick(3));
+            }
+            b.groupCode = pick(2);
+            b.side = pick(2);
+            b.barRadius = 0.001f * float(pick(8));
+            b.tieRadius = 0.003f;
+            b.isPlate = pick(5) == 0;
+            b.targetGroup = reinterpret_cast<RebarBatch*>(uintptr_t(8 * (1 + pick(3))));
+            boxes.push_back(b);
+        }
+        const bool merge = pick(2) == 0;
+        const auto mine = groupTieGridRows(boxes, primary, secondary, merge);
+        const auto first = tieRowsReference::groupTieGridRowsFirstForm(boxes, primary, secondary, merge);
+        ASSERT_EQ(mine.size(), first.size()) << "round " << round;
+        for (size_t r = 0; r < mine.size(); ++r) {
+            ASSERT_EQ(mine[r].size(), first[r].size()) << "round " << round << " row " << r;
+            for (size_t i = 0; i < mine[r].size(); ++i) {
+                const TieGridBox &p = mine[r][i], &q = first[r][i];
+                EXPECT_TRUE(std::memcmp(&p.boxMin, &q.boxMin, sizeof(Vector3)) == 0 &&
+                            std::memcmp(&p.boxMax, &q.boxMax, sizeof(Vector3)) == 0 && p.groupCode == q.groupCode &&
+                            p.side == q.side && std::memcmp(&p.barRadius, &q.barRadius, sizeof(float)) == 0 &&
+                            p.isPlate == q.isPlate && p.targetGroup == q.targetGroup)
+                    << "round " << round << " row " << r << " box " << i;
+            }
+        }
+    }
 }
 
 TEST(TieGrid, WalkSelectsCrossings)
@@ -541,4 +584,65 @@ TEST(TieGrid, LaidTiesMatchTheFirstFormOnRandomGroups)
         }
     }
     EXPECT_GT(compared, 3000u);
+}
+
+// Runs of wires that repeat the last one or differ from it in one field (by a step or by the
+// least float step: radii, offsets, leg, either end, both ends moved together, turn code, equal
+// radii) get the shapes of the wire shape as first written, laid wire after wire on one thread.
+TEST(TieGrid, WireShapesOfRunsOfNearlyEqualWiresAreThoseOfTheFirstForm)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto nudge = [&](float& v) {
+        v = pick(2) ? std::nextafter(v, pick(2) ? 1.0f : -1.0f) : v + 0.002f * float(1 + pick(3));
+    };
+    ShroudingWireRebarData last;
+    last.radius = 0.003f;
+    last.wireStart = Vector3(0.1f, 0.2f, -0.05f);
+    last.wireEnd = Vector3(0.1f, 0.2f, 0.07f);
+    last.wrappedRadiusStart = 0.006f;
+    last.wrappedRadiusEnd = 0.006f;
+    for (int step = 0; step < 4000; ++step) {
+        ShroudingWireRebarData next;
+        next.copyFrom(last);
+        next.equalRadii = last.equalRadii;
+        switch (pick(14)) {
+        case 0: nudge(next.radius); break;
+        case 1: nudge(next.wrappedRadiusStart); break;
+        case 2: nudge(next.wrappedRadiusEnd); break;
+        case 3: nudge(next.startOffset); break;
+        case 4: nudge(next.endOffset); break;
+        case 5: next.legLength = pick(2) ? 0.0f : 0.03f + 0.01f * float(pick(3)); break;
+        case 6: nudge(next.wireStart[size_t(pick(3))]); break;
+        case 7: nudge(next.wireEnd[size_t(pick(3))]); break;
+        case 8: {  // both ends moved: the same span elsewhere
+            const Vector3 shift(unit(rng), unit(rng), unit(rng));
+            next.wireStart += shift;
+            next.wireEnd += shift;
+            break;
+        }
+        case 9: next.turnCode = pick(6); break;
+        case 10: next.equalRadii = !next.equalRadii; break;
+        case 11: next.wireEnd = next.wireStart + Vector3(unit(rng), unit(rng), unit(rng)) * 0.2f; break;
+        default: break;  // the same wire again
+        }
+        ShroudingWireRebarData mine, first;
+        const bool lineInPlace = pick(3) == 0;
+        for (ShroudingWireRebarData* w : {&mine, &first}) {
+            w->copyFrom(next);
+            w->equalRadii = next.equalRadii;
+            if (lineInPlace) {  // a line of an earlier shape in place
+                SingleLine old;
+                old.vertices.emplace_back(Vector3(1, 2, 3));
+                w->shape.lines.push_back(old);
+            }
+            w->rebuildPending = true;
+        }
+        mine.buildWireShape();
+        tieApplyReference::buildWireShapeFirstForm(first);
+        ASSERT_EQ(barDifference(mine, first), "") << "step " << step;
+        last.copyFrom(next);
+        last.equalRadii = next.equalRadii;
+    }
 }
