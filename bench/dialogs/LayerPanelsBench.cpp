@@ -151,14 +151,9 @@ void BM_AssignmentClick(benchmark::State& state)
 }
 BENCHMARK(BM_AssignmentClick)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One untimed pass first: the first repetition otherwise read the entities from a cold cache and
-// took twice as long as the others.
 void BM_AssignmentBaseline_VisibilityPass(benchmark::State& state)
 {
     Scene& s = scene();
-    for (const auto& e : s.entities)
-        e->displayFlags ^= BaseObject::kVisible;
-    benchmark::ClobberMemory();
     for (auto _ : state) {
         for (const auto& e : s.entities)
             e->displayFlags ^= BaseObject::kVisible;
