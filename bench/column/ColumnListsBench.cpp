@@ -85,6 +85,9 @@ Columns& columns()
     return set;
 }
 
+// The statistics keep a column's body mesh while its section loops and heights are unchanged (the
+// columns here are not edited between runs), so each pass times the bar statistics, the bounds and
+// that check; a body edited in between is extruded again, as BM_BodySweepAlone does.
 void BM_ColumnStatistics(benchmark::State& state)
 {
     auto& set = columns();

@@ -7,8 +7,10 @@
 // differing only there do not share a number: 2 built-in items, 3 haunches and haunch bars,
 // 4 erection and hanger bars, 5 special ends and plates, 6 hoop kinds.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "beam/Beam2.h"
 #include "beam/BeamDisplayQueryScope.h"
@@ -65,17 +67,6 @@ VORN::Vector3 lastPoint(const RebarData& bar)
     return bar.offset;
 }
 
-// A bar turned end for end starts at its former end: the start as placed, or the turned end.
-VORN::Vector3 startOf(const RebarData& bar, bool mirrored)
-{
-    return mirrored ? turned(lastPoint(bar), true) : firstPoint(bar);
-}
-
-VORN::Vector3 endOf(const RebarData& bar, bool mirrored)
-{
-    return mirrored ? turned(firstPoint(bar), true) : lastPoint(bar);
-}
-
 uint64_t sortKey(const VORN::Vector3& p)
 {
     auto field = [](float v) { return uint64_t(int64_t(std::lround(double(v) * 1000.0)) + 200000) & 0xFFFFF; };
@@ -84,90 +75,262 @@ uint64_t sortKey(const VORN::Vector3& p)
 
 bool plateLinked(const std::shared_ptr<AnchorPlate>& plate) { return plate && !plate->removed; }
 
-std::vector<std::shared_ptr<RebarData>> liveShapedBars(RebarBatch* group)
+// A bar as both halves of the record read it, measured once: its length and diameter in biased
+// millimetres, its vertex count, its first and last points as placed and its linked plates.
+struct BarFacts {
+    uint32_t length = 0, size = 0, vertices = 0;
+    VORN::Vector3 first, last;
+    uint32_t startPlate = 0, endPlate = 0;
+};
+
+// The live bars of a group that have a shape, in the group's order.
+void addShapedBarFacts(std::vector<BarFacts>& out, RebarBatch* group)
 {
-    std::vector<std::shared_ptr<RebarData>> out;
     if (!group)
-        return out;
-    for (const auto& bar : group->copyRebarList(false))
-        if (hasShape(*bar))
-            out.push_back(bar);
-    return out;
+        return;
+    for (const auto& bar : group->copyRebarList(false)) {
+        if (!hasShape(*bar))
+            continue;
+        BarFacts f;
+        f.length = offsetMm(barLength(*bar));
+        f.size = offsetMm(2.0f * bar->radius);
+        for (const SingleLine& line : bar->shape.lines)
+            f.vertices += uint32_t(line.vertices.size());
+        f.first = firstPoint(*bar);
+        f.last = lastPoint(*bar);
+        f.startPlate = plateLinked(bar->startPlate) ? 1 : 0;
+        f.endPlate = plateLinked(bar->endPlate) ? 1 : 0;
+        out.push_back(f);
+    }
 }
 
-// Bars sorted by their (turned) start point, with length, diameter, ends and plates.
-void addBars(IDData& id, std::vector<std::shared_ptr<RebarData>> bars, bool mirrored, int lengthList, int sizeList,
-             int pointList)
+// Bars sorted by their (turned) start point, with length, diameter, ends and plates. Each bar is
+// written from its end with the smaller key, so that a bar reads the same whichever way it was
+// drawn and a symmetric beam the same both ways round; bars of equal keys keep their order.
+void addBars(std::vector<uint32_t>& lengths, std::vector<uint32_t>& sizes, std::vector<uint32_t>& points,
+             const std::vector<BarFacts>& bars, bool mirrored)
 {
-    // Each bar is written from its end with the smaller key, so that a bar reads the same whichever
-    // way it was drawn and a symmetric beam the same both ways round.
-    auto canonicalStart = [mirrored](const RebarData& bar) {
-        const VORN::Vector3 s = startOf(bar, mirrored), e = endOf(bar, mirrored);
-        return sortKey(e) < sortKey(s) ? e : s;
+    struct Placed {
+        uint64_t key;
+        uint32_t index;
+        VORN::Vector3 s, e;
+        uint32_t startPlate, endPlate;
     };
-    std::stable_sort(bars.begin(), bars.end(), [&](const auto& a, const auto& b) {
-        return sortKey(canonicalStart(*a)) < sortKey(canonicalStart(*b));
-    });
-    for (const auto& bar : bars) {
-        id.lists[size_t(lengthList)].push_back(offsetMm(barLength(*bar)));
-        id.lists[size_t(sizeList)].push_back(offsetMm(2.0f * bar->radius));
-        VORN::Vector3 s = startOf(*bar, mirrored), e = endOf(*bar, mirrored);
-        uint32_t startPlate = plateLinked(bar->startPlate) ? 1 : 0, endPlate = plateLinked(bar->endPlate) ? 1 : 0;
+    std::vector<Placed> placed;
+    placed.reserve(bars.size());
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const BarFacts& f = bars[i];
+        // Turned end for end, a bar starts at its former end.
+        Placed p{0, uint32_t(i), mirrored ? turned(f.last, true) : f.first, mirrored ? turned(f.first, true) : f.last,
+                 f.startPlate, f.endPlate};
         if (mirrored)
-            std::swap(startPlate, endPlate);
-        if (sortKey(e) < sortKey(s)) {
-            std::swap(s, e);
-            std::swap(startPlate, endPlate);
+            std::swap(p.startPlate, p.endPlate);
+        const uint64_t ks = sortKey(p.s), ke = sortKey(p.e);
+        if (ke < ks) {
+            std::swap(p.s, p.e);
+            std::swap(p.startPlate, p.endPlate);
         }
-        auto& points = id.lists[size_t(pointList)];
-        for (float v : {s.x, s.y, s.z, e.x, e.y, e.z})
+        p.key = std::min(ks, ke);
+        placed.push_back(p);
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+    lengths.reserve(lengths.size() + placed.size());
+    sizes.reserve(sizes.size() + placed.size());
+    points.reserve(points.size() + 9 * placed.size());
+    for (const Placed& p : placed) {
+        const BarFacts& f = bars[p.index];
+        lengths.push_back(f.length);
+        sizes.push_back(f.size);
+        for (float v : {p.s.x, p.s.y, p.s.z, p.e.x, p.e.y, p.e.z})
             points.push_back(offsetMm(v));
-        uint32_t vertices = 0;
-        for (const SingleLine& line : bar->shape.lines)
-            vertices += uint32_t(line.vertices.size());
-        points.push_back(vertices);
-        points.push_back(startPlate);
-        points.push_back(endPlate);
+        points.push_back(f.vertices);
+        points.push_back(p.startPlate);
+        points.push_back(p.endPlate);
     }
 }
 
 uint32_t nameCode(const std::string& name) { return uint32_t(std::hash<std::string>{}(name) & 0x7FFF); }
 
-}  // namespace
+// A hoop as both halves read it: its list-13 entries (length, then each line's extent along the
+// beam twice, in biased millimetres), diameter, place along the beam and kinds.
+struct HoopFacts {
+    uint32_t firstEntry = 0, entryCount = 0;
+    uint32_t size = 0;
+    float x = 0;
+    bool hasKinds = false;
+    uint32_t hoopType = 0, innerHoopType = 0;
+};
 
-// Adds the hoops of a group to lists 13-15 and their kinds to list 6.
-struct HoopIdWriter {
-    IDData& id;
-    bool mirrored;
+struct HoopGroupFacts {
+    std::vector<HoopFacts> hoops;
+    std::vector<uint32_t> entries;
 
-    void addHoops(RebarBatch* group)
+    void add(RebarBatch* group)
     {
         if (!group)
             return;
-        // Turned end for end, the hoops come in the opposite order.
-        std::vector<std::shared_ptr<RebarData>> bars = group->copyRebarList(false);
-        if (mirrored)
-            std::reverse(bars.begin(), bars.end());
-        for (const auto& bar : bars) {
-            id.lists[13].push_back(offsetMm(barLength(*bar)));
-            id.lists[14].push_back(offsetMm(2.0f * bar->radius));
-            id.lists[15].push_back(offsetMm(mirrored ? -bar->offset.x : bar->offset.x));
+        for (const auto& bar : group->copyRebarList(false)) {
+            HoopFacts h;
+            h.firstEntry = uint32_t(entries.size());
+            entries.push_back(offsetMm(barLength(*bar)));
+            h.size = offsetMm(2.0f * bar->radius);
+            h.x = bar->offset.x;
             for (const SingleLine& line : bar->shape.lines) {
                 float lo = 0, hi = 0;
                 for (size_t i = 0; i < line.vertices.size(); ++i) {
                     lo = i ? std::min(lo, line.vertices[i].x) : line.vertices[i].x;
                     hi = i ? std::max(hi, line.vertices[i].x) : line.vertices[i].x;
                 }
-                id.lists[13].push_back(offsetMm(hi - lo));
-                id.lists[13].push_back(offsetMm(hi - lo));
+                entries.push_back(offsetMm(hi - lo));
+                entries.push_back(offsetMm(hi - lo));
             }
+            h.entryCount = uint32_t(entries.size()) - h.firstEntry;
             if (auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get())) {
-                id.lists[6].push_back(uint32_t(hoop->hoopType & 0x7FFF));
-                id.lists[6].push_back(uint32_t(hoop->innerHoopType & 0x7FFF));
+                h.hasKinds = true;
+                h.hoopType = uint32_t(hoop->hoopType & 0x7FFF);
+                h.innerHoopType = uint32_t(hoop->innerHoopType & 0x7FFF);
+            }
+            hoops.push_back(h);
+        }
+    }
+
+    // Adds the hoops to lists 13-15 and their kinds to list 6; turned end for end, the hoops come
+    // in the opposite order.
+    void write(IDData& id, bool mirrored) const
+    {
+        const size_t n = hoops.size();
+        for (size_t k = 0; k < n; ++k) {
+            const HoopFacts& h = hoops[mirrored ? n - 1 - k : k];
+            id.lists[13].insert(id.lists[13].end(), entries.begin() + h.firstEntry,
+                                entries.begin() + h.firstEntry + h.entryCount);
+            id.lists[14].push_back(h.size);
+            id.lists[15].push_back(offsetMm(mirrored ? -h.x : h.x));
+            if (h.hasKinds) {
+                id.lists[6].push_back(h.hoopType);
+                id.lists[6].push_back(h.innerHoopType);
             }
         }
     }
 };
+
+// What both halves of a beam's record read, gathered once: every bar list is copied and every
+// bar measured a single time. Empty (`drawn` false) without a drawing setting.
+struct BeamIdFacts {
+    bool drawn = false;
+    std::array<uint32_t, 4> sizes{};
+    std::vector<BarFacts> mainBars, haunchBars, erectionBars, endBars;
+    HoopGroupFacts hoops, additionalHoops;
+
+    explicit BeamIdFacts(Beam2& beam)
+    {
+        if (!beam.findDrawingSetting())
+            return;
+        drawn = true;
+        const beamSetting2& s = *beam.setting;
+        sizes = {offsetMm(s.mExtension_Into_Support_Length + beam.length + s.mExtension_Into_Support_Length_right),
+                 offsetMm(beam.resolveWidth()), offsetMm(beam.precastHeight), offsetMm(beam.resolveAutoDrawingValue())};
+        for (RebarBatch* group : {beam.bottomBars, beam.sideBars, beam.shroudWires, beam.liftingRings})
+            addShapedBarFacts(mainBars, group);
+        hoops.add(beam.hoops);
+        additionalHoops.add(beam.additionalHoops);
+        addShapedBarFacts(haunchBars, beam.haunchBars);
+        addShapedBarFacts(erectionBars, beam.erectionBars);
+        addShapedBarFacts(erectionBars, beam.additionalErectionBars);
+        for (RebarBatch* group : beam.specialEndGroups)
+            addShapedBarFacts(endBars, group);
+    }
+};
+
+// One half of the record (as placed, or turned end for end) from the gathered facts.
+void buildIdHalf(IDData& idOut, Beam2& beam, const BeamIdFacts& facts, bool mirrored)
+{
+    IDData* id = &idOut;
+    id->typeFlag = Beam2::kTypeFlag;
+    if (!facts.drawn)
+        return;
+    const beamSetting2& s = *beam.setting;
+    id->lists[0].assign(facts.sizes.begin(), facts.sizes.end());
+
+    auto& spanList = id->lists[1];
+    if (!mirrored) {
+        for (const BeamSpan& span : beam.spans)
+            for (float v : {span.startX, span.endX, span.startStep})
+                spanList.push_back(offsetMm(v));
+    } else {
+        // Turned end for end a span runs from its negated end to its negated start, so that a
+        // symmetric beam reads the same both ways.
+        for (auto span = beam.spans.rbegin(); span != beam.spans.rend(); ++span)
+            for (float v : {-span->endX, -span->startX, span->endStep})
+                spanList.push_back(offsetMm(v));
+    }
+
+    addBars(id->lists[7], id->lists[8], id->lists[9], facts.mainBars, mirrored);
+
+    facts.hoops.write(*id, mirrored);
+    facts.additionalHoops.write(*id, mirrored);
+
+    // Built-in items, sorted along the (turned) axis.
+    std::vector<std::array<uint32_t, 4>> items;
+    for (const auto& item : beam.builtIns) {
+        if (!item || item->removed)
+            continue;
+        const float x = mirrored ? -item->position.x : item->position.x;
+        const bool vertical = Beam2::isVerticalBuiltIn(*item);
+        const float y = vertical && mirrored ? -item->position.y : item->position.y;
+        items.push_back({offsetMm(x), offsetMm(y), vertical ? 1u : 0u, nameCode(item->name)});
+    }
+    std::sort(items.begin(), items.end());
+    for (const auto& item : items)
+        id->lists[2].insert(id->lists[2].end(), item.begin(), item.end());
+
+    // Haunches: the left blocks come first as placed, the right ones first when turned.
+    for (int k = 0; k < 6; ++k) {
+        const int b = mirrored ? (k + 3) % 6 : k;
+        const BeamHaunchBlock& h = s.haunches[size_t(b)];
+        auto& out = id->lists[3];
+        out.push_back(h.AxillData_Create ? 1 : 0);
+        if (!h.AxillData_Create)
+            continue;
+        out.push_back(offsetMm(h.mAxillData_length));
+        out.push_back(offsetMm(h.mAxillData_width));
+    }
+    for (const BarFacts& bar : facts.haunchBars) {
+        id->lists[3].push_back(bar.length);
+        id->lists[3].push_back(bar.size);
+    }
+
+    // Erection and hanger bars: lengths, then diameters, then ends.
+    {
+        std::vector<uint32_t> lengths, diameters, points;
+        addBars(lengths, diameters, points, facts.erectionBars, mirrored);
+        auto& out = id->lists[4];
+        for (const auto* part : {&lengths, &diameters, &points})
+            out.insert(out.end(), part->begin(), part->end());
+    }
+
+    // Special ends and plates.
+    {
+        auto& out = id->lists[5];
+        out.push_back(s.UseSpecialEnd ? 1 : 0);
+        out.push_back(s.mIsSetConsolidatePlate ? uint32_t(1 + (s.mConsolidatePlateType & 0xFF)) : 0);
+        std::vector<uint32_t> lengths, diameters, points;
+        addBars(lengths, diameters, points, facts.endBars, mirrored);
+        for (const auto* part : {&lengths, &diameters, &points})
+            out.insert(out.end(), part->begin(), part->end());
+        if (s.UseSpecialEnd)
+            for (float v : {s.EditBoxEndSteelRebar1length, s.EditBoxEndSteelRebar1Width, s.EditBoxEndSteelRebar1Thick,
+                            s.EditBoxEndSteelRebar2length, s.EditBoxEndSteelRebar2Width, s.EditBoxEndSteelRebar2Thick,
+                            s.EditBoxEndSteelRebar3length, s.EditBoxEndSteelRebar3Width, s.EditBoxEndSteelRebar3Thick,
+                            s.EditBoxEndSteelRebar3Distance})
+                out.push_back(offsetMm(v));
+    }
+
+    const int a = beam.orientationMarkAngle;
+    id->lists[17].push_back(uint32_t(mirrored ? (a + 3780) % 360 : (a - 180 + 3780) % 360));
+}
+
+}  // namespace
 
 namespace {
 thread_local const BeamDisplayQueryScope::Known* tBeamDisplayQueryKnown = nullptr;
@@ -234,114 +397,20 @@ std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
 
 std::shared_ptr<IDData> Beam2::makeIdData()
 {
-    const std::shared_ptr<IDData> plain = buildIdData(false), mirrored = buildIdData(true);
+    // Both halves from one gathering: the bar lists are copied and the bars measured once.
+    const BeamIdFacts facts(*this);
+    IDData plain, mirrored;
+    buildIdHalf(plain, *this, facts, false);
+    buildIdHalf(mirrored, *this, facts, true);
     auto merged = std::make_shared<IDData>();
-    mergeIDData(*merged, *plain, *mirrored);
+    mergeIDData(*merged, plain, mirrored);
     return merged;
 }
 
 std::shared_ptr<IDData> Beam2::buildIdData(bool mirrored)
 {
     auto id = std::make_shared<IDData>();
-    id->typeFlag = kTypeFlag;
-    if (!findDrawingSetting())
-        return id;
-    const beamSetting2& s = *setting;
-    auto& sizes = id->lists[0];
-    sizes.push_back(offsetMm(s.mExtension_Into_Support_Length + length + s.mExtension_Into_Support_Length_right));
-    sizes.push_back(offsetMm(resolveWidth()));
-    sizes.push_back(offsetMm(precastHeight));
-    sizes.push_back(offsetMm(resolveAutoDrawingValue()));
-
-    auto& spanList = id->lists[1];
-    if (!mirrored) {
-        for (const BeamSpan& span : spans)
-            for (float v : {span.startX, span.endX, span.startStep})
-                spanList.push_back(offsetMm(v));
-    } else {
-        // Turned end for end a span runs from its negated end to its negated start, so that a
-        // symmetric beam reads the same both ways.
-        for (auto span = spans.rbegin(); span != spans.rend(); ++span)
-            for (float v : {-span->endX, -span->startX, span->endStep})
-                spanList.push_back(offsetMm(v));
-    }
-
-    std::vector<std::shared_ptr<RebarData>> bars;
-    for (RebarBatch* group : {bottomBars, sideBars, shroudWires, liftingRings}) {
-        auto some = liveShapedBars(group);
-        bars.insert(bars.end(), some.begin(), some.end());
-    }
-    addBars(*id, bars, mirrored, 7, 8, 9);
-
-    HoopIdWriter hoopsOut{*id, mirrored};
-    hoopsOut.addHoops(hoops);
-    hoopsOut.addHoops(additionalHoops);
-
-    // Built-in items, sorted along the (turned) axis.
-    std::vector<std::array<uint32_t, 4>> items;
-    for (const auto& item : builtIns) {
-        if (!item || item->removed)
-            continue;
-        const float x = mirrored ? -item->position.x : item->position.x;
-        const bool vertical = isVerticalBuiltIn(*item);
-        const float y = vertical && mirrored ? -item->position.y : item->position.y;
-        items.push_back({offsetMm(x), offsetMm(y), vertical ? 1u : 0u, nameCode(item->name)});
-    }
-    std::sort(items.begin(), items.end());
-    for (const auto& item : items)
-        id->lists[2].insert(id->lists[2].end(), item.begin(), item.end());
-
-    // Haunches: the left blocks come first as placed, the right ones first when turned.
-    for (int k = 0; k < 6; ++k) {
-        const int b = mirrored ? (k + 3) % 6 : k;
-        const BeamHaunchBlock& h = s.haunches[size_t(b)];
-        auto& out = id->lists[3];
-        out.push_back(h.AxillData_Create ? 1 : 0);
-        if (!h.AxillData_Create)
-            continue;
-        out.push_back(offsetMm(h.mAxillData_length));
-        out.push_back(offsetMm(h.mAxillData_width));
-    }
-    for (const auto& bar : liveShapedBars(haunchBars)) {
-        id->lists[3].push_back(offsetMm(barLength(*bar)));
-        id->lists[3].push_back(offsetMm(2.0f * bar->radius));
-    }
-
-    // Erection and hanger bars.
-    {
-        IDData extra;
-        std::vector<std::shared_ptr<RebarData>> more = liveShapedBars(erectionBars);
-        auto hangers = liveShapedBars(additionalErectionBars);
-        more.insert(more.end(), hangers.begin(), hangers.end());
-        addBars(extra, more, mirrored, 0, 1, 2);
-        for (int k = 0; k < 3; ++k)
-            id->lists[4].insert(id->lists[4].end(), extra.lists[size_t(k)].begin(), extra.lists[size_t(k)].end());
-    }
-
-    // Special ends and plates.
-    {
-        auto& out = id->lists[5];
-        out.push_back(s.UseSpecialEnd ? 1 : 0);
-        out.push_back(s.mIsSetConsolidatePlate ? uint32_t(1 + (s.mConsolidatePlateType & 0xFF)) : 0);
-        IDData extra;
-        std::vector<std::shared_ptr<RebarData>> ends;
-        for (RebarBatch* group : specialEndGroups) {
-            auto some = liveShapedBars(group);
-            ends.insert(ends.end(), some.begin(), some.end());
-        }
-        addBars(extra, ends, mirrored, 0, 1, 2);
-        for (int k = 0; k < 3; ++k)
-            out.insert(out.end(), extra.lists[size_t(k)].begin(), extra.lists[size_t(k)].end());
-        if (s.UseSpecialEnd)
-            for (float v : {s.EditBoxEndSteelRebar1length, s.EditBoxEndSteelRebar1Width, s.EditBoxEndSteelRebar1Thick,
-                            s.EditBoxEndSteelRebar2length, s.EditBoxEndSteelRebar2Width, s.EditBoxEndSteelRebar2Thick,
-                            s.EditBoxEndSteelRebar3length, s.EditBoxEndSteelRebar3Width, s.EditBoxEndSteelRebar3Thick,
-                            s.EditBoxEndSteelRebar3Distance})
-                out.push_back(offsetMm(v));
-    }
-
-    const int a = orientationMarkAngle;
-    id->lists[17].push_back(uint32_t(mirrored ? (a + 3780) % 360 : (a - 180 + 3780) % 360));
+    buildIdHalf(*id, *this, BeamIdFacts(*this), mirrored);
     return id;
 }
 

@@ -352,6 +352,11 @@ public:
     VORN::Vector3 drawingOrigin = VORN::Vector3::ZERO;
     VORN::Vector3 drawingOffset = VORN::Vector3::ZERO;
     std::shared_ptr<MoveableMesh> bodyMesh;
+    // What bodyMesh was last extruded from (extrusionSectionKey of the outline, then the bottom
+    // and top heights as bits) and the mesh built then: collectRebarStatistics keeps that mesh
+    // while both still agree, since an extrusion of equal inputs is the same mesh to the bit.
+    std::vector<uint32_t> bodyMeshInputs;
+    std::weak_ptr<MoveableMesh> bodyMeshBuilt;
     ColumnDrawingWork drawingWork;
     std::vector<BaseObject*> builtInControlPoints;  // owned through the child list
     float drawingScale = 30.0f;

@@ -1,6 +1,7 @@
 #include "geometry/SweptMesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "geometry/OutlineCleanup.h"
@@ -357,6 +358,24 @@ std::unique_ptr<MoveableMesh> buildSweptMesh(const SectionMap& sections, const M
     }
     if (updateNormals) mesh->updatePolygonNormals();
     return mesh;
+}
+
+std::vector<uint32_t> extrusionSectionKey(MultiLine& section, int segmentsPerCircle)
+{
+    // The same steps as buildSweptMesh and sweepPathLine take on a section before reading it.
+    for (SingleLine& line : section.lines) line.updateOrientation();
+    const SectionLoops loops = makeSectionLoops(section, segmentsPerCircle);
+    std::vector<uint32_t> key;
+    key.reserve(1 + loops.loops.size() + 2 * size_t(loops.pointTotal));
+    key.push_back(uint32_t(loops.loops.size()));
+    for (const auto& loop : loops.loops) {
+        key.push_back(uint32_t(loop.size()));
+        for (const Vector2& p : loop) {
+            key.push_back(std::bit_cast<uint32_t>(p.x));
+            key.push_back(std::bit_cast<uint32_t>(p.y));
+        }
+    }
+    return key;
 }
 
 std::unique_ptr<MoveableMesh> buildExtrudedMesh(MultiLine* section, const MultiLine& path, int capFlags,

@@ -2,6 +2,7 @@
 // MoveableMesh, with the section allowed to change at path vertices.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -20,6 +21,12 @@ std::unique_ptr<MoveableMesh> buildExtrudedMesh(MultiLine* section, const MultiL
                                                 bool updateNormals, int segmentsPerCircle);
 std::unique_ptr<MoveableMesh> buildExtrudedMesh(const std::shared_ptr<MultiLine>& section, const MultiLine& path,
                                                 int capFlags, bool updateNormals, int segmentsPerCircle);
+// The 2-D loops an extrusion of the section sweeps (each line brought up to date and tessellated
+// as the builders do it, turned by its orientation, collinear points removed), as bits: the line
+// count, then each loop's point count and its points. An extruded mesh of the section depends on
+// the section only through these values, so two sections of equal keys extrude (along the same
+// path, with the same flags) into the same mesh to the bit.
+std::vector<uint32_t> extrusionSectionKey(MultiLine& section, int segmentsPerCircle);
 // Never null; empty when the map is.
 std::unique_ptr<MoveableMesh> buildSweptMesh(const SectionMap& sections, const MultiLine& path, int capFlags,
                                              bool updateNormals, int segmentsPerCircle);

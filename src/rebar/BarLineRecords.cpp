@@ -440,18 +440,29 @@ uint32_t trussLineByteHash(std::string_view bytes) { return VORN::murmurHash3(by
 
 namespace {
 
-struct TrussRecord {
-    uint32_t hash;
-    // The values the hash is built from; equal values make identical lines.
+// One distinct truss line key: equal values make identical lines. The name is the truss bar's
+// own (the list holds the bars while the summary runs).
+struct TrussKey {
     int32_t typeIndex;
     int32_t lengthEntry;
-    std::string specName;
+    const std::string* specName;
     std::vector<int32_t> offsets;
-    float length;
-    TrussLinePair pair;
+    uint32_t hash = 0;     // trussKeyHash with the caller's byte hash, once per key
+    float firstLength = 0;  // the length of the key's first line in the list
+    std::vector<TrussLinePair> lines;
 
-    auto key() const { return std::tie(typeIndex, lengthEntry, specName, offsets); }
+    auto key() const { return std::tie(typeIndex, lengthEntry, *specName, offsets); }
 };
+
+// Where a key sits in the table of distinct keys: a mix of its values (never an id or an order).
+uint64_t trussKeySlotHash(int32_t typeIndex, int32_t lengthEntry, const std::string& name,
+                          const std::vector<int32_t>& offsets)
+{
+    uint64_t h = (uint64_t(uint32_t(typeIndex)) << 32 | uint32_t(lengthEntry)) * 0x9E3779B97F4A7C15ull;
+    for (unsigned char c : name) h = (h ^ c) * 0x100000001B3ull;
+    for (int32_t v : offsets) h = (h ^ uint32_t(v)) * 0xC2B2AE3D27D4EB4Full + (h >> 31);
+    return h ^ (h >> 29);
+}
 
 }  // namespace
 
@@ -463,17 +474,62 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
 TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
                                    const std::function<uint32_t(std::string_view)>& H)
 {
-    std::vector<TrussRecord> records;
+    // Each line is looked up among the distinct keys met so far (exact values), and a new key's
+    // hash is worked out once. The summary orders the lines by (signed hash, key) keeping the
+    // list's order among equal keys and cuts them into runs of equal keys: that is the distinct
+    // keys in (signed hash, key) order, each with its lines in the list's order.
+    std::vector<TrussKey> keys;
+    std::vector<int32_t> table(64, -1);
+    std::vector<uint64_t> tableHash(64, 0);
+    auto keyOf = [&](int32_t typeIndex, int32_t lengthEntry, const std::string& name, std::vector<int32_t>&& offsets,
+                     float length) -> int32_t {
+        const uint64_t h = trussKeySlotHash(typeIndex, lengthEntry, name, offsets);
+        size_t mask = table.size() - 1;
+        size_t at = size_t(h >> 20) & mask;
+        for (;; at = (at + 1) & mask) {
+            const int32_t id = table[at];
+            if (id < 0) break;
+            const TrussKey& k = keys[size_t(id)];
+            if (tableHash[at] == h && k.typeIndex == typeIndex && k.lengthEntry == lengthEntry && *k.specName == name &&
+                k.offsets == offsets)
+                return id;
+        }
+        const int32_t id = int32_t(keys.size());
+        TrussKey k{typeIndex, lengthEntry, &name, std::move(offsets)};
+        k.hash = trussKeyHash(k.typeIndex, k.lengthEntry, name, k.offsets, H);
+        k.firstLength = length;
+        keys.push_back(std::move(k));
+        table[at] = id;
+        tableHash[at] = h;
+        if (keys.size() * 2 > table.size()) {
+            std::vector<int32_t> grown(table.size() * 2, -1);
+            std::vector<uint64_t> grownHash(grown.size(), 0);
+            mask = grown.size() - 1;
+            for (size_t slot = 0; slot < table.size(); ++slot) {
+                if (table[slot] < 0) continue;
+                size_t to = size_t(tableHash[slot] >> 20) & mask;
+                while (grown[to] >= 0) to = (to + 1) & mask;
+                grown[to] = table[slot];
+                grownHash[to] = tableHash[slot];
+            }
+            table = std::move(grown);
+            tableHash = std::move(grownHash);
+        }
+        return id;
+    };
+
     // A list may name a truss bar more than once (a row counted n times): its lines are measured
-    // and hashed at its first entry, later entries copy those records.
+    // and looked up at its first entry, later entries add the same keys again.
+    std::vector<std::pair<int32_t, int32_t>> lineKeys;  // (key, line index) of each measured line
     std::unordered_map<const walkingReinforcement*, std::pair<size_t, size_t>> measured;
     for (const auto& truss : trussBars) {
         if (!truss || truss->removed) continue;
         if (const auto it = measured.find(truss.get()); it != measured.end()) {
-            for (size_t r = it->second.first; r < it->second.second; ++r) records.push_back(records[r]);
+            for (size_t r = it->second.first; r < it->second.second; ++r)
+                keys[size_t(lineKeys[r].first)].lines.push_back({truss.get(), lineKeys[r].second});
             continue;
         }
-        const size_t firstRecord = records.size();
+        const size_t firstLine = lineKeys.size();
         truss->updateGeometry();
         const std::shared_ptr<RebarData> top = truss->bars[0];
         if (!top) continue;
@@ -485,41 +541,27 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
             for (const SingleLine& line : top->shape.lines) lengths.push_back(line.measureLength());
         }
         for (size_t i = 0; i < lengths.size(); ++i) {
-            TrussRecord rec;
-            rec.typeIndex = truss->typeIndex;
-            rec.length = lengths[i];
-            rec.lengthEntry = millimetreEntry(rec.length);
-            rec.specName = truss->specName;
-            rec.offsets = truss->segmentEndOffsets(int32_t(i));
-            rec.pair = {truss.get(), int32_t(i)};
-            rec.hash = trussKeyHash(rec.typeIndex, rec.lengthEntry, rec.specName, rec.offsets, H);
-            records.push_back(std::move(rec));
+            const int32_t id = keyOf(truss->typeIndex, millimetreEntry(lengths[i]), truss->specName,
+                                     truss->segmentEndOffsets(int32_t(i)), lengths[i]);
+            keys[size_t(id)].lines.push_back({truss.get(), int32_t(i)});
+            lineKeys.emplace_back(id, int32_t(i));
         }
-        measured.emplace(truss.get(), std::pair(firstRecord, records.size()));
+        measured.emplace(truss.get(), std::pair(firstLine, lineKeys.size()));
     }
 
-    // Ordered by the hash (signed), equal hashes by their values, so identical lines stand
-    // together and colliding hashes of different lines stay apart.
-    std::stable_sort(records.begin(), records.end(), [](const TrussRecord& a, const TrussRecord& b) {
-        const int32_t ha = int32_t(a.hash), hb = int32_t(b.hash);
+    std::vector<size_t> byHash(keys.size());
+    for (size_t i = 0; i < byHash.size(); ++i) byHash[i] = i;
+    std::sort(byHash.begin(), byHash.end(), [&](size_t a, size_t b) {
+        const int32_t ha = int32_t(keys[a].hash), hb = int32_t(keys[b].hash);
         if (ha != hb) return ha < hb;
-        return a.key() < b.key();
+        return keys[a].key() < keys[b].key();
     });
-    TrussLineGroups groups;
-    std::vector<float> groupLength;
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (i == 0 || records[i].key() != records[i - 1].key()) {
-            groups.emplace_back();
-            groupLength.push_back(records[i].length);
-        }
-        groups.back().push_back(records[i].pair);
-    }
-    std::vector<size_t> order(groups.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return groupLength[a] > groupLength[b]; });
+    // Then stably by the first line's length, longest first.
+    std::stable_sort(byHash.begin(), byHash.end(),
+                     [&](size_t a, size_t b) { return keys[a].firstLength > keys[b].firstLength; });
     TrussLineGroups out;
-    out.reserve(groups.size());
-    for (size_t i : order) out.push_back(std::move(groups[i]));
+    out.reserve(keys.size());
+    for (size_t i : byHash) out.push_back(std::move(keys[i].lines));
     return out;
 }
 

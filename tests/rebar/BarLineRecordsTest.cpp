@@ -379,6 +379,34 @@ TEST(TrussSummary, RepeatedBarsGiveTheGroupsOfMeasuringEveryEntry)
     }
 }
 
+// Long random lists (many lines of few keys, types, girder names, shifted bottom chords, lengths
+// equal within a millimetre, removed bars, null and repeated entries) give, with the real hash,
+// an always colliding one and one colliding in three ways, the groups of sorting one record a line.
+TEST(TrussSummary, DistinctKeyLookupGivesTheGroupsOfSortingEveryRecord)
+{
+    std::mt19937 random(147);
+    const std::function<uint32_t(std::string_view)> hashes[] = {
+        trussLineByteHash, [](std::string_view) { return 9u; },
+        [](std::string_view b) { return uint32_t(b.size() % 3) * 0x80000001u + uint32_t(b.empty() ? 0 : b[0] & 1); }};
+    for (int trial = 0; trial < 40; ++trial) {
+        std::vector<std::shared_ptr<walkingReinforcement>> distinct;
+        for (int k = int(random() % 40) + 1; k > 0; --k) {
+            auto t = truss(1.0f + 0.2f * float(random() % 6) + 0.0004f * float(random() % 3), int32_t(random() % 3),
+                           random() % 3 == 0 ? "B" : random() % 2 ? "A" : "C12");
+            if (random() % 3 == 0)
+                shiftBottomStarts(*t, 0.1f * float(random() % 3), 0.1f * float(random() % 2));
+            t->removed = random() % 11 == 0;
+            distinct.push_back(t);
+        }
+        std::vector<std::shared_ptr<walkingReinforcement>> list;
+        for (int k = int(random() % 200); k > 0; --k)
+            list.push_back(random() % 23 == 0 ? nullptr : distinct[random() % distinct.size()]);
+        for (size_t h = 0; h < std::size(hashes); ++h)
+            EXPECT_EQ(summarizeTrussBars(list, hashes[h]), reference::summarizeTrussBarsSortingRecords(list, hashes[h]))
+                << trial << " hash " << h;
+    }
+}
+
 TEST(TrussSummary, GroupSummarizesItsOwnTrussBars)
 {
     RebarBatch group;

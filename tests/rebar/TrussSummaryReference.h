@@ -10,8 +10,10 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
+#include "foundation/NumberHelpers.h"
 #include "geometry/SingleLine.h"
 #include "rebar/BarLineRecords.h"
 #include "rebar/RebarData.h"
@@ -69,6 +71,75 @@ inline TrussLineGroups summarizeTrussBarsEveryEntry(const std::vector<std::share
             rec.hash = h;
             records.push_back(std::move(rec));
         }
+    }
+    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
+        const int32_t ha = int32_t(a.hash), hb = int32_t(b.hash);
+        if (ha != hb) return ha < hb;
+        return a.key() < b.key();
+    });
+    TrussLineGroups groups;
+    std::vector<float> groupLength;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i == 0 || records[i].key() != records[i - 1].key()) {
+            groups.emplace_back();
+            groupLength.push_back(records[i].length);
+        }
+        groups.back().push_back(records[i].pair);
+    }
+    std::vector<size_t> order(groups.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return groupLength[a] > groupLength[b]; });
+    TrussLineGroups out;
+    out.reserve(groups.size());
+    for (size_t i : order) out.push_back(std::move(groups[i]));
+    return out;
+}
+
+// The summary as it sorted one record per line (measured once per repeated bar) by (signed hash,
+// key) and cut the sorted records into runs of equal keys: the reference of the summary that
+// looks each line up among the distinct keys and hashes each key once.
+inline TrussLineGroups summarizeTrussBarsSortingRecords(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
+                                                        const std::function<uint32_t(std::string_view)>& H)
+{
+    struct Record {
+        uint32_t hash;
+        int32_t typeIndex;
+        int32_t lengthEntry;
+        std::string specName;
+        std::vector<int32_t> offsets;
+        float length;
+        TrussLinePair pair;
+        auto key() const { return std::tie(typeIndex, lengthEntry, specName, offsets); }
+    };
+    std::vector<Record> records;
+    std::unordered_map<const walkingReinforcement*, std::pair<size_t, size_t>> measured;
+    for (const auto& truss : trussBars) {
+        if (!truss || truss->removed) continue;
+        if (const auto it = measured.find(truss.get()); it != measured.end()) {
+            for (size_t r = it->second.first; r < it->second.second; ++r) records.push_back(records[r]);
+            continue;
+        }
+        const size_t firstRecord = records.size();
+        truss->updateGeometry();
+        const std::shared_ptr<RebarData> top = truss->bars[0];
+        if (!top) continue;
+        std::vector<float> lengths;
+        {
+            std::lock_guard lock(top->mutex);
+            for (const SingleLine& line : top->shape.lines) lengths.push_back(line.measureLength());
+        }
+        for (size_t i = 0; i < lengths.size(); ++i) {
+            Record rec;
+            rec.typeIndex = truss->typeIndex;
+            rec.length = lengths[i];
+            rec.lengthEntry = static_cast<int32_t>(roundToLong(double(rec.length) * 1000.0)) + 32000;
+            rec.specName = truss->specName;
+            rec.offsets = truss->segmentEndOffsets(int32_t(i));
+            rec.pair = {truss.get(), int32_t(i)};
+            rec.hash = trussKeyHash(rec.typeIndex, rec.lengthEntry, rec.specName, rec.offsets, H);
+            records.push_back(std::move(rec));
+        }
+        measured.emplace(truss.get(), std::pair(firstRecord, records.size()));
     }
     std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
         const int32_t ha = int32_t(a.hash), hb = int32_t(b.hash);

@@ -3,6 +3,7 @@
 #include "drawing/column/ColumnRebarStatistics.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -152,11 +153,26 @@ void Column2::collectRebarStatistics()
     drawingOrigin = VORN::Vector3(0, drawingBounds.getCenter().y, 0);
     drawingOffset = VORN::Vector3::ZERO;
 
-    MultiLine path;
-    path.addPoint(VORN::Vector3(0, setting->onsiteHeightBottom(), 0), 0);
-    path.addPoint(VORN::Vector3(0, columnHeight(), 0), 0);
-    bodyMesh = outline ? std::shared_ptr<MoveableMesh>(buildExtrudedMesh(outline, path, 3, true, 24))
-                       : std::make_shared<MoveableMesh>();
+    // The body is extruded again only when its section loops or heights changed: the statistics
+    // run before every export, mostly on columns whose body no edit touched since.
+    const float bottom = setting->onsiteHeightBottom(), top = columnHeight();
+    if (outline) {
+        std::vector<uint32_t> inputs = extrusionSectionKey(*outline, 24);
+        inputs.push_back(std::bit_cast<uint32_t>(bottom));
+        inputs.push_back(std::bit_cast<uint32_t>(top));
+        if (!bodyMesh || bodyMeshBuilt.lock() != bodyMesh || inputs != bodyMeshInputs) {
+            MultiLine path;
+            path.addPoint(VORN::Vector3(0, bottom, 0), 0);
+            path.addPoint(VORN::Vector3(0, top, 0), 0);
+            bodyMesh = std::shared_ptr<MoveableMesh>(buildExtrudedMesh(outline, path, 3, true, 24));
+            bodyMeshBuilt = bodyMesh;
+            bodyMeshInputs = std::move(inputs);
+        }
+    } else {
+        bodyMesh = std::make_shared<MoveableMesh>();
+        bodyMeshBuilt.reset();
+        bodyMeshInputs.clear();
+    }
 
     const int32_t addedClass = setting->linkTopAndBottomType() == 1 ? kErectionClass : kAddedClass;
     std::map<int32_t, std::vector<RebarBatch*>> classes;

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "../../column/bars/ColumnStackFixture.h"
+#include "../../geometry/MeshBits.h"
 #include "beam/BeamListTables.h"
 #include "catalogue/RingRebarProperty.h"
+#include "column/ColumnSettingRules.h"
 #include "drawing/column/ColumnRebarStatistics.h"
 #include "geometry/MoveableMesh.h"
+#include "geometry/SweptMesh.h"
 #include "rebar/RebarData_Ring.h"
 
 namespace zel {
@@ -258,6 +262,86 @@ TEST(ColumnRebarStatistics, CircularAndCavityColumns)
         EXPECT_FALSE(c->bodyMesh->getBounds().isNull());
         EXPECT_NEAR(c->bodyMesh->getBounds().getSize().x, 0.6f, 1e-3f);
     }
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// The statistics keep the body mesh while its section loops and heights are unchanged: after
+// random edits through the model's own paths (detail sizes, round or square, cavity type, the
+// bottom joint height, the storey height, a new outline, a corner moved in place, or nothing),
+// the column's body mesh is, to the bit, the mesh a fresh extrusion of the same column gives.
+TEST(ColumnRebarStatistics, KeptBodyMeshEqualsAFreshExtrusionThroughRandomEdits)
+{
+    ColumnStack stack;
+    auto d = stack.detail("Z600", 0.6f, 0.6f, 0.011f, 0.01f);
+    auto c = stack.column(0, 0, 0);
+    c->setSixFlags(1);
+    c->regenerate();
+    std::mt19937 rng(515);
+    int kept = 0, rebuilt = 0;
+    for (int step = 0; step < 80; ++step) {
+        const int edit = int(rng() % 8);
+        const std::string where = "step " + std::to_string(step) + " edit " + std::to_string(edit);
+        SCOPED_TRACE(where);
+        switch (edit) {
+        case 0:
+            d->size_x = 0.4f + 0.05f * float(rng() % 8);
+            d->size_y = 0.4f + 0.05f * float(rng() % 8);
+            d->relayout();
+            c->markRenderDataDirty();
+            c->regenerate();
+            break;
+        case 1:
+            d->isCycle = !d->isCycle;
+            d->relayout();
+            c->markRenderDataDirty();
+            c->regenerate();
+            break;
+        case 2:
+            setColumnType(*c->setting, int32_t(rng() % 2));
+            c->markRenderDataDirty();
+            c->regenerate();
+            break;
+        case 3:
+            setColumnFloat(*c->setting, "mOnsiteHeight_Bottom", 0.01f * float(rng() % 30));
+            break;
+        case 4:
+            stack.floor(0).storeyHeight = 2.8f + 0.1f * float(rng() % 5);
+            c->markRenderDataDirty();
+            c->regenerate();
+            break;
+        case 5:
+            break;
+        case 6:
+            c->setOutline(testing::squareOutline(0.2f + 0.05f * float(rng() % 4)));
+            break;
+        default:
+            if (c->outline && !c->outline->lines.empty() && !c->outline->lines.front().vertices.empty()) {
+                c->outline->lines.front().vertices.front().x += 0.01f;
+                c->outline->lines.front().markArcsStale();
+            }
+            break;
+        }
+        const MoveableMesh* before = c->bodyMesh.get();
+        c->collectRebarStatistics();
+        ASSERT_TRUE(c->bodyMesh);
+        (c->bodyMesh.get() == before ? kept : rebuilt)++;
+        ASSERT_TRUE(c->outline);
+        MultiLine path;
+        path.addPoint(VORN::Vector3(0, c->setting->onsiteHeightBottom(), 0), 0);
+        path.addPoint(VORN::Vector3(0, c->columnHeight(), 0), 0);
+        const auto fresh = buildExtrudedMesh(c->outline, path, 3, true, 24);
+        ASSERT_TRUE(fresh);
+        test::expectSameMesh(*c->bodyMesh, *fresh, where, true);
+        EXPECT_TRUE(c->bodyMesh->getBounds() == fresh->getBounds());
+    }
+    // Both ways were taken.
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(rebuilt, 0);
 }
 
 }  // namespace

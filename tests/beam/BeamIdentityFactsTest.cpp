@@ -1,0 +1,153 @@
+// The beam identification record built from one gathering of the beam's bars against the former
+// builder (each half on its own, bars copied and measured per half, sort keys worked out in each
+// comparison), on random beams with bars edited behind their builder.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "BeamFixture.h"
+#include "FormerBeamIdData.h"
+#include "catalogue/BeamBuildInProperty.h"
+
+using namespace zel;
+using namespace zel::test::beam;
+
+namespace {
+
+void expectSameRecord(const IDData& expected, const IDData& got, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_EQ(expected.typeFlag, got.typeFlag);
+    EXPECT_EQ(expected.kind, got.kind);
+    for (size_t k = 0; k < expected.lists.size(); ++k)
+        EXPECT_EQ(expected.lists[k], got.lists[k]) << "list " << k;
+}
+
+// Bars edited as an editor or a load leaves them: removed, shapes emptied, ends swapped, arcs on
+// corners, plates linked or removed, moved, repeated (equal sort keys), groups reordered.
+void editBars(Beam2& beam, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::uniform_real_distribution<float> shift(-0.3f, 0.3f);
+    for (RebarBatch* group : beam.barSlots) {
+        if (!group || pick(rng) < 3)
+            continue;
+        auto& bars = group->rebars;
+        if (pick(rng) == 0)
+            std::shuffle(bars.begin(), bars.end(), rng);
+        const size_t count = bars.size();
+        for (size_t i = 0; i < count; ++i) {
+            const auto& bar = bars[i];
+            if (!bar)
+                continue;
+            switch (pick(rng)) {
+            case 0: bar->removed = true; break;
+            case 1:
+                for (SingleLine& line : bar->shape.lines)
+                    line.vertices.clear(), line.markArcsStale();
+                break;
+            case 2:
+                for (SingleLine& line : bar->shape.lines)
+                    std::reverse(line.vertices.begin(), line.vertices.end()), line.markArcsStale();
+                std::reverse(bar->shape.lines.begin(), bar->shape.lines.end());
+                break;
+            case 3:
+                for (SingleLine& line : bar->shape.lines)
+                    for (size_t v = 1; v < line.vertices.size(); ++v)
+                        if (pick(rng) < 4) {
+                            line.vertices[v].arcValue = (pick(rng) < 5 ? 1 : -1) * (0.02f + 0.01f * float(pick(rng)));
+                            line.markArcsStale();
+                        }
+                break;
+            case 4:
+                bar->startPlate = std::make_shared<AnchorPlate>();
+                bar->startPlate->removed = pick(rng) < 3;
+                if (pick(rng) < 5)
+                    bar->endPlate = std::make_shared<AnchorPlate>();
+                break;
+            case 5: bar->offset += VORN::Vector3(shift(rng), shift(rng), shift(rng)); break;
+            case 6:
+                if (pick(rng) < 3) {
+                    bars.push_back(bar);  // the same bar twice
+                } else if (i > 0 && bars[i - 1] && !bars[i - 1]->shape.lines.empty() && !bar->shape.lines.empty() &&
+                           !bars[i - 1]->shape.lines.front().vertices.empty() &&
+                           !bar->shape.lines.front().vertices.empty()) {
+                    // Starting where the bar before starts: equal sort keys keep the group's order.
+                    const auto& from = bars[i - 1]->shape.lines.front().vertices.front();
+                    auto& to = bar->shape.lines.front().vertices.front();
+                    bar->offset = bars[i - 1]->offset;
+                    to.x = from.x, to.y = from.y, to.z = from.z;
+                    bar->shape.lines.front().markArcsStale();
+                }
+                break;
+            case 7: bar->radius = 0.004f + 0.001f * float(pick(rng)); break;
+            default: break;
+            }
+        }
+    }
+}
+
+std::shared_ptr<Beam2> randomBeam(BeamFloor& f, std::mt19937& rng, float z)
+{
+    std::uniform_int_distribution<int> pick(0, 9);
+    const float length = 3.0f + 0.37f * float(pick(rng));
+    auto beam = f.beam(0, z, length, z + 0.3f, pick(rng) == 0 ? "B-missing" : pick(rng) < 5 ? "B-test" : "B-wide");
+    beamSetting2& s = *beam->setting;
+    s.mRingsCount = pick(rng) % 4;
+    for (auto& h : s.haunches)
+        if (pick(rng) < 2) {
+            h.AxillData_Create = 1;
+            h.mAxillData_length = 0.2f + 0.05f * float(pick(rng));
+            h.mAxillData_width = 0.1f + 0.02f * float(pick(rng));
+        }
+    s.UseSpecialEnd = pick(rng) < 3 ? 1 : 0;
+    s.mIsSetConsolidatePlate = pick(rng) < 5 ? 1 : 0;
+    s.mConsolidatePlateType = pick(rng);
+    if (pick(rng) < 4) {
+        s.mRebar_Type_Hooping = 1;
+        s.mAnti_Earthquake_Level = 1 + pick(rng) % 3;
+    }
+    beam->orientationMarkAngle = 30 * pick(rng) - 90;
+    for (int k = pick(rng) % 4; k > 0; --k)
+        beam->builtIns.push_back(std::make_shared<WallBuildIn_base>(
+            VORN::Vector2(0.3f * float(pick(rng)), 0.05f * float(pick(rng))), pick(rng) % 2, "id-hole"));
+    beam->regenerate();
+    editBars(*beam, rng);
+    return beam;
+}
+
+TEST(BeamIdentityFacts, RandomBeamsGiveTheRecordsOfTheFormerBuilder)
+{
+    defineBeamType("B-test");
+    defineBeamType("B-wide", 0.4f, 0.7f);
+    auto hole = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("id-hole"));
+    hole->type = 0;
+    std::mt19937 rng(7207);
+    size_t hoops = 0, bars = 0;
+    for (int round = 0; round < 12; ++round) {
+        BeamFloor f;
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE("round " + std::to_string(round) + " beam " + std::to_string(i));
+            auto beam = randomBeam(f, rng, 1.0f * float(i));
+            // Either builder may meet the lines' caches stale first.
+            const bool formerFirst = rng() % 2 == 0;
+            std::shared_ptr<IDData> former, merged;
+            if (formerFirst)
+                former = test::former_beam_id::formerMakeIdData(*beam);
+            merged = beam->makeIdData();
+            if (!formerFirst)
+                former = test::former_beam_id::formerMakeIdData(*beam);
+            expectSameRecord(*former, *merged, "merged");
+            for (bool mirrored : {false, true})
+                expectSameRecord(*test::former_beam_id::formerBuildIdData(*beam, mirrored), *beam->buildIdData(mirrored),
+                                 mirrored ? "turned half" : "placed half");
+            hoops += former->lists[14].size();
+            bars += former->lists[8].size() + former->lists[4].size();
+        }
+    }
+    // The random beams carry hoops and bars, so that the lists compared are not all empty.
+    EXPECT_GT(hoops, 1000u);
+    EXPECT_GT(bars, 500u);
+}
+
+}  // namespace
