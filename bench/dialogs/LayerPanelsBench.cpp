@@ -3,7 +3,9 @@
 //   150,000 entities on 60 layers with a 20,000-entity selection, against one pass setting a
 //   visibility bit on every entity (goal: at most 3 times); each click starts from the display
 //   the layer mode keeps (categories emptied, every entity shown again, outside the timing), as
-//   a user's next click does;
+//   a user's next click does. The first click on a drawing indexes the first layer of each
+//   entity (once per arrangement of the layers, which clicks do not change); one click before
+//   the timing makes it, so that every timed click is a next click and none times the index;
 // - the floor-table refresh with 30 and 100 floors after the first, against writing the texts of
 //   the rows alone (goal: at most 2 times, rows made once);
 // - the model settings update for a selection of 300 recognised members, against one pass reading
@@ -119,18 +121,27 @@ Scene& scene()
     return s;
 }
 
+// The drawing as the layer mode shows it before a click: nothing assigned, every entity grey and
+// shown.
+void showUnassigned(Scene& s)
+{
+    s.drawing->resetCategories();
+    s.drawing->refreshDisplay();
+    s.drawing->hideCategorised();
+    s.undo->clear();
+    s.panel->assignMode = 2;
+}
+
 void BM_AssignmentClick(benchmark::State& state)
 {
     Scene& s = scene();
+    // The drawing's first click (it indexes the entities' layers).
+    showUnassigned(s);
+    UndoBase* first = nullptr;
+    s.main->setSelection(s.selection, &first, true, true);
     for (auto _ : state) {
         state.PauseTiming();
-        // The drawing as the layer mode shows it before a click: nothing assigned, every entity
-        // grey and shown.
-        s.drawing->resetCategories();
-        s.drawing->refreshDisplay();
-        s.drawing->hideCategorised();
-        s.undo->clear();
-        s.panel->assignMode = 2;
+        showUnassigned(s);
         state.ResumeTiming();
         UndoBase* group = nullptr;
         s.main->setSelection(s.selection, &group, true, true);

@@ -270,6 +270,9 @@ public:
     // addColourFlags(bits, false), setSecondCustomColour(second), setCustomColour(custom), with
     // this object's colours brought up to date once at the end instead of after each.
     void addColourFlagsAndCustomColours(uint32_t bits, const Colour3& second, const Colour3& custom);
+    // setColourFlags(flags) then setCustomColour(colour), with this object's colours brought up to
+    // date once at the end instead of after each.
+    void setColourFlagsAndCustomColour(uint32_t flags, const Colour3& colour);
     void removeColourFlags(uint32_t bits, bool propagate);
     void setMarkedRecursive(bool value, bool recursive);
     bool isMarked() const { return stateFlags & kMarked; }

@@ -193,6 +193,17 @@ void BaseObject::addColourFlagsAndCustomColours(uint32_t bits, const Colour3& se
     updateColours();
 }
 
+void BaseObject::setColourFlagsAndCustomColour(uint32_t flags, const Colour3& colour)
+{
+    // The children take both values as the two setters give them; this object's colours follow
+    // from its own fields alone, so one update at the end leaves what the second update left.
+    colourFlags = flags;
+    if (isMarked())
+        forEachChildLocked(*this, [&](BaseObject& c) { c.setColourFlags(flags); });
+    storeCustomColour(*this, colour);
+    updateColours();
+}
+
 void BaseObject::removeColourFlags(uint32_t bits, bool propagate)
 {
     colourFlags &= ~bits;

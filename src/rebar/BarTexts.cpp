@@ -51,7 +51,21 @@ std::vector<float> segmentLengths(const RebarData& bar, int32_t lineIndex)
     {
         std::lock_guard lock(bar.mutex);
         if (lineIndex < 0 || size_t(lineIndex) >= bar.shape.lines.size()) return {};
-        line = bar.shape.lines[size_t(lineIndex)];
+        const SingleLine& source = bar.shape.lines[size_t(lineIndex)];
+        if (!source.hasArcEdges()) {
+            // A straight edge's length is the distance of its end vertices, with or without the
+            // arc caches: such a line is measured in place instead of copied (the closing edge
+            // first, as SingleLine::getSegmentLengths measures them).
+            std::vector<float> out;
+            const auto& vertices = source.vertices;
+            const size_t n = vertices.size();
+            if (n < 2) return out;
+            out.reserve(n);
+            if (source.closed) out.push_back(vertices[n - 1].position().distance(vertices[0].position()));
+            for (size_t i = 1; i < n; ++i) out.push_back(vertices[i - 1].position().distance(vertices[i].position()));
+            return out;
+        }
+        line = source;
     }
     std::vector<float> out;
     line.getSegmentLengths(out);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -221,7 +222,7 @@ private:
     // The names of the first layers holding the selected entities.
     std::set<std::string> layersOfEntities(const std::vector<std::shared_ptr<BaseObject>>& selection);
     // Shows the entities that joined category c with it, given a display in step before.
-    void refreshJoined(const std::vector<std::shared_ptr<BaseObject>>& joined, int c);
+    void refreshJoined(std::span<const std::shared_ptr<BaseObject>> joined, int c);
     std::vector<std::array<const void*, 4>> listPrint() const;
     std::vector<std::array<const void*, 4>> layerPrint() const;
     void recordDisplay(bool hidden);

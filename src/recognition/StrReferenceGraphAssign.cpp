@@ -3,6 +3,7 @@
 // one undoable edit (the caller's group, or a group of its own) and is reported in the console.
 #include <algorithm>
 #include <set>
+#include <span>
 
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
@@ -144,26 +145,28 @@ void StrReferenceGraph::assignLayersToCategory(const std::vector<std::shared_ptr
     // Each selected entity names the first layer (in name order) that holds it.
     const std::set<std::string> layers = layersOfEntities(selection);
     std::string message = "已添加  ";
-    std::vector<std::shared_ptr<BaseObject>> added;
+    // The category's new content: the entities of the layers, then its former content.
+    std::vector<std::shared_ptr<BaseObject>> content;
     for (const std::string& name : layers) {
         message += name + "  ";
         const auto& items = entityLayerMap[name];
-        added.insert(added.end(), items.begin(), items.end());
+        content.insert(content.end(), items.begin(), items.end());
     }
-    if (added.empty())
+    if (content.empty())
         return;
+    const size_t joined = content.size();
     // A display in step before the edit changes on the joined entities only; otherwise every
     // entity is shown again.
     const bool inStep = displayInStep();
     std::vector<std::shared_ptr<BaseObject>>& list = entityCategory(c);
     const std::vector<std::shared_ptr<BaseObject>> former = list;
-    std::vector<std::shared_ptr<BaseObject>> content = added;
     content.insert(content.end(), former.begin(), former.end());
     message += "  (" + std::string(categoryName(c)) + ")";
 
     recordEntityStates(group, content, c);
     recordList(group, list);
-    for (const auto& entity : inStep ? added : content)
+    const std::span<const std::shared_ptr<BaseObject>> added(content.data(), joined);
+    for (const auto& entity : inStep ? added : std::span<const std::shared_ptr<BaseObject>>(content))
         entity->setOptionBits5(false);
     if (c == 5 || c == 6) {
         if (const auto entry = chosenEntry(c == 5 ? kPropertyCableBox : kPropertyWaterStop))
@@ -174,7 +177,7 @@ void StrReferenceGraph::assignLayersToCategory(const std::vector<std::shared_ptr
     list = std::move(content);
     if (inStep) {
         consolePrint(message, kHintLevel, kConsoleBlack);
-        refreshJoined(added, c);
+        refreshJoined(std::span<const std::shared_ptr<BaseObject>>(list.data(), joined), c);
         return;
     }
     for (const auto& entity : list)

@@ -199,7 +199,7 @@ void StrReferenceGraph::refreshDisplay()
     recordDisplay(false);
 }
 
-void StrReferenceGraph::refreshJoined(const std::vector<std::shared_ptr<BaseObject>>& joined, int c)
+void StrReferenceGraph::refreshJoined(std::span<const std::shared_ptr<BaseObject>> joined, int c)
 {
     // The drawing was in step before the category grew by the joined entities: an entity takes
     // the category's colour unless a higher category holds it, and everything else keeps what
@@ -216,9 +216,8 @@ void StrReferenceGraph::refreshJoined(const std::vector<std::shared_ptr<BaseObje
                 continue;
             at->second = c;
         }
-        item->setColourFlags(1);
+        item->setColourFlagsAndCustomColour(1, shown);
         setPickFlag(*item, false);
-        item->setCustomColour(shown);
         item->markRenderDataDirty();
         if (fresh && displayRecord.hidden)
             displayRecord.toHide.push_back(item);
@@ -306,7 +305,12 @@ std::set<std::string> StrReferenceGraph::layersOfEntities(const std::vector<std:
             wanted.push_back(object.get());
     if (!std::is_sorted(wanted.begin(), wanted.end(), std::less<const BaseObject*>()))
         std::sort(wanted.begin(), wanted.end(), std::less<const BaseObject*>());
-    std::vector<decltype(Place::layer)> hit;
+    // The layers found, kept sorted and without repeats as they come: the selected entities of a
+    // few layers interleave in address order, so a list of every hit would be as long as the
+    // selection.
+    using LayerEntry = decltype(Place::layer);
+    std::vector<LayerEntry> hit;
+    LayerEntry last = nullptr;
     bool stale = false;
     auto from = r.firstLayer.begin();
     for (const BaseObject* object : wanted) {
@@ -327,16 +331,17 @@ std::set<std::string> StrReferenceGraph::layersOfEntities(const std::vector<std:
             stale = true;  // an item replaced in its place since the index was made
             break;
         }
-        if (hit.empty() || hit.back() != from->layer)
-            hit.push_back(from->layer);
+        if (from->layer != last) {
+            last = from->layer;
+            const auto at = std::lower_bound(hit.begin(), hit.end(), last, std::less<LayerEntry>());
+            if (at == hit.end() || *at != last)
+                hit.insert(at, last);
+        }
     }
     std::set<std::string> layers;
-    if (!stale) {
-        std::sort(hit.begin(), hit.end());
-        hit.erase(std::unique(hit.begin(), hit.end()), hit.end());
+    if (!stale)
         for (const auto* layer : hit)
             layers.insert(layer->first);
-    }
     if (!stale)
         return layers;
     r.layerPrint.clear();

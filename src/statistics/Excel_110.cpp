@@ -254,13 +254,19 @@ public:
     {
         out.clear();
         groupIds_.clear();
+        // A row counted n times names its bar n times in a row: its lines are searched for once.
+        const walkingReinforcement* searched = nullptr;
+        auto found = lines_.begin();
         for (const auto& bar : bars) {
             if (!bar)
                 continue;
-            auto it = std::lower_bound(lines_.begin(), lines_.end(), bar.get(), [](const Line& l, const walkingReinforcement* b) {
-                return std::less<const walkingReinforcement*>()(l.bar, b);
-            });
-            for (; it != lines_.end() && it->bar == bar.get(); ++it) {
+            if (bar.get() != searched) {
+                searched = bar.get();
+                found = std::lower_bound(lines_.begin(), lines_.end(), searched, [](const Line& l, const walkingReinforcement* b) {
+                    return std::less<const walkingReinforcement*>()(l.bar, b);
+                });
+            }
+            for (auto it = found; it != lines_.end() && it->bar == bar.get(); ++it) {
                 int32_t& at = slot_[size_t(it->group)];
                 if (at < 0) {
                     at = int32_t(out.size());
@@ -339,6 +345,50 @@ void writeRowValues(xl::Sheet& s, int row, const Columns110& columns, const RowV
 }
 
 // ---- recognised components ------------------------------------------------------------------
+
+// Bar and part rows each live in a block of their own: the pass over them waits on memory more
+// than it computes, so rows are asked for a few ahead.
+constexpr size_t kRowsAhead = 8;
+
+// The first rows of a record's bar and embedded-part lists, asked for before the record is read.
+void prefetchRecordRows(const TabPhaseResoult& record)
+{
+    for (size_t k = 0; k < std::min(kRowsAhead, record.rebars.size()); ++k)
+        if (const rebarInfo* r = record.rebars[k].get())
+            __builtin_prefetch(&r->radius);
+    for (size_t k = 0; k < std::min(kRowsAhead, record.embeds1.size()); ++k)
+        if (const embedInfo* e = record.embeds1[k].get())
+            __builtin_prefetch(&e->name);
+}
+
+// Adds each bar's weight to its diameter's sum. A record has few diameters: their entries are
+// found through a short list (sums, emptied here) instead of a tree search per bar; every sum
+// still adds its bars in list order.
+void addBarWeights(const std::vector<std::shared_ptr<rebarInfo>>& rebars, std::map<int32_t, double>& weights,
+                   std::vector<std::pair<int32_t, double*>>& sums)
+{
+    sums.clear();
+    for (size_t k = 0; k < rebars.size(); ++k) {
+        if (k + kRowsAhead < rebars.size())
+            if (const rebarInfo* ahead = rebars[k + kRowsAhead].get())
+                __builtin_prefetch(&ahead->radius);
+        const rebarInfo* r = rebars[k].get();
+        if (!r)
+            continue;
+        const int32_t d = diameterMm(r->radius);
+        double* sum = nullptr;
+        for (const auto& [key, at] : sums)
+            if (key == d) {
+                sum = at;
+                break;
+            }
+        if (!sum) {
+            sum = &weights[d];
+            sums.emplace_back(d, sum);
+        }
+        *sum += double(r->totalWeight);
+    }
+}
 
 // The truss bars of a record's truss rows: each row's bar once (rowBars) and as often as the row
 // counts (counted).
@@ -542,6 +592,7 @@ std::u16string Excel_110::writeWorkbook(const std::string& folder, const BomReco
     std::vector<std::vector<std::shared_ptr<walkingReinforcement>>> countedTrusses(records.size());
     std::vector<std::shared_ptr<walkingReinforcement>> rowTrusses;
     std::unordered_set<std::string_view> embedNames;  // those given a column already
+    std::vector<std::pair<int32_t, double*>> diameterSums;
     for (size_t i = 0; i < records.size(); ++i) {
         const TabPhaseResoult* record = records[i].get();
         if (!record)
@@ -553,9 +604,9 @@ std::u16string Excel_110::writeWorkbook(const std::string& folder, const BomReco
                     columns.embeds.try_emplace(e->name, 0);
                 v.embeds[e->name] += e->count;
             }
-        for (const auto& r : record->rebars)
-            if (r)
-                v.weights[diameterMm(r->radius)] += double(r->totalWeight);
+        addBarWeights(record->rebars, v.weights, diameterSums);
+        if (i + 1 < records.size() && records[i + 1])
+            prefetchRecordRows(*records[i + 1]);
         for (const auto& [diameter, weight] : v.weights)
             columns.diameters.try_emplace(diameter, 0);
         recordTrussBars(*record, rowTrusses, countedTrusses[i]);

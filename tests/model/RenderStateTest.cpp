@@ -438,8 +438,9 @@ TEST_F(RenderStateTest, CombinedColourSettersLeaveWhatTheSingleOnesLeave)
         const uint32_t display = (random() & 1) ? 0x14F : 0x14F | BaseObject::kColourOverride;
         const Colour3 second{unit(random), unit(random), unit(random)};
         const Colour3 custom{unit(random), unit(random), unit(random)};
-        std::shared_ptr<Probe> owners[2], children[2];
-        for (int k = 0; k < 2; ++k) {
+        // Pairs 0 and 1 for the added flags, 2 and 3 for the flags set.
+        std::shared_ptr<Probe> owners[4], children[4];
+        for (int k = 0; k < 4; ++k) {
             owners[k] = meshed();
             children[k] = meshed();
             owners[k]->addChild(children[k]);
@@ -457,6 +458,11 @@ TEST_F(RenderStateTest, CombinedColourSettersLeaveWhatTheSingleOnesLeave)
         owners[1]->addColourFlagsAndCustomColours(bits, second, custom);
         ASSERT_TRUE(shownColours(*owners[0]) == shownColours(*owners[1])) << "round " << round;
         ASSERT_TRUE(shownColours(*children[0]) == shownColours(*children[1])) << "round " << round;
+        owners[2]->setColourFlags(bits);
+        owners[2]->setCustomColour(custom);
+        owners[3]->setColourFlagsAndCustomColour(bits, custom);
+        ASSERT_TRUE(shownColours(*owners[2]) == shownColours(*owners[3])) << "round " << round;
+        ASSERT_TRUE(shownColours(*children[2]) == shownColours(*children[3])) << "round " << round;
     }
 }
 
