@@ -22,6 +22,7 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
+#include "recognition/LinePrefetch.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -521,12 +522,13 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
     v.info.box = recordBoxOf(memberBoxInBuilding(panel, panel.mesh ? panel.mesh->getBounds() : VORN::Aabb::BOX_NULL,
                                                  panel.getWorldBounds(false, ~0x200000u), floor));
     v.info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
-    v.info.identity = panel.outlineIdentityLists();
+    v.info.identity = s ? panel.outlineIdentityLists(s->panelThickness) : panel.outlineIdentityLists();
     v.info.concreteVolume = v.info.volumeNetLarge - panel.embeddedSteelVolume();
 
     std::vector<std::pair<std::string, int32_t>> boxTypes;
     for (SingleLine& line : outline.lines) {
         OutlineLineValues l;
+        l.points.reserve(line.vertices.size());
         for (const auto& p : line.vertices)
             l.points.push_back({p.x, p.y, p.z, p.arcValue});
         l.length = line.getLength();
@@ -585,6 +587,48 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
     return v;
 }
 
+namespace {
+
+// The panels lie apart in memory, and a panel's values wait on the first read of its outline's
+// corners: while member `k` is written, the outlines of the next slab panels are asked for ahead
+// in steps of one read each (four members ahead where the panel keeps its outline, three ahead
+// the outline's line list, two ahead its lines, one ahead their corners), so each step reads
+// what the step before fetched. Reads only.
+void prefetchPanelOutlines(const std::vector<ExportedMember>& members, size_t k)
+{
+    constexpr size_t kLinesAhead = 4;  // the outline and the first openings
+    auto panelAt = [&members](size_t i) -> const subPlate* {
+        if (i >= members.size())
+            return nullptr;
+        const ExportedMember& m = members[i];
+        return m.kind == BuildingRecordSet::kSlabPanels && !m.reverseModel ? static_cast<const subPlate*>(m.object)
+                                                                           : nullptr;
+    };
+    // (The panel holds its base outline by reference, stored next to the edited outline.)
+    if (const subPlate* panel = panelAt(k + 4))
+        prefetchLine(reinterpret_cast<const char*>(&panel->editedOutline));
+    if (const subPlate* panel = panelAt(k + 3))
+        prefetchLine(reinterpret_cast<const char*>(&panel->baseOutline.lines));
+    if (const subPlate* panel = panelAt(k + 2)) {
+        // The first fields the values read: thickness, body mesh, own setting.
+        prefetchLine(reinterpret_cast<const char*>(&panel->thickness));
+        prefetchLine(reinterpret_cast<const char*>(&panel->mesh));
+        prefetchLine(reinterpret_cast<const char*>(&panel->ownSetting));
+        const SingleLineList& lines = panel->baseOutline.lines;
+        for (size_t i = 0; i < lines.size() && i < kLinesAhead; ++i)
+            prefetchLine(reinterpret_cast<const char*>(&lines[i].vertices));
+    }
+    if (const subPlate* panel = panelAt(k + 1)) {
+        if (const MoveableMesh* mesh = panel->mesh.get())
+            prefetchLine(reinterpret_cast<const char*>(mesh));
+        const SingleLineList& lines = panel->baseOutline.lines;
+        for (size_t i = 0; i < lines.size() && i < kLinesAhead; ++i)
+            prefetchVertices(lines[i]);
+    }
+}
+
+}  // namespace
+
 void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures)
 {
     const std::vector<ExportedMember> members = collectExportedMembers(building);
@@ -607,7 +651,9 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         }
     }
 
-    for (const ExportedMember& m : members) {
+    for (size_t k = 0; k < members.size(); ++k) {
+        const ExportedMember& m = members[k];
+        prefetchPanelOutlines(members, k);
         if (m.reverseModel) {
             writeReverseModelRecord(*m.object, *m.floor, records, pictures);
             continue;

@@ -857,7 +857,10 @@ float SingleLine::getArea()
         return 0;
     buildArcCaches();
     const bool rotate = !(orientation == Quaternion::IDENTITY);
-    earcut::Ring ring;
+    // The ring is built where the triangulation reads it, sized for the corners (arcs add more).
+    std::vector<earcut::Ring> rings(1);
+    earcut::Ring& ring = rings.front();
+    ring.reserve(vertices.size());
     auto add = [&](Vector3 p) {
         if (rotate)
             p = orientation * p;
@@ -871,7 +874,7 @@ float SingleLine::getArea()
                 add(p);
         add(vertices[i].position());
     }
-    const std::vector<uint32_t> tris = triangulateRings({ring});
+    const std::vector<uint32_t> tris = triangulateRings(rings);
     float area = 0;
     for (size_t k = 0; k + 2 < tris.size(); k += 3) {
         const float xa = float(ring[tris[k]][0]), ya = float(ring[tris[k]][1]);

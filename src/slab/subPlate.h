@@ -574,6 +574,8 @@ public:
     // outline and chamfer loops, openings), as the building file's record carries them: both
     // corners read in one pass over the outline in place, under one lock.
     std::vector<uint32_t> outlineIdentityLists() const;
+    // The same with the thickness of the setting in force given by the caller.
+    std::vector<uint32_t> outlineIdentityLists(float panelThickness) const;
     // Made after loading for a panel that has no identity group yet.
     std::shared_ptr<IDData> identityData;
 

@@ -33,18 +33,15 @@ struct View {
     Vector3 operator()(const Vector3& p) const { return (direction == 0 ? p : -p) - corner; }
 };
 
-// The points of one loop seen from the corner, starting at the lowest in X, then Z, where values
-// within 0.4 mm of the best so far are compared on the other axis.
-std::vector<Vector3> collectOutlinePoints(const View& view, const SingleLine& line)
+// Where the points of one loop seen from the corner start: at the lowest in X, then Z, where
+// values within 0.4 mm of the best so far are compared on the other axis.
+size_t outlineStart(const View& view, const SingleLine& line)
 {
-    std::vector<Vector3> points;
-    points.reserve(line.vertices.size());
-    for (const auto& v : line.vertices)
-        points.push_back(view(v.position()));
     float bx = FLT_MAX, bz = FLT_MAX;
-    size_t best = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const float x = points[i].x, z = points[i].z;
+    size_t best = 0, i = 0;
+    for (const auto& v : line.vertices) {
+        const Vector3 p = view(v.position());
+        const float x = p.x, z = p.z;
         const float dx = x - bx, dz = z - bz;
         bool better;
         if (!(std::fabs(dx) <= 4e-4f) && !(std::fabs(dz) <= 4e-4f))
@@ -58,8 +55,19 @@ std::vector<Vector3> collectOutlinePoints(const View& view, const SingleLine& li
             bz = z;
             best = i;
         }
+        ++i;
     }
-    std::rotate(points.begin(), points.begin() + std::ptrdiff_t(best), points.end());
+    return best;
+}
+
+// The points of one loop seen from the corner, starting at its outlineStart.
+std::vector<Vector3> collectOutlinePoints(const View& view, const SingleLine& line)
+{
+    std::vector<Vector3> points;
+    points.reserve(line.vertices.size());
+    for (const auto& v : line.vertices)
+        points.push_back(view(v.position()));
+    std::rotate(points.begin(), points.begin() + std::ptrdiff_t(outlineStart(view, line)), points.end());
     return points;
 }
 
@@ -240,69 +248,107 @@ std::shared_ptr<IDData> subPlate::makeIdHalf(int32_t direction, const Vector3& m
 
 std::vector<uint32_t> subPlate::outlineIdentityLists() const
 {
-    const std::shared_ptr<plateSetting> inForce = effectivePlateSetting();
-    std::array<IDData, 2> halves;
-    {
-        auto* self = const_cast<subPlate*>(this);
-        std::lock_guard<VORN::LightweightMutex> guard(self->lock);
-        const MultiLine& active = activeOutline();
-        Vector3 max, min;
-        active.getBounds(max, min);
-        // The first loop of each chamfer profile, each profile once, the outline's own left out.
-        std::vector<const SingleLine*> mapLoops;
-        std::set<const MultiLine*> met{outline.get()};
-        for (const auto& [key, profile] : profiles) {
-            (void)key;
-            if (profile && met.insert(profile.get()).second && !profile->lines.empty())
-                mapLoops.push_back(&profile->lines.front());
-        }
-        const SingleLineList& loops = active.lines;
-        // Two values a point: each list is sized once.
-        size_t outlinePoints = loops.empty() ? 0 : loops.front().vertices.size();
-        for (const SingleLine* loop : mapLoops)
-            outlinePoints += loop->vertices.size();
-        size_t openingPoints = 0;
-        for (size_t i = 1; i < loops.size(); ++i)
-            openingPoints += loops[i].vertices.size();
-        for (int32_t direction = 0; direction < 2; ++direction) {
-            auto& L = halves[size_t(direction)].lists;
-            const View view{direction, direction == 0 ? min : -max};
-            L[0] = {encode(max.x - min.x), encode(max.z - min.z), encode(inForce->panelThickness)};
-            L[1].reserve(2 * outlinePoints);
-            L[2].reserve(2 * openingPoints);
-            if (!loops.empty())
-                appendPoints(L[1], collectOutlinePoints(view, loops.front()));
-            for (const SingleLine* loop : mapLoops)
-                appendPoints(L[1], collectOutlinePoints(view, *loop));
-            // Openings start at their lowest point (X, then Z) and are ordered by it.
-            std::vector<std::vector<Vector3>> openings;
-            openings.reserve(loops.size());
-            for (size_t i = 1; i < loops.size(); ++i) {
-                const auto& vertices = loops[i].vertices;
-                if (vertices.empty())
-                    continue;
-                std::vector<Vector3>& points = openings.emplace_back();
-                points.reserve(vertices.size());
-                size_t start = 0;
-                for (const auto& v : vertices) {
-                    points.push_back(view(v.position()));
-                    if (lessXZ(points.back(), points[start]))
-                        start = points.size() - 1;
-                }
-                std::rotate(points.begin(), points.begin() + std::ptrdiff_t(start), points.end());
-            }
-            std::stable_sort(openings.begin(), openings.end(),
-                             [](const auto& a, const auto& b) { return lessXZ(a.front(), b.front()); });
-            for (const auto& opening : openings)
-                appendPoints(L[2], opening);
-        }
+    return outlineIdentityLists(effectivePlateSetting()->panelThickness);
+}
+
+namespace {
+
+// Adds the loop's points from `start` on, round to the one before it, two values a point, into
+// `out` from `at` on: the values seen from corner 0 in the low halves, those seen from corner 1
+// in the high halves (as mergeIDData puts the two views together). Returns the end.
+size_t addLoopValues(const View& view, const SingleLine& line, size_t start, uint32_t* out, size_t at)
+{
+    const size_t n = line.vertices.size();
+    for (size_t k = 0, i = start; k < n; ++k, i = i + 1 == n ? 0 : i + 1) {
+        const Vector3 p = view(line.vertices[i].position());
+        const uint32_t x = encode(p.x), z = encode(p.z);
+        out[at++] |= view.direction == 0 ? x & 0xFFFFu : x << 16;
+        out[at++] |= view.direction == 0 ? z & 0xFFFFu : z << 16;
     }
-    IDData merged;
-    mergeIDData(merged, halves[0], halves[1]);
-    std::vector<uint32_t> out;
-    out.reserve(merged.lists[0].size() + merged.lists[1].size() + merged.lists[2].size());
+    return at;
+}
+
+}  // namespace
+
+std::vector<uint32_t> subPlate::outlineIdentityLists(float panelThickness) const
+{
+    auto* self = const_cast<subPlate*>(this);
+    std::lock_guard<VORN::LightweightMutex> guard(self->lock);
+    const MultiLine& active = activeOutline();
+    Vector3 max, min;
+    active.getBounds(max, min);
+    // The first loop of each chamfer profile, each profile once, the outline's own left out
+    // (a profile is met before when it is the outline or an earlier profile).
+    auto eachMapLoop = [this](auto&& use) {
+        for (auto it = profiles.begin(); it != profiles.end(); ++it) {
+            const MultiLine* p = it->second.get();
+            if (!p || p == outline.get() || p->lines.empty())
+                continue;
+            bool metBefore = false;
+            for (auto earlier = profiles.begin(); earlier != it && !metBefore; ++earlier)
+                metBefore = earlier->second.get() == p;
+            if (!metBefore)
+                use(p->lines.front());
+        }
+    };
+    const SingleLineList& loops = active.lines;
+    // Both corners give lists of the same lengths: the three values of size and thickness, then
+    // two values a point.
+    size_t outlinePoints = loops.empty() ? 0 : loops.front().vertices.size();
+    eachMapLoop([&](const SingleLine& loop) { outlinePoints += loop.vertices.size(); });
+    size_t openingPoints = 0, openingCount = 0;
+    for (size_t i = 1; i < loops.size(); ++i) {
+        openingPoints += loops[i].vertices.size();
+        openingCount += loops[i].vertices.empty() ? 0 : 1;
+    }
+    std::vector<uint32_t> out(3 + 2 * outlinePoints + 2 * openingPoints, 0u);
+    const uint32_t sizeValues[3] = {encode(max.x - min.x), encode(max.z - min.z), encode(panelThickness)};
     for (size_t i = 0; i < 3; ++i)
-        out.insert(out.end(), merged.lists[i].begin(), merged.lists[i].end());
+        out[i] = (sizeValues[i] << 16) | (sizeValues[i] & 0xFFFFu);
+    // The openings as one corner sees them: each starts at its lowest point (X, then Z), and they
+    // are ordered by it, stably.
+    struct Opening {
+        const SingleLine* line;
+        size_t start;
+        Vector3 first;
+    };
+    std::array<Opening, 8> fewOpenings;
+    std::vector<Opening> moreOpenings;
+    Opening* openings = fewOpenings.data();
+    if (openingCount > fewOpenings.size()) {
+        moreOpenings.resize(openingCount);
+        openings = moreOpenings.data();
+    }
+    for (int32_t direction = 0; direction < 2; ++direction) {
+        const View view{direction, direction == 0 ? min : -max};
+        size_t at = 3;
+        if (!loops.empty())
+            at = addLoopValues(view, loops.front(), outlineStart(view, loops.front()), out.data(), at);
+        eachMapLoop([&](const SingleLine& loop) { at = addLoopValues(view, loop, outlineStart(view, loop), out.data(), at); });
+        size_t count = 0;
+        for (size_t i = 1; i < loops.size(); ++i) {
+            const auto& vertices = loops[i].vertices;
+            if (vertices.empty())
+                continue;
+            size_t start = 0;
+            Vector3 first = view(vertices[0].position());
+            for (size_t k = 1; k < vertices.size(); ++k) {
+                const Vector3 p = view(vertices[k].position());
+                if (lessXZ(p, first)) {
+                    start = k;
+                    first = p;
+                }
+            }
+            openings[count++] = {&loops[i], start, first};
+        }
+        // The comparison has a tolerance, so the order is the one this stable sort gives (as the
+        // numbering's record sorts); the sort takes a buffer, so a single opening is left as is.
+        if (count > 1)
+            std::stable_sort(openings, openings + count,
+                             [](const Opening& a, const Opening& b) { return lessXZ(a.first, b.first); });
+        for (size_t i = 0; i < count; ++i)
+            at = addLoopValues(view, *openings[i].line, openings[i].start, out.data(), at);
+    }
     return out;
 }
 
