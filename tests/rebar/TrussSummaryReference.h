@@ -21,25 +21,56 @@
 
 namespace zel::reference {
 
+// One line of a truss bar as the former summaries recorded it.
+struct TrussSummaryRecord {
+    uint32_t hash;
+    int32_t typeIndex;
+    int32_t lengthEntry;
+    std::string specName;
+    std::vector<int32_t> offsets;
+    float length;
+    TrussLinePair pair;
+    auto key() const { return std::tie(typeIndex, lengthEntry, specName, offsets); }
+};
+
+// The former summaries' last steps: the records sorted by (signed hash, key), cut into runs of
+// equal keys, the runs ordered by their first record's length, longest first.
+inline TrussLineGroups groupSortedTrussRecords(std::vector<TrussSummaryRecord>& records)
+{
+    using Record = TrussSummaryRecord;
+    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
+        const int32_t ha = int32_t(a.hash), hb = int32_t(b.hash);
+        if (ha != hb) return ha < hb;
+        return a.key() < b.key();
+    });
+    TrussLineGroups groups;
+    std::vector<float> groupLength;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i == 0 || records[i].key() != records[i - 1].key()) {
+            groups.emplace_back();
+            groupLength.push_back(records[i].length);
+        }
+        groups.back().push_back(records[i].pair);
+    }
+    std::vector<size_t> order(groups.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return groupLength[a] > groupLength[b]; });
+    TrussLineGroups out;
+    out.reserve(groups.size());
+    for (size_t i : order) out.push_back(std::move(groups[i]));
+    return out;
+}
+
 inline TrussLineGroups summarizeTrussBarsEveryEntry(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
                                                     const std::function<uint32_t(std::string_view)>& H)
 {
-    struct Record {
-        uint32_t hash;
-        int32_t typeIndex;
-        int32_t lengthEntry;
-        std::string specName;
-        std::vector<int32_t> offsets;
-        float length;
-        TrussLinePair pair;
-        auto key() const { return std::tie(typeIndex, lengthEntry, specName, offsets); }
-    };
     const auto bytes = [](uint32_t v) {
         std::string s(4, '\0');
         for (int i = 0; i < 4; ++i) s[size_t(i)] = char((v >> (8 * i)) & 0xFF);
         return s;
     };
     const auto C = [&](uint32_t h, uint32_t x) { return H(bytes(h) + bytes(x)); };
+    using Record = TrussSummaryRecord;
     std::vector<Record> records;
     for (const auto& truss : trussBars) {
         if (!truss || truss->removed) continue;
@@ -72,27 +103,7 @@ inline TrussLineGroups summarizeTrussBarsEveryEntry(const std::vector<std::share
             records.push_back(std::move(rec));
         }
     }
-    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
-        const int32_t ha = int32_t(a.hash), hb = int32_t(b.hash);
-        if (ha != hb) return ha < hb;
-        return a.key() < b.key();
-    });
-    TrussLineGroups groups;
-    std::vector<float> groupLength;
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (i == 0 || records[i].key() != records[i - 1].key()) {
-            groups.emplace_back();
-            groupLength.push_back(records[i].length);
-        }
-        groups.back().push_back(records[i].pair);
-    }
-    std::vector<size_t> order(groups.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return groupLength[a] > groupLength[b]; });
-    TrussLineGroups out;
-    out.reserve(groups.size());
-    for (size_t i : order) out.push_back(std::move(groups[i]));
-    return out;
+    return groupSortedTrussRecords(records);
 }
 
 // The summary as it sorted one record per line (measured once per repeated bar) by (signed hash,
@@ -101,16 +112,7 @@ inline TrussLineGroups summarizeTrussBarsEveryEntry(const std::vector<std::share
 inline TrussLineGroups summarizeTrussBarsSortingRecords(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
                                                         const std::function<uint32_t(std::string_view)>& H)
 {
-    struct Record {
-        uint32_t hash;
-        int32_t typeIndex;
-        int32_t lengthEntry;
-        std::string specName;
-        std::vector<int32_t> offsets;
-        float length;
-        TrussLinePair pair;
-        auto key() const { return std::tie(typeIndex, lengthEntry, specName, offsets); }
-    };
+    using Record = TrussSummaryRecord;
     std::vector<Record> records;
     std::unordered_map<const walkingReinforcement*, std::pair<size_t, size_t>> measured;
     for (const auto& truss : trussBars) {
@@ -141,27 +143,7 @@ inline TrussLineGroups summarizeTrussBarsSortingRecords(const std::vector<std::s
         }
         measured.emplace(truss.get(), std::pair(firstRecord, records.size()));
     }
-    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
-        const int32_t ha = int32_t(a.hash), hb = int32_t(b.hash);
-        if (ha != hb) return ha < hb;
-        return a.key() < b.key();
-    });
-    TrussLineGroups groups;
-    std::vector<float> groupLength;
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (i == 0 || records[i].key() != records[i - 1].key()) {
-            groups.emplace_back();
-            groupLength.push_back(records[i].length);
-        }
-        groups.back().push_back(records[i].pair);
-    }
-    std::vector<size_t> order(groups.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return groupLength[a] > groupLength[b]; });
-    TrussLineGroups out;
-    out.reserve(groups.size());
-    for (size_t i : order) out.push_back(std::move(groups[i]));
-    return out;
+    return groupSortedTrussRecords(records);
 }
 
 }  // namespace zel::reference

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "HashedBoxGridReference.h"
 #include "foundation/Loader.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
@@ -37,87 +38,30 @@ inline ReferencePlanBox referencePlanBox(const VORN::FastArray<VORN::Vector3>& o
     return b;
 }
 
+// The grid over one list's boxes in its first form (every cell in a hash table by its key).
 class ReferenceBoxIndex {
 public:
-    static constexpr float kMargin = 0.02f;
-
-    explicit ReferenceBoxIndex(const BPCSearch::ResultList& list)
-    {
-        boxes.reserve(list.size());
-        double extent = 0;
-        size_t counted = 0;
-        for (const auto& r : list) {
-            boxes.push_back(r ? referencePlanBox(r->outline()) : ReferencePlanBox{});
-            if (boxes.back().valid) {
-                extent += double(boxes.back().maxX - boxes.back().minX) + double(boxes.back().maxZ - boxes.back().minZ);
-                ++counted;
-            }
-        }
-        cell = counted ? float(std::clamp(extent / double(counted), 0.5, 100.0)) : 1.0f;
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            const ReferencePlanBox& b = boxes[i];
-            if (!b.valid) {
-                always.push_back(i);
-                continue;
-            }
-            const long x0 = key(b.minX - kMargin), x1 = key(b.maxX + kMargin);
-            const long z0 = key(b.minZ - kMargin), z1 = key(b.maxZ + kMargin);
-            if ((x1 - x0 + 1) * (z1 - z0 + 1) > 64) {
-                always.push_back(i);
-                continue;
-            }
-            for (long x = x0; x <= x1; ++x)
-                for (long z = z0; z <= z1; ++z)
-                    cells[cellKey(x, z)].push_back(i);
-        }
-    }
+    explicit ReferenceBoxIndex(const BPCSearch::ResultList& list) : grid(boxesOf(list)) {}
 
     std::vector<size_t> candidates(const ReferencePlanBox& b) const
     {
         std::vector<size_t> out;
-        if (!b.valid) {
-            out.resize(boxes.size());
-            for (size_t i = 0; i < out.size(); ++i)
-                out[i] = i;
-            return out;
-        }
-        out = always;
-        const long x0 = key(b.minX - kMargin), x1 = key(b.maxX + kMargin);
-        const long z0 = key(b.minZ - kMargin), z1 = key(b.maxZ + kMargin);
-        if ((x1 - x0 + 1) * (z1 - z0 + 1) > 4096) {
-            for (size_t i = 0; i < boxes.size(); ++i)
-                if (boxes[i].valid && near(boxes[i], b))
-                    out.push_back(i);
-        } else {
-            for (long x = x0; x <= x1; ++x)
-                for (long z = z0; z <= z1; ++z)
-                    if (const auto it = cells.find(cellKey(x, z)); it != cells.end())
-                        for (size_t i : it->second)
-                            if (near(boxes[i], b))
-                                out.push_back(i);
-        }
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
+        grid.candidates(asGridBox(b), out);
         return out;
     }
 
 private:
-    static bool near(const ReferencePlanBox& a, const ReferencePlanBox& b)
+    static ResultPlanBox asGridBox(const ReferencePlanBox& b) { return {b.minX, b.minZ, b.maxX, b.maxZ, b.valid}; }
+    static std::vector<ResultPlanBox> boxesOf(const BPCSearch::ResultList& list)
     {
-        return !(a.minX > b.maxX + kMargin || b.minX > a.maxX + kMargin || a.minZ > b.maxZ + kMargin
-                 || b.minZ > a.maxZ + kMargin);
+        std::vector<ResultPlanBox> boxes;
+        boxes.reserve(list.size());
+        for (const auto& r : list)
+            boxes.push_back(asGridBox(r ? referencePlanBox(r->outline()) : ReferencePlanBox{}));
+        return boxes;
     }
-    long key(float v) const
-    {
-        const double k = std::floor(double(v) / double(cell));
-        return k > -1e9 ? (k < 1e9 ? long(k) : 1000000000L) : -1000000000L;
-    }
-    static long long cellKey(long x, long z) { return (static_cast<long long>(x) << 32) ^ (z & 0xFFFFFFFFLL); }
 
-    float cell = 1.0f;
-    std::vector<ReferencePlanBox> boxes;
-    std::vector<size_t> always;
-    std::unordered_map<long long, std::vector<size_t>> cells;
+    box_grid_reference::HashedBoxGrid grid;
 };
 
 inline void referenceApplyAfterLoad(BPCSearch& s)
