@@ -43,6 +43,22 @@ std::vector<BeamSpan> spansWithSteps(const std::vector<float>& steps)
     }
     return spans;
 }
+
+// A beam type of random section, bottom bars, hoops and side bars, drawn from rng in one order.
+std::shared_ptr<Beam2D_Data> randomBeamType(const std::string& type, std::mt19937& rng)
+{
+    auto pick = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 1000) / 999.0f; };
+    auto section = defineBeamType(type, pick(0.2f, 0.5f), pick(0.4f, 0.9f));
+    section->rebarCount_Bottom = 2 + int(rng() % 5);
+    section->rebarRadius_Bottom = pick(0.006f, 0.014f);
+    section->rebarRadius_Hoop = pick(0.003f, 0.006f);
+    section->rebarSpace_Hoop = pick(0.1f, 0.25f);
+    section->rebarSpaceDensty_Hoop = pick(0.05f, 0.12f);
+    section->rebarCount_HoopLimb = 2 + int(rng() % 3);
+    section->rebarCount_Twist = int(rng() % 5);
+    section->rebarRadius_Twist = pick(0.005f, 0.008f);
+    return section;
+}
 }  // namespace
 
 TEST(BeamSheetSnapshotTest, CrossSectionPositions)
@@ -357,15 +373,7 @@ TEST(BeamSheetSnapshotTest, StatisticsSnapshotGivesTheStatisticsRowOfTheFullSnap
     int listed = 0;
     for (int round = 0; round < 40; ++round) {
         const std::string type = "B-stat-" + std::to_string(round);
-        auto section = defineBeamType(type, pick(0.2f, 0.5f), pick(0.4f, 0.9f));
-        section->rebarCount_Bottom = 2 + int(rng() % 5);
-        section->rebarRadius_Bottom = pick(0.006f, 0.014f);
-        section->rebarRadius_Hoop = pick(0.003f, 0.006f);
-        section->rebarSpace_Hoop = pick(0.1f, 0.25f);
-        section->rebarSpaceDensty_Hoop = pick(0.05f, 0.12f);
-        section->rebarCount_HoopLimb = 2 + int(rng() % 3);
-        section->rebarCount_Twist = int(rng() % 5);
-        section->rebarRadius_Twist = pick(0.005f, 0.008f);
+        auto section = randomBeamType(type, rng);
         const float z = float(round) * 1.5f;
         auto beam = f.beam(0, z, pick(3.0f, 9.0f), z + 0.3f, rng() % 6 == 0 ? "no-such-type" : type);
         beam->regenerate();
@@ -432,15 +440,7 @@ TEST(BeamSheetSnapshotTest, BarRowsEqualTheFirstRowLoopsOnRandomBeams)
     int compared = 0;
     for (int round = 0; round < 30; ++round) {
         const std::string type = "B-rows-" + std::to_string(round);
-        auto section = defineBeamType(type, pick(0.2f, 0.5f), pick(0.4f, 0.9f));
-        section->rebarCount_Bottom = 2 + int(rng() % 5);
-        section->rebarRadius_Bottom = pick(0.006f, 0.014f);
-        section->rebarRadius_Hoop = pick(0.003f, 0.006f);
-        section->rebarSpace_Hoop = pick(0.1f, 0.25f);
-        section->rebarSpaceDensty_Hoop = pick(0.05f, 0.12f);
-        section->rebarCount_HoopLimb = 2 + int(rng() % 3);
-        section->rebarCount_Twist = int(rng() % 5);
-        section->rebarRadius_Twist = pick(0.005f, 0.008f);
+        auto section = randomBeamType(type, rng);
         section->rebarIntensity_Bottom = 2 + int(rng() % 4);
         section->rebarIntensity_Twist = 2 + int(rng() % 4);
         section->rebarIntensity_Hoop = 2 + int(rng() % 4);
