@@ -1,7 +1,7 @@
 """Prints the openings that the files of walls show, for the settings-and-openings test. Each
-argument is a file: a drawing of wall elevations (name ending in ".dxf", read with ezdxf) or a
-Unitechnik file (read by the format's layout through the export checker's reader,
-tests/exchange/unitechnik_export_check.py). One line a fact, tab separated, the file's name first:
+argument is a file: a drawing of wall elevations (name ending in ".dxf", its model space read
+with ezdxf's reader for large files, iterdxf) or a Unitechnik file (read by the format's layout
+through the export checker's reader, tests/exchange/unitechnik_export_check.py). One line a fact, tab separated, the file's name first:
 
   <file> diagonal <x> <y> <width> <height>       an opening's mark across it (the three-point line
                                                  on layer "洞口" of model space): the middle of its
@@ -13,7 +13,7 @@ Exit status 1 when a file cannot be read."""
 import os
 import sys
 
-import ezdxf
+from ezdxf.addons import iterdxf
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "exchange"))
@@ -61,12 +61,14 @@ def main(paths):
     for path in paths:
         name = os.path.basename(path)
         if path.endswith(".dxf"):
-            for e in ezdxf.readfile(path).modelspace():
-                if e.dxf.layer != "洞口" or e.dxftype() != "LWPOLYLINE" or len(e) != 3:
+            doc = iterdxf.opendxf(path)
+            for e in doc.modelspace(types=["LWPOLYLINE"]):
+                if e.dxf.layer != "洞口" or len(e) != 3:
                     continue
                 x0, y0, x1, y1 = box([(p[0], p[1]) for p in e.get_points()])
                 print("%s\tdiagonal\t%d\t%d\t%d\t%d" %
                       (name, round((x0 + x1) / 2), round((y0 + y1) / 2), round(x1 - x0), round(y1 - y0)))
+            doc.close()
             continue
         try:
             elements = read_unitechnik(path)
