@@ -124,7 +124,12 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
 
     // The lifting rings against the weight, as the result list shows them, also for a column
     // that cannot be checked further.
-    liftPart = liftPartCheck(in.capacities, in.weightKg.value_or(V * settings.concreteDensity), settings);
+    // Rings of a lifting-pin record without capacities of their own carry the pin row's load.
+    std::vector<float> capacities = in.capacities;
+    if (capacities.empty() && in.hasRingProperty && in.ringType == 3)
+        for (float radius : in.ringRadii)
+            capacities.push_back(liftingPinCapacityKg(nearestLiftPinRow(std::round(radius * 2000.0f))));
+    liftPart = liftPartCheck(capacities, in.weightKg.value_or(V * settings.concreteDensity), settings);
 
     // Members that cannot be checked stop before any quantity is computed.
     const bool finite = std::isfinite(V) && std::isfinite(gamma) && std::isfinite(in.pinLowerEndDistance) &&
@@ -134,7 +139,7 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
     if (!finite || !(X > 0.0f) || !(Y > 0.0f) || !(Z > 0.0f) || !(gammaC > 0.0f))
         return kLiftComputationError;
     const size_t nRings = in.ringRadii.size();
-    if (nRings > 0 && (!in.hasRingProperty || in.capacities.empty()))
+    if (nRings > 0 && (!in.hasRingProperty || capacities.empty()))
         return kLiftNoLiftingParts;
     const bool endDistancesSet = in.pinUpperEndDistance > 0.0001f && in.pinLowerEndDistance > 0.0001f;
     const size_t nPins = in.pins.size();
