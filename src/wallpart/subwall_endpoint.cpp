@@ -2,8 +2,8 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "rebar/AnchorPlateBatch.h"
 #include "geometry/SingleLine.h"
+#include "rebar/AnchorPlateBatch.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "wallpart/SettingsLegacyRecords.h"
