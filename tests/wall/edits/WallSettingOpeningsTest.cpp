@@ -4,8 +4,7 @@
 // Unitechnik file (read by the format's layout), inside the element's outline.
 #include <gtest/gtest.h>
 
-#include "../../drawing/wall/WallTestWalls.h"
-
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -18,7 +17,6 @@
 #include "dxf/ExportDxfParm.h"
 #include "exchange/UnitechnikWriters.h"
 #include "floor/FloorLayer.h"
-#include "layout/LayoutManager.h"
 #include "model/ObjectManager.h"
 #include "model/UndoBase.h"
 #include "model/UndoStack.h"
@@ -163,7 +161,6 @@ std::vector<SettingCase> everySettingCase()
 
 struct WallSettingOpeningsTest : ::testing::Test {
     ObjectManager manager;
-    LayoutManager layouts;
     std::unique_ptr<UndoStack> stack = std::make_unique<UndoStack>();
     std::shared_ptr<FloorLayer> floor;
     testsupport::TempDir dir;
