@@ -378,9 +378,13 @@ void Wall_prefab3D::applyMainSetting(const subwall_mainSetting& value, UndoBase*
     const int32_t oldType = mainSetting->wallPrefabType;
     replaceRecord();
     const subwall_mainSetting& m = *mainSetting;
-    // Laid out again around the openings as they stand: uniform heights are a rule for the edits
-    // of an opening's height, and applied here they would give every door and window the first
-    // window's heights whatever setting changed (undo and redo take this way too).
+    // Laid out again around the openings as they stand: uniform heights are made only when the
+    // user switches them on, never because another setting changed (which gave every door and
+    // window the first window's heights). Undo and redo leave the openings to the layout record.
+    if (c.uniform && m.uniformWindowHeight && recordUndo) {
+        uniformWindowHeights(-1);
+        uniformDoorHeights(-1);
+    }
     if (c.layout || c.uniform)
         layoutSegments(true);
     if (c.width)

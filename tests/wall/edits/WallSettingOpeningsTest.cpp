@@ -77,8 +77,8 @@ std::shared_ptr<Wall_prefab3D> doorAndWindowWall(FloorLayer& floor, const std::s
     return wall;
 }
 
-// What a setting does to the openings: nothing; makes door and window heads one (the
-// non-load-bearing wall's beam runs at one height); lowers the heads that a coupling beam of its
+// What a setting does to the openings: nothing; makes door and window heads one (uniform heights
+// switched on; the non-load-bearing wall's beam runs at one height); lowers the heads that a coupling beam of its
 // least height now reaches into; or fills them with infill walls, so that the drawings show none
 // while the model keeps them.
 enum class Openings { Kept, OneHead, UnderBeam, Filled };
@@ -125,6 +125,9 @@ std::vector<SettingCase> everySettingCase()
         cases.push_back({std::string(row.field), toggle, fills ? Openings::Filled : Openings::Kept});
         if (fills)
             cases.push_back({std::string(row.field) + " on and off again", toggle, Openings::Kept, toggle});
+        // Switched on by the user, uniform heights give the door the window's head.
+        if (row.member == &subwall_mainSetting::uniformWindowHeight)
+            cases.push_back({std::string(row.field) + " off and on again", toggle, Openings::OneHead, toggle});
     }
     // The fields with setters of their own.
     cases.push_back({"endpointMinLength", [](subwall_mainSetting& m, const Wall_prefab3D&) {
