@@ -607,9 +607,17 @@ std::shared_ptr<RebarData> sketchCopyOfBar(RebarData& bar)
         std::lock_guard lock(bar.mutex);
         copy->copyFrom(bar);
         copy->barClassCode = bar.barClassCode;
+        copy->axisSet = bar.axisSet;
     }
     copy->rebuildPending = false;
     return copy;
+}
+
+std::vector<Vector3> panelEdgeMarks(const RebarData& bar)
+{
+    if (!bar.axisSet)
+        return {};
+    return {bar.axisStart, bar.axisEnd};
 }
 
 // ---- Grid cells of an arrangement -------------------------------------------------------------------
