@@ -607,7 +607,6 @@ std::shared_ptr<RebarData> sketchCopyOfBar(RebarData& bar)
         std::lock_guard lock(bar.mutex);
         copy->copyFrom(bar);
         copy->barClassCode = bar.barClassCode;
-        copy->axisSet = bar.axisSet;
     }
     copy->rebuildPending = false;
     return copy;
@@ -615,7 +614,9 @@ std::shared_ptr<RebarData> sketchCopyOfBar(RebarData& bar)
 
 std::vector<Vector3> panelEdgeMarks(const RebarData& bar)
 {
-    if (!bar.axisSet)
+    // Tested on the points, not on axisSet: copies of a bar and bars of files older than the flag
+    // hold real points with the flag clear.
+    if (bar.axisStart.positionEquals(bar.axisEnd, 1e-6f))
         return {};
     return {bar.axisStart, bar.axisEnd};
 }

@@ -30,7 +30,6 @@ std::shared_ptr<RebarData> barTableCopy(RebarData& bar)
         copy->copyFrom(bar);
         copy->barClassCode = bar.barClassCode;
         copy->lineGroupNumbers = bar.lineGroupNumbers;
-        copy->axisSet = bar.axisSet;
     }
     copy->rebuildPending = false;
     return copy;

@@ -285,7 +285,7 @@ TEST(SlabSheetSketchMarks, BarsWithoutPanelEdgePointsGetNoMarks)
     auto panel = slabtest::workedPanel();
     const auto floor = slabtest::onFloor(panel, "YB1");
     for (const auto& bar : panel->rxBars->copyRebarList(false))
-        ASSERT_FALSE(bar->axisSet);
+        ASSERT_TRUE(bar->axisStart == Vector3(1, 1, 1) && bar->axisEnd == Vector3(1, 1, 1));
     testsupport::TempDir dir;
     for (uint32_t style : {0u, 1u}) {
         SCOPED_TRACE(style);
