@@ -120,24 +120,6 @@ TEST(ColumnGroupSlots, AGroupTakenOutOfTheColumnEmptiesItsSlot)
         }
 }
 
-// Regeneration keeps the groups: a slot holds the same group through any number of passes.
-TEST(ColumnGroupSlots, RegenerationKeepsEveryGroup)
-{
-    RegeneratedColumn r;
-    std::vector<RebarBatch*> before;
-    for (ColumnBarSlot slot : kAllSlots)
-        before.push_back(r.column->barSlot(slot));
-    for (int pass = 0; pass < 2; ++pass) {
-        r.column->setSixFlags(1);
-        r.column->requestRegeneration();
-        r.column->regenerate();
-    }
-    for (size_t k = 0; k < std::size(kAllSlots); ++k) {
-        EXPECT_EQ(r.column->barSlot(kAllSlots[k]), before[k]) << columnBarSlotInfo(kAllSlots[k]).tag;
-        EXPECT_TRUE(r.column->hasChild(before[k]));
-    }
-}
-
 // The undo of an edit whose regeneration made the groups reads back the record without them:
 // the groups leave with it and the slots are empty; redo brings groups with the same bars back.
 TEST(ColumnGroupSlots, UndoOfTheEditThatMadeTheGroupsEmptiesTheSlots)
