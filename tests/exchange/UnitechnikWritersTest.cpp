@@ -335,19 +335,27 @@ TEST_F(WriterFixture, WallsOfEachKindWriteTheirElementsAndAreOnlyRead)
         const auto start = [](const std::string& pointLine) {
             return std::make_pair(std::stoi(pointLine.substr(5, 5)), std::stoi(pointLine.substr(12, 5)));
         };
+        // Outline and contents in one frame: the precast part stands on the bottom joint, where the
+        // door starts, and the window sill lies 0.9 m above the wall's foot.
+        const int joint = int(std::lround(wall->precastOffset().y * 1000));
         if (c.kind == 1) {
             const Vector3 o = wall->outerLeafOffset();
             const auto [dx, dy] = start(block(lines, "CONTOUR_", 1)[2]);
-            EXPECT_EQ(start(contour[2]), std::make_pair(int(std::lround(std::fabs(o.x) * 1000)) + dx,
-                                                        int(std::lround(std::fabs(o.y) * 1000)) + dy));
+            // The main part where it stands on the outer leaf, which starts on its own joint.
+            const int up = joint - int(std::lround(o.y * 1000));
+            EXPECT_EQ(start(contour[2]), std::make_pair(int(std::lround(std::fabs(o.x) * 1000)) + dx, up + dy));
             std::snprintf(size, sizeof size, "%05d %05d", int(std::lround(U.x * 1000)), int(std::lround(U.y * 1000)));
             EXPECT_EQ(block(lines, "SLABDATE", 1)[4].substr(0, 11), size);
-            // The door on the bottom joint stands on 0 in the outer leaf, on its own bottom before.
+            // The door on the bottom joint stands on the main part's lower edge in the first
+            // element, on the outer leaf's in the second; the window keeps its height in both.
             const auto first = block(lines, "CUTOUT__"), second = block(lines, "CUTOUT__", 1);
             ASSERT_EQ(first.size(), 5u);
             ASSERT_EQ(second.size(), 5u);
-            EXPECT_EQ(start(first[4]).second, 20 + dy);
+            EXPECT_EQ(start(first[4]).second, up + dy);
             EXPECT_EQ(start(second[4]).second, dy);
+            const int sill = 900 - int(std::lround(o.y * 1000));
+            EXPECT_EQ(start(first[2]).second, sill + dy);
+            EXPECT_EQ(start(second[2]).second, sill + dy);
             // Openings are shifted by the outer leaf's margin, in both elements.
             const int left = int(std::lround((4.0 + std::fabs(o.x)) * 1000)) + dx;
             EXPECT_EQ(start(first[4]).first, left);
@@ -356,10 +364,12 @@ TEST_F(WriterFixture, WallsOfEachKindWriteTheirElementsAndAreOnlyRead)
             const auto [dx, dy] = start(contour[2]);
             EXPECT_GE(dx, 0);
             EXPECT_GE(dy, 0);
-            // The window from x 2 to 3, 0.9 to 2 high, moved with the outline.
+            // The window from x 2 to 3, 0.9 to 2 high, and the door from x 4 on the joint, moved
+            // with the outline.
             const auto cut = block(lines, "CUTOUT__");
-            ASSERT_GE(cut.size(), 3u);
-            EXPECT_EQ(start(cut[2]), std::make_pair(2000 + dx, 900 + dy));
+            ASSERT_EQ(cut.size(), 5u);
+            EXPECT_EQ(start(cut[2]), std::make_pair(2000 + dx, 900 - joint + dy));
+            EXPECT_EQ(start(cut[4]), std::make_pair(4000 + dx, dy));
         }
         // The second element of a two-element wall never has girders.
         int sequence = -1, secondGirders = 0;
