@@ -311,6 +311,22 @@ std::vector<BendSegment> bendSegmentsOf(const SingleLine& frameLine, int32_t cod
         } else if (bulges && !legs.empty()) {
             legs.back().angle = 4.0 * std::atan(double(v.arcValue));
             bent = true;
+            // An arc that ends the bar bends after its last straight leg, which the layout does not
+            // allow (nothing bends after the last leg): the arc's end becomes a last leg, from the
+            // crossing of its two tangents to the arc's end point.
+            if (i + 1 == source.vertices.size()) {
+                const Vector3 a = source.vertices[i - 1].position(), b = v.position();
+                const double half = std::fabs(legs.back().angle) / 2;
+                const double chord = double((b - a).length());
+                Vector3 exit = b - a;
+                if (std::cos(half) > 0.05 && double(legs.back().direction.squaredLength()) > 1e-12) {
+                    Vector3 entry = legs.back().direction;
+                    entry.normalise();
+                    exit = b - (a + entry * float(chord / 2 / std::cos(half)));
+                }
+                if (double(exit.squaredLength()) > 1e-8)
+                    legs.push_back({exit, 0.0});
+            }
         }
     }
     if (bulges)

@@ -95,7 +95,8 @@ struct TwoStoreyExport : ::testing::Test {
             for (float z : {0.2f, 1.0f})
                 addBar(*second->rxBars, {0, 0.02f, z}, {{-0.05f, 0, 0}, {2.05f, 0, 0}});
             for (float x : {0.5f, 1.5f}) {
-                auto bar = addBar(*second->rzBars, {x, 0.028f, 0}, {{0, 0, -0.1f}, {0, 0, 1.1f}, {0, 0.1f, 1.2f}, {0, 0.2f, 1.2f}});
+                // A bent-up end drawn as a bulge arc that ends the bar.
+                auto bar = addBar(*second->rzBars, {x, 0.028f, 0}, {{0, 0, -0.1f}, {0, 0, 1.1f}, {0, 0.1f, 1.2f}});
                 bar->shape.lines[0].arcMode = 1;
                 bar->shape.lines[0].vertices[2].arcValue = 0.4142f;
             }

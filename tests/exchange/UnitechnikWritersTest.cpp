@@ -144,7 +144,8 @@ TEST_F(WriterFixture, BentBarsAcrossTurnThePanelAndLayTheBarsInTwoTouchingLayers
         bar->shape.lines[0].arcMode = 1;
         bar->shape.lines[0].vertices[2].arcValue = 0.4142f;
     }
-    const auto lines = fileLines(written(*panel));
+    const auto path = written(*panel);
+    const auto lines = fileLines(path);
     const auto records = barRecords(block(lines, "RODSTOCK"));
     ASSERT_EQ(records.size(), 4u);
     for (size_t i = 0; i < 2; ++i) {
@@ -161,6 +162,12 @@ TEST_F(WriterFixture, BentBarsAcrossTurnThePanelAndLayTheBarsInTwoTouchingLayers
     EXPECT_EQ(rod[4].substr(24, 5), "00028");
     EXPECT_EQ(rod[6].substr(24, 5), "00020");
     EXPECT_EQ(rod[6].substr(30, 3), "002");
+    // The arc ends the bar: its 90-degree bend follows the straight leg, and the arc's end is a
+    // last leg of the arc's tangent length (radius 100 mm), after which nothing bends.
+    ASSERT_GT(rod.size(), 8u);
+    EXPECT_EQ(rod[7], "000 01");
+    EXPECT_EQ(rod[8], "01 02 01100 +090 00100 +000");
+    expectReadable(path);
     // The turned panel's contour spans 1200 along X and 2000 along Y.
     const std::string contour = block(lines, "CONTOUR_")[2];
     for (const char* corner : {" +00000 +00000", " +01200 +00000", " +01200 +02000", " +00000 +02000"})
