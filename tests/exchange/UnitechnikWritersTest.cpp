@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "RecordingConsole.h"
@@ -19,6 +20,7 @@
 #include "catalogue/WaterStopProperty2.h"
 #include "dxf/ExportDxfParm.h"
 #include "exchange/UnitechnikExport.h"
+#include "exchange/UnitechnikRead.h"
 #include "exchange/UnitechnikWriters.h"
 #include "os/CodePage.h"
 
@@ -389,6 +391,81 @@ TEST_F(WriterFixture, WallsOfEachKindWriteTheirElementsAndAreOnlyRead)
         expectReadable(path);
         EXPECT_EQ(log.errorCount(), 0);
     }
+}
+
+// Every bar of a wall with a window and a door, on both faces, is written as high as the model
+// holds it above the pallet face (the wall's face at +T/2): bars at one place on the two faces
+// take the two heights of their own faces.
+TEST_F(WriterFixture, WallBarHeightsAreTheModelsDistancesFromThePalletFace)
+{
+    auto wall = addWall(*f.floor, "WQH", 0);
+    UnitechnikExportLog log;
+    ASSERT_EQ(exportWallUnitechnik(*wall, dir.str(), &log), 0);
+    const auto lines = fileLines(dir.path() / wall->name);
+    const auto contour = block(lines, "CONTOUR_");
+    ASSERT_EQ(contour.size(), 3u);
+    const int dx = std::stoi(contour[2].substr(5, 5)), dy = std::stoi(contour[2].substr(12, 5));
+    const double joint = wall->precastOffset().y, face = wall->thickness() / 2;
+
+    // The model: every line of every bar of the wall's parts and of its own groups, at its start
+    // in the wall's elevation (through the nodes of its group's owners), by its place in the file.
+    const auto toWall = [&](const BaseObject& object) {
+        VORN::Matrix4 m = object.getLocalMatrix();
+        for (auto owner = object.getOwner().lock(); owner && owner.get() != wall.get(); owner = owner->getOwner().lock())
+            m = owner->getLocalMatrix() * m;
+        return m;
+    };
+    std::vector<std::shared_ptr<RebarBatch>> groups;
+    for (const auto& [code, list] : wall->classifyRebarBatches(wall->barCarrierParts()))
+        groups.insert(groups.end(), list.begin(), list.end());
+    for (RebarBatch* own : {wall->barGroupCH, wall->barGroupCV, wall->barGroupCS, wall->barGroupE, wall->barGroupF})
+        if (own)
+            groups.push_back(std::dynamic_pointer_cast<RebarBatch>(own->weak_from_this().lock()));
+    std::map<std::pair<int, int>, std::vector<int>> model, file;
+    int frontAndBack[2] = {0, 0};
+    for (const auto& group : groups) {
+        if (!group)
+            continue;
+        const VORN::Matrix4 m = toWall(*group);
+        for (const auto& bar : group->copyRebarList(true))
+            for (size_t i = 0; i < barLineCount(*bar); ++i) {
+                SingleLine displayed, base;
+                if (!copyBarLines(*bar, int32_t(i), displayed, base) || displayed.vertices.empty())
+                    continue;
+                const Vector3 at = m * (displayed.vertices.front().position() + bar->offset);
+                const double height = (face - double(at.z)) * 1000;
+                model[{int(std::lround(at.x * 1000)) + dx, int(std::lround((at.y - joint) * 1000)) + dy}].push_back(
+                    int(std::lround(height)));
+                ++frontAndBack[height < face * 1000 ? 0 : 1];
+            }
+    }
+    EXPECT_GT(frontAndBack[0], 0);
+    EXPECT_GT(frontAndBack[1], 0);
+    const auto rod = block(lines, "RODSTOCK");
+    for (size_t i = 1; i + 1 < rod.size(); ++i)
+        if (rod[i].size() == 75) {
+            file[{std::stoi(rod[i].substr(37, 6)), std::stoi(rod[i].substr(44, 6))}].push_back(
+                std::stoi(rod[i + 1].substr(24, 5)));
+            ++i;
+        }
+    ASSERT_FALSE(file.empty());
+    size_t matched = 0;
+    for (auto& [place, heights] : file) {
+        SCOPED_TRACE(std::to_string(place.first) + ", " + std::to_string(place.second));
+        auto found = model.find(place);
+        ASSERT_NE(found, model.end()) << "a bar record at no bar of the model";
+        std::vector<int> expected = found->second;
+        std::sort(expected.begin(), expected.end());
+        std::sort(heights.begin(), heights.end());
+        ASSERT_EQ(heights.size(), expected.size());
+        for (size_t k = 0; k < heights.size(); ++k)
+            EXPECT_NEAR(heights[k], expected[k], 1);
+        matched += heights.size();
+    }
+    size_t bars = 0;
+    for (const auto& [place, heights] : model)
+        bars += heights.size();
+    EXPECT_EQ(matched, bars) << "every bar of the model is written";
 }
 
 }  // namespace
