@@ -261,11 +261,20 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
             const SegmentOpening* opening = segment->firstOpening();
             if (!opening)
                 continue;
-            const double left = opening->x0 + o, right = opening->x1 + o, top = opening->top + dy;
+            double left = opening->x0 + o, right = opening->x1 + o, top = opening->top + dy;
             double bottom = opening->bottom + dy;
             // On the bottom joint: the second element's opening runs down to its lower edge.
             if (p == 1 && opening->bottom - m.onsiteHeight_bottom_main <= 0.0001)
                 bottom = 0;
+            // The part of the opening the element holds: a door cut down through the bottom joint
+            // opens at the element's lower edge, not below its outline; an opening the element
+            // does not reach is none of its own.
+            left = std::max(left, s.contour[0].x);
+            right = std::min(right, s.contour[2].x);
+            bottom = std::max(bottom, s.contour[0].y);
+            top = std::min(top, s.contour[2].y);
+            if (right - left <= 0.0001 || top - bottom <= 0.0001)
+                continue;
             s.openings.push_back({(top - bottom) * (right - left), rectangle(left, bottom, right, top)});
         }
 
