@@ -229,4 +229,23 @@ bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4])
     return true;
 }
 
+DXF_IO::BlockScope DXF_IO::redrawBlock(dx_ifaceBlock* block, DRW_Insert* insert)
+{
+    if (!block || !data)
+        return {};
+    for (const DRW_Entity* e : block->entities)
+        if (e && e->eType == DRW::IMAGE)
+            return {};
+    for (DRW_Entity* e : block->entities)
+        if (e)
+            block->discardEntity(e);
+    block->entities.clear();
+    block->hatches.clear();
+    std::lock_guard lock(mutex);
+    auto& stack = blockStacks[threadToken()];
+    stack.push_back(block);
+    rememberStack(&stack);
+    return BlockScope(this, block, insert);
+}
+
 }  // namespace zel
