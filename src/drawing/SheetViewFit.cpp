@@ -20,16 +20,19 @@ SheetBox sheetBoxOf(const LayoutRect& rect, const Vector3& origin)
 
 namespace {
 
+// Views fitted to a standard scale are measured with texts as wide as LibreCAD prints them.
+constexpr double kPrintedNarrowWidth = 1.0;
+
 // The box of what the view's block holds, with a small allowance for what readers add around text
-// and dimension anchors (extension lines, the glyphs' own overhang): a hundredth of the view's
-// size each way, the texts being measured generously already.
-void measureView(DXF_IO& document, DrawnView& drawn)
+// and dimension anchors (extension lines, the glyphs' own overhang): a few hundredths of the
+// view's size each way.
+void measureView(DXF_IO& document, DrawnView& drawn, double narrowWidth = 0.7)
 {
     double box[4];
-    drawn.measured = drawn.insert && document.blockContentBox(drawn.block, box);
+    drawn.measured = drawn.insert && document.blockContentBox(drawn.block, box, narrowWidth);
     if (!drawn.measured)
         return;
-    const double padX = 0.01 * (box[2] - box[0]), padY = 0.01 * (box[3] - box[1]);
+    const double padX = 0.03 * (box[2] - box[0]), padY = 0.03 * (box[3] - box[1]);
     drawn.box = {box[0] - padX, box[1] - padY, box[2] + padX, box[3] + padY};
 }
 
@@ -42,7 +45,7 @@ bool redrawView(DXF_IO& document, DrawnView& view, const std::function<void()>& 
         return false;
     draw();
     again.end();
-    measureView(document, view);
+    measureView(document, view, kPrintedNarrowWidth);
     return true;
 }
 
@@ -248,6 +251,7 @@ void drawViewAtStandardScale(DXF_IO& document, const LayoutRect& area, const Vec
     slack = std::isfinite(slack) ? std::max(slack, 0.0) : 0.0;
     outer = {outer.left - slack, outer.bottom - slack, outer.right + slack, outer.top + slack};
     DrawnView view = drawViewBlock(document, [&] { draw(sheetScale); });
+    measureView(document, view, kPrintedNarrowWidth);
     if (!view.measured || !(sheetScale > 0) || outer.holds(view.box, 1.0))
         return;
     // Drawn again at each standard scale from the first whose shrink would fit, texts and

@@ -125,10 +125,11 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
     // Plan views and sections, each at the sheet's scale in its area, or at the next standard
     // scale that fits it; the outline view leaves its box in the sheet's data.
     // The areas stand a unit of the layout (a fortieth of the sheet's height) apart: each view may
-    // take half of that round its area.
-    const double halfGap = 0.5 * 0.025 * double(layoutRectHeight(layout.sheetRect)) * 1000.0;
+    // take two fifths of that round its area, so that a fifth stays clear between two views
+    // whatever a reader adds round their texts.
+    const double roomAround = 0.4 * 0.025 * double(layoutRectHeight(layout.sheetRect)) * 1000.0;
     const auto inArea = [&](int index, auto&& draw) {
-        drawViewAtStandardScale(document, slabSheetArea(layout, index).rect, origin, scale, draw, halfGap);
+        drawViewAtStandardScale(document, slabSheetArea(layout, index).rect, origin, scale, draw, roomAround);
     };
     inArea(LayoutSet_SubPlate::FormworkPlan, [&](float at) {
         drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::FormworkPlan), 0, at, vertical, holeDimOption,
