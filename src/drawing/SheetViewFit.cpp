@@ -119,8 +119,9 @@ double linearFactorOf(const DRW_Dimension& dimension)
     return 1.0;
 }
 
-// The length a linear (rotated or aligned) dimension measures between its points, in the units
-// of its block; negative for other kinds.
+// The length a dimension measures between its points, in the units of its block: along its
+// direction (rotated), between its points (aligned), the radius or the diameter; negative for
+// other kinds (angles).
 double measuredLength(const DRW_Dimension& d)
 {
     const double dx = d.def2.x - d.def1.x, dy = d.def2.y - d.def1.y;
@@ -131,6 +132,9 @@ double measuredLength(const DRW_Dimension& d)
     }
     case 1:
         return std::hypot(dx, dy);
+    case 3:
+    case 4:
+        return std::hypot(d.circlePoint.x - d.defPoint.x, d.circlePoint.y - d.defPoint.y);
     default:
         return -1.0;
     }
@@ -207,26 +211,41 @@ double fitFactor(const SheetBox& box, const SheetBox& target)
 
 }  // namespace
 
-void markScaledView(DXF_IO& document, const DrawnView& view, double k, float sheetScale)
+// Every dimension of the view's block reads the member's length although the block is inserted
+// shrunk by k (and the view may have been drawn at a factor of its own): its linear factor
+// (DIMLFAC) gives that length from what a reader measures, and the length is written as its text
+// for readers that ignore the factor. Dimensions of a view at its sheet's scale and without a
+// factor of their own are left as they are.
+void keepDimensionLengths(dx_ifaceBlock& block, double k)
 {
-    if (!view.insert || !view.block || !(k > 0) || !std::isfinite(k) || std::abs(k - 1.0) < 1e-9)
-        return;
-    for (DRW_Entity* e : view.block->entities) {
+    for (DRW_Entity* e : block.entities) {
         if (!e || !isDimension(*e))
             continue;
         auto* d = static_cast<DRW_Dimension*>(e);
         const double factor = linearFactorOf(*d);
+        if (std::abs(k - 1.0) < 1e-9 && std::abs(factor - 1.0) < 1e-9)
+            continue;
         const double length = measuredLength(*d);
-        DXF_IO::setDimLinearFactorOverride(d, factor / k);
+        if (std::abs(k - 1.0) >= 1e-9)
+            DXF_IO::setDimLinearFactorOverride(d, factor / k);
         if (length < 0)
             continue;
-        // Readers that ignore the factor print the text instead of the length they measure.
-        const std::string value = lengthText(length * factor);
+        const int kind = d->type & 7;
+        const std::string value = (kind == 4 ? "R" : kind == 3 ? "%%c" : "") + lengthText(length * factor);
         if (d->text.empty())
             d->text = value;
         else if (const size_t at = d->text.find("<>"); at != std::string::npos)
             d->text.replace(at, 2, value);
     }
+}
+
+void markScaledView(DXF_IO& document, const DrawnView& view, double k, float sheetScale)
+{
+    if (!view.insert || !view.block || !(k > 0) || !std::isfinite(k))
+        return;
+    keepDimensionLengths(*view.block, k);
+    if (std::abs(k - 1.0) < 1e-9)
+        return;
     ScaleNote note;
     if (!(sheetScale > 0) || !scaleNoteOf(*view.block, note))
         return;
@@ -252,8 +271,10 @@ void drawViewAtStandardScale(DXF_IO& document, const LayoutRect& area, const Vec
     outer = {outer.left - slack, outer.bottom - slack, outer.right + slack, outer.top + slack};
     DrawnView view = drawViewBlock(document, [&] { draw(sheetScale); });
     measureView(document, view, kPrintedNarrowWidth);
-    if (!view.measured || !(sheetScale > 0) || outer.holds(view.box, 1.0))
+    if (!view.measured || !(sheetScale > 0) || outer.holds(view.box, 1.0)) {
+        markScaledView(document, view, 1.0, sheetScale);
         return;
+    }
     // Drawn again at each standard scale from the first whose shrink would fit, texts and
     // dimensions sized for it, until one fits with its scale written under its title.
     double k = fitFactor(boxWithNote(view), outer);

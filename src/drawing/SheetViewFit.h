@@ -59,7 +59,8 @@ const std::vector<float>& standardViewScales();
 // A view shrunk by k on a sheet of scale sheetScale is drawn at 1:(sheetScale / k): the view
 // says so under its title (when k is not 1), and each of its dimensions still reads the length it
 // measures in the model, whether the reader applies the dimension's linear factor or recomputes
-// the length from the points and prints it (the measured value is written as the text).
+// the length from the points and prints it (the measured value is written as the text); so do
+// the dimensions of a view drawn at a factor of its own at the sheet's scale.
 void markScaledView(DXF_IO& document, const DrawnView& view, double k, float sheetScale);
 
 // Runs draw (which draws one view at its usual place, texts and dimensions sized for the scale it

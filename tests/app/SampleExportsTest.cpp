@@ -255,9 +255,10 @@ TEST_F(SampleExports, SheetsOfEveryKindAndThePlansPrintInsideTheirFrames)
 // ezdxf): every view at the sheet's scale or at a standard one written on the sheet, no text under
 // 1.8 mm on paper, every view inside the drawing border and clear of the others, and every
 // dimension reading the panel's length: the length a reader recomputes from the drawing (times
-// the dimension's linear factor) is the one written on it, and the formwork plans give the
-// panels' sizes (5700 and 1700 of the long panel). LibreCAD's print of one sheet, read back by
-// OCR, shows those sizes too, not the shrunk lengths it measures in a shrunk view.
+// the dimension's linear factor) is the one written on it, a dimension whose drawn length differs
+// carries its text, and the formwork plans give the panels' sizes (5700 and 1700 of the long
+// panel). LibreCAD's print of one sheet, read back by OCR, shows those sizes too, not the shrunk
+// lengths it measures in a shrunk view.
 TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLengths)
 {
     const fs::path folder = out / "板";
@@ -302,9 +303,12 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
             } else if (f[0] == "small" || f[0] == "overlap" || f[0] == "outside") {
                 ADD_FAILURE() << line;
             } else if (f[0] == "dim") {
-                ASSERT_EQ(f.size(), 5u) << line;
+                ASSERT_EQ(f.size(), 6u) << line;
                 const double length = std::stod(f[3]);
                 const std::string& text = f[4];
+                // A reader that ignores the linear factor prints the text, or what it measures.
+                if (std::abs(std::stod(f[5]) - length) > 0.5)
+                    EXPECT_FALSE(text.empty()) << "prints the drawing's length: " << line;
                 // A written text is the length itself or a repeated spacing "150x36".
                 if (!text.empty()) {
                     double shown = -1;

@@ -10,7 +10,8 @@ scales: one "key<TAB>values" line per finding, for the tests to compare.
   overlap  sheet number, the titles of two views whose boxes overlap
   outside  sheet number, view title and its box, for a view reaching past the drawing border
   dim      sheet number, view title, the length a reader recomputes (measurement in the drawing
-           times the linear factor of the dimension) and the text written on it ("" when none)
+           times the linear factor of the dimension), the text written on it ("" when none) and
+           the length measured in the drawing (what a reader ignoring the factor prints)
 Views are the model-space inserts on layer "0" of blocks that hold a title on "PC-图名".
 Argument: the drawing. With "--keep N COPY" after it, nothing is printed and COPY is written: the
 drawing with only the model-space entities of sheet N (those whose box lies in its frame), for a
@@ -137,7 +138,7 @@ def main(path):
             if not isinstance(measured, (int, float)):
                 continue
             factor = d.override().get("dimlfac", d.get_dim_style().dxf.get("dimlfac", 1.0))
-            out("dim", i, title, round(measured * k * factor, 3), d.dxf.get("text", ""))
+            out("dim", i, title, round(measured * k * factor, 3), d.dxf.get("text", ""), round(measured * k, 3))
     for i, f in enumerate(frames):
         views = f["views"]
         for a in range(len(views)):
