@@ -163,6 +163,8 @@ const uint32_t& subwall_base::getTypeFlag() const { return kPartTypeFlag; }
 
 void subwall_base::layPendingBars()
 {
+    if (std::shared_ptr<Wall_prefab3D> wall = owningWall())
+        wall->spreadPartBarsDirty();
     if (barsDirty) {
         barsDirty = 0;
         if (layerColours)
@@ -453,6 +455,7 @@ void subwall_base::markBarsDirty()
     if (std::shared_ptr<Wall_prefab3D> wall = owningWall()) {
         wall->regenFlags[13] = 1;
         wall->regenFlags[14] = 1;
+        wall->markPartBarsDirty();
     }
 }
 
@@ -840,7 +843,13 @@ std::string subwall_base::stateText()
     return saveObjectToString(*this);
 }
 
-void subwall_base::restoreStateText(const std::string& text) { loadObjectFromString(*this, text); }
+// The record brings back the part's settings; its bars are laid again from them (with the
+// wall's other parts), since the bars it holds were laid against the neighbours of its time.
+void subwall_base::restoreStateText(const std::string& text)
+{
+    loadObjectFromString(*this, text);
+    markBarsDirty();
+}
 
 void subwall_base::recordStateUndo(UndoBase*& group)
 {
