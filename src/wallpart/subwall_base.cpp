@@ -428,6 +428,26 @@ std::vector<std::shared_ptr<RebarData>> freshBars(subwall_base& part, RebarBatch
     return bars;
 }
 
+void retireTies(RebarBatch* group)
+{
+    if (!group)
+        return;
+    std::vector<std::shared_ptr<RebarData>> all;
+    {
+        std::lock_guard lock(group->mutex);
+        all = group->rebars;
+    }
+    for (const auto& bar : all) {
+        if (!bar)
+            continue;
+        bar->setRemoved(true, true);
+        bar->offset = VORN::Vector3::ZERO;
+        // A new wire's wrapped radius is -1, so that its first parameters are all taken.
+        if (auto* wire = dynamic_cast<ShroudingWireRebarData*>(bar.get()))
+            wire->wrappedRadiusStart = -1;
+    }
+}
+
 std::vector<std::shared_ptr<RebarData>> prepareBentBars(subwall_base& part, RebarBatch*& slot, int32_t count)
 {
     if (count <= 0) {

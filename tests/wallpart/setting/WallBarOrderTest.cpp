@@ -1,5 +1,5 @@
-// A wall's bars after any order of settings edits, undo and redo are those every part lays again
-// from the final settings, byte for byte; so are they after a save and a reopen. Seeded random
+// A wall's bars after any order of settings edits, undo and redo are those a new wall of the same
+// parts lays from the final settings, byte for byte; so are they after a save and a reopen. Seeded random
 // sequences of hoop, edge-member and wall-body edits on walls with edge members, the parts
 // rebuilt in a random order between the steps as the frame update may.
 #include <gtest/gtest.h>
@@ -118,6 +118,27 @@ void rebuild(Wall_prefab3D& wall, std::mt19937& random)
     wall.regenerate();
 }
 
+// A new wall of the same parts whose settings records take the edited wall's values, built once.
+std::shared_ptr<Wall_prefab3D> freshCopy(const wallfixture::SyntheticWallOptions& options, const Wall_prefab3D& edited)
+{
+    auto fresh = wallfixture::makeSyntheticWall(options);
+    *fresh->mainSetting = *edited.mainSetting;
+    const std::vector<subwall_base*> from = partsOf(edited), to = partsOf(*fresh);
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (auto* member = dynamic_cast<subwall_endpoint*>(from[i])) {
+            auto* copy = static_cast<subwall_endpoint*>(to[i]);
+            *copy->hoopSetting = *member->hoopSetting;
+            *copy->setting = *member->setting;
+        } else if (auto* body = dynamic_cast<subwall_flat*>(from[i])) {
+            auto* copy = static_cast<subwall_flat*>(to[i]);
+            *copy->hoopSetting = *body->hoopSetting;
+            *copy->flatSetting = *body->flatSetting;
+        }
+    }
+    fresh->regenerate();
+    return fresh;
+}
+
 std::shared_ptr<Wall_prefab3D> reopen(const Wall_prefab3D& wall)
 {
     auto again = makeObject<Wall_prefab3D>();
@@ -129,14 +150,14 @@ void expectSameBars(const std::vector<std::string>& want, const std::vector<std:
 {
     ASSERT_EQ(want.size(), got.size()) << what;
     for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_TRUE(want[i] == got[i]) << what << ": bar group " << i << " differs (" << want[i].size() << " bytes rebuilt, "
+        EXPECT_TRUE(want[i] == got[i]) << what << ": bar group " << i << " differs (" << want[i].size() << " bytes new, "
                                        << got[i].size() << " bytes edited)";
     }
 }
 
 }  // namespace
 
-TEST_F(WallBarOrder, AnyOrderOfEditsUndoAndRedoGivesTheBarsOfTheFinalSettings)
+TEST_F(WallBarOrder, AnyOrderOfEditsUndoAndRedoGivesTheBarsOfANewWall)
 {
     const FloatFieldSpec<subwall_flatHoopSetting>* hoopFields[] = {hoopSettingFields().floatField("hoopSpacing"),
                                                                    hoopSettingFields().floatField("hoopRadius"),
@@ -213,21 +234,19 @@ TEST_F(WallBarOrder, AnyOrderOfEditsUndoAndRedoGivesTheBarsOfTheFinalSettings)
                     rebuild(*wall, random);
             }
             rebuild(*wall, random);
-            const std::vector<std::string> edited = wallBars(*wall);
-            const std::string savedEdited = saveObjectToString(*wall);
+            auto fresh = freshCopy(options, *wall);
+            const std::vector<std::string> want = wallBars(*fresh);
+            expectSameBars(want, wallBars(*wall), "after the edits");
 
-            // Every part laid again from the settings as they are now.
-            for (subwall_base* part : parts)
+            // Saved and opened again, the edited wall has the bars of the new wall saved and opened
+            // again, and a rebuild of every part from its settings lays the new wall's bars.
+            auto reopened = reopen(*wall);
+            expectSameBars(wallBars(*reopen(*fresh)), wallBars(*reopened), "reopened");
+            for (subwall_base* part : partsOf(*reopened))
                 part->markBarsDirty();
-            wall->regenerate();
-            const std::vector<std::string> want = wallBars(*wall);
-            expectSameBars(want, edited, "after the edits");
-
-            // Saved and opened again, the edited wall has the bars of the rebuilt wall saved and
-            // opened again.
-            auto reopened = makeObject<Wall_prefab3D>();
-            loadObjectFromString(*reopened, savedEdited);
-            expectSameBars(wallBars(*reopen(*wall)), wallBars(*reopened), "reopened");
+            reopened->regenerate();
+            expectSameBars(want, wallBars(*reopened), "reopened and rebuilt");
         }
 }
+
 
