@@ -1,6 +1,6 @@
-// A stack of columns keeps the bars its final settings lay, byte for byte, after any order of
-// settings and detail edits with undo and redo between them, the columns rebuilt in a random
-// order between the steps; so does each column after a save and a reopen.
+// A stack of columns has the bars a new stack of its final settings lays, byte for byte, after any
+// order of settings and detail edits with undo and redo between them, the columns rebuilt in a
+// random order between the steps; so does each column after a save and a reopen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,7 +58,7 @@ void expectSameBars(const std::vector<std::string>& want, const std::vector<std:
     ASSERT_EQ(want.size(), got.size()) << what;
     for (size_t i = 0; i < want.size(); ++i)
         EXPECT_TRUE(want[i] == got[i]) << what << ": bar group " << i << " differs (" << want[i].size()
-                                       << " bytes rebuilt, " << got[i].size() << " bytes edited)";
+                                       << " bytes new, " << got[i].size() << " bytes edited)";
 }
 
 struct Stack : ColumnStack {
@@ -86,7 +86,7 @@ struct Stack : ColumnStack {
 
 }  // namespace
 
-TEST(ColumnBarOrder, AnyOrderOfEditsUndoAndRedoGivesTheBarsOfTheFinalSettings)
+TEST(ColumnBarOrder, AnyOrderOfEditsUndoAndRedoGivesTheBarsOfANewStack)
 {
     struct Field {
         float ColumnSetting2::*member;
@@ -96,65 +96,74 @@ TEST(ColumnBarOrder, AnyOrderOfEditsUndoAndRedoGivesTheBarsOfTheFinalSettings)
                                     {&ColumnSetting2::mHoopMargn_Bottom, {0.05f, 0.08f}},
                                     {&ColumnSetting2::mVerticalRbExtendLen, {0.25f, 0.295f}},
                                     {&ColumnSetting2::mOnsiteHeight_Bottom, {0.02f, 0.03f}}};
-    for (unsigned seed = 1; seed <= 8; ++seed) {
+    for (unsigned seed = 1; seed <= 16; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Stack s;
         std::mt19937 random(seed);
         auto pick = [&random](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };
-        s.rebuild(random);
-        for (int step = 0; step < 30; ++step) {
-            Column2& c = *s.columns[pick(s.columns.size())];
-            switch (pick(6)) {
-            case 0:
-            case 1: {
-                const Field& f = fields[pick(fields.size())];
-                ColumnSetting2 value = *c.setting;
-                value.*f.member = f.values[pick(f.values.size())];
-                UndoBase* group = nullptr;
-                c.applySettingWithUndo(value, group);
-                break;
-            }
-            case 2: {
-                // The bar-end devices size the grid the column above shares.
-                ColumnSetting2 value = *c.setting;
-                value.bottomAnchorageType = pick(2) ? 1 : 2;
-                UndoBase* group = nullptr;
-                c.applySettingWithUndo(value, group);
-                break;
-            }
-            case 3: {
-                UndoBase* group = nullptr;
-                c.assignDetailWithUndo(pick(2) ? "Z400" : "Z600", group);
-                break;
-            }
-            case 4: s.undo.undo(); break;
-            default: s.undo.redo(); break;
-            }
-            // Edits often follow each other before the frame update rebuilds anything.
-            if (pick(3) == 0) s.rebuild(random);
-        }
-        s.rebuild(random);
+        std::vector<ColumnSetting2> settings;
+        std::vector<std::string> details, saved;
         std::vector<std::vector<std::string>> edited;
-        std::vector<std::string> saved;
-        for (const auto& c : s.columns) {
-            edited.push_back(columnBars(*c));
-            saved.push_back(saveObjectToString(*c));
+        {
+            Stack s;
+            s.rebuild(random);
+            for (int step = 0; step < 30; ++step) {
+                Column2& c = *s.columns[pick(s.columns.size())];
+                switch (pick(6)) {
+                case 0:
+                case 1: {
+                    const Field& f = fields[pick(fields.size())];
+                    ColumnSetting2 value = *c.setting;
+                    value.*f.member = f.values[pick(f.values.size())];
+                    UndoBase* group = nullptr;
+                    c.applySettingWithUndo(value, group);
+                    break;
+                }
+                case 2: {
+                    // The bar-end devices size the grid the column above shares.
+                    ColumnSetting2 value = *c.setting;
+                    value.bottomAnchorageType = pick(2) ? 1 : 2;
+                    UndoBase* group = nullptr;
+                    c.applySettingWithUndo(value, group);
+                    break;
+                }
+                case 3: {
+                    UndoBase* group = nullptr;
+                    c.assignDetailWithUndo(pick(2) ? "Z400" : "Z600", group);
+                    break;
+                }
+                case 4: s.undo.undo(); break;
+                default: s.undo.redo(); break;
+                }
+                // Edits often follow each other before the frame update rebuilds anything.
+                if (pick(3) == 0) s.rebuild(random);
+            }
+            s.rebuild(random);
+            for (const auto& c : s.columns) {
+                settings.push_back(*c->setting);
+                details.push_back(c->getSearchResult()->columnSettingName);
+                edited.push_back(columnBars(*c));
+                saved.push_back(saveObjectToString(*c));
+            }
         }
 
-        // Every column laid again from the settings as they are now.
-        for (const auto& c : s.columns) c->setSixFlags(1);
-        s.rebuild(random);
-        for (size_t i = 0; i < s.columns.size(); ++i) {
+        // A new stack of the final settings and details, built once.
+        Stack fresh;
+        for (size_t i = 0; i < fresh.columns.size(); ++i) {
+            *fresh.columns[i]->setting = settings[i];
+            fresh.columns[i]->getSearchResult()->columnSettingName = details[i];
+        }
+        fresh.rebuild(random);
+        for (size_t i = 0; i < fresh.columns.size(); ++i) {
             const std::string name = "column " + std::to_string(i);
-            expectSameBars(columnBars(*s.columns[i]), edited[i], name);
+            expectSameBars(columnBars(*fresh.columns[i]), edited[i], name);
 
-            // Saved and opened again, the edited column has the bars of the rebuilt one saved and
+            // Saved and opened again, the edited column has the bars of the new one saved and
             // opened again.
             auto reopened = makeObject<Column2>();
             loadObjectFromString(*reopened, saved[i]);
-            auto rebuilt = makeObject<Column2>();
-            loadObjectFromString(*rebuilt, saveObjectToString(*s.columns[i]));
-            expectSameBars(columnBars(*rebuilt), columnBars(*reopened), name + " reopened");
+            auto again = makeObject<Column2>();
+            loadObjectFromString(*again, saveObjectToString(*fresh.columns[i]));
+            expectSameBars(columnBars(*again), columnBars(*reopened), name + " reopened");
         }
         if (HasFailure()) return;
     }
