@@ -857,11 +857,10 @@ std::vector<subwall_base*> subwall_base::overlappingSubWallsOfKind(int32_t wante
 
 // ---- undo -------------------------------------------------------------------------------------------------
 
-std::string subwall_base::stateText()
-{
-    regenerate();
-    return saveObjectToString(*this);
-}
+// The record as it stands: its restore lays the bars again from the settings it brings back, so
+// the bars need not be brought up to date first (doing so inside an edit would lay the whole
+// wall's bars once per part the edit records).
+std::string subwall_base::stateText() { return saveObjectToString(*this); }
 
 // The record brings back the part's settings; its bars are laid again from them (with the
 // wall's other parts), since the bars it holds were laid against the neighbours of its time.

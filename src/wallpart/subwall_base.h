@@ -147,7 +147,8 @@ public:
     void dirtyBeamPartsForEdit(UndoBase*& group);
     // For a settings edit: a record raising the wall's regeneration flag on undo and redo.
     void recordWallRegenerationUndo(UndoBase*& group);
-    // The part's whole record (after regenerating) as bytes, and its restore at version 516.
+    // The part's whole record as bytes, and its restore at version 516 (which marks the bars for
+    // laying again).
     std::string stateText();
     void restoreStateText(const std::string& text);
     // The blocks as undo keeps them, and their restore (blocks reused from the end of the list).
