@@ -4,6 +4,7 @@
 
 #include "building/MainWindowHooks.h"
 #include "building/NumberingState.h"
+#include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
 #include "model/BaseObject.h"
@@ -332,6 +333,31 @@ void ObjectManager::regenerateDirtyObjects(bool allFloors)
     for (const auto& floor : floors)
         refreshes.push_back([floor, &steps] { steps.refreshFloorTask(*floor); });
     services().runWave(std::move(refreshes));
+}
+
+namespace {
+
+// A column whose generation steps or body wait for a regeneration (the link of its bars to the
+// column above is the link pass's).
+bool columnWaitsForRegeneration(const Column2& c)
+{
+    return c.regenerationRequested || c.verticalBarsDirty || c.barEndPartsDirty || c.hoopsDirty || c.ringsDirty ||
+           c.embeddedPartsDirty || c.builtInBoxesDirty || c.isRenderDataDirty();
+}
+
+}  // namespace
+
+void ObjectManager::regenerateEveryFloorNow()
+{
+    regenerateDirtyObjects(true);
+    // Columns regenerate in the frames' refresh, which reaches only the members of shown floors.
+    for (const auto& record : buildings)
+        for (const auto& object : record->floors)
+            if (auto* floor = dynamic_cast<FloorLayer*>(object.get()); floor && !floor->isRemoved())
+                for (Column2* column : floor->childrenOfType<Column2>())
+                    if (!column->isRemoved() && columnWaitsForRegeneration(*column))
+                        column->regenerate();
+    runColumnLinkPasses();
 }
 
 void ObjectManager::collectFaultyPanelBars(FloorLayer& floor, const std::shared_ptr<BaseObject>& panel,
