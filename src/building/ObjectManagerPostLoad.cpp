@@ -4,6 +4,7 @@
 
 #include "building/MainWindowHooks.h"
 #include "building/NumberingState.h"
+#include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
@@ -350,13 +351,18 @@ bool columnWaitsForRegeneration(const Column2& c)
 void ObjectManager::regenerateEveryFloorNow()
 {
     regenerateDirtyObjects(true);
-    // Columns regenerate in the frames' refresh, which reaches only the members of shown floors.
+    // Beams and columns run their generation steps in the frames' refresh, which reaches only
+    // the members of shown floors. A beam runs only its raised steps.
     for (const auto& record : buildings)
         for (const auto& object : record->floors)
-            if (auto* floor = dynamic_cast<FloorLayer*>(object.get()); floor && !floor->isRemoved())
+            if (auto* floor = dynamic_cast<FloorLayer*>(object.get()); floor && !floor->isRemoved()) {
+                for (Beam2* beam : floor->childrenOfType<Beam2>())
+                    if (!beam->isRemoved())
+                        beam->regenerate();
                 for (Column2* column : floor->childrenOfType<Column2>())
                     if (!column->isRemoved() && columnWaitsForRegeneration(*column))
                         column->regenerate();
+            }
     runColumnLinkPasses();
 }
 

@@ -238,14 +238,15 @@ void reportMembersWithoutBars(const std::vector<std::shared_ptr<BaseObject>>& me
             list += (list.empty() ? "" : "、") + name;
     };
     for (const auto& member : members) {
+        // Named as their sheets name them.
         if (const auto* column = dynamic_cast<const Column2*>(member.get()); column && column->layerColours) {
             if (!column->findDrawingSetting())
                 add(noSetting, column->getName());
             else if (!column->hasDetailBars())
-                add(bare, column->getName());
+                add(bare, makeQualifiedName(*member, false));
         } else if (const auto* beam = dynamic_cast<const Beam2*>(member.get()); beam && beam->isPrecast()) {
             if (!beam->hasDetailBars())
-                add(bare, beam->getName());
+                add(bare, makeQualifiedName(*member, false));
         }
     }
     if (!noSetting.empty())
