@@ -398,7 +398,7 @@ std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
 bool Beam2::hasDetailBars() const
 {
     for (BeamBarSlot slot : {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::Hoops})
-        if (const RebarBatch* group = barSlot(slot); group && !group->copyRebarList(false).empty())
+        if (const RebarBatch* group = barSlot(slot); group && !group->copyRebarList(true).empty())
             return true;
     return false;
 }

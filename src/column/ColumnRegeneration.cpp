@@ -126,7 +126,7 @@ bool Column2::hasDetailBars() const
     for (ColumnBarSlot slot : {ColumnBarSlot::VerticalCornerBars, ColumnBarSlot::VerticalBSideBars,
                                ColumnBarSlot::VerticalHSideBars, ColumnBarSlot::VerticalAddedBars, ColumnBarSlot::Hoops,
                                ColumnBarSlot::AddedHoops})
-        if (const RebarBatch* group = barSlot(slot); group && !group->copyRebarList(false).empty())
+        if (const RebarBatch* group = barSlot(slot); group && !group->copyRebarList(true).empty())
             return true;
     return false;
 }

@@ -288,17 +288,9 @@ bool exportExcelWorkbooksTo(const ExportDxfParm& parm, const std::string& folder
         return false;
     }
     // Members of floors hidden since they changed are regenerated first: their rows list the bars
-    // their settings give. The precast ones still without bars are named.
+    // their settings give.
     if (ObjectManager* objects = ObjectManager::getSingletonPtr())
         objects->regenerateEveryFloorNow();
-    if (const int kind = int(parm.memberKind); kind == 1 || kind == 2) {
-        std::vector<std::shared_ptr<BaseObject>> members;
-        for (FloorLayer* floor : parm.floors)
-            if (floor)
-                for (auto& member : exportMembersOf(*floor, kind == 1 ? kExportBeams : kExportColumns))
-                    members.push_back(std::move(member));
-        reportMembersWithoutBars(members, kind == 1 ? kExportBeams : kExportColumns);
-    }
     prepareMembers(parm);
     const std::string project = varkonProjectName();
     const int32_t code = accountCompanyIndex();
@@ -338,6 +330,15 @@ bool exportExcelWorkbooksTo(const ExportDxfParm& parm, const std::string& folder
     if (!ok) {
         consolePrint(kWriteFailed, kConsoleError, kConsoleBlack);
         return false;
+    }
+    // The precast beams or columns written without bars are named with the books.
+    if (const int kind = int(parm.memberKind); kind == 1 || kind == 2) {
+        std::vector<std::shared_ptr<BaseObject>> members;
+        for (FloorLayer* floor : parm.floors)
+            if (floor)
+                for (auto& member : exportMembersOf(*floor, kind == 1 ? kExportBeams : kExportColumns))
+                    members.push_back(std::move(member));
+        reportMembersWithoutBars(members, kind == 1 ? kExportBeams : kExportColumns);
     }
     std::string shown = folder;
     for (char& c : shown)

@@ -72,7 +72,7 @@ bool drawDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const 
         bool bars = false;
         const auto& groups = snapshot.drawing->groups;
         for (BeamBarSlot slot : {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::Hoops})
-            if (const size_t i = size_t(slot); i < groups.size() && groups[i] && !groups[i]->copyRebarList(false).empty())
+            if (const size_t i = size_t(slot); i < groups.size() && groups[i] && !groups[i]->copyRebarList(true).empty())
                 bars = true;
         if (!bars)
             drawNoBarsNote(document, origin, layout, names);
