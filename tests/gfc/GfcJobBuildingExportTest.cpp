@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "../export/drawing/DrawingFacts.h"
@@ -15,16 +16,19 @@
 #include "RecordingConsole.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
+#include "WorkbookCheck.h"
 #include "beam/Beam2.h"
 #include "catalogue/PropertyLibrary.h"
 #include "column/Column2.h"
 #include "dialogs/GUI_SetPrefab.h"
 #include "dxf/ExportDxfParm.h"
+#include "foundation/CurrentUser.h"
 #include "export/DrawingExport.h"
 #include "floor/ObjectNames.h"
 #include "gfc/GFC_IO_Import.h"
 #include "layout/LayoutManager.h"
 #include "os/MessageBox.h"
+#include "production/WorkbookExport.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 
@@ -106,6 +110,35 @@ struct PrecastJobBuilding {
     }
 };
 
+// The rows of the statistics book's overview sheet ("统计一览") under each storey's title: by
+// storey, the cells of each member row (column letter to the dump's value, "n:2380.0").
+std::vector<std::vector<std::map<std::string, std::string>>> overviewRows(const std::vector<std::string>& dump)
+{
+    std::map<int, std::map<std::string, std::string>> cells;
+    bool overview = false;
+    for (const std::string& line : dump) {
+        if (line.rfind("sheet ", 0) == 0)
+            overview = line == "sheet 统计一览";
+        if (!overview || line.rfind("cell ", 0) != 0)
+            continue;
+        const size_t space = line.find(' ', 5);
+        const std::string ref = line.substr(5, space - 5);
+        const size_t digits = ref.find_first_of("0123456789");
+        cells[std::stoi(ref.substr(digits))][ref.substr(0, digits)] = line.substr(space + 1);
+    }
+    std::vector<std::vector<std::map<std::string, std::string>>> storeys;
+    for (const auto& [row, byColumn] : cells) {
+        const auto a = byColumn.find("A");
+        if (a == byColumn.end())
+            continue;
+        if (a->second.find("s:构件统计一览表(第") == 0)
+            storeys.emplace_back();
+        else if (a->second.rfind("n:", 0) == 0 && !storeys.empty())
+            storeys.back().push_back(byColumn);
+    }
+    return storeys;
+}
+
 size_t liveBars(const BaseObject& member)
 {
     size_t n = 0;
@@ -149,6 +182,40 @@ TEST(GfcJobBuildingExport, EveryStoreysPrecastColumnsAndBeamsGetTheirBars)
     ASSERT_EQ(heights.size(), 2u);
     job.makePrecastAndRunFrames();
     testsupport::RecordingConsole console;
+    // First the statistics books as openpyxl reads them: each storey lists its members with their
+    // bar weight, and with the same heights as the other storey.
+    for (const int kind : {1, 2}) {
+        struct CompanyTen {
+            CompanyTen() { setAccountCompanyNumber(10); }
+            ~CompanyTen() { setAccountCompanyNumber(0); }
+        } company;
+        SCOPED_TRACE(kind == 1 ? "beams" : "columns");
+        ExportDxfParm parm;
+        parm.memberKind = kind;
+        for (size_t i = 0; i < heights.size(); ++i)
+            parm.floors.push_back(&job.m.floor(i));
+        const testsupport::TempDir books;
+        ASSERT_TRUE(exportExcelWorkbooksTo(parm, books.str(), nullptr));
+        const ExcelExportNames names = excelExportNames(books.str(), "VAZozoruz", kind, 10, false);
+        const auto storeys = overviewRows(testsupport::dumpWorkbook(names.statistics));
+        ASSERT_EQ(storeys.size(), heights.size());
+        std::vector<std::set<std::string>> memberHeights;
+        for (size_t i = 0; i < storeys.size(); ++i) {
+            SCOPED_TRACE("storey " + std::to_string(i + 1));
+            EXPECT_FALSE(storeys[i].empty());
+            std::set<std::string> seen;
+            for (const auto& row : storeys[i]) {
+                ASSERT_TRUE(row.count("H") && row.at("H").rfind("n:", 0) == 0) << row.at("A");
+                EXPECT_GT(std::stod(row.at("H").substr(2)), 0.0) << "row " << row.at("A");
+                if (row.count("E"))
+                    seen.insert(row.at("E"));
+            }
+            memberHeights.push_back(seen);
+        }
+        EXPECT_EQ(memberHeights[1], memberHeights[0]);
+    }
+
+    // Then the sheets of both kinds.
     testsupport::TempDir dir;
     const std::vector<fs::path> columnFiles = job.exportSheets(kExportColumns, dir);
     const std::vector<fs::path> beamFiles = job.exportSheets(kExportBeams, dir);
