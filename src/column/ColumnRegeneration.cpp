@@ -33,13 +33,15 @@ void setUserBits(DynamicRenderable* r, uint32_t value)
 
 RebarBatch* Column2::ensureRebarBatch(ColumnBarSlot slot, bool clear)
 {
-    RebarBatch*& group = barSlot(slot);
     const ColumnBarSlotInfo& info = columnBarSlotInfo(slot);
+    RebarBatch* group = barSlot(slot);
     if (!group) {
+        // An empty slot, or one whose group has left the column: a new group of our own.
         auto made = std::dynamic_pointer_cast<RebarBatch>(makeObjectByType(RebarBatch::kTypeFlag));
         if (!made)
             made = makeObject<RebarBatch>();
         addChild(made);
+        barSlot(slot) = made;
         group = made.get();
         group->optionMask = (group->optionMask & 0xC0000000u) | 0x04000000u;
         group->updateQueryFlags(false);
@@ -119,6 +121,16 @@ void Column2::regenerate()
     updateLabel();
     regenerationRequested = 0;
     updateAll();
+}
+
+bool Column2::hasDetailBars() const
+{
+    for (ColumnBarSlot slot : {ColumnBarSlot::VerticalCornerBars, ColumnBarSlot::VerticalBSideBars,
+                               ColumnBarSlot::VerticalHSideBars, ColumnBarSlot::VerticalAddedBars, ColumnBarSlot::Hoops,
+                               ColumnBarSlot::AddedHoops})
+        if (const RebarBatch* group = barSlot(slot); group && !group->copyRebarList(true).empty())
+            return true;
+    return false;
 }
 
 float Column2::getWeight()
