@@ -37,6 +37,7 @@
 #include "model/ObjectManager.h"
 #include "os/MessageBox.h"
 #include "beam/Beam2.h"
+#include "beam/BeamInstallOrder.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -911,6 +912,18 @@ int preparePlanExport(BuildingRecord& building, const std::shared_ptr<ExportDxfP
             return fail(kPrepareCannotWrite, "无法读写文件，请请确保没有程序打开了要导出的文件......");
     if (numberingPlansNeedPanelCodes(*parm))
         restoreProjectNumbering(kExportSlabPanels);
+    // The beams' installation numbers of numbering plan 3: a floor whose beams never had their
+    // order computed (a project made from an import, the sample) gets it here, on this thread,
+    // before the tasks read it.
+    if (f & (uint64_t(1) << 34))
+        for (FloorLayer* floor : parm->floors) {
+            if (!floor)
+                continue;
+            const auto beams = floor->childrenOfType<Beam2>();
+            if (std::any_of(beams.begin(), beams.end(),
+                            [](const Beam2* beam) { return beam && !beam->isRemoved() && beam->installOrder[0] == 0; }))
+                BeamInstallOrder::compute(*floor, false);
+        }
     return kPrepareOk;
 }
 
