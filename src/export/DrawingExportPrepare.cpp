@@ -27,6 +27,7 @@
 #include "floor/ObjectNames.h"
 #include "foundation/LogBase.h"
 #include "foundation/NaturalOrder.h"
+#include "foundation/StartupFolder.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Beam.h"
 #include "layout/LayoutSet_Column.h"
@@ -146,19 +147,39 @@ std::pair<float, float> memberExtent(uint32_t typeFlag, BaseObject& member)
     }
 }
 
+// The shipped contents template of the program's folder, when it is there.
+std::string shippedContentsTemplate()
+{
+    std::error_code ec;
+    const fs::path shipped = fs::path(startupFolder.empty() ? std::string(".") : startupFolder) /
+                             LayoutSet_Contents::kDefaultTemplatePath;
+    return fs::is_regular_file(shipped, ec) ? shipped.string() : std::string();
+}
+
+// The contents pages' rows stand in the columns of the shipped template (an A4 page with the
+// rows' grid and headers); the sheets' title block, a page of another size without a grid, only
+// when that file is missing.
 std::shared_ptr<LayoutSet_Contents> defaultContents()
 {
     auto contents = std::make_shared<LayoutSet_Contents>();
-    contents->templatePath = "default";
+    const std::string shipped = shippedContentsTemplate();
+    contents->templatePath = shipped.empty() ? std::string("default") : shipped;
     return contents;
 }
 
-// Test-free template lookup: a missing template file is looked up in the project's folder.
+// Test-free template lookup: a missing template file is looked up in the project's folder, and
+// the shipped contents template in the program's folder.
 bool findTemplate(std::string& path, const std::string& projectFile)
 {
     std::error_code ec;
     if (path.rfind("default", 0) == 0 || fs::is_regular_file(path, ec))
         return true;
+    if (path == LayoutSet_Contents::kDefaultTemplatePath) {
+        if (std::string shipped = shippedContentsTemplate(); !shipped.empty()) {
+            path = shipped;
+            return true;
+        }
+    }
     if (projectFile.empty())
         return false;
     const fs::path candidate = fs::path(projectFile).parent_path() / fs::path(path).filename();

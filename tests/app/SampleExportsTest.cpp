@@ -362,6 +362,34 @@ TEST_F(SampleExports, PlansOfTheSixKindsNumberTheirMembers)
     }
 }
 
+// The contents pages (the index sheet that every sheet file of the export carries): drawn on the
+// shipped template of the program's folder, every row's serial number, drawing number, names and
+// paper size inside the template's grid, each in the column its header names, as ezdxf reads them.
+TEST_F(SampleExports, ContentsRowsStandInTheTemplatesGrid)
+{
+    // The program's folder holds its resources, as an installed program's does.
+    fs::create_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", startDir / "resource");
+    const fs::path folder = out / "梁";
+    ASSERT_EQ(exportMemberDrawings(building(), options(1, folder)), 0) << consoleText();
+    settle();
+    std::vector<std::string> command = {testsupport::debianPython(),
+                                        std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/contents_rows.py"};
+    for (const fs::path& f : filesIn(folder, ".dxf"))
+        if (f.filename().string().find("Bom") == std::string::npos)
+            command.push_back(f.string());
+    ASSERT_GE(command.size(), 3u) << listing(filesIn(folder));
+    std::string read;
+    ASSERT_EQ(testsupport::runProgram(command, &read), 0) << read.substr(0, 2000);
+    size_t rows = 0;
+    std::istringstream lines(read);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.rfind("fault", 0), 0u) << line;
+        if (line.rfind("rows ", 0) == 0)
+            rows += std::stoul(line.substr(5));
+    }
+    EXPECT_GT(rows, 0u) << read;
+}
+
 // The workbooks of every member kind: written, sound for openpyxl, and every number a number
 // (no decimal stored as text).
 TEST_F(SampleExports, WorkbooksOfEveryKindHoldTheirNumbersAsNumbers)
