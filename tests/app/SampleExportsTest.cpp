@@ -390,6 +390,31 @@ TEST_F(SampleExports, ContentsRowsStandInTheTemplatesGrid)
     EXPECT_GT(rows, 0u) << read;
 }
 
+// The beam sheets inside their inner drawing border, as ezdxf measures every entity against the
+// title block's border: the key plan of each sheet (layer "PC-方位指示") among them.
+TEST_F(SampleExports, BeamSheetsStayInsideTheInnerBorder)
+{
+    const fs::path folder = out / "梁";
+    ASSERT_EQ(exportMemberDrawings(building(), options(1, folder)), 0) << consoleText();
+    settle();
+    std::vector<std::string> command = {testsupport::debianPython(),
+                                        std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/inner_border.py"};
+    for (const fs::path& f : filesIn(folder, ".dxf"))
+        if (f.filename().string().find("Bom") == std::string::npos)
+            command.push_back(f.string());
+    ASSERT_GE(command.size(), 3u) << listing(filesIn(folder));
+    std::string read;
+    ASSERT_EQ(testsupport::runProgram(command, &read), 0) << read.substr(0, 2000);
+    size_t sheets = 0;
+    std::istringstream lines(read);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.rfind("past", 0), 0u) << line;
+        if (line.rfind("sheets\t", 0) == 0)
+            sheets += std::stoul(line.substr(line.rfind('\t') + 1));
+    }
+    EXPECT_GT(sheets, 0u) << read;
+}
+
 // The workbooks of every member kind: written, sound for openpyxl, and every number a number
 // (no decimal stored as text).
 TEST_F(SampleExports, WorkbooksOfEveryKindHoldTheirNumbersAsNumbers)
