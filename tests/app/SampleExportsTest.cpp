@@ -391,8 +391,9 @@ TEST_F(SampleExports, ContentsRowsStandInTheTemplatesGrid)
 }
 
 // The beam sheets inside their inner drawing border, as ezdxf measures every entity against the
-// title block's border: the key plan of each sheet (layer "PC-方位指示") among them.
-TEST_F(SampleExports, BeamSheetsStayInsideTheInnerBorder)
+// title block's border: the key plan of each sheet (layer "PC-方位指示") among them; and the
+// members' names of each title block inside its "图名" cell, however many members a sheet has.
+TEST_F(SampleExports, BeamSheetsStayInsideTheInnerBorderAndTheirTitleCells)
 {
     const fs::path folder = out / "梁";
     ASSERT_EQ(exportMemberDrawings(building(), options(1, folder)), 0) << consoleText();
@@ -413,6 +414,17 @@ TEST_F(SampleExports, BeamSheetsStayInsideTheInnerBorder)
             sheets += std::stoul(line.substr(line.rfind('\t') + 1));
     }
     EXPECT_GT(sheets, 0u) << read;
+
+    command[1] = std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/title_cell.py";
+    ASSERT_EQ(testsupport::runProgram(command, &read), 0) << read.substr(0, 2000);
+    size_t cells = 0;
+    std::istringstream cellLines(read);
+    for (std::string line; std::getline(cellLines, line);) {
+        EXPECT_NE(line.rfind("fault", 0), 0u) << line;
+        if (line.rfind("cell\t", 0) == 0)
+            cells += std::stoul(line.substr(line.rfind('\t') + 1));
+    }
+    EXPECT_EQ(cells, sheets) << read;
 }
 
 // The workbooks of every member kind: written, sound for openpyxl, and every number a number
