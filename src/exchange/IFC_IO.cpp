@@ -77,6 +77,7 @@ std::string IFC_IO::viewerFolder()
 
 void IFC_IO::exportBuilding(const std::u16string& path, BuildingRecord& building, const std::vector<int32_t>& floorIds)
 {
+    options = effectiveOptions(options);
     filePath = path;
     if (filePath.empty()) {
         std::string chosen;

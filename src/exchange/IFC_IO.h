@@ -292,6 +292,16 @@ public:
     IfcSizeCounts countRecognisedLists(const FloorLayer& floor, uint32_t kinds) const;
 
     uint32_t options = 0xFFFFFFFFu & ~(kRecognised | kBarsOnCopies);
+    // The whole model with no kind ticked (the export page's default) is every kind's body;
+    // any other word stands as it is.
+    static constexpr uint32_t kKindBits = kBeamBodies | kBeamBars | kColumnBodies | kColumnBars | kSlabBodies |
+                                          kSlabBars | kWallBodies | kWallBars;
+    static uint32_t effectiveOptions(uint32_t word)
+    {
+        if ((word & kRecognised) && !(word & kKindBits))
+            word |= kBeamBodies | kColumnBodies | kSlabBodies | kWallBodies;
+        return word;
+    }
     // Counts of estimateSizeCached by floor (with its id) under the options and levels they
     // were made with.
     struct EstimateCache {
@@ -315,6 +325,8 @@ public:
     // One list per storey job and member, filled by the tasks, written in this fixed order.
     std::vector<std::shared_ptr<IfcStoreyJob>> jobs;
     std::u16string filePath;
+    // The owner the frame names (its person and organisation), which the header names too.
+    std::string ownerAuthor, ownerOrganisation;
     // Whether this export entered the busy state (a frame-only export does not).
     bool busy = false;
     // The last export's outcome, for callers and tests: 0 success, negative failure.

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "IfcElementsCheck.h"
 #include "IfcFixture.h"
 #include "RecordingConsole.h"
 #include "TestPaths.h"
@@ -48,11 +49,15 @@ TEST_F(IfcBuildingExportTest, TwoFloorsWithBarsReadBackByBothReaders)
     std::stringstream text;
     text << readAll(path);
     const std::vector<std::string> lines = dataLines(text.str());
-    size_t bars = 0;
-    for (const std::string& line : lines)
+    size_t bars = 0, units = 0;
+    for (const std::string& line : lines) {
         bars += line.find("IFCREINFORCINGBAR(") != std::string::npos ? 1 : 0;
-    // Per floor: beam 2 bars (a group) + 2 heads, column 1 bar, panel 2 bars (a group) + a truss of 5.
-    EXPECT_EQ(bars, 2u * (1 + 2 + 2 + 1 + 1 + 2 + 1 + 5));
+        units += line.find("IFCELEMENTASSEMBLY(") != std::string::npos ? 1 : 0;
+    }
+    // Per floor: beam 2 bars + 2 heads, column 1 bar, panel 2 bars + the 5 of a truss; the
+    // beam's and the panel's groups and the truss are assemblies of bars, no bars themselves.
+    EXPECT_EQ(bars, 2u * (2 + 2 + 1 + 2 + 5));
+    EXPECT_EQ(units, 2u * 3);
 
     // IFC++ reads every entity back, and each one writes the line it was read from.
     {
@@ -96,8 +101,13 @@ TEST_F(IfcBuildingExportTest, TwoFloorsWithBarsReadBackByBothReaders)
         }
     }
     for (const char* count : {"\"IfcBuildingStorey\":2", "\"IfcBeam\":2", "\"IfcColumn\":2", "\"IfcSlab\":4",
-                              "\"IfcReinforcingBar\":30", "\"IfcRelContainedInSpatialStructure\":2"})
+                              "\"IfcReinforcingBar\":24", "\"IfcElementAssembly\":6",
+                              "\"IfcRelContainedInSpatialStructure\":2"})
         EXPECT_NE(out.find(count), std::string::npos) << count << "\n" << out;
+    Json::Value read;
+    ASSERT_TRUE(Json::Reader().parse(out, read)) << out;
+    EXPECT_EQ(read["bars"].size(), 24u);
+    testsupport::expectBarsCountable(read);
 }
 
 // Every member kind on two storeys, read by web-ifc: the elements of each kind, each element's
@@ -124,6 +134,7 @@ TEST_F(IfcBuildingExportTest, EveryMemberKindSitsInItsStoreyWithClosedOutwardShe
     ASSERT_TRUE(Json::Reader().parse(out, read)) << out;
     for (const auto& [type, count] : every.counts)
         EXPECT_EQ(read["counts"][type].asUInt(), count) << type;
+    testsupport::expectBarsCountable(read);
 
     // Storey n spans [3(n-1), 3n] in the file's Z.
     for (const auto& [name, box] : every.expected) {
@@ -164,8 +175,8 @@ TEST_F(IfcBuildingExportTest, EveryMemberKindSitsInItsStoreyWithClosedOutwardShe
 // a message) for floors without members or outlines.
 TEST_F(IfcBuildingExportTest, WholeModelDefaultOwnerUnitsAndPanelType)
 {
-    const uint32_t wholeModel = IFC_IO::kRecognised | IFC_IO::kBeamBodies | IFC_IO::kColumnBodies |
-                                IFC_IO::kSlabBodies | IFC_IO::kWallBodies;
+    // The export page's default: "整体模型" ticked alone, no kind.
+    const uint32_t wholeModel = IFC_IO::kRecognised;
     ASSERT_TRUE(setGlobalSettingValue("IfcAuthor", "张工"));
     ASSERT_TRUE(setGlobalSettingValue("IfcOrganization", "预制构件厂"));
     {
