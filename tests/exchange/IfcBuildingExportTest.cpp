@@ -14,6 +14,7 @@
 
 #include "IfcElementsCheck.h"
 #include "IfcFixture.h"
+#include "IfcShellReadBack.h"
 #include "RecordingConsole.h"
 #include "TestPaths.h"
 #include "TestRegex.h"
@@ -78,6 +79,13 @@ TEST_F(IfcBuildingExportTest, TwoFloorsWithBarsReadBackByBothReaders)
             ++k;
         }
     }
+    // And every closed shell, bars' and members', closed and outward as IFC++ reads it.
+    {
+        const IfcShellReading shells = readShellsBack(text.str());
+        EXPECT_EQ(shells.shells, 30u);
+        EXPECT_TRUE(shells.open.empty()) << shells.open.size() << " open, first #" << shells.open.front();
+        EXPECT_TRUE(shells.inward.empty()) << shells.inward.size() << " inward, first #" << shells.inward.front();
+    }
 
     if (std::system("command -v node > /dev/null 2>&1") != 0 ||
         !boost::filesystem::exists(std::string(testsupport::sourceDir()) + "/tests/node_modules/web-ifc"))
@@ -122,6 +130,12 @@ TEST_F(IfcBuildingExportTest, EveryMemberKindSitsInItsStoreyWithClosedOutwardShe
     const std::string path = (folder / "every.ifc").string();
     io->exportBuilding(fromUtf8(path), building, every.ids);
     ASSERT_EQ(io->lastResult, 0);
+    {
+        const IfcShellReading shells = readShellsBack(readAll(path));
+        EXPECT_GT(shells.shells, every.expected.size());
+        EXPECT_TRUE(shells.open.empty()) << shells.open.size() << " open, first #" << shells.open.front();
+        EXPECT_TRUE(shells.inward.empty()) << shells.inward.size() << " inward, first #" << shells.inward.front();
+    }
     if (std::system("command -v node > /dev/null 2>&1") != 0 ||
         !boost::filesystem::exists(std::string(testsupport::sourceDir()) + "/tests/node_modules/web-ifc"))
         GTEST_SKIP() << "web-ifc is not installed (npm ci in tests/)";

@@ -150,7 +150,10 @@ async function main() {
     }
   });
   // The shells, from the file's own loops: each bound's loop in the sense it is used in (its
-  // flag), every directed edge once and its reverse once; volume by the divergence theorem.
+  // flag), every directed edge between the shell's points once and its reverse once (edges are
+  // the points' own, not their coordinates': a lapped stirrup touches itself where its hook
+  // lies on its corner, and two points at one place that no face joins are a crack); volume by
+  // the divergence theorem.
   const raw = (id) => api.GetRawLineData(model, id);
   const ref = (v) => (v && typeof v === 'object' && v.type === 5 ? v.value : null);
   const coordinates = {};
@@ -162,19 +165,19 @@ async function main() {
   function shellState(shellId) {
     const edges = new Map();
     let volume = 0;
-    const key = (p) => p.map((c) => c.toFixed(5)).join(',');
     for (const face of raw(shellId).arguments[0]) {
       for (const boundRef of raw(ref(face)).arguments[0]) {
         const bound = raw(ref(boundRef));
-        let loop = raw(ref(bound.arguments[0])).arguments[0].map((p) => pointOf(ref(p)));
-        if (!flag(bound.arguments[1])) loop = loop.slice().reverse();
+        let loopIds = raw(ref(bound.arguments[0])).arguments[0].map((p) => ref(p));
+        if (!flag(bound.arguments[1])) loopIds = loopIds.slice().reverse();
+        const loop = loopIds.map(pointOf);
         const a = [0, 0, 0];
         for (let i = 0; i < loop.length; ++i) {
           const p = loop[i], q = loop[(i + 1) % loop.length];
           a[0] += p[1] * q[2] - p[2] * q[1];
           a[1] += p[2] * q[0] - p[0] * q[2];
           a[2] += p[0] * q[1] - p[1] * q[0];
-          const e = key(p) + '>' + key(q);
+          const e = loopIds[i] + '>' + loopIds[(i + 1) % loop.length];
           edges.set(e, (edges.get(e) || 0) + 1);
         }
         if (loop.length) volume += (loop[0][0] * a[0] + loop[0][1] * a[1] + loop[0][2] * a[2]) / 6;
