@@ -95,8 +95,10 @@ float recognisedSlabThickness(const FloorLayer* floor);
 // Prepares a copy of a member's mesh for a closed shell of the file: positions welded, loops
 // without repeated corners, edges split where another polygon's corner lies on them, holes
 // running against their outer loop, and every connected piece turned consistently across its
-// shared edges so that it encloses a positive volume.
-void orientShellForExport(MoveableMesh& solid);
+// shared edges so that it encloses a positive volume. Returns the number of pieces whose sense
+// nothing decides (they enclose no volume: flat or open); those keep the sense of their first
+// polygon as given.
+int orientShellForExport(MoveableMesh& solid);
 
 // The bar groups of a slab panel in the order they are written, with their texts; counted: the
 // groups the size estimate counts (without the additional lifting rings).
@@ -331,6 +333,9 @@ public:
     bool busy = false;
     // The last export's outcome, for callers and tests: 0 success, negative failure.
     int lastResult = 0;
+    // Bodies of this export holding a piece whose inside and outside nothing decides (written
+    // as the member gives them; the finish says how many).
+    std::atomic<int> undecidedBodies{0};
 };
 
 // One storey entity and the entity lists its tasks fill.
