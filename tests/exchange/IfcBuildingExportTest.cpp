@@ -9,7 +9,9 @@
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/reader/ReaderSTEP.h>
 #include <json/json.h>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "IfcElementsCheck.h"
@@ -19,6 +21,7 @@
 #include "TestPaths.h"
 #include "TestRegex.h"
 #include "exchange/IFC_IO.h"
+#include "geometry/SingleLine.h"
 #include "foundation/Settings.h"
 #include "foundation/Utf8Text.h"
 #include "model/ObjectManager.h"
@@ -28,6 +31,44 @@ using namespace zel;
 using namespace ifctest;
 
 namespace {
+
+// Every bar the model holds, wherever it hangs below the floors (bars, the member bars of
+// trusses, the anchor heads of bent bars), as (diameter, length) in tenths of a millimetre.
+std::multiset<std::pair<long, long>> modelBars(const BuildingRecord& building)
+{
+    std::multiset<std::pair<long, long>> out;
+    const auto tenths = [](double metres) { return std::lround(metres * 1e4); };
+    const auto addBar = [&](RebarData& bar) {
+        double length = 0;
+        for (SingleLine& line : bar.getShape().lines)
+            length += line.getLength();
+        out.insert({tenths(2.0 * bar.radius), tenths(length)});
+        if (bar.kindFlag == RebarKind::Bend || bar.kindFlag == RebarKind::BendStructural)
+            for (const auto* plate : {&bar.startPlate, &bar.endPlate})
+                if (*plate && !(*plate)->removed)
+                    out.insert({tenths(2.0 * (*plate)->barRadius), tenths((*plate)->getLength())});
+    };
+    std::function<void(const BaseObject&)> walk = [&](const BaseObject& object) {
+        for (const auto& child : object.children) {
+            if (!child || child->isRemoved())
+                continue;
+            if (auto* group = dynamic_cast<RebarBatch*>(child.get())) {
+                for (const auto& bar : group->copyRebarList(true))
+                    if (bar)
+                        addBar(*bar);
+                for (const auto& truss : group->copyWalkingList())
+                    if (truss)
+                        for (const auto& member : truss->bars)
+                            if (member)
+                                addBar(*member);
+            }
+            walk(*child);
+        }
+    };
+    for (const auto& floor : building.floors)
+        walk(*floor);
+    return out;
+}
 
 class IfcBuildingExportTest : public ::testing::Test {
 protected:
@@ -116,6 +157,12 @@ TEST_F(IfcBuildingExportTest, TwoFloorsWithBarsReadBackByBothReaders)
     ASSERT_TRUE(Json::Reader().parse(out, read)) << out;
     EXPECT_EQ(read["bars"].size(), 24u);
     testsupport::expectBarsCountable(read);
+    // Bar for bar the model's: the file's diameters and lengths are those of the bars below the
+    // floors, none more, none less.
+    std::multiset<std::pair<long, long>> written;
+    for (const Json::Value& bar : read["bars"])
+        written.insert({std::lround(bar["diameter"].asDouble() * 1e4), std::lround(bar["length"].asDouble() * 1e4)});
+    EXPECT_EQ(written, modelBars(building));
 }
 
 // Every member kind on two storeys, read by web-ifc: the elements of each kind, each element's
