@@ -8,15 +8,18 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cmath>
 #include <filesystem>
 #include <future>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "HeadlessProjectFixture.h"
 #include "IfcElementsCheck.h"
 #include "MemberCounts.h"
 #include "SheetCheck.h"
+#include "SheetReading.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "UnitechnikCheck.h"
@@ -249,6 +252,103 @@ TEST_F(SampleExports, SheetsOfEveryKindAndThePlansPrintInsideTheirFrames)
         all.insert(all.end(), plans.begin(), plans.end());
     }
     expectPrintable(all);
+}
+
+// The slab panel sheets as a draughtsman checks their scales (tests/support/view_scale_check.py,
+// ezdxf): every view at the sheet's scale or at a standard one written on the sheet, no text under
+// 1.8 mm on paper, every view inside the drawing border and clear of the others, and every
+// dimension reading the panel's length: the length a reader recomputes from the drawing (times
+// the dimension's linear factor) is the one written on it, a dimension whose drawn length differs
+// carries its text, and the formwork plans give the panels' sizes (5700 and 1700 of the long
+// panel). LibreCAD's print of one sheet, read back by OCR, shows those sizes too, not the shrunk
+// lengths it measures in a shrunk view.
+TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLengths)
+{
+    const fs::path folder = out / "板";
+    ASSERT_EQ(exportMemberDrawings(building(), options(0, folder)), 0) << consoleText();
+    settle();
+    std::vector<fs::path> sheets;
+    for (const fs::path& f : filesIn(folder, ".dxf"))
+        if (f.filename().string().find("F.dxf") != std::string::npos)
+            sheets.push_back(f);
+    ASSERT_EQ(sheets.size(), 2u) << listing(filesIn(folder));
+    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
+    const std::set<double> standard = {10, 15, 20, 25, 30, 40, 50, 60, 75, 100, 125, 150, 200};
+    const auto field = [](const std::string& line) {
+        std::vector<std::string> f;
+        for (size_t at = 0;;) {
+            const size_t tab = line.find('\t', at);
+            f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+            if (tab == std::string::npos)
+                return f;
+            at = tab + 1;
+        }
+    };
+    std::set<long> planLengths;
+    size_t views = 0;
+    for (const fs::path& file : sheets) {
+        SCOPED_TRACE(file.filename().string());
+        std::string raw;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), script, file.string()}, &raw), 0) << raw;
+        std::map<std::string, std::set<long>> formwork;  // sheet -> lengths its formwork plan reads
+        size_t sheetCount = 0;
+        std::istringstream lines(raw);
+        for (std::string line; std::getline(lines, line);) {
+            const std::vector<std::string> f = field(line);
+            if (f[0] == "sheet") {
+                ++sheetCount;
+            } else if (f[0] == "view") {
+                ASSERT_EQ(f.size(), 6u) << line;
+                ++views;
+                const double n = std::stod(f[4]);
+                EXPECT_TRUE(standard.count(std::round(n)) && std::abs(n - std::round(n)) < 1e-3) << line;
+                EXPECT_EQ(f[5], "1") << "scale not written: " << line;
+            } else if (f[0] == "small" || f[0] == "overlap" || f[0] == "outside") {
+                ADD_FAILURE() << line;
+            } else if (f[0] == "dim") {
+                ASSERT_EQ(f.size(), 6u) << line;
+                const double length = std::stod(f[3]);
+                const std::string& text = f[4];
+                // A reader that ignores the linear factor prints the text, or what it measures.
+                if (std::abs(std::stod(f[5]) - length) > 0.5)
+                    EXPECT_FALSE(text.empty()) << "prints the drawing's length: " << line;
+                // A written text is the length itself or a repeated spacing "150x36".
+                if (!text.empty()) {
+                    double shown = -1;
+                    if (const size_t x = text.find('x'); x != std::string::npos)
+                        shown = std::stod(text.substr(0, x)) * std::stod(text.substr(x + 1));
+                    else if (text.find_first_not_of("0123456789.") == std::string::npos)
+                        shown = std::stod(text);
+                    if (shown >= 0)
+                        EXPECT_NEAR(length, shown, 0.5) << line;
+                }
+                if (f[2] == "板模板图")
+                    formwork[f[1]].insert(std::lround(length));
+            }
+        }
+        EXPECT_GT(sheetCount, 0u) << raw.substr(0, 2000);
+        EXPECT_EQ(formwork.size(), sheetCount) << raw.substr(0, 2000);
+        for (const auto& [sheet, lengths] : formwork) {
+            EXPECT_TRUE(lengths.count(1700)) << "sheet " << sheet << ": the panels are 1700 wide";
+            planLengths.insert(lengths.begin(), lengths.end());
+        }
+    }
+    EXPECT_GT(views, 0u);
+    EXPECT_TRUE(planLengths.count(5700)) << "no formwork plan reads the 5700 panel's length";
+
+    // The first sheet of the first storey, printed alone so that its texts are legible.
+    const fs::path one = workDir / "one-sheet.dxf";
+    std::string raw;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), script, sheets.front().string(), "--keep", "0",
+                                       one.string()},
+                                      &raw),
+              0)
+        << raw;
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(one, workDir / "print", {"5700", "1700"});
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw.substr(0, 2000);
+    EXPECT_TRUE(reading.missing({"5700", "1700"}).empty()) << reading.raw.substr(0, 3000);
 }
 
 // The workbooks of every member kind: written, sound for openpyxl, and every number a number
