@@ -199,6 +199,9 @@ protected:
     const fs::path sample = workDir / "KVTASample.kvtx";
     const fs::path out = workDir / "out";
     SampleCounts counts;
+
+    // Exports the sample's two storeys under the option word and checks the file with web-ifc.
+    void exportIfcAndCheck(uint32_t word, const std::string& name);
 };
 
 // The sheets of every member kind (slab panels, beams, columns, walls, stairs) with their BOM
@@ -552,16 +555,32 @@ TEST_F(SampleExports, WorkbooksOfEveryKindHoldTheirNumbersAsNumbers)
     }
 }
 
-// The IFC model of both storeys, with precast and cast-in-place members and the stair: web-ifc
-// counts one element a member of each kind, every body inside its storey, every shell closed
-// with a positive volume.
+// The IFC model of both storeys, with precast and cast-in-place members and the stair, from the
+// export page's default ("整体模型" alone), from its precast and cast-in-place bodies, and with
+// every option: web-ifc counts one element a member of each kind, every body inside its storey
+// (the stair alone with its allowance), every shell closed with a positive volume, and every
+// reinforcing bar a bar with a body, a diameter and a length.
 TEST_F(SampleExports, IfcModelHoldsEveryMemberWithinItsStorey)
 {
+    const struct {
+        const char* what;
+        uint32_t options;
+    } words[] = {{"page default", IFC_IO::kRecognised},
+                 {"bodies", 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x10000},
+                 {"every option", 0xFFFFFFFFu & ~IFC_IO::kRecognised}};
+    for (const auto& word : words) {
+        SCOPED_TRACE(word.what);
+        ASSERT_NO_FATAL_FAILURE(exportIfcAndCheck(word.options, std::string("sample-") +
+                                                                    std::to_string(&word - words) + ".ifc"));
+    }
+}
+
+void SampleExports::exportIfcAndCheck(uint32_t word, const std::string& name)
+{
     fs::create_directories(out);
-    const fs::path file = out / "sample.ifc";
+    const fs::path file = out / name;
     auto io = std::make_shared<IFC_IO>();
-    // The page's precast and cast-in-place members with their slabs, stairs and bars.
-    io->options = 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x10000;
+    io->options = word;
     std::vector<int32_t> ids;
     for (const auto& f : building().floors)
         ids.push_back(static_cast<FloorLayer&>(*f).floorId);
@@ -588,6 +607,11 @@ TEST_F(SampleExports, IfcModelHoldsEveryMemberWithinItsStorey)
     EXPECT_EQ(read["badShells"].size(), 0u) << read["badShells"].toStyledString().substr(0, 2000);
     ASSERT_GT(read["elements"].size(), 0u);
     ASSERT_NO_FATAL_FAILURE(testsupport::expectElementsWithinTheirStoreys(read));
+    EXPECT_EQ(read["bars"].size(), count("IfcReinforcingBar"));
+    testsupport::expectBarsCountable(read);
+    if (word & (IFC_IO::kBeamBars | IFC_IO::kColumnBars | IFC_IO::kSlabBars | IFC_IO::kWallBars)) {
+        EXPECT_GT(read["bars"].size(), 0u);
+    }
 }
 
 // The production data of the slab panels and of the walls: a Unitechnik file a member of both
