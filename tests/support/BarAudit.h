@@ -55,10 +55,16 @@ inline Json::Value auditBar(zel::RebarData& bar)
     return out;
 }
 
-inline Json::Value auditGroup(zel::RebarBatch* group, const std::string& slot)
+// parts: a group whose "bars" are embedded parts or vents (a column's air outlets and holding
+// parts), not bars of the cutting lists; lifting: lifting rings and loops, which the workbooks
+// list among the embedded parts.
+inline Json::Value auditGroup(zel::RebarBatch* group, const std::string& slot, bool parts = false,
+                              bool lifting = false)
 {
     Json::Value out;
     out["slot"] = slot;
+    out["parts"] = parts;
+    out["lifting"] = lifting;
     Json::Value bars(Json::arrayValue);
     Json::Value trusses(Json::arrayValue);
     if (group && !group->isRemoved()) {
@@ -70,6 +76,8 @@ inline Json::Value auditGroup(zel::RebarBatch* group, const std::string& slot)
                 continue;
             Json::Value t;
             t["type"] = truss->getSpecificationName();
+            // One run of the girder a line of its top chord.
+            t["runs"] = truss->bars[0] ? Json::UInt(truss->bars[0]->shape.lines.size()) : 0u;
             Json::Value members(Json::arrayValue);
             for (const auto& bar : truss->bars)
                 if (bar)
@@ -110,12 +118,18 @@ inline Json::Value auditModel(zel::BuildingRecord& building, const std::vector<s
             if (auto* beam = dynamic_cast<Beam2*>(c.get()); beam && beam->isPrecast()) {
                 Json::Value m = member(*beam, "beam", *floor);
                 for (size_t s = 0; s < beam->barSlots.size(); ++s)
-                    m["groups"].append(auditGroup(beam->barSlots[s], "slot" + std::to_string(s)));
+                    m["groups"].append(auditGroup(beam->barSlots[s], "slot" + std::to_string(s), false,
+                                                  BeamBarSlot(s) == BeamBarSlot::LiftingRings));
                 members.append(m);
             } else if (auto* column = dynamic_cast<Column2*>(c.get()); column && column->layerColours != 0) {
                 Json::Value m = member(*column, "column", *floor);
-                for (size_t s = 0; s < column->barSlots.size(); ++s)
-                    m["groups"].append(auditGroup(column->barSlots[s], "slot" + std::to_string(s)));
+                for (size_t s = 0; s < column->barSlots.size(); ++s) {
+                    const auto slot = ColumnBarSlot(s);
+                    const bool parts = slot == ColumnBarSlot::AirOutlets || slot == ColumnBarSlot::HoldingParts ||
+                                       slot == ColumnBarSlot::Mj2Parts || slot == ColumnBarSlot::Mj3Parts;
+                    m["groups"].append(auditGroup(column->barSlots[s], "slot" + std::to_string(s), parts,
+                                                  slot == ColumnBarSlot::LiftingRings));
+                }
                 members.append(m);
             } else if (auto* wall = dynamic_cast<Wall_prefab3D*>(c.get())) {
                 Json::Value m = member(*wall, "wall", *floor);
@@ -135,7 +149,8 @@ inline Json::Value auditModel(zel::BuildingRecord& building, const std::vector<s
                         continue;
                     Json::Value m = member(*panel, "panel", *floor);
                     for (const auto& [group, text] : slabPanelBarGroups(*panel, false))
-                        m["groups"].append(auditGroup(group, toUtf8(text)));
+                        m["groups"].append(auditGroup(group, toUtf8(text), false,
+                                                      group == panel->liftPointBars || group == panel->liftingBars));
                     members.append(m);
                 }
             } else if (auto* stair = dynamic_cast<Stair*>(c.get())) {
@@ -148,8 +163,9 @@ inline Json::Value auditModel(zel::BuildingRecord& building, const std::vector<s
                     m["stair"] = stair->getName();
                     m["flightNumber"] = k;
                     for (int slot = 0; slot < subStairStair::kGroupCount; ++slot)
-                        m["groups"].append(
-                            auditGroup(flight->group(slot), std::string(subStairStair::kGroupTags[size_t(slot)])));
+                        m["groups"].append(auditGroup(flight->group(slot),
+                                                      std::string(subStairStair::kGroupTags[size_t(slot)]), false,
+                                                      slot == subStairStair::LS || slot == subStairStair::LSS));
                     members.append(m);
                 }
             }

@@ -46,25 +46,46 @@ def find(what, member, detail):
     findings.append("%s: %s: %s" % (what, member, detail))
 
 
+# Ring kinds (lifting rings and loops): one ring is one piece bent from its lines together.
+RING_KINDS = (4096, 8192, 0x4000)
+
+
 def member_label(m):
-    return "%s %s (%s, storey %s)" % (m["kind"], m["qualified"] or m["name"], m["name"], m["storey"])
+    return "%s %s (id %s, storey %s)" % (m["kind"], m["qualified"] or m["name"], m["id"], m["storeyNumber"])
 
 
-def pieces(m):
-    """(diameter, length, weight) of every bar line of the member, trusses left out."""
+def bar_groups(m):
+    return [g for g in m["groups"] if not g.get("parts")]
+
+
+def pieces(m, lifting=True):
+    """(diameter, length, weight) of every piece the factory cuts for the member's bars: a line
+    of a bar each, a ring whole; without `lifting`, the lifting rings and loops left out;
+    trusses left out."""
     out = []
-    for g in m["groups"]:
+    for g in bar_groups(m):
+        if g.get("lifting") and not lifting:
+            continue
         for b in g["bars"]:
+            d = round(b["diameter"])
+            if b["kind"] in RING_KINDS:
+                if b["lines"]:
+                    out.append((d, sum(l["length"] for l in b["lines"]), sum(l["weight"] for l in b["lines"])))
+                continue
             for line in b["lines"]:
-                out.append((round(b["diameter"]), line["length"], line["weight"]))
+                out.append((d, line["length"], line["weight"]))
     return out
+
+
+def truss_runs(m):
+    return sum(t.get("runs", 1) for g in bar_groups(m) for t in g["trusses"])
 
 
 def ifc_bars(m):
     """(diameter, length) of every bar of the member as the IFC carries it: a bar with its lines
     summed, and the five member bars of every truss."""
     out = []
-    for g in m["groups"]:
+    for g in bar_groups(m):
         for b in g["bars"]:
             out.append((round(b["diameter"]), sum(l["length"] for l in b["lines"])))
         for t in g["trusses"]:
@@ -106,10 +127,10 @@ def describe(pieces_list, limit=6):
     return shown + (" and %d more" % (len(pieces_list) - limit) if len(pieces_list) > limit else "")
 
 
-def compare(what, member, model, other, source):
+def compare(what, member, model, other, source, tolerance=LENGTH_TOLERANCE):
     if not model and not other:
         return
-    a, b = match(model, other)
+    a, b = match(model, other, tolerance)
     if a or b:
         find(what, member, "%d pieces in the model, %d in %s; only in the model: [%s]; only in %s: [%s]" %
              (len(model), len(other), source, describe(a), source, describe(b)))
@@ -120,13 +141,13 @@ def compare(what, member, model, other, source):
 def audit_model(model):
     console = model["console"]
     for m in model["members"]:
-        has = any(g["bars"] or g["trusses"] for g in m["groups"])
+        has = any(g["bars"] or g["trusses"] for g in bar_groups(m))
         if not has:
             names = [n for n in (m["qualified"], m["name"]) if n]
             if not any(any(n in line for n in names) for line in console):
                 find("no bars", member_label(m), "the member has no bars and no console line names it")
         short = [(d, length) for d, length, _ in pieces(m) if length < LEAST_DIAMETERS * d]
-        for g in m["groups"]:
+        for g in bar_groups(m):
             for t in g["trusses"]:
                 for b in t["bars"]:
                     short += [(round(b["diameter"]), l["length"]) for l in b["lines"]
@@ -138,14 +159,34 @@ def audit_model(model):
 
 # ---- Unitechnik -------------------------------------------------------------------------------
 
+def legs_of(bending):
+    """The straight legs and bend angles of a bending line "01 NN LLLLL +AAA ..."."""
+    fields = bending.decode("ascii").split()
+    count = int(fields[1])
+    legs, angles = [], []
+    for k in range(count):
+        legs.append(int(fields[2 + 2 * k]))
+        angles.append(int(fields[3 + 2 * k]))
+    return legs, angles
+
+
+# A bar is bent round a pin of 5 bar radii: the centre line runs on an arc of 2.5 d.
+BEND_RADIUS_DIAMETERS = 2.5
+
+
 def unitechnik_bars(path):
-    """The bar records of every element of one file: (element name, [(diameter, length)])."""
+    """The bar records of every element of one file: (element name, [(diameter, length)]). A
+    slab panel's bent bar gives as its length the extent of its straight outline; what is cut is
+    its legs and the arcs of its bends, which this reader adds up."""
     with open(path, "rb") as f:
         lines = f.read().split(b"\r\n")
     elements = []
     at = 0
+    shell = None
     while at < len(lines):
-        if lines[at] == b"SLABDATE":
+        if lines[at] == b"HEADER__":
+            shell = lines[at + 2][41:43]
+        elif lines[at] == b"SLABDATE":
             elements.append([lines[at + 2][0:15].decode("cp936").rstrip(" "), []])
         elif lines[at] == b"RODSTOCK":
             count = int(lines[at + 2][0:3])
@@ -153,9 +194,14 @@ def unitechnik_bars(path):
             for _ in range(count):
                 a, b = lines[at], lines[at + 1]
                 at += 2
-                elements[-1][1].append((int(a[27:30]), float(int(a[31:36]))))
+                d = int(a[27:30])
+                length = float(int(a[31:36]))
                 if b[30:33] == b"002":
+                    legs, angles = legs_of(lines[at + 1])
                     at += 2
+                    if shell == b"00":
+                        length = sum(legs) + sum(math.radians(abs(x)) * BEND_RADIUS_DIAMETERS * d for x in angles)
+                elements[-1][1].append((d, length))
             continue
         at += 1
     return elements
@@ -177,8 +223,9 @@ def audit_unitechnik(model, folder, read):
             bars = []
             for _, records in unitechnik_bars(path):
                 bars += records
+            # Leg lengths are whole millimetres and bend angles multiples of 5 degrees.
             compare("unitechnik", member_label(m), [(d, length) for d, length, _ in pieces(m)], bars,
-                    "the production file")
+                    "the production file", tolerance=3.0)
 
 
 # ---- the rebar task books ---------------------------------------------------------------------
@@ -243,9 +290,98 @@ def audit_task_books(model, folder, read):
                     find("task book", label, "total weight %s is not %s x %d" % (cells[10], cells[9], count))
             compare("task book", label, [(d, length) for d, length, _ in model_pieces], listed,
                     os.path.basename(book))
-            model_trusses = sum(len(g["trusses"]) for g in m["groups"])
-            if trusses and trusses != model_trusses:
-                find("task book", label, "%d truss pieces listed, %d trusses in the model" % (trusses, model_trusses))
+            if trusses != truss_runs(m):
+                find("task book", label, "%d truss pieces listed, %d truss runs in the model" % (trusses, truss_runs(m)))
+
+
+# ---- the data-export workbooks ------------------------------------------------------------------
+
+def audit_data_books(model, folder, read):
+    """The bill-of-materials blocks of the data-export books (*.xlsx, openpyxl): a block a group of
+    identical members, its header naming them after the last "|", then a row a bar line with its
+    diameter, single length in mm and count per member; trusses by their type in the first
+    column; the embedded parts' table after the bars."""
+    import openpyxl
+    import re
+    by_name = collections.defaultdict(list)
+    for m in model["members"]:
+        by_name[m["qualified"]].append(m)
+    truss_type = re.compile(r"^[AB]_?\d+$")
+
+    def block_is_panel(block):
+        return any(m["kind"] == "panel" for n in block["names"] for m in by_name.get(n, []))
+    for book in sorted(glob.glob(os.path.join(folder, "**", "*.xlsx"), recursive=True)):
+        wb = openpyxl.load_workbook(book, data_only=True)
+        for ws in wb.worksheets:
+            if ws.title != "BOM表":
+                continue
+            read["data books"] += 1
+            blocks = []
+            mode = None
+            for row in ws.iter_rows(min_row=2, values_only=True):
+                cells = list(row) + [None] * 11
+                first = str(cells[0]) if cells[0] is not None else ""
+                if "|" in first and cells[4] is not None and str(cells[4]).startswith("构件数量"):
+                    names = [n.strip() for n in first.rsplit("|", 1)[1].split("\n") if n.strip()]
+                    weight = None
+                    m = re.search(r"([0-9.]+)kg", str(cells[5] or ""))
+                    if m:
+                        weight = float(m.group(1))
+                    blocks.append({"names": names, "rows": [], "trusses": 0, "trussParts": [], "weight": weight,
+                                   "extraWeight": 0.0})
+                    mode = None
+                    continue
+                if first == "钢筋类型":
+                    mode = "bars"
+                    continue
+                if first == "预埋编号":
+                    mode = "parts"
+                    continue
+                if mode != "bars" or not blocks or not first:
+                    continue
+                count = int(cells[5])
+                # A truss is one row of its type (the diameter column then holds its type), or,
+                # split into its parts, a row of its top chord under its type and rows of its
+                # webs and bottom chords.
+                if truss_type.match(first) or first in ("腹筋", "下弦"):
+                    if isinstance(cells[2], (int, float)):
+                        blocks[-1]["trussParts"] += [(int(cells[2]), float(cells[4]))] * count
+                    if truss_type.match(first):
+                        blocks[-1]["trusses"] += count
+                    continue
+                # The slab books add two stiffeners a lifting point of the trusses from the
+                # panel's setting; the model holds no bars for them.
+                if first == "吊点加强筋" and block_is_panel(blocks[-1]):
+                    # (the weight column holds one member's weight)
+                    blocks[-1]["extraWeight"] += float(cells[9])
+                    continue
+                blocks[-1]["rows"].append((int(float(cells[2])), float(cells[4]), count))
+            for block in blocks:
+                listed = []
+                for d, length, count in block["rows"]:
+                    listed += [(d, length)] * count
+                for name in block["names"]:
+                    members = by_name.get(name)
+                    if not members:
+                        find("data book", name, "%s lists a member the model does not have" % os.path.basename(book))
+                        continue
+                    m = members[0]
+                    label = member_label(m)
+                    # The books list lifting rings and loops with the embedded parts, by their type.
+                    model_pieces = pieces(m, lifting=False)
+                    truss_pieces = [(round(b["diameter"]), l["length"]) for g in bar_groups(m) for t in g["trusses"]
+                                    for b in t["bars"] for l in b["lines"]]
+                    compare("data book", label, [(d, length) for d, length, _ in model_pieces] +
+                            (truss_pieces if block["trussParts"] else []),
+                            listed + block["trussParts"], os.path.basename(book))
+                    if block["trusses"] != truss_runs(m):
+                        find("data book", label, "%d truss pieces listed, %d truss runs in the model" %
+                             (block["trusses"], truss_runs(m)))
+                    total = sum(w for _, _, w in model_pieces) + block["extraWeight"]
+                    if block["weight"] is not None and abs(block["weight"] - total) > WEIGHT_TOLERANCE * max(
+                            1, len(model_pieces)):
+                        find("data book", label, "bar weight %.3f kg printed, the model's bars weigh %.3f kg" %
+                             (block["weight"], total))
 
 
 # ---- IFC --------------------------------------------------------------------------------------
@@ -271,7 +407,8 @@ def audit_ifc(model, folder, read):
                 find("ifc", e["name"] or "(no element)", "%d bars under an element of type %r" %
                      (len(e["bars"]), e["type"]))
                 continue
-            bars = [(round(b["diameter"] * 1000), b["length"] * 1000) for b in e["bars"] if b["type"] != "ANCHORING"]
+            bars = [(round(b["diameter"] * 1000), b["length"] * 1000) for b in e["bars"]
+                    if b["type"] != "ANCHORING" and b["diameter"] is not None and b["length"] is not None]
             by_kind[kind].append((e["name"], bars))
         for kind in sorted(set(IFC_KINDS.values())):
             members = [m for m in model["members"] if m["kind"] == kind]
@@ -317,6 +454,7 @@ def main(model_file, folder):
     audit_model(model)
     audit_unitechnik(model, folder, read)
     audit_task_books(model, folder, read)
+    audit_data_books(model, folder, read)
     audit_ifc(model, folder, read)
     for line in findings:
         print("finding: " + line)
@@ -328,4 +466,9 @@ def main(model_file, folder):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    try:
+        sys.exit(main(sys.argv[1], sys.argv[2]))
+    except Exception:
+        import traceback
+        traceback.print_exc()
+        sys.exit(2)
