@@ -384,6 +384,155 @@ def audit_data_books(model, folder, read):
                              (block["weight"], total))
 
 
+# ---- the detail sheets ------------------------------------------------------------------------
+
+def sheet_texts(doc):
+    """Every text of the model space with its insertion point, blocks' texts included where they
+    are inserted."""
+    out = []
+
+    def walk(entities):
+        for e in entities:
+            kind = e.dxftype()
+            if kind == "INSERT":
+                try:
+                    walk(e.virtual_entities())
+                except Exception:
+                    pass
+            elif kind in ("TEXT", "MTEXT"):
+                text = e.plain_text() if kind == "MTEXT" else e.dxf.text
+                out.append((text, float(e.dxf.insert.x), float(e.dxf.insert.y), e.dxf.layer))
+
+    walk(doc.modelspace())
+    return out
+
+
+def sheet_frames(doc):
+    """The sheets' frames as boxes (x0, y0, x1, y1); the two halves of a wall's sheet, side by
+    side, one box."""
+    from ezdxf import bbox
+    boxes = []
+    for e in doc.modelspace():
+        if e.dxftype() == "INSERT" and e.dxf.name == "tz_template" and e.dxf.layer == "PC-图框":
+            ext = bbox.extents([e])
+            boxes.append([ext.extmin.x, ext.extmin.y, ext.extmax.x, ext.extmax.y])
+    boxes.sort(key=lambda b: (b[1], b[0]))
+    joined = []
+    for b in boxes:
+        if joined and abs(joined[-1][1] - b[1]) < 1 and abs(joined[-1][3] - b[3]) < 1 and abs(joined[-1][2] - b[0]) < 1:
+            joined[-1][2] = b[2]
+        else:
+            joined.append(b)
+    return joined
+
+
+def number_in(text):
+    import re
+    m = re.search(r"\d+(\.\d+)?", text or "")
+    return float(m.group(0)) if m else None
+
+
+def table_rows(texts, header, columns):
+    """The rows under a table's header: for each text of the first column below it, the texts
+    at the same height in the header's columns; the table ends at the first row without a count."""
+    x0, y0 = header[1], header[2]
+    heads = [t for t in texts if abs(t[2] - y0) < 2 and 0 <= t[1] - x0 < 8000]
+    where = {}
+    for name, test in columns.items():
+        for t in heads:
+            if test(t[0]):
+                where[name] = t[1]
+                break
+    if len(where) != len(columns):
+        return None
+    first = sorted([t for t in texts if abs(t[1] - x0) < 2 and t[2] < y0 - 1], key=lambda t: -t[2])
+    rows = []
+    for t in first:
+        cells = {}
+        for name, x in where.items():
+            found = [c for c in texts if abs(c[1] - x) < 2 and abs(c[2] - t[2]) < 3]
+            cells[name] = found[0][0] if found else None
+        cells["first"] = t[0]
+        rows.append(cells)
+    return rows
+
+
+def audit_sheets(model, folder, read):
+    import ezdxf
+    by_name = collections.defaultdict(list)
+    for m in model["members"]:
+        by_name[m["qualified"]].append(m)
+    bar_columns = {
+        "count": lambda s: s == "数量",
+        "spec": lambda s: s == "规格",
+        "length": lambda s: s.startswith("单根长度"),
+        "weight": lambda s: s.startswith("单根重量"),
+    }
+    truss_columns = {"count": lambda s: s == "道数", "length": lambda s: s.startswith("单道长度")}
+    for path in sorted(glob.glob(os.path.join(folder, "**", "*.dxf"), recursive=True)):
+        doc = ezdxf.readfile(path)
+        frames = sheet_frames(doc)
+        if not frames:
+            continue
+        texts = sheet_texts(doc)
+        read["sheets"] += len(frames)
+        for x0, y0, x1, y1 in frames:
+            inside = [t for t in texts if x0 <= t[1] <= x1 and y0 <= t[2] <= y1]
+            names = []
+            for t in inside:
+                if t[3] == "PC-textName":
+                    names += [n for n in t[0].replace("配筋图", " ").split() if n]
+            members = [by_name[n][0] for n in names if n in by_name]
+            for n in names:
+                if n not in by_name:
+                    find("sheet", n, "%s names a member the model does not have" % os.path.basename(path))
+            if not members:
+                continue
+            listed, weights, trusses, tables = [], [], [], 0
+            for header in [t for t in inside if t[0] == "编号"]:
+                rows = table_rows(inside, header, bar_columns)
+                if rows is None:
+                    continue
+                tables += 1
+                for r in rows:
+                    count, d = number_in(r["count"]), number_in(r["spec"])
+                    length, weight = number_in(r["length"]), number_in(r["weight"])
+                    if count is None or d is None or length is None:
+                        break
+                    listed += [(int(d), length)] * int(count)
+                    if weight is not None:
+                        weights.append((int(d), length, weight, r["first"]))
+            for header in [t for t in inside if t[0] == "桁架钢筋规格"]:
+                rows = table_rows(inside, header, truss_columns)
+                for r in rows or []:
+                    count, length = number_in(r["count"]), number_in(r["length"])
+                    if count is None or length is None:
+                        break
+                    trusses += [length] * int(count)
+            if not tables and not trusses:
+                continue
+            read["sheet tables"] += tables + (1 if trusses else 0)
+            for m in members:
+                read["members on sheets"] += 1
+                label = member_label(m)
+                model_pieces = pieces(m, lifting=False)
+                where = "the sheet of %s" % os.path.basename(path)
+                if tables:
+                    compare("sheet", label, [(d, length) for d, length, _ in model_pieces], listed, where)
+                    by_piece = {}
+                    for d, length, w in model_pieces:
+                        by_piece.setdefault((d, round(length)), w)
+                    for d, length, w, mark in weights:
+                        mw = by_piece.get((d, round(length)))
+                        if mw is not None and abs(mw - w) > WEIGHT_TOLERANCE:
+                            find("sheet", label, "bar %s d%d L%g weighs %.3f kg on %s, %.4f kg in the model" %
+                                 (mark, d, length, w, where, mw))
+                runs = [l["length"] for g in bar_groups(m) for t in g["trusses"] for l in
+                        (t["bars"][0]["lines"] if t["bars"] else [])]
+                if trusses or runs:
+                    compare("sheet", label, [(0, x) for x in runs], [(0, x) for x in trusses], where + " (truss runs)")
+
+
 # ---- IFC --------------------------------------------------------------------------------------
 
 IFC_KINDS = {"IFCBEAM": "beam", "IFCCOLUMN": "column", "IFCWALL": "wall", "IFCSLAB": "panel",
@@ -455,6 +604,7 @@ def main(model_file, folder):
     audit_unitechnik(model, folder, read)
     audit_task_books(model, folder, read)
     audit_data_books(model, folder, read)
+    audit_sheets(model, folder, read)
     audit_ifc(model, folder, read)
     for line in findings:
         print("finding: " + line)
