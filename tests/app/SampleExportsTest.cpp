@@ -522,7 +522,7 @@ TEST_F(SampleExports, BarsAgreeBetweenTheModelAndEveryOutput)
         lines.push_back(e.text);
     std::string report;
     const std::vector<std::string> findings =
-        testsupport::barAuditFindings(building(), lines, folder, out / "audit-model.json", &report);
+        testsupport::barAuditFindings(building(), lines, {folder}, out / "audit-model.json", &report);
     std::cout << report;
     // Faults still open, each taken off this list when its mend lands.
     const std::vector<testsupport::KnownFinding> known = {

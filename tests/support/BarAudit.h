@@ -180,10 +180,11 @@ inline Json::Value auditModel(zel::BuildingRecord& building, const std::vector<s
     return root;
 }
 
-// The findings of the audit over `folder` (every file under it), one a line.
+// The findings of the audit over the outputs under `roots` (folders searched through, or files),
+// one a line; the model written to `dump` first.
 inline std::vector<std::string> barAuditFindings(zel::BuildingRecord& building,
                                                  const std::vector<std::string>& consoleLines,
-                                                 const std::filesystem::path& folder,
+                                                 const std::vector<std::filesystem::path>& roots,
                                                  const std::filesystem::path& dump, std::string* report = nullptr)
 {
     Json::StreamWriterBuilder builder;
@@ -191,9 +192,11 @@ inline std::vector<std::string> barAuditFindings(zel::BuildingRecord& building,
     builder["emitUTF8"] = true;
     writeFileBytes(dump, Json::writeString(builder, auditModel(building, consoleLines)));
     std::string text;
-    const int status = runProgram({debianPython(), std::string(KVTA_SOURCE_DIR) + "/tests/support/bar_audit.py",
-                                   dump.string(), folder.string()},
-                                  &text);
+    std::vector<std::string> command = {debianPython(), std::string(KVTA_SOURCE_DIR) + "/tests/support/bar_audit.py",
+                                        dump.string()};
+    for (const std::filesystem::path& root : roots)
+        command.push_back(root.string());
+    const int status = runProgram(command, &text);
     if (report)
         *report = text;
     std::vector<std::string> findings;

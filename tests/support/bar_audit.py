@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""The bar audit of one export folder against the model's bars.
+"""The bar audit of an export's files against the model's bars.
 
-Usage: bar_audit.py MODEL.json FOLDER
+Usage: bar_audit.py MODEL.json PATH...
 
 MODEL.json is written by the test from the model (tests/support/BarAudit.h): per precast member
 its kind, id, name, qualified name and storey, its bar groups, each with bars (kind, diameter in
@@ -29,6 +29,23 @@ import math
 import os
 import subprocess
 import sys
+
+ROOTS = []
+
+
+def outputs(pattern):
+    """The files of the given roots that match the pattern ("*.ifc"), or the folders named so
+    ("pxml")."""
+    import fnmatch
+    found = []
+    for root in ROOTS:
+        if os.path.isdir(root):
+            if fnmatch.fnmatch(os.path.basename(root.rstrip("/")), pattern):
+                found.append(root)
+            found += glob.glob(os.path.join(root, "**", pattern), recursive=True)
+        elif fnmatch.fnmatch(os.path.basename(root), pattern):
+            found.append(root)
+    return sorted(set(found))
 
 # The shortest piece any bar can be: a grouted sleeve takes 8 d of the bar; anchorage lengths
 # (15 d and more) and hooks (a 135-degree hook's 10 d straight end on both ends of a tie) need
@@ -207,12 +224,12 @@ def unitechnik_bars(path):
     return elements
 
 
-def audit_unitechnik(model, folder, read):
+def audit_unitechnik(model, read):
     by_name = {}
     for m in model["members"]:
         if m["kind"] in ("panel", "wall"):
             by_name.setdefault(m["qualified"], m)
-    for pxml in sorted(glob.glob(os.path.join(folder, "**", "pxml"), recursive=True)):
+    for pxml in sorted(outputs("pxml")):
         for name in sorted(os.listdir(pxml)):
             path = os.path.join(pxml, name)
             read["unitechnik files"] += 1
@@ -230,12 +247,12 @@ def audit_unitechnik(model, folder, read):
 
 # ---- the rebar task books ---------------------------------------------------------------------
 
-def audit_task_books(model, folder, read):
+def audit_task_books(model, read):
     import xlrd
     by_name = {}
     for m in model["members"]:
         by_name.setdefault(m["qualified"], m)
-    for book in sorted(glob.glob(os.path.join(folder, "**", "*.xls"), recursive=True)):
+    for book in sorted(outputs("*.xls")):
         wb = xlrd.open_workbook(book)
         names = wb.sheet_names()
         if "弯箍机" not in names:
@@ -296,7 +313,7 @@ def audit_task_books(model, folder, read):
 
 # ---- the data-export workbooks ------------------------------------------------------------------
 
-def audit_data_books(model, folder, read):
+def audit_data_books(model, read):
     """The bill-of-materials blocks of the data-export books (*.xlsx, openpyxl): a block a group of
     identical members, its header naming them after the last "|", then a row a bar line with its
     diameter, single length in mm and count per member; trusses by their type in the first
@@ -310,7 +327,7 @@ def audit_data_books(model, folder, read):
 
     def block_is_panel(block):
         return any(m["kind"] == "panel" for n in block["names"] for m in by_name.get(n, []))
-    for book in sorted(glob.glob(os.path.join(folder, "**", "*.xlsx"), recursive=True)):
+    for book in sorted(outputs("*.xlsx")):
         wb = openpyxl.load_workbook(book, data_only=True)
         for ws in wb.worksheets:
             if ws.title != "BOM表":
@@ -457,7 +474,7 @@ def table_rows(texts, header, columns):
     return rows
 
 
-def audit_sheets(model, folder, read):
+def audit_sheets(model, read):
     import ezdxf
     by_name = collections.defaultdict(list)
     for m in model["members"]:
@@ -469,7 +486,7 @@ def audit_sheets(model, folder, read):
         "weight": lambda s: s.startswith("单根重量"),
     }
     truss_columns = {"count": lambda s: s == "道数", "length": lambda s: s.startswith("单道长度")}
-    for path in sorted(glob.glob(os.path.join(folder, "**", "*.dxf"), recursive=True)):
+    for path in sorted(outputs("*.dxf")):
         doc = ezdxf.readfile(path)
         frames = sheet_frames(doc)
         if not frames:
@@ -539,9 +556,9 @@ IFC_KINDS = {"IFCBEAM": "beam", "IFCCOLUMN": "column", "IFCWALL": "wall", "IFCSL
              "IFCSTAIRFLIGHT": "flight"}
 
 
-def audit_ifc(model, folder, read):
+def audit_ifc(model, read):
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "ifc", "ifc_bars.js")
-    for path in sorted(glob.glob(os.path.join(folder, "**", "*.ifc"), recursive=True)):
+    for path in sorted(outputs("*.ifc")):
         run = subprocess.run(["/usr/bin/node", script, path], capture_output=True)
         if run.returncode != 0:
             find("ifc", os.path.basename(path), "web-ifc could not read it: %s" % run.stderr.decode()[:400])
@@ -560,6 +577,10 @@ def audit_ifc(model, folder, read):
                     if b["type"] != "ANCHORING" and b["diameter"] is not None and b["length"] is not None]
             by_kind[kind].append((e["name"], bars))
         for kind in sorted(set(IFC_KINDS.values())):
+            # Only the kinds whose bars the export was asked for: a file without any bar of a
+            # kind does not carry that kind's bars.
+            if not any(bars for _, bars in by_kind.get(kind, [])):
+                continue
             members = [m for m in model["members"] if m["kind"] == kind]
             files = list(by_kind.get(kind, []))
             # Beams and panels carry their member's name; the others are numbered by storey and
@@ -596,16 +617,17 @@ def audit_ifc(model, folder, read):
                      (len(bars), describe(sorted(bars))))
 
 
-def main(model_file, folder):
+def main(model_file, roots):
+    ROOTS.extend(roots)
     with open(model_file, encoding="utf-8") as f:
         model = json.load(f)
     read = collections.Counter()
     audit_model(model)
-    audit_unitechnik(model, folder, read)
-    audit_task_books(model, folder, read)
-    audit_data_books(model, folder, read)
-    audit_sheets(model, folder, read)
-    audit_ifc(model, folder, read)
+    audit_unitechnik(model, read)
+    audit_task_books(model, read)
+    audit_data_books(model, read)
+    audit_sheets(model, read)
+    audit_ifc(model, read)
     for line in findings:
         print("finding: " + line)
     kinds = collections.Counter(m["kind"] for m in model["members"])
@@ -617,7 +639,7 @@ def main(model_file, folder):
 
 if __name__ == "__main__":
     try:
-        sys.exit(main(sys.argv[1], sys.argv[2]))
+        sys.exit(main(sys.argv[1], sys.argv[2:]))
     except Exception:
         import traceback
         traceback.print_exc()
