@@ -218,6 +218,56 @@ inline std::vector<std::string> barAuditFindings(zel::BuildingRecord& building,
     return findings;
 }
 
+// The audit run again over the same outputs with a model that differs from the written one: the
+// first bar line of one member of each kind made 7 mm longer. The findings name the outputs that
+// saw the difference, so a reader that reads nothing cannot pass unnoticed.
+inline std::vector<std::string> plantedFindings(const std::filesystem::path& dump,
+                                                const std::vector<std::filesystem::path>& roots)
+{
+    Json::Value model;
+    EXPECT_TRUE(Json::Reader().parse(readFileBytes(dump), model));
+    std::set<std::string> planted;
+    for (Json::Value& m : model["members"]) {
+        if (planted.count(m["kind"].asString()))
+            continue;
+        for (Json::Value& g : m["groups"]) {
+            if (g["parts"].asBool() || g["lifting"].asBool() || g["bars"].empty() || g["bars"][0]["lines"].empty())
+                continue;
+            Json::Value& line = g["bars"][0]["lines"][0];
+            line["length"] = line["length"].asDouble() + 7.0;
+            planted.insert(m["kind"].asString());
+            break;
+        }
+    }
+    std::filesystem::path changed = dump;
+    changed.replace_extension(".planted.json");
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    writeFileBytes(changed, Json::writeString(builder, model));
+    std::vector<std::string> command = {debianPython(), std::string(KVTA_SOURCE_DIR) + "/tests/support/bar_audit.py",
+                                        changed.string()};
+    for (const std::filesystem::path& root : roots)
+        command.push_back(root.string());
+    std::string text;
+    runProgram(command, &text);
+    std::vector<std::string> findings;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        if (text.compare(at, 9, "finding: ") == 0)
+            findings.push_back(text.substr(at + 9, end - at - 9));
+        at = end + 1;
+    }
+    return findings;
+}
+
+// Whether some finding starts with the text ("sheet: beam").
+inline bool someFindingStartsWith(const std::vector<std::string>& findings, const std::string& start)
+{
+    return std::any_of(findings.begin(), findings.end(), [&](const std::string& f) { return f.rfind(start, 0) == 0; });
+}
+
 // A finding the audit is known to make while its fault is open: the fault's description and a
 // piece of text every such finding holds.
 struct KnownFinding {
