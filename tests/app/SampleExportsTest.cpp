@@ -535,7 +535,8 @@ TEST_F(SampleExports, BarsAgreeBetweenTheModelAndEveryOutput)
     for (const char* seen : {"sheet: beam", "sheet: column", "sheet: wall", "sheet: flight", "data book: beam",
                              "data book: column", "data book: wall", "data book: panel", "data book: flight",
                              "task book: panel", "task book: wall", "unitechnik: panel", "unitechnik: wall",
-                             "ifc: beam", "ifc: column", "ifc: wall", "ifc: panel"})
+                             "ifc: beam", "ifc: column", "ifc: wall", "ifc: panel", "overview: beam", "overview: column",
+                             "overview: wall", "overview: flight"})
         EXPECT_TRUE(testsupport::someFindingStartsWith(planted, seen)) << seen;
 }
 

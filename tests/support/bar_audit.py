@@ -6,20 +6,29 @@ Usage: bar_audit.py MODEL.json PATH...
 MODEL.json is written by the test from the model (tests/support/BarAudit.h): per precast member
 its kind, id, name, qualified name and storey, its bar groups, each with bars (kind, diameter in
 mm, one entry a shape line: length in mm and weight in kg) and truss bars (type, five member
-bars), and the console's lines. FOLDER is searched for every output this script knows, each read
-here with a reader of its own, never with the program's writers:
+bars), and the console's lines. Each PATH, a folder searched through or a file, gives the
+outputs this script knows, each read with a reader of its own, never with the program's writers:
 
 - the Unitechnik production files (every folder named "pxml"): each file one member, its
   RODSTOCK records one bar piece each, diameter and length in whole millimetres;
 - the rebar task books (*.xls, xlrd): a row a bar line of a member with its diameter, cutting
   length, count (times the storeys its floor stands for) and piece weight;
 - the IFC files (*.ifc, web-ifc through tests/scripts/ifc/ifc_bars.js): an IfcReinforcingBar a
-  model bar (its length the sum of its lines), the truss bars five each.
+  model bar (its length the sum of its lines), the truss bars five each;
+- the data-export workbooks (*.xlsx with a sheet "BOM表", openpyxl): a block a group of identical
+  members, a row a bar line with its diameter, single length and count per member;
+- the detail sheets (*.dxf, python3-ezdxf): the bar table ("钢筋明细表" and the wall's) of every
+  sheet with its count, diameter, single length and weight, the truss table of the slab sheets,
+  each sheet's members named in its title block; and the overviews' cutting lists, a member's
+  rows under its name.
+The workbooks and sheets list lifting rings and loops with the embedded parts, so they are left
+out there.
 
 Checks, each disagreement one line "finding: WHAT: MEMBER: DETAIL":
 - "no bars": a precast member with no bar and no console line naming it;
 - "short bar": a bar piece shorter than the least length a bar of any kind needs (below);
-- "unitechnik", "task book", "ifc": an output's bars of a member differ from the model's.
+- "unitechnik", "task book", "data book", "sheet", "overview", "ifc": an output's bars of a
+  member differ from the model's.
 Last line "audited: ..." with what was read. Exit status 1 when something was found.
 """
 import collections
@@ -474,6 +483,69 @@ def table_rows(texts, header, columns):
     return rows
 
 
+def overview_rows(doc, texts):
+    """The member blocks of an overview's cutting list: under the heading "构件名称", a member's
+    name in a cell merged over its rows (its borders the table's lines across that column), and
+    per row its mark, specification, single length, count and single weight. Returns
+    [(member name, [(diameter, length, count, weight)])]."""
+    heads = [t for t in texts if t[0] == "构件名称"]
+    if not heads:
+        return []
+    lines = []
+    for e in doc.modelspace():
+        if e.dxftype() == "LINE" and e.dxf.layer == "PC-表格线":
+            a, b = e.dxf.start, e.dxf.end
+            if abs(a.y - b.y) < 0.5:
+                lines.append((min(a.x, b.x), max(a.x, b.x), a.y))
+    blocks = []
+    for head in heads:
+        row = [t for t in texts if abs(t[2] - head[2]) < 2 and -1000 < t[1] - head[1] < 10000]
+        where = {}
+        for t in row:
+            if t[0] == "规格":
+                where["spec"] = t[1]
+            elif t[0] in ("尺寸(MM)", "单根长度(MM)"):
+                where["length"] = t[1]
+            elif t[0] == "数量":
+                where["count"] = t[1]
+            elif t[0] in ("单根重(kg)", "单根重量(kg)"):
+                where["weight"] = t[1]
+            elif t[0] == "单位":
+                where["unit"] = t[1]
+        if not all(k in where for k in ("spec", "length", "count")):
+            continue
+        x = head[1]
+        # The borders across the name column below the heading, top down.
+        borders = sorted({round(y, 1) for x0, x1, y in lines if x0 < x - 1 and x1 > x + 1 and y < head[2]},
+                         reverse=True)
+        names = [t for t in texts if abs(t[1] - x) < 2 and t[2] < head[2] - 1 and t[0] and t[0] != "构件名称"]
+        specs = [t for t in texts if abs(t[1] - where["spec"]) < 2 and t[2] < head[2] - 1]
+        for name in names:
+            upper = [y for y in borders if y > name[2]]
+            lower = [y for y in borders if y < name[2]]
+            if not upper or not lower:
+                continue
+            top, bottom = min(upper), max(lower)
+            rows = []
+            for spec in specs:
+                if not (bottom < spec[2] < top):
+                    continue
+                d = number_in(spec[0])
+                cells = {}
+                for key in ("length", "count", "weight", "unit"):
+                    if key in where:
+                        found = [t for t in texts if abs(t[1] - where[key]) < 2 and abs(t[2] - spec[2]) < 3]
+                        cells[key] = found[0][0] if found else None
+                if "unit" in where and cells.get("unit") != "根":
+                    continue
+                length, count = number_in(cells.get("length")), number_in(cells.get("count"))
+                if d is None or length is None or count is None:
+                    continue
+                rows.append((int(d), length, int(count), number_in(cells.get("weight"))))
+            blocks.append((name[0], rows))
+    return blocks
+
+
 def audit_sheets(model, read):
     import ezdxf
     by_name = collections.defaultdict(list)
@@ -489,9 +561,19 @@ def audit_sheets(model, read):
     for path in sorted(outputs("*.dxf")):
         doc = ezdxf.readfile(path)
         frames = sheet_frames(doc)
+        texts = sheet_texts(doc)
+        for name, rows in overview_rows(doc, texts):
+            if name not in by_name:
+                continue
+            m = by_name[name][0]
+            read["members in overviews"] += 1
+            listed = []
+            for d, length, count, _ in rows:
+                listed += [(d, length)] * count
+            compare("overview", member_label(m), [(d, length) for d, length, _ in pieces(m, lifting=False)], listed,
+                    "the overview %s" % os.path.basename(path))
         if not frames:
             continue
-        texts = sheet_texts(doc)
         read["sheets"] += len(frames)
         for x0, y0, x1, y1 in frames:
             inside = [t for t in texts if x0 <= t[1] <= x1 and y0 <= t[2] <= y1]
