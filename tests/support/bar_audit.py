@@ -162,6 +162,49 @@ def compare(what, member, model, other, source, tolerance=LENGTH_TOLERANCE):
              (len(model), len(other), source, describe(a), source, describe(b)))
 
 
+# ---- members by the names the outputs give them ----------------------------------------------
+
+KIND_WORDS = (("楼梯", "flight"), ("板", "panel"), ("梁", "beam"), ("柱", "column"), ("墙", "wall"))
+
+
+def kind_of_path(path):
+    """The member kind an output is written for, from the word of its file name or, failing
+    that, of the nearest folder that has one ("出图-梁", "KVTASample-墙-数据导出.xlsx")."""
+    parts = path.split(os.sep)
+    for part in reversed(parts):
+        for word, kind in KIND_WORDS:
+            if word in part:
+                return kind
+    return None
+
+
+def named(model, kinds, name):
+    """The members of the kinds an output's name can stand for: the member's own name, or, where
+    two storeys share it, the storey's number and the kind's prefix before it ("2PCQ-1")."""
+    import re
+    out = []
+    for m in model["members"]:
+        q = m["qualified"]
+        if not q or (kinds and m["kind"] not in kinds):
+            continue
+        if name == q or re.fullmatch(r"%d[A-Za-z]*-?%s" % (m["storeyNumber"], re.escape(q)), name):
+            out.append(m)
+    return out
+
+
+def pick(candidates, model_pieces, other, tolerance=LENGTH_TOLERANCE):
+    """Of the members an output's name can stand for, the one whose pieces agree with the
+    output's, else the one with the fewest pieces apart."""
+    best, left = None, None
+    for m in candidates:
+        a, b = match(model_pieces(m), other, tolerance)
+        if best is None or len(a) + len(b) < left:
+            best, left = m, len(a) + len(b)
+        if not a and not b:
+            break
+    return best
+
+
 # ---- the model --------------------------------------------------------------------------------
 
 def audit_model(model):
@@ -169,8 +212,12 @@ def audit_model(model):
     for m in model["members"]:
         has = any(g["bars"] or g["trusses"] for g in bar_groups(m))
         if not has:
+            # A note about the member's bars: a console line on bars ("钢筋") naming the member
+            # by its name as a word of its own ("2PCZ-3" names 3 of storey 2).
+            import re
             names = [n for n in (m["qualified"], m["name"]) if n]
-            if not any(any(n in line for n in names) for line in console):
+            words = [re.compile(r"(?<![0-9A-Za-z])%s(?![0-9A-Za-z])" % re.escape(n)) for n in names]
+            if not any("钢筋" in line and any(w.search(line) for w in words) for line in console):
                 find("no bars", member_label(m), "the member has no bars and no console line names it")
         short = [(d, length) for d, length, _ in pieces(m) if length < LEAST_DIAMETERS * d]
         for g in bar_groups(m):
@@ -234,34 +281,29 @@ def unitechnik_bars(path):
 
 
 def audit_unitechnik(model, read):
-    by_name = {}
-    for m in model["members"]:
-        if m["kind"] in ("panel", "wall"):
-            by_name.setdefault(m["qualified"], m)
-    for pxml in sorted(outputs("pxml")):
+    for pxml in outputs("pxml"):
+        kind = kind_of_path(pxml)
+        kinds = (kind,) if kind else ("panel", "wall")
         for name in sorted(os.listdir(pxml)):
             path = os.path.join(pxml, name)
             read["unitechnik files"] += 1
-            m = by_name.get(name)
-            if m is None:
-                find("unitechnik", name, "a production file of no precast member of the model")
-                continue
             bars = []
             for _, records in unitechnik_bars(path):
                 bars += records
+            cut = lambda m: [(d, length) for d, length, _ in pieces(m)]
             # Leg lengths are whole millimetres and bend angles multiples of 5 degrees.
-            compare("unitechnik", member_label(m), [(d, length) for d, length, _ in pieces(m)], bars,
-                    "the production file", tolerance=3.0)
+            m = pick(named(model, kinds, name), cut, bars, 3.0)
+            if m is None:
+                find("unitechnik", name, "a production file of no precast member of the model")
+                continue
+            compare("unitechnik", member_label(m), cut(m), bars, "the production file", tolerance=3.0)
 
-
-# ---- the rebar task books ---------------------------------------------------------------------
 
 def audit_task_books(model, read):
     import xlrd
-    by_name = {}
-    for m in model["members"]:
-        by_name.setdefault(m["qualified"], m)
-    for book in sorted(outputs("*.xls")):
+    for book in outputs("*.xls"):
+        kind = kind_of_path(book)
+        kinds = (kind,) if kind else ("panel", "wall")
         wb = xlrd.open_workbook(book)
         names = wb.sheet_names()
         if "弯箍机" not in names:
@@ -283,7 +325,17 @@ def audit_task_books(model, read):
                 continue
             rows[current].append(cells)
         for name, cells_list in rows.items():
-            m = by_name.get(name)
+            quick = []
+            for cells in cells_list:
+                try:
+                    if str(cells[2]).strip() != "桁架":
+                        quick.append((int(float(cells[3])), float(cells[7]), int(float(cells[8]))))
+                except ValueError:
+                    pass
+            candidates = named(model, kinds, name)
+            per = max(1, int(candidates[0]["storeys"])) if candidates else 1
+            m = pick(candidates, lambda m: [(d, length) for d, length, _ in pieces(m)],
+                     [(d, length) for d, length, count in quick for _ in range(count // per)])
             if m is None:
                 find("task book", name, "%s lists a member the model does not have" % os.path.basename(book))
                 continue
@@ -329,14 +381,13 @@ def audit_data_books(model, read):
     column; the embedded parts' table after the bars."""
     import openpyxl
     import re
-    by_name = collections.defaultdict(list)
-    for m in model["members"]:
-        by_name[m["qualified"]].append(m)
     truss_type = re.compile(r"^[AB]_?\d+$")
+    for book in outputs("*.xlsx"):
+        kind = kind_of_path(book)
+        kinds = (kind,) if kind else ()
 
-    def block_is_panel(block):
-        return any(m["kind"] == "panel" for n in block["names"] for m in by_name.get(n, []))
-    for book in sorted(outputs("*.xlsx")):
+        def block_is_panel(block):
+            return kind == "panel" or any(m["kind"] == "panel" for n in block["names"] for m in named(model, kinds, n))
         wb = openpyxl.load_workbook(book, data_only=True)
         for ws in wb.worksheets:
             if ws.title != "BOM表":
@@ -387,11 +438,14 @@ def audit_data_books(model, read):
                 for d, length, count in block["rows"]:
                     listed += [(d, length)] * count
                 for name in block["names"]:
-                    members = by_name.get(name)
+                    members = named(model, kinds, name)
                     if not members:
                         find("data book", name, "%s lists a member the model does not have" % os.path.basename(book))
                         continue
-                    m = members[0]
+                    m = pick(members, lambda m: [(d, length) for d, length, _ in pieces(m, lifting=False)] +
+                             ([(round(b["diameter"]), l["length"]) for g in bar_groups(m) for t in g["trusses"]
+                               for b in t["bars"] for l in b["lines"]] if block["trussParts"] else []),
+                             listed + block["trussParts"])
                     label = member_label(m)
                     # The books list lifting rings and loops with the embedded parts, by their type.
                     model_pieces = pieces(m, lifting=False)
@@ -548,9 +602,6 @@ def overview_rows(doc, texts):
 
 def audit_sheets(model, read):
     import ezdxf
-    by_name = collections.defaultdict(list)
-    for m in model["members"]:
-        by_name[m["qualified"]].append(m)
     bar_columns = {
         "count": lambda s: s == "数量",
         "spec": lambda s: s == "规格",
@@ -558,18 +609,21 @@ def audit_sheets(model, read):
         "weight": lambda s: s.startswith("单根重量"),
     }
     truss_columns = {"count": lambda s: s == "道数", "length": lambda s: s.startswith("单道长度")}
-    for path in sorted(outputs("*.dxf")):
+    for path in outputs("*.dxf"):
         doc = ezdxf.readfile(path)
         frames = sheet_frames(doc)
         texts = sheet_texts(doc)
+        kind = kind_of_path(path)
+        kinds = (kind,) if kind else ()
+        cut = lambda m: [(d, length) for d, length, _ in pieces(m, lifting=False)]
         for name, rows in overview_rows(doc, texts):
-            if name not in by_name:
-                continue
-            m = by_name[name][0]
-            read["members in overviews"] += 1
             listed = []
             for d, length, count, _ in rows:
                 listed += [(d, length)] * count
+            m = pick(named(model, kinds, name), cut, listed)
+            if m is None:
+                continue
+            read["members in overviews"] += 1
             compare("overview", member_label(m), [(d, length) for d, length, _ in pieces(m, lifting=False)], listed,
                     "the overview %s" % os.path.basename(path))
         if not frames:
@@ -581,11 +635,7 @@ def audit_sheets(model, read):
             for t in inside:
                 if t[3] == "PC-textName":
                     names += [n for n in t[0].replace("配筋图", " ").split() if n]
-            members = [by_name[n][0] for n in names if n in by_name]
-            for n in names:
-                if n not in by_name:
-                    find("sheet", n, "%s names a member the model does not have" % os.path.basename(path))
-            if not members:
+            if not names:
                 continue
             listed, weights, trusses, tables = [], [], [], 0
             for header in [t for t in inside if t[0] == "编号"]:
@@ -611,13 +661,23 @@ def audit_sheets(model, read):
             if not tables and not trusses:
                 continue
             read["sheet tables"] += tables + (1 if trusses else 0)
+            runs_of = lambda m: [(0, l["length"]) for g in bar_groups(m) for t in g["trusses"] for l in
+                                 (t["bars"][0]["lines"] if t["bars"] else [])]
+            members = []
+            for n in names:
+                m = pick(named(model, kinds, n), (lambda m: cut(m) + runs_of(m)),
+                         (listed if tables else []) + [(0, x) for x in trusses])
+                if m is None:
+                    find("sheet", n, "%s names a member the model does not have" % os.path.basename(path))
+                else:
+                    members.append(m)
             for m in members:
                 read["members on sheets"] += 1
                 label = member_label(m)
                 model_pieces = pieces(m, lifting=False)
                 where = "the sheet of %s" % os.path.basename(path)
                 if tables:
-                    compare("sheet", label, [(d, length) for d, length, _ in model_pieces], listed, where)
+                    compare("sheet", label, cut(m), listed, where)
                     by_piece = {}
                     for d, length, w in model_pieces:
                         by_piece.setdefault((d, round(length)), w)
@@ -640,7 +700,7 @@ IFC_KINDS = {"IFCBEAM": "beam", "IFCCOLUMN": "column", "IFCWALL": "wall", "IFCSL
 
 def audit_ifc(model, read):
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "ifc", "ifc_bars.js")
-    for path in sorted(outputs("*.ifc")):
+    for path in outputs("*.ifc"):
         run = subprocess.run(["/usr/bin/node", script, path], capture_output=True)
         if run.returncode != 0:
             find("ifc", os.path.basename(path), "web-ifc could not read it: %s" % run.stderr.decode()[:400])
@@ -673,10 +733,15 @@ def audit_ifc(model, read):
                 name = m["qualified"]
                 pick = None
                 if name and kind in ("beam", "panel"):
-                    for i, (n, _) in enumerate(files):
+                    # Names may repeat over the storeys: the element of the name whose bars agree.
+                    for i, (n, bars) in enumerate(files):
                         if n == "梁-" + name or n.endswith("-" + name):
-                            pick = i
-                            break
+                            if pick is None:
+                                pick = i
+                            a, b = match(want, bars)
+                            if not a and not b:
+                                pick = i
+                                break
                 if pick is None and kind not in ("beam", "panel"):
                     for i, (_, bars) in enumerate(files):
                         a, b = match(want, bars)
