@@ -310,7 +310,8 @@ def audit_task_books(model, read):
             continue
         read["task books"] += 1
         sheet = wb.sheet_by_name("弯箍机")
-        rows = collections.OrderedDict()
+        # A member's rows follow its name, given on its first row; an empty row ends them.
+        rows = []
         current = None
         for r in range(3, sheet.nrows):
             cells = [sheet.cell_value(r, c) for c in range(min(11, sheet.ncols))]
@@ -318,13 +319,13 @@ def audit_task_books(model, read):
                 current = None
                 continue
             if str(cells[1]).strip():
-                current = str(cells[1]).strip()
-                rows.setdefault(current, [])
+                current = (str(cells[1]).strip(), [])
+                rows.append(current)
             if current is None:
                 find("task book", os.path.basename(book), "row %d lists a bar of no member" % (r + 1))
                 continue
-            rows[current].append(cells)
-        for name, cells_list in rows.items():
+            current[1].append(cells)
+        for name, cells_list in rows:
             quick = []
             for cells in cells_list:
                 try:
@@ -665,8 +666,8 @@ def audit_sheets(model, read):
                                  (t["bars"][0]["lines"] if t["bars"] else [])]
             members = []
             for n in names:
-                m = pick(named(model, kinds, n), (lambda m: cut(m) + runs_of(m)),
-                         (listed if tables else []) + [(0, x) for x in trusses])
+                shown = (lambda m: cut(m) + runs_of(m)) if tables else runs_of
+                m = pick(named(model, kinds, n), shown, (listed if tables else []) + [(0, x) for x in trusses])
                 if m is None:
                     find("sheet", n, "%s names a member the model does not have" % os.path.basename(path))
                 else:
