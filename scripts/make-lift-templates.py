@@ -129,7 +129,7 @@ def beam(path, keys):
     w.line("σ = {tensile_stress_w} N/mm² {Compare_with_standard} 0.75f~tk~ = {Demodal_check_lose} N/mm²，"
            "[!pass_through_1]")
     w.heading("六、吊件验算")
-    w.line("1/cosθ = {reciprocal_z}，单个吊件荷载 F~d~ = {lift_load_fd} kN")
+    w.line("1/cosθ = {reciprocal_z}，单个吊件荷载 F~d~ = {lift_load_fd} kN（吊装安全系数 × 构件重量 / 计算吊件数量 × 1/cosθ）")
     w.line("吊件承载力 P~d~ = {lift_load_fd_max_beam} kN {Compare_size} F~d~ = {lift_load_fd} kN，[!pass_through_2]")
     w.heading("七、结论")
     w.table([("混凝土抗裂", "[!pass_through_1]"), ("吊件", "[!pass_through_2]"),
@@ -181,7 +181,7 @@ def column(path, keys):
     anchors(w, "c", "Compare_with_3Chu2hef2", "Effectively_buried_deep_x3Chu2",
             "lift_edge_D2")
     w.heading("八、吊件验算")
-    w.line("单个吊件荷载 f~l~ = {lift_load_fd_2} kN，吊件承载力 P = {max_lift_power} kN")
+    w.line("单个吊件荷载 f~l~ = {lift_load_fd_2} kN（吊装安全系数 × 构件重量 / 计算吊件数量 × 1/cosθ），吊件承载力 P = {max_lift_power} kN")
     w.line("P = {max_lift_power_rc} kN {Compare_with_fd2} f~l~ = {lift_load_fd_2} kN，[!pass_through_4]")
     w.heading("九、结论")
     w.table([("混凝土抗裂", "[!pass_through_5]"), ("埋件拉断", "[!pass_through_6]"),
@@ -227,7 +227,7 @@ def wall(path, keys):
     anchors(w, "c~min~", "Compare_with_3chu2hef2", "Effectively_buried_deep_x3chu2",
             "lift_edge_D2_min")
     w.heading("八、吊件验算")
-    w.line("f~l~ = {lift_load_fd_2} kN {Compare_with_fd2} P = {max_lift_power} kN，[!pass_through_4]")
+    w.line("单个吊件荷载（吊装安全系数 × 构件重量 / 计算吊件数量 × 1/cosθ） f~l~ = {lift_load_fd_2} kN {Compare_with_fd2} P = {max_lift_power} kN，[!pass_through_4]")
     w.heading("九、结论")
     w.table([("混凝土抗裂", "[!pass_through_5]"), ("埋件拉断", "[!Pass_through_6]"),
              ("混凝土锥体", "[!pass_through_7]"), ("吊件", "[!pass_through_8]"),
@@ -264,7 +264,7 @@ def stair(path, keys):
     w.line("W = {Resistance_moment_w} m³，σ = {tensile_stress_w} N/mm² {Compare_with_standard} "
            "0.75f~tk~ = {Demodal_check_lose} N/mm²，[!pass_through_1]")
     w.heading("六、吊钉拉断验算")
-    w.line("1/cosθ = {reciprocal_z}，F~d~ = {lift_load_fd} kN")
+    w.line("1/cosθ = {reciprocal_z}，单个吊钉荷载 F~d~ = {lift_load_fd} kN（吊装安全系数 × 构件重量 / 计算吊件数量 × 1/cosθ）")
     w.line("吊钉承载力 {check_pull_out} kN {Compare_with_fd} F~d~ = {lift_load_fd} kN，[!pass_through_2]")
     w.heading("七、混凝土锥体破坏验算")
     w.line("最小间距 s = {lift_length_S} mm {Compare_with_3hef2} 3h~ef~ = {Effectively_buried_deep_x3} mm，"
@@ -344,9 +344,13 @@ def plate(path, keys, points, rings):
     w.line("上弦屈服：[!Compare_the_results_1]；上弦失稳：[!Compare_the_results_2]；下弦屈服：[!Compare_the_results_3]；"
            "腹杆失稳：[!Compare_the_results_4]")
     w.heading("九、吊件验算")
-    w.line("吊件 {lift_choice}，承载力 {lift_design_load_carrying_capacity} N/mm²，数量 {lift_quantity}，"
-           "计算数量 {lift_quantity_weighted}")
-    w.line("1/cosθ = {reciprocal_z}，F~d~ = {lift_load_fd} kN {Compare_size} F~max~ = {lift_load_fd_max} kN，"
+    if rings:
+        w.line("吊件 {lift_choice}，设计强度 {lift_design_load_carrying_capacity} N/mm²，数量 {lift_quantity}，"
+               "计算数量 {lift_quantity_weighted}")
+    else:
+        w.line("吊件 {lift_choice}，单个吊点承载力 {lift_design_load_carrying_capacity} N，数量 {lift_quantity}，"
+               "计算数量 {lift_quantity_weighted}")
+    w.line("1/cosθ = {reciprocal_z}，F~d~ = {lift_load_fd} kN（吊装安全系数 × 构件重量 / 计算吊件数量 × 1/cosθ） {Compare_size} F~max~ = {lift_load_fd_max} kN，"
            "[!Compare_the_results_5]")
     w.heading("十、结论")
     w.table([("长向混凝土抗裂", "[!Compare_the_ftk_results_1]"), ("短向混凝土抗裂", "[!Compare_the_ftk_results_2]"),

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "foundation/LogBase.h"
 #include "foundation/RebarGrades.h"
@@ -57,6 +58,36 @@ float liftCarryingCapacity(const std::vector<float>& capacities)
     for (size_t i = 0; i < counted; ++i)
         sum += sorted[i];
     return sum;
+}
+
+LiftPartCheck liftPartCheck(const std::vector<float>& capacitiesKg, float weightKg, const LiftCheckSettings& settings,
+                            size_t carrying)
+{
+    LiftPartCheck c;
+    c.computed = true;
+    c.parts = capacitiesKg.size();
+    c.capacitiesKg = capacitiesKg;
+    for (float& capacity : c.capacitiesKg)
+        if (!std::isfinite(capacity))
+            capacity = 0.0f;
+    c.carrying = carrying > 0 ? std::min(carrying, std::max<size_t>(c.parts, 1)) : liftPartsCarrying(c.parts);
+    c.weightKg = weightKg;
+    c.safetyRatio = settings.liftCoefficientA;
+    const float theta = reduceLiftAngle(settings.liftAngle);
+    const float cosTheta = std::cos(theta * std::numbers::pi_v<float> / 180.0f);
+    c.reciprocalCos = std::fabs(1.0f / cosTheta);
+    // The weakest parts carry: the sum of the `carrying` smallest capacities.
+    std::vector<float> sorted = c.capacitiesKg;
+    std::sort(sorted.begin(), sorted.end());
+    float sum = 0.0f;
+    for (size_t i = 0; i < std::min(c.carrying, sorted.size()); ++i)
+        sum += sorted[i];
+    c.verticalCapacityKg = sum * std::fabs(cosTheta);
+    c.requiredKg = c.safetyRatio * weightKg;
+    c.partCapacityKN = sum / float(c.carrying) / 100.0f;
+    c.partLoadKN = c.requiredKg / 100.0f * c.reciprocalCos / float(c.carrying);
+    c.holds = c.verticalCapacityKg > c.requiredKg;
+    return c;
 }
 
 std::string liftTemplateFileName(int32_t key)

@@ -145,6 +145,30 @@ size_t liftPartsCarrying(size_t n);
 // capacities (kg or N, as given).
 float liftCarryingCapacity(const std::vector<float>& capacities);
 
+// The check of a member's lifting parts, one computation that the result list and the report
+// both show: the parts taken as carrying the member (the weakest of them) against the safety
+// ratio times the member's weight. Capacities in kg; a part's capacity and load in kN at 10 N
+// per kg, as the checks count lifting capacities.
+struct LiftPartCheck {
+    bool computed = false;          // false: the record never reached its lifting parts
+    size_t parts = 0;               // lifting parts counted
+    size_t carrying = 1;            // parts taken as carrying the member (at least one)
+    std::vector<float> capacitiesKg;  // each part's capacity as checked
+    float weightKg = 0;             // the member's weight
+    float safetyRatio = 1.2f;
+    float reciprocalCos = 1;        // 1 / cos of the sling angle from the vertical
+    float verticalCapacityKg = 0;   // the carrying parts' capacity x cos
+    float requiredKg = 0;           // safetyRatio x weight
+    float partCapacityKN = 0;       // the mean capacity of a carrying part
+    float partLoadKN = 0;           // safetyRatio x weight / carrying x 1/cos
+    bool holds = false;             // vertical capacity above the required one (NaN never holds)
+};
+// The check over the parts' capacities (kg; a non-finite one carries nothing) and the member's
+// weight (kg). `carrying` > 0 sets the parts taken as carrying (capped at the parts there are);
+// 0 takes liftPartsCarrying. No parts: nothing carries, so it never holds unless nothing weighs.
+LiftPartCheck liftPartCheck(const std::vector<float>& capacitiesKg, float weightKg, const LiftCheckSettings& settings,
+                            size_t carrying = 0);
+
 // ---- cone capacity ------------------------------------------------------------------------------
 
 // Concrete cone breakout of an anchor group (mm, N/mm2, N). Inputs first, then what the

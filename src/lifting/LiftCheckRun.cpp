@@ -59,15 +59,24 @@ void LiftCheckRun::addLiftCheckRow(BaseObject& member, const std::shared_ptr<Lif
     row.resultCode = resultCode;
     row.name = makeQualifiedName(member, false);
     row.reportStem = liftReportStem(member, *record, row.name);
-    row.capacities = member.getLiftingCapacities();
     row.sinLiftAngle = sinLiftAngle;
     row.safetyRatio = safetyRatio;
-    row.weight = member.getWeight();
-    row.verticalCapacity = liftCarryingCapacity(row.capacities) * sinLiftAngle;
-    row.requiredCapacity = safetyRatio * row.weight;
+    row.part = std::visit([](const auto& r) { return r.liftPart; }, *record);
+    if (!row.part.computed) {
+        LiftCheckSettings s = settings_;
+        s.liftCoefficientA = safetyRatio;
+        row.part = liftPartCheck(member.getLiftingCapacities(), member.getWeight(), s);
+    }
+    row.capacities = row.part.capacitiesKg;
+    row.weight = row.part.weightKg;
+    row.verticalCapacity = row.part.verticalCapacityKg;
+    row.requiredCapacity = row.part.requiredKg;
+    const bool verdictsComputed = resultCode == kLiftPassed || liftCodeIsFailedVerdict(resultCode);
+    if (verdictsComputed)
+        row.failedCodes = std::visit([](const auto& r) { return r.failedVerdicts(); }, *record);
     // A member whose lifting parts cannot carry the required load has not passed, whatever its
     // own check said (a NaN capacity or weight never passes).
-    row.passed = resultCode == kLiftPassed && row.verticalCapacity >= row.requiredCapacity;
+    row.passed = resultCode == kLiftPassed && row.part.holds;
 }
 
 void LiftCheckRun::checkPanel(BaseObject& object)
@@ -94,6 +103,7 @@ int LiftCheckRun::run(const std::vector<std::shared_ptr<BaseObject>>& selection,
     liftCheckRecords.clear();
     sinLiftAngle = std::sin(settings.liftAngle * std::numbers::pi_v<float> / 180.0f);
     safetyRatio = settings.liftCoefficientA;
+    settings_ = settings;
     if (objects.empty()) {
         printLiftCheckNote("[doc命令] 但是选中物体0个");
         return 0;
@@ -198,21 +208,29 @@ LiftRowTexts liftCheckRowTexts(const LiftCheckRow& row)
     t.name = row.name;
     t.capacity = liftFixed(row.verticalCapacity * 0.001f, 2) + "T";
     t.required = liftFixed(row.requiredCapacity * 0.001f, 2) + "T";
-    t.shortCapacity = !(row.verticalCapacity >= row.requiredCapacity);
-    if (row.resultCode == kLiftPassed) {
+    t.shortCapacity = !(row.verticalCapacity > row.requiredCapacity);
+    if (row.resultCode == kLiftPassed && row.failedCodes.empty()) {
         t.result = t.shortCapacity ? kLiftShortCapacityText : "通过";
         t.resultRed = t.shortCapacity;
         return t;
     }
-    bool hasMessage = false;
-    const std::string message = liftCheckResultText(row.resultCode, &hasMessage).asUTF8();
     t.resultRed = true;
-    if (hasMessage) {
-        t.result = message;
-    } else {
-        char hex[16];
-        const auto [end, ec] = std::to_chars(hex, hex + sizeof hex, uint32_t(row.resultCode), 16);
-        t.result = "未通过 0x" + std::string(hex, ec == std::errc() ? end : hex);
+    // Every failed verdict of a checked member; the code alone of one that could not be checked.
+    const bool verdicts = (row.resultCode == kLiftPassed || liftCodeIsFailedVerdict(row.resultCode)) &&
+                          !row.failedCodes.empty();
+    const std::vector<int32_t> codes = verdicts ? row.failedCodes : std::vector<int32_t>{row.resultCode};
+    for (int32_t code : codes) {
+        bool hasMessage = false;
+        const std::string message = liftCheckResultText(code, &hasMessage).asUTF8();
+        if (!t.result.empty())
+            t.result += "；";
+        if (hasMessage) {
+            t.result += message;
+        } else {
+            char hex[16];
+            const auto [end, ec] = std::to_chars(hex, hex + sizeof hex, uint32_t(code), 16);
+            t.result += "未通过 0x" + std::string(hex, ec == std::errc() ? end : hex);
+        }
     }
     return t;
 }

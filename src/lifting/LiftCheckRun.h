@@ -29,13 +29,19 @@ struct LiftCheckRow {
     std::string name;
     // The name its report file takes: storey, kind and name ("1F-梁-3"); empty: the name.
     std::string reportStem;
-    std::vector<float> capacities;  // kg, one per lifting part
+    std::vector<float> capacities;  // kg, one per lifting part, as checked
     float sinLiftAngle = 1;
     float weight = 0;  // kg
     float safetyRatio = 1.2f;
     bool passed = false;            // result code 1 and the capacity not short
-    float verticalCapacity = 0;     // carrying capacity (liftCarryingCapacity) x sinLiftAngle, kg
+    float verticalCapacity = 0;     // the carrying parts' capacity x cos of the sling angle, kg
     float requiredCapacity = 0;     // safetyRatio x weight, kg
+    // The lifting parts' check behind the capacities: the record's own, so that the list and the
+    // report show one computation (the member's when the record holds none).
+    LiftPartCheck part;
+    // The codes of every failed verdict of the record, in check order; empty for a member that
+    // could not be checked.
+    std::vector<int32_t> failedCodes;
     std::weak_ptr<BaseObject> member;
     std::weak_ptr<LiftCheckRecord> record;
     int32_t templateKey = 1;
@@ -61,6 +67,7 @@ private:
 
     float sinLiftAngle = 1;
     float safetyRatio = 1.2f;
+    LiftCheckSettings settings_;
 };
 
 // Prints a note of the run in the console (level 3), cut to 260 bytes at a character boundary.
@@ -78,8 +85,9 @@ std::vector<const LiftCheckRow*> liftCheckShownRows(const std::vector<LiftCheckR
 
 // What one line of the list shows: the name, the vertical and the required capacity "%.2fT" and
 // the result: "通过" for code 1, kLiftShortCapacityText for code 1 with a required capacity above
-// the vertical one, the code's message, or "未通过" with the code in hex for a code without one;
-// red for anything but "通过". `shortCapacity` marks a required capacity above the vertical one.
+// the vertical one, the messages of every failed verdict joined by "；" (the code's message for a
+// member that could not be checked), or "未通过" with the code in hex for a code without one;
+// red for anything but "通过". `shortCapacity` marks lifting parts that do not hold.
 inline constexpr const char* kLiftShortCapacityText = "吊装承载力不足";
 struct LiftRowTexts {
     std::string name;

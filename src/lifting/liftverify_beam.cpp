@@ -39,6 +39,7 @@ BeamLiftInput liftverify_beam::gather(Beam2& beam)
         }
     }
     in.capacities = beam.getLiftingCapacities();
+    in.weightKg = beam.getWeight();
     return in;
 }
 
@@ -76,6 +77,10 @@ int32_t liftverify_beam::compute(const BeamLiftInput& in, const LiftCheckSetting
     const float a = reduceLiftAngle(settings.liftAngle);
     verticalAnle = a;
 
+    // The lifting bars against the weight, as the result list shows them, also for a beam that
+    // cannot be checked further.
+    liftPart = liftPartCheck(in.capacities, in.weightKg.value_or(V * settings.concreteDensity), settings);
+
     // Members that cannot be checked keep the example values from here on.
     const size_t n = in.barX.size();
     if (n == 0 || in.capacities.empty() || !in.hasRingProperty)
@@ -89,7 +94,8 @@ int32_t liftverify_beam::compute(const BeamLiftInput& in, const LiftCheckSetting
     if (!finiteInput || !(L > 0.0f) || !(B > 0.0f) || !(H > 0.0f) || !(xs.back() > xs.front()))
         return kLiftComputationError;
 
-    const float P = 10.0f * in.capacities.front();
+    // A bar's capacity as checked, in N.
+    const float P = liftPart.partCapacityKN * 1000.0f;
     lift_type = in.ringType == 3 ? "吊钉" : "吊环";
     lift_type_standard = in.ringName;
     lift_diameter = liftRound(in.firstBarRadius * 2000.0f);
@@ -134,15 +140,12 @@ int32_t liftverify_beam::compute(const BeamLiftInput& in, const LiftCheckSetting
     Compare_with_standard = concreteFails ? ">" : "<";
     pass_through_1 = liftVerdictText(!concreteFails);
 
-    const float r = std::fabs(1.0f / std::cos(a * std::numbers::pi_v<float> / 180.0f));
-    reciprocal_z = liftFixedText(r, 3);
-    const float Fd = r * G / float(liftPartsCarrying(n));
-    lift_load_fd = liftFixedText(Fd, 3);
-    const float Pd = P / 1000.0f;
-    lift_load_fd_max_beam = liftFixedText(Pd, 3);
-    const bool partHolds = Pd > Fd;
-    Compare_size = partHolds ? ">" : "<";
-    pass_through_2 = liftVerdictText(partHolds);
+    // The bars carry the safety ratio times the beam's weight, shared by the bars that carry.
+    reciprocal_z = liftFixedText(liftPart.reciprocalCos, 3);
+    lift_load_fd = liftFixedText(liftPart.partLoadKN, 3);
+    lift_load_fd_max_beam = liftFixedText(liftPart.partCapacityKN, 3);
+    Compare_size = liftPart.holds ? ">" : "<";
+    pass_through_2 = liftVerdictText(liftPart.holds);
 
     Demodal_check_loseDisplay = Demodal_check_lose;
     tensile_stress_wDisplay = tensile_stress_w;
@@ -154,6 +157,16 @@ int32_t liftverify_beam::compute(const BeamLiftInput& in, const LiftCheckSetting
     if (pass_through_2 != kLiftSatisfied)
         return kLiftLiftingPartFailed;
     return kLiftPassed;
+}
+
+std::vector<int32_t> liftverify_beam::failedVerdicts() const
+{
+    std::vector<int32_t> failed;
+    if (pass_through_1 != kLiftSatisfied)
+        failed.push_back(kLiftConcreteTension);
+    if (pass_through_2 != kLiftSatisfied)
+        failed.push_back(kLiftLiftingPartFailed);
+    return failed;
 }
 
 }  // namespace zel

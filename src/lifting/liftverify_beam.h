@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct BeamLiftInput {
     std::vector<float> barX;  // each lifting bar's offset along the length
     float firstBarRadius = 0;
     std::vector<float> capacities;
+    // The beam's weight (kg); absent: its concrete, volume x density.
+    std::optional<float> weightKg;
 };
 
 struct liftverify_beam {
@@ -37,6 +40,11 @@ struct liftverify_beam {
     static BeamLiftInput gather(Beam2& beam);
     // The check itself over plain input; `verify` is gather + compute.
     int32_t compute(const BeamLiftInput& in, const LiftCheckSettings& settings);
+    // Codes of the verdicts that failed, in the order of the result code.
+    std::vector<int32_t> failedVerdicts() const;
+
+    // The lifting bars' check as the result list shows it (not a report field).
+    LiftPartCheck liftPart;
 
     // ---- members, named after their report keys, with the example member's values ----
     std::string component_name = "YZL-1";

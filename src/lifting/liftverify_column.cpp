@@ -83,6 +83,7 @@ ColumnLiftInput liftverify_column::gather(Column2& column)
         }
     }
     in.capacities = column.getLiftingCapacities();
+    in.weightKg = column.getWeight();
     return in;
 }
 
@@ -121,6 +122,15 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
     concrete_damage_safe = gammaC;
     concert_intensityPecent = settings.liftPercent;
 
+    // The lifting rings against the weight, as the result list shows them, also for a column
+    // that cannot be checked further.
+    // Rings of a lifting-pin record without capacities of their own carry the pin row's load.
+    std::vector<float> capacities = in.capacities;
+    if (capacities.empty() && in.hasRingProperty && in.ringType == 3)
+        for (float radius : in.ringRadii)
+            capacities.push_back(liftingPinCapacityKg(nearestLiftPinRow(std::round(radius * 2000.0f))));
+    liftPart = liftPartCheck(capacities, in.weightKg.value_or(V * settings.concreteDensity), settings);
+
     // Members that cannot be checked stop before any quantity is computed.
     const bool finite = std::isfinite(V) && std::isfinite(gamma) && std::isfinite(in.pinLowerEndDistance) &&
                         std::isfinite(in.pinUpperEndDistance) && std::isfinite(in.pinEdgeDistance) &&
@@ -129,30 +139,26 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
     if (!finite || !(X > 0.0f) || !(Y > 0.0f) || !(Z > 0.0f) || !(gammaC > 0.0f))
         return kLiftComputationError;
     const size_t nRings = in.ringRadii.size();
-    if (nRings > 0 && (!in.hasRingProperty || (in.ringType != 3 && in.capacities.empty())))
+    if (nRings > 0 && (!in.hasRingProperty || capacities.empty()))
         return kLiftNoLiftingParts;
     const bool endDistancesSet = in.pinUpperEndDistance > 0.0001f && in.pinLowerEndDistance > 0.0001f;
     const size_t nPins = in.pins.size();
     if (nPins == 1 && !endDistancesSet)
         return kLiftPartCountUnsupported;
 
-    float pLift = 13000.0f;
+    // A ring's capacity as checked, in N: the column's own rated capacity of its rings. Without
+    // rings there is nothing to lift by: no part, no capacity.
+    const float pLift = liftPart.partCapacityKN * 1000.0f;
     if (nRings == 0) {
         lift_type = "弯吊钩";
         lift_type_standard = "弯吊钩-1";
         lift_diameter = 6;
         lift_intensity = "HPB300";
-        lift_design_carry_capacity = 13000;
-        lift_number = 2;
+        lift_design_carry_capacity = 0;
+        lift_number = 0;
     } else {
         const float d = std::round(in.ringRadii.front() * 2000.0f);
-        if (in.ringType == 3) {
-            lift_type = "吊钉";
-            pLift = LiftingPinTable[size_t(nearestLiftPinRow(d))].ratedLoad * 10.0f * 1000.0f;
-        } else {
-            lift_type = "吊环";
-            pLift = in.capacities.front() * 10.0f;
-        }
+        lift_type = in.ringType == 3 ? "吊钉" : "吊环";
         lift_design_carry_capacity = liftTruncate(pLift);
         lift_type_standard = in.ringName;
         lift_diameter = liftTruncate(d);
@@ -292,13 +298,13 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
     Compare_with_fd_N = coneHolds ? ">" : "<";
     pass_through_3 = liftVerdictText(coneHolds);
 
-    const float fl = k * G / float(liftPartsCarrying(nRings));
-    const float P = pLift / 1000.0f;
-    lift_load_fd_2 = liftFixedText(fl, 3);
+    // The rings carry the safety ratio times the column's weight, shared by the rings that carry.
+    const float P = liftPart.partCapacityKN;
+    lift_load_fd_2 = liftFixedText(liftPart.partLoadKN, 3);
     max_lift_power = liftFixedText(P, 3);
     max_lift_power_rc = max_lift_power;
-    Compare_with_fd2 = P > fl ? ">" : "<";
-    pass_through_4 = liftVerdictText(Compare_with_fd2 == ">");
+    Compare_with_fd2 = liftPart.holds ? ">" : "<";
+    pass_through_4 = liftVerdictText(liftPart.holds);
 
     pass_through_5 = pass_through_1;
     pass_through_6 = pass_through_2;
@@ -322,6 +328,19 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
     if (pass_through_4 != kLiftSatisfied)
         return kLiftLiftingPartFailed;
     return kLiftPassed;
+}
+
+std::vector<int32_t> liftverify_column::failedVerdicts() const
+{
+    std::vector<int32_t> failed;
+    const std::pair<const LiftText*, int32_t> verdicts[] = {{&pass_through_1, kLiftConcreteTension},
+                                                            {&pass_through_2, kLiftDemouldPullOut},
+                                                            {&pass_through_3, kLiftDemouldCone},
+                                                            {&pass_through_4, kLiftLiftingPartFailed}};
+    for (const auto& [verdict, code] : verdicts)
+        if (*verdict != kLiftSatisfied)
+            failed.push_back(code);
+    return failed;
 }
 
 }  // namespace zel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct ColumnLiftInput {
     float pinUpperEndDistance = 0.63f;
     float pinEdgeDistance = 0.15f;
     int32_t pinFaces = -1;
+    // The column's weight (kg); absent: its concrete, volume x density.
+    std::optional<float> weightKg;
 };
 
 struct liftverify_column {
@@ -46,6 +49,11 @@ struct liftverify_column {
     int32_t verify(Column2& column);
     static ColumnLiftInput gather(Column2& column);
     int32_t compute(const ColumnLiftInput& in, const LiftCheckSettings& settings);
+    // Codes of the verdicts that failed, in the order of the result code.
+    std::vector<int32_t> failedVerdicts() const;
+
+    // The lifting rings' check as the result list shows it (not a report field).
+    LiftPartCheck liftPart;
 
     // ---- members, named after their report keys, with the example member's values ----
     std::string component_name = "YZZ-1";

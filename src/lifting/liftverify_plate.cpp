@@ -230,12 +230,11 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
         *templateKey = (threeRows ? kLiftTemplatePlate6Points : kLiftTemplatePlate4Points) + (rings ? 1 : 0);
     if (!rings) {
         lift_type = "桁架加强筋";
-        // The stiffening bars at the lifting points are ribbed bars, as the bar lists name them.
-        lift_intensity = "HRB400";
+        // The stiffening bars at the lifting points are bars of the panel, of its bar grade.
+        lift_intensity = steelGradeNameOf(in.barGrade);
         lift_length = liftRound(in.trussLiftBarLength * 1000.0f);
         // Single precision, so that a 0.0045 m radius reads as 9 mm.
         lift_diameter = liftTruncate(in.trussLiftBarRadius * 2000.0f);
-        lift_design_load_carrying_capacity = 65;
         lift_quantity = LiftText::of("{i}", nLift);
         lift_quantity_weighted = LiftText::of("{i}", nCounted);
     }
@@ -490,23 +489,40 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
     Compare_the_results_4 = liftVerdictText(Vallow > 0.0f && std::fabs(Vallow) > std::fabs(shear));
 
     // ---- 29: lifting parts -------------------------------------------------------------------------
-    const float k = 1.0f / std::cos(v * kPlatePi / 180.0f);
-    const float fd = G * k / float(nCounted);
-    reciprocal_z = liftFixedText(k, 3);
-    lift_load_fd = liftFixedText(fd, 3);
-    float fdMax;
-    if (rings) {
-        const float d = float(lift_diameter);
-        fdMax = d * d * kPlatePi * 0.25f * 2.0f * 65.0f / 1000.0f;
-        lift_load_fd_max = LiftText::of("0.25*PI*{1}^2*2*{3}/1000={3}", dRing, 65.0, fdMax);
-    } else {
-        const float C = plateTrussPointCapacity(wk_intensity_kwb);
-        fdMax = C * 0.25f;
-        lift_load_fd_max = LiftText::of("{3}/{3}={3}", C, 4.0, fdMax);
+    // Each part carries its rated capacity, the panel's own (a truss point's from the setting, a
+    // ring's from its record), but no more than its rule grants: a truss point a quarter of what
+    // its web bars carry by their grade, a ring 65 N/mm2 over the two legs of its bar. The result
+    // list and the report show this one check.
+    const float C = plateTrussPointCapacity(wk_intensity_kwb);
+    const float ruleKN = rings ? float(lift_diameter) * float(lift_diameter) * kPlatePi * 0.25f * 2.0f * 65.0f / 1000.0f
+                               : C * 0.25f;
+    const float ruleKg = ruleKN * 100.0f;
+    const std::optional<std::vector<float>>& rated = rings ? in.ringCapacities : in.pointCapacities;
+    std::vector<float> capacities;
+    bool ruleGoverns = true;
+    for (size_t i = 0; i < nLift; ++i) {
+        float capacity = rated && i < rated->size() ? (*rated)[i] : (rings ? ruleKg : settings.liftLength);
+        if (!std::isfinite(capacity))
+            capacity = 0.0f;
+        if (capacity < ruleKg)
+            ruleGoverns = false;
+        capacities.push_back(std::min(capacity, ruleKg));
     }
-    const bool partHolds = fdMax > fd;
-    Compare_size = partHolds ? "<" : ">";
-    Compare_the_results_5 = liftVerdictText(partHolds);
+    liftPart = liftPartCheck(capacities, in.weightKg > 0.0f ? in.weightKg : V * settings.concreteDensity, settings,
+                             nCounted);
+    reciprocal_z = liftFixedText(liftPart.reciprocalCos, 3);
+    lift_load_fd = liftFixedText(liftPart.partLoadKN, 3);
+    const float fdMax = liftPart.partCapacityKN;
+    if (!ruleGoverns)
+        lift_load_fd_max = liftFixedText(fdMax, 3);
+    else if (rings)
+        lift_load_fd_max = LiftText::of("0.25*PI*{1}^2*2*{3}/1000={3}", dRing, 65.0, fdMax);
+    else
+        lift_load_fd_max = LiftText::of("{3}/{3}={3}", C, 4.0, fdMax);
+    // A ring shows the design stress of its bar; a truss point the force it is checked against, N.
+    lift_design_load_carrying_capacity = rings ? 65 : liftRound(fdMax * 1000.0f);
+    Compare_size = liftPart.holds ? "<" : ">";
+    Compare_the_results_5 = liftVerdictText(liftPart.holds);
 
     // ---- 30: result ----------------------------------------------------------------------------------
     const std::pair<const LiftText*, int32_t> order[] = {
@@ -519,6 +535,21 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
         if (*verdict != kLiftSatisfied)
             return code;
     return kLiftPassed;
+}
+
+std::vector<int32_t> liftverify_plate::failedVerdicts() const
+{
+    std::vector<int32_t> failed;
+    const std::pair<const LiftText*, int32_t> verdicts[] = {
+        {&Compare_the_results_1, kLiftTopChordYield},      {&Compare_the_results_2, kLiftTopChordBuckling},
+        {&Compare_the_results_3, kLiftBottomChordYield},   {&Compare_the_results_4, kLiftWebBuckling},
+        {&Compare_the_ftk_results_1, kLiftConcreteTension}, {&Compare_the_ftk_results_2, kLiftConcreteTension},
+        {&Compare_the_results_5, kLiftLiftingPartFailed},
+    };
+    for (const auto& [verdict, code] : verdicts)
+        if (*verdict != kLiftSatisfied && std::find(failed.begin(), failed.end(), code) == failed.end())
+            failed.push_back(code);
+    return failed;
 }
 
 }  // namespace zel

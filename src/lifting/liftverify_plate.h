@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ struct PlateLiftInput {
     std::vector<VORN::Vector3> ringOffsets;
     float firstRingRadius = 0;
     float firstRingExtent = -1;  // largest box extent of the first ring's shape; < 0 without lines
+    // The panel's rated capacity (kg) of each truss lifting point and of each ring, in the order
+    // of the points and rings above; absent: the setting's for a truss point, the ring rule's for
+    // a ring.
+    std::optional<std::vector<float>> pointCapacities, ringCapacities;
 };
 
 struct liftverify_plate {
@@ -66,6 +71,11 @@ struct liftverify_plate {
     int32_t verify(subPlate* panel, int32_t* templateKey = nullptr);
     static PlateLiftInput gather(subPlate& panel);
     int32_t compute(const PlateLiftInput& in, const LiftCheckSettings& settings, int32_t* templateKey = nullptr);
+    // Codes of the verdicts that failed, in the order of the result code.
+    std::vector<int32_t> failedVerdicts() const;
+
+    // The lifting points' check as the result list shows it (not a report field).
+    LiftPartCheck liftPart;
 
     // ---- members, named after their report keys, with the example member's values ----
     std::string component_name = "2YB-1";

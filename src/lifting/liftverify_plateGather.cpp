@@ -106,6 +106,11 @@ PlateLiftInput liftverify_plate::gather(subPlate& panel)
     panel.trussLines(points);
     for (BaseObject* point : points)
         in.trussLiftPoints.push_back(point->getPosition());
+    // The panel's own capacities list its truss lifting points first, then its rings.
+    const std::vector<float> capacities = panel.getLiftingCapacities();
+    const size_t pointCount = std::min(points.size(), capacities.size());
+    in.pointCapacities.emplace(capacities.begin(), capacities.begin() + std::ptrdiff_t(pointCount));
+    in.ringCapacities.emplace(capacities.begin() + std::ptrdiff_t(pointCount), capacities.end());
 
     bool firstRing = true;
     for (const RebarBatch* group : {panel.liftingBars, panel.liftPointBars}) {

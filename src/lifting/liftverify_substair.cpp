@@ -83,6 +83,8 @@ StairLiftInput liftverify_substair::gather(subStairStair& flight)
             in.hookRadii.push_back(bar->radius);
     for (const std::array<float, 5>& p : flight.getLiftPointPositions(false))
         in.liftPointXs.push_back(p[0]);
+    in.pinCapacities = flight.getLiftingCapacities();
+    in.weightKg = flight.getWeight();
     return in;
 }
 
@@ -98,6 +100,17 @@ int32_t liftverify_substair::verify(subStairStair& flight)
 int32_t liftverify_substair::compute(const StairLiftInput& in, const LiftCheckSettings& settings)
 {
     component_name = in.name;
+    // The lifting pins against the weight, as the result list shows them, also for a flight that
+    // cannot be checked further.
+    std::vector<float> pinCapacities;
+    if (in.pinCapacities) {
+        pinCapacities = *in.pinCapacities;
+    } else {
+        for (float radius : in.pinRadii)
+            pinCapacities.push_back(
+                liftingPinCapacityKg(nearestLiftPinRow(std::round(radius * 2000.0f))));
+    }
+    liftPart = liftPartCheck(pinCapacities, in.weightKg.value_or(in.volume * settings.concreteDensity), settings);
     if (in.profile.size() < 7)
         return kLiftStairOutlineTooShort;
     const VORN::Vector3 u1 = in.profile[2] - in.profile[1], u2 = in.profile[3] - in.profile[2];
@@ -152,7 +165,8 @@ int32_t liftverify_substair::compute(const StairLiftInput& in, const LiftCheckSe
     const int row = nearestLiftPinRow(N);
     const float hef = LiftingPinTable[size_t(row)].heightTotal * 1000.0f;
     Effectively_buried_deep = liftTruncate(hef);
-    const float pPin = LiftingPinTable[size_t(row)].ratedLoad * 10.0f;
+    // A pin's capacity as checked: the flight's own rated capacity of its pins.
+    const float pPin = liftPart.partCapacityKN;
     bearing_capacity_nsa2 = pPin;
     lift_type_standard = LiftingPinNames[size_t(row)].asUTF8();
 
@@ -243,13 +257,14 @@ int32_t liftverify_substair::compute(const StairLiftInput& in, const LiftCheckSe
     pass_through_1 = liftVerdictText(!cracks);
 
     // ---- 10-11: pins ---------------------------------------------------------------------------------
-    const size_t nPins = std::max<size_t>(in.pinRadii.size(), 1);
+    // The pins carry the safety ratio times the flight's weight, shared by the pins that carry;
+    // the cone of the pin group below takes the same load per pin.
     const float k = std::fabs(1.0f / std::cos(theta * std::numbers::pi_v<float> / 180.0f));
-    const float fd = k * G / float(liftPartsCarrying(nPins));
-    reciprocal_z = liftFixedText(k, 3);
+    const float fd = liftPart.partLoadKN;
+    reciprocal_z = liftFixedText(liftPart.reciprocalCos, 3);
     lift_load_fd = liftFixedText(fd, 3);
     check_pull_out = liftFixedText(pPin, 3);
-    const bool pinHolds = pPin > fd;
+    const bool pinHolds = liftPart.holds;
     Compare_with_fd = pinHolds ? ">" : "<";
     pass_through_2 = liftVerdictText(pinHolds);
 
@@ -329,6 +344,19 @@ int32_t liftverify_substair::compute(const StairLiftInput& in, const LiftCheckSe
     if (pass_through_4 != kLiftSatisfied)
         return kLiftStairSidePullOut;
     return kLiftPassed;
+}
+
+std::vector<int32_t> liftverify_substair::failedVerdicts() const
+{
+    std::vector<int32_t> failed;
+    const std::pair<const LiftText*, int32_t> verdicts[] = {{&pass_through_1, kLiftConcreteTension},
+                                                            {&pass_through_2, kLiftStairFrontPullOut},
+                                                            {&pass_through_3, kLiftStairFrontCone},
+                                                            {&pass_through_4, kLiftStairSidePullOut}};
+    for (const auto& [verdict, code] : verdicts)
+        if (*verdict != kLiftSatisfied)
+            failed.push_back(code);
+    return failed;
 }
 
 }  // namespace zel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct StairLiftInput {
     int32_t hookType = 0;  // 3: lifting pin
     int32_t hookRow = 0;   // pin catalogue row of a kind-3 record
     float hookRadius = 0.007f;
+    // The flight's rated capacity of each lifting pin (kg); absent: the pin catalogue's by the
+    // pin's diameter.
+    std::optional<std::vector<float>> pinCapacities;
+    // The flight's weight (kg); absent: its concrete, volume x density.
+    std::optional<float> weightKg;
 };
 
 struct liftverify_substair {
@@ -48,6 +54,11 @@ struct liftverify_substair {
     int32_t verify(subStairStair& flight);
     static StairLiftInput gather(subStairStair& flight);
     int32_t compute(const StairLiftInput& in, const LiftCheckSettings& settings);
+    // Codes of the verdicts that failed, in the order of the result code.
+    std::vector<int32_t> failedVerdicts() const;
+
+    // The lifting pins' check as the result list shows it (not a report field).
+    LiftPartCheck liftPart;
 
     // ---- members, named after their report keys, with the example member's values ----
     std::string component_name = "ST-30-37";

@@ -119,6 +119,10 @@ int32_t liftverify_wall::compute(const WallLiftInput& in, const LiftCheckSetting
     concrete_damage_safe = gammaC;
     concert_intensityPecent = settings.liftPercent;
 
+    // The lifting rings against the weight, as the result list shows them, also for a wall that
+    // cannot be checked further (a weight not given is the concrete's).
+    liftPart = liftPartCheck(in.capacities, in.weightKg > 0.0f ? in.weightKg : V * settings.concreteDensity, settings);
+
     // Members that cannot be checked stop before any quantity is computed.
     const bool finite = std::isfinite(V) && std::isfinite(gamma) && std::isfinite(in.boltStartDistance) &&
                         std::isfinite(in.boltSpacing) && std::isfinite(in.boltEdgeDistanceA) &&
@@ -134,14 +138,16 @@ int32_t liftverify_wall::compute(const WallLiftInput& in, const LiftCheckSetting
     if (nBolts > 0 && (in.boltsAcross < 1 || in.boltsUp < 1))
         return kLiftPartCountUnsupported;
 
-    float pLift = 13000.0f;
+    // A ring's capacity as checked, in N: the wall's own rated capacity of its rings. Without
+    // rings there is nothing to lift by: no part, no capacity.
+    const float pLift = liftPart.partCapacityKN * 1000.0f;
     if (nRings == 0) {
         lift_type = "弯吊钩";
         lift_type_standard = "弯吊钩-2";
         lift_diameter = 14;
         lift_intensity = "HPB300";
-        lift_design_carry_capacity = 13000;
-        lift_number = 2;
+        lift_design_carry_capacity = 0;
+        lift_number = 0;
         arrange_B1 = 440;
         arrange_B2 = 1320;
         arrange_B3 = 440;
@@ -151,7 +157,6 @@ int32_t liftverify_wall::compute(const WallLiftInput& in, const LiftCheckSetting
             lift_type_standard = in.ringName;
         lift_diameter = liftRound(in.firstRingRadius * 2000.0f);
         lift_intensity = steelGradeNameOf(in.ringSteelGrade);
-        pLift = in.capacities.front() * 10.0f;
         lift_design_carry_capacity = liftTruncate(pLift);
         lift_number = int32_t(nRings);
 
@@ -303,13 +308,12 @@ int32_t liftverify_wall::compute(const WallLiftInput& in, const LiftCheckSetting
     pass_through_3 = liftVerdictText(coneHolds);
 
     // The report reads "f_l <sign> P", so the sign is "<" when the ring holds.
-    const float fl = k * G / float(liftPartsCarrying(nRings));
+    // The rings carry the safety ratio times the wall's weight, shared by the rings that carry.
     const float P = pLift / 1000.0f;
-    lift_load_fd_2 = liftFixedText(fl, 3);
+    lift_load_fd_2 = liftFixedText(liftPart.partLoadKN, 3);
     max_lift_power = liftFixedSpacedText(P, 3);
-    const bool ringHolds = P > fl;
-    Compare_with_fd2 = ringHolds ? "<" : ">";
-    pass_through_4 = liftVerdictText(ringHolds);
+    Compare_with_fd2 = liftPart.holds ? "<" : ">";
+    pass_through_4 = liftVerdictText(liftPart.holds);
 
     pass_through_5 = pass_through_1;
     Pass_through_6 = pass_through_2;
@@ -333,6 +337,19 @@ int32_t liftverify_wall::compute(const WallLiftInput& in, const LiftCheckSetting
     if (pass_through_4 != kLiftSatisfied)
         return kLiftLiftingPartFailed;
     return kLiftPassed;
+}
+
+std::vector<int32_t> liftverify_wall::failedVerdicts() const
+{
+    std::vector<int32_t> failed;
+    const std::pair<const LiftText*, int32_t> verdicts[] = {{&pass_through_1, kLiftConcreteTension},
+                                                            {&pass_through_2, kLiftDemouldPullOut},
+                                                            {&pass_through_3, kLiftDemouldCone},
+                                                            {&pass_through_4, kLiftLiftingPartFailed}};
+    for (const auto& [verdict, code] : verdicts)
+        if (*verdict != kLiftSatisfied)
+            failed.push_back(code);
+    return failed;
 }
 
 }  // namespace zel

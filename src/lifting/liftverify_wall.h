@@ -50,6 +50,11 @@ struct liftverify_wall {
     int32_t verify(Wall_prefab3D& wall);
     static WallLiftInput gather(Wall_prefab3D& wall);
     int32_t compute(const WallLiftInput& in, const LiftCheckSettings& settings);
+    // Codes of the verdicts that failed, in the order of the result code.
+    std::vector<int32_t> failedVerdicts() const;
+
+    // The lifting rings' check as the result list shows it (not a report field).
+    LiftPartCheck liftPart;
 
     // ---- members, named after their report keys, with the example member's values ----
     std::string component_name = "YZQ-1";

@@ -2,14 +2,34 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "geometry/SingleLine.h"
 #include "rebar/AnchorPlateBatch.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "wallpart/SettingsLegacyRecords.h"
 #include "wallpart/WallPartRecordIO.h"
 #include "wallpart/subwall_endpointSetting2.h"
 #include "wallpart/subwall_flatHoopSetting.h"
 
 namespace zel {
+
+namespace {
+
+// Earlier versions saved the anchor bars of walls below the top floor with a 1 mm placeholder
+// line, which every sheet, bar list and production file then listed as a bar of its own. Such a
+// group is laid again from the settings instead of being carried on.
+bool holdsPlaceholderLines(const RebarBatch* group)
+{
+    if (!group)
+        return false;
+    for (const auto& bar : group->copyRebarList(false))
+        for (const SingleLine& line : bar->shape.lines)
+            if (line.measureLength() < 0.002f)
+                return true;
+    return false;
+}
+
+}  // namespace
 
 subwall_endpoint::subwall_endpoint()
 {
@@ -91,6 +111,8 @@ bool subwall_endpoint::load(Loader& l, int32_t version)
         relinkAnchorPlatesOf(anchorBars, *plates);
     }
     wallrec::readText(l);
+    if (holdsPlaceholderLines(anchorBars))
+        markBarsDirty();
     return true;
 }
 

@@ -457,8 +457,8 @@ void subwall_endpoint::layoutAnchorBars(const subwall_mainSetting& main, const s
     const std::vector<std::shared_ptr<RebarData>> bars =
         prepareBentBars(*this, anchorBars, int32_t(positions.size()));
     const float ra = hoop.extraAPRadius, r = own.verticalRebarRadius, c = main.protection_Layer_Thickness;
-    const float deviceDepth = AnchorPlate::sizeFor(ra, hoop.aPType, hoop.customApPropertyName) -
-                              AnchorPlate::dimension16For(ra, hoop.aPType, hoop.customApPropertyName);
+    const float deviceSize = AnchorPlate::sizeFor(ra, hoop.aPType, hoop.customApPropertyName);
+    const float deviceDepth = deviceSize - AnchorPlate::dimension16For(ra, hoop.aPType, hoop.customApPropertyName);
     const bool topFloor = main.isTopFloorWall != 0;
     float E = own.verticalRebarExtendLen;
     if (hoop.autoVerticalExtendLen)
@@ -483,23 +483,27 @@ void subwall_endpoint::layoutAnchorBars(const subwall_mainSetting& main, const s
             const float zSign = u % 2 == 0 ? (mask == 1 ? -1.0f : 1.0f) : (mask == 2 ? 1.0f : -1.0f);
             applyTopHook(end, main, ra, zSign);
         }
+        // The foot runs from where the bar enters its device (the device's embedment below the
+        // device top) up to the anchorage length above the wall's bottom, never ending inside the
+        // device. A top-floor wall's bar also leaves the top; with the fixed device (type 4) it is
+        // that top bar alone, the device sitting at its lower end. Below the top floor every
+        // device type gets its foot: a placeholder in its place would be a 1 mm bar in the
+        // sheets, bar lists and production files.
         MultiLine shape;
-        if (hoop.aPType != 4) {
+        if (!topFloor || hoop.aPType != 4) {
             SingleLine foot;
             foot.addPoint(Vector3(0, deviceDepth, 0));
-            foot.addPoint(Vector3(0, hoop.extraAPBottomLen, 0));
+            foot.addPoint(Vector3(0, std::max(hoop.extraAPBottomLen, deviceSize), 0));
             shape.addLine(foot);
         }
-        SingleLine upper;
         if (topFloor) {
+            SingleLine upper;
             upper.addPoint(Vector3(0, Hb + H - hoop.extraAPTopLen, 0));
             upper.addPoint(Vector3(0, E + Hb + H, 0));
+            shape.addLine(upper);
         } else {
-            upper.addPoint(Vector3(0, deviceDepth - 0.001f, 0));
-            upper.addPoint(Vector3(0, deviceDepth, 0));
             end = plainEnd(E);
         }
-        shape.addLine(upper);
         bar.setShape(shape);
         bar.setRadius(ra);
         bar.setEndPointProperty(true, start);

@@ -39,6 +39,9 @@ int32_t liftverify_beam::compute(const BeamLiftInput& in, const LiftCheckSetting
     const float a = reduceLiftAngle(settings.liftAngle);
     verticalAnle = a;
 
+    // The lifting parts: one check that the result list shows too.
+    const LiftPartCheck part = liftPartCheck(in.capacities, in.weightKg.value_or(V * settings.concreteDensity), settings);
+
     // Members that cannot be checked keep the example values from here on.
     const size_t n = in.barX.size();
     if (n == 0 || in.capacities.empty() || !in.hasRingProperty)
@@ -52,7 +55,7 @@ int32_t liftverify_beam::compute(const BeamLiftInput& in, const LiftCheckSetting
     if (!finiteInput || !(L > 0.0f) || !(B > 0.0f) || !(H > 0.0f) || !(xs.back() > xs.front()))
         return kLiftComputationError;
 
-    const float P = 10.0f * in.capacities.front();
+    const float P = part.partCapacityKN * 1000.0f;
     lift_type = in.ringType == 3 ? "吊钉" : "吊环";
     lift_type_standard = in.ringName;
     lift_diameter = liftRound(in.firstBarRadius * 2000.0f);
@@ -98,13 +101,10 @@ int32_t liftverify_beam::compute(const BeamLiftInput& in, const LiftCheckSetting
     Compare_with_standard = concreteFails ? ">" : "<";
     pass_through_1 = std::string(concreteFails ? kLiftNotSatisfied : kLiftSatisfied);
 
-    const float r = std::fabs(1.0f / std::cos(a * std::numbers::pi_v<float> / 180.0f));
-    reciprocal_z = liftFixed(r, 3);
-    const float Fd = r * G / float(liftPartsCarrying(n));
-    lift_load_fd = liftFixed(Fd, 3);
-    const float Pd = P / 1000.0f;
-    lift_load_fd_max_beam = liftFixed(Pd, 3);
-    const bool partHolds = Pd > Fd;
+    reciprocal_z = liftFixed(part.reciprocalCos, 3);
+    lift_load_fd = liftFixed(part.partLoadKN, 3);
+    lift_load_fd_max_beam = liftFixed(part.partCapacityKN, 3);
+    const bool partHolds = part.holds;
     Compare_size = partHolds ? ">" : "<";
     pass_through_2 = std::string(partHolds ? kLiftSatisfied : kLiftNotSatisfied);
 
@@ -146,6 +146,12 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
     concrete_damage_safe = gammaC;
     concert_intensityPecent = settings.liftPercent;
 
+    std::vector<float> capacities = in.capacities;
+    if (capacities.empty() && in.hasRingProperty && in.ringType == 3)
+        for (float radius : in.ringRadii)
+            capacities.push_back(liftingPinCapacityKg(nearestLiftPinRow(std::round(radius * 2000.0f))));
+    const LiftPartCheck part = liftPartCheck(capacities, in.weightKg.value_or(V * settings.concreteDensity), settings);
+
     // Members that cannot be checked stop before any quantity is computed.
     const bool finite = std::isfinite(V) && std::isfinite(gamma) && std::isfinite(in.pinLowerEndDistance) &&
                         std::isfinite(in.pinUpperEndDistance) && std::isfinite(in.pinEdgeDistance) &&
@@ -154,30 +160,24 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
     if (!finite || !(X > 0.0f) || !(Y > 0.0f) || !(Z > 0.0f) || !(gammaC > 0.0f))
         return kLiftComputationError;
     const size_t nRings = in.ringRadii.size();
-    if (nRings > 0 && (!in.hasRingProperty || (in.ringType != 3 && in.capacities.empty())))
+    if (nRings > 0 && (!in.hasRingProperty || capacities.empty()))
         return kLiftNoLiftingParts;
     const bool endDistancesSet = in.pinUpperEndDistance > 0.0001f && in.pinLowerEndDistance > 0.0001f;
     const size_t nPins = in.pins.size();
     if (nPins == 1 && !endDistancesSet)
         return kLiftPartCountUnsupported;
 
-    float pLift = 13000.0f;
+    const float pLift = part.partCapacityKN * 1000.0f;
     if (nRings == 0) {
         lift_type = "弯吊钩";
         lift_type_standard = "弯吊钩-1";
         lift_diameter = 6;
         lift_intensity = "HPB300";
-        lift_design_carry_capacity = 13000;
-        lift_number = 2;
+        lift_design_carry_capacity = 0;
+        lift_number = 0;
     } else {
         const float d = std::round(in.ringRadii.front() * 2000.0f);
-        if (in.ringType == 3) {
-            lift_type = "吊钉";
-            pLift = LiftingPinTable[size_t(nearestLiftPinRow(d))].ratedLoad * 10.0f * 1000.0f;
-        } else {
-            lift_type = "吊环";
-            pLift = in.capacities.front() * 10.0f;
-        }
+        lift_type = in.ringType == 3 ? "吊钉" : "吊环";
         lift_design_carry_capacity = liftTruncate(pLift);
         lift_type_standard = in.ringName;
         lift_diameter = liftTruncate(d);
@@ -320,12 +320,11 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
     Compare_with_fd_N = coneHolds ? ">" : "<";
     pass_through_3 = std::string(coneHolds ? kLiftSatisfied : kLiftNotSatisfied);
 
-    const float fl = k * G / float(liftPartsCarrying(nRings));
-    const float P = pLift / 1000.0f;
-    lift_load_fd_2 = liftFixed(fl, 3);
+    const float P = part.partCapacityKN;
+    lift_load_fd_2 = liftFixed(part.partLoadKN, 3);
     max_lift_power = liftFixed(P, 3);
     max_lift_power_rc = max_lift_power;
-    Compare_with_fd2 = P > fl ? ">" : "<";
+    Compare_with_fd2 = part.holds ? ">" : "<";
     pass_through_4 = std::string(Compare_with_fd2 == ">" ? kLiftSatisfied : kLiftNotSatisfied);
 
     pass_through_5 = pass_through_1;
@@ -399,20 +398,22 @@ int32_t liftverify_wall::compute(const WallLiftInput& in, const LiftCheckSetting
     if (!finite || !(A > 0.0f) || !(B > 0.0f) || !(T > 0.0f) || !(gammaC > 0.0f))
         return kLiftComputationError;
     const size_t nRings = in.ringPoints.size();
+    const LiftPartCheck part =
+        liftPartCheck(in.capacities, in.weightKg > 0.0f ? in.weightKg : V * settings.concreteDensity, settings);
     if (nRings > 0 && (!in.hasRingProperty || in.capacities.empty()))
         return kLiftNoLiftingParts;
     const size_t nBolts = in.boltOffsets.size();
     if (nBolts > 0 && (in.boltsAcross < 1 || in.boltsUp < 1))
         return kLiftPartCountUnsupported;
 
-    float pLift = 13000.0f;
+    const float pLift = part.partCapacityKN * 1000.0f;
     if (nRings == 0) {
         lift_type = "弯吊钩";
         lift_type_standard = "弯吊钩-2";
         lift_diameter = 14;
         lift_intensity = "HPB300";
-        lift_design_carry_capacity = 13000;
-        lift_number = 2;
+        lift_design_carry_capacity = 0;
+        lift_number = 0;
         arrange_B1 = 440;
         arrange_B2 = 1320;
         arrange_B3 = 440;
@@ -422,7 +423,6 @@ int32_t liftverify_wall::compute(const WallLiftInput& in, const LiftCheckSetting
             lift_type_standard = in.ringName;
         lift_diameter = liftRound(in.firstRingRadius * 2000.0f);
         lift_intensity = steelGradeNameOf(in.ringSteelGrade);
-        pLift = in.capacities.front() * 10.0f;
         lift_design_carry_capacity = liftTruncate(pLift);
         lift_number = int32_t(nRings);
 
@@ -576,11 +576,10 @@ int32_t liftverify_wall::compute(const WallLiftInput& in, const LiftCheckSetting
     pass_through_3 = std::string(coneHolds ? kLiftSatisfied : kLiftNotSatisfied);
 
     // The report reads "f_l <sign> P", so the sign is "<" when the ring holds.
-    const float fl = k * G / float(liftPartsCarrying(nRings));
     const float P = pLift / 1000.0f;
-    lift_load_fd_2 = liftFixed(fl, 3);
+    lift_load_fd_2 = liftFixed(part.partLoadKN, 3);
     max_lift_power = liftFixedSpaced(P, 3);
-    const bool ringHolds = P > fl;
+    const bool ringHolds = part.holds;
     Compare_with_fd2 = ringHolds ? "<" : ">";
     pass_through_4 = std::string(ringHolds ? kLiftSatisfied : kLiftNotSatisfied);
 
@@ -665,7 +664,15 @@ int32_t liftverify_substair::compute(const StairLiftInput& in, const LiftCheckSe
     const int row = nearestLiftPinRow(N);
     const float hef = LiftingPinTable[size_t(row)].heightTotal * 1000.0f;
     Effectively_buried_deep = liftTruncate(hef);
-    const float pPin = LiftingPinTable[size_t(row)].ratedLoad * 10.0f;
+    std::vector<float> pinCapacities;
+    if (in.pinCapacities)
+        pinCapacities = *in.pinCapacities;
+    else
+        for (float radius : in.pinRadii)
+            pinCapacities.push_back(liftingPinCapacityKg(nearestLiftPinRow(std::round(radius * 2000.0f))));
+    const LiftPartCheck part =
+        liftPartCheck(pinCapacities, in.weightKg.value_or(in.volume * settings.concreteDensity), settings);
+    const float pPin = part.partCapacityKN;
     bearing_capacity_nsa2 = pPin;
     lift_type_standard = LiftingPinNames[size_t(row)].asUTF8();
 
@@ -756,13 +763,12 @@ int32_t liftverify_substair::compute(const StairLiftInput& in, const LiftCheckSe
     pass_through_1 = std::string(cracks ? kLiftNotSatisfied : kLiftSatisfied);
 
     // ---- 10-11: pins ---------------------------------------------------------------------------------
-    const size_t nPins = std::max<size_t>(in.pinRadii.size(), 1);
     const float k = std::fabs(1.0f / std::cos(theta * std::numbers::pi_v<float> / 180.0f));
-    const float fd = k * G / float(liftPartsCarrying(nPins));
-    reciprocal_z = liftFixed(k, 3);
+    const float fd = part.partLoadKN;
+    reciprocal_z = liftFixed(part.reciprocalCos, 3);
     lift_load_fd = liftFixed(fd, 3);
     check_pull_out = liftFixed(pPin, 3);
-    const bool pinHolds = pPin > fd;
+    const bool pinHolds = part.holds;
     Compare_with_fd = pinHolds ? ">" : "<";
     pass_through_2 = std::string(pinHolds ? kLiftSatisfied : kLiftNotSatisfied);
 
@@ -1073,12 +1079,10 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
         *templateKey = (threeRows ? kLiftTemplatePlate6Points : kLiftTemplatePlate4Points) + (rings ? 1 : 0);
     if (!rings) {
         lift_type = "桁架加强筋";
-        // The stiffening bars at the lifting points are ribbed bars, as the bar lists name them.
-        lift_intensity = "HRB400";
+        lift_intensity = steelGradeNameOf(in.barGrade);
         lift_length = liftRound(in.trussLiftBarLength * 1000.0f);
         // Single precision, so that a 0.0045 m radius reads as 9 mm.
         lift_diameter = liftTruncate(in.trussLiftBarRadius * 2000.0f);
-        lift_design_load_carrying_capacity = 65;
         lift_quantity = std::to_string(nLift);
         lift_quantity_weighted = std::to_string(nCounted);
     }
@@ -1346,21 +1350,34 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
     Compare_the_results_4 = plateVerdict(Vallow > 0.0f && std::fabs(Vallow) > std::fabs(shear));
 
     // ---- 29: lifting parts -------------------------------------------------------------------------
-    const float k = 1.0f / std::cos(v * kPlatePi / 180.0f);
-    const float fd = G * k / float(nCounted);
-    reciprocal_z = liftFixed(k, 3);
-    lift_load_fd = liftFixed(fd, 3);
-    float fdMax;
-    if (rings) {
-        const float d = float(lift_diameter);
-        fdMax = d * d * kPlatePi * 0.25f * 2.0f * 65.0f / 1000.0f;
-        lift_load_fd_max = "0.25*PI*" + liftFixed(dRing, 1) + "^2*2*" + liftFixed(65.0, 3) + "/1000=" + liftFixed(fdMax, 3);
-    } else {
-        const float C = plateTrussPointCapacity(wk_intensity_kwb);
-        fdMax = C * 0.25f;
-        lift_load_fd_max = liftFixed(C, 3) + "/" + liftFixed(4.0, 3) + "=" + liftFixed(fdMax, 3);
+    const float C = plateTrussPointCapacity(wk_intensity_kwb);
+    const float ruleKN = rings ? float(lift_diameter) * float(lift_diameter) * kPlatePi * 0.25f * 2.0f * 65.0f / 1000.0f
+                               : C * 0.25f;
+    const float ruleKg = ruleKN * 100.0f;
+    const std::optional<std::vector<float>>& rated = rings ? in.ringCapacities : in.pointCapacities;
+    std::vector<float> capacities;
+    bool ruleGoverns = true;
+    for (size_t i = 0; i < nLift; ++i) {
+        float capacity = rated && i < rated->size() ? (*rated)[i] : (rings ? ruleKg : settings.liftLength);
+        if (!std::isfinite(capacity))
+            capacity = 0.0f;
+        if (capacity < ruleKg)
+            ruleGoverns = false;
+        capacities.push_back(std::min(capacity, ruleKg));
     }
-    const bool partHolds = fdMax > fd;
+    const LiftPartCheck part = liftPartCheck(capacities, in.weightKg > 0.0f ? in.weightKg : V * settings.concreteDensity,
+                                             settings, nCounted);
+    reciprocal_z = liftFixed(part.reciprocalCos, 3);
+    lift_load_fd = liftFixed(part.partLoadKN, 3);
+    const float fdMax = part.partCapacityKN;
+    if (!ruleGoverns)
+        lift_load_fd_max = liftFixed(fdMax, 3);
+    else if (rings)
+        lift_load_fd_max = "0.25*PI*" + liftFixed(dRing, 1) + "^2*2*" + liftFixed(65.0, 3) + "/1000=" + liftFixed(fdMax, 3);
+    else
+        lift_load_fd_max = liftFixed(C, 3) + "/" + liftFixed(4.0, 3) + "=" + liftFixed(fdMax, 3);
+    lift_design_load_carrying_capacity = rings ? 65 : liftRound(fdMax * 1000.0f);
+    const bool partHolds = part.holds;
     Compare_size = partHolds ? "<" : ">";
     Compare_the_results_5 = plateVerdict(partHolds);
 

@@ -57,14 +57,14 @@ TEST(LiftVerifyBeam, WorkedExample)
         {r.Compare_with_standard, "<"},
         {r.pass_through_1, "满足"},
         {r.reciprocal_z, "1.000"},
-        {r.lift_load_fd, "3.020"},
+        {r.lift_load_fd, "3.624"},  // 1.2 x 6.040 over two rings
         {r.lift_load_fd_max_beam, "20.000"},
         {r.Compare_size, ">"},
         {r.pass_through_2, "满足"},
         {r.Demodal_check_loseDisplay, "1.507"},
         {r.tensile_stress_wDisplay, "0.132"},
         {r.lift_load_fd_max_beamDisplay, "20.000"},
-        {r.lift_load_fdDisplay, "3.020"},
+        {r.lift_load_fdDisplay, "3.624"},
     };
     for (const auto& [actual, expected] : texts)
         EXPECT_EQ(actual, expected);
@@ -95,20 +95,20 @@ TEST(LiftVerifyBeam, LayoutsAnglesAndVerdicts)
         const char* fd;
     };
     const Case cases[] = {
-        {"wider rings", {-1.21f, 1.21f}, 90, 2000, kLiftPassed, "300.0", "2420.0", "300.0", "2.061", "-0.135", "3.020"},
+        {"wider rings", {-1.21f, 1.21f}, 90, 2000, kLiftPassed, "300.0", "2420.0", "300.0", "2.061", "-0.135", "3.624"},
         // Three rings: three-support formulas, the support moment positive.
         {"three rings", {-0.91f, 0.0f, 0.91f}, 90, 2000, kLiftPassed, "600.0", "910.0", "600.0", "0.067", "0.540",
-         "2.013"},
+         "2.416"},
         // Four rings: two-support formulas with the spacing of neighbours.
         {"four rings", {-0.9f, -0.3f, 0.3f, 0.9f}, 90, 2000, kLiftPassed, "610.0", "600.0", "610.0", "-0.423",
-         "-0.558", "2.013"},  // three of the four rings carry the beam
+         "-0.558", "2.416"},  // three of the four rings carry the beam
         // 300 / 900 mm overhangs: the support moment of the longer one.
         {"unequal overhangs", {-1.21f, 0.61f}, 90, 2000, kLiftPassed, "300.0", "1820.0", "900.0", "0.567", "-1.215",
-         "3.020"},
+         "3.624"},
         {"sling at 60 degrees", {-0.91f, 0.91f}, 60, 2000, kLiftPassed, "600.0", "1820.0", "600.0", "0.702",
-         "-0.540", "3.487"},
+         "-0.540", "4.185"},
         {"ring too weak", {-0.91f, 0.91f}, 90, 300, kLiftLiftingPartFailed, "600.0", "1820.0", "600.0", "0.702",
-         "-0.540", "3.020"},
+         "-0.540", "3.624"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,14 +132,14 @@ TEST(LiftVerifyBeam, LayoutsAnglesAndVerdicts)
         EXPECT_EQ(r.lift_number, int32_t(c.barX.size()));
     }
 
-    // Capacity equal to the load does not hold (both 3.125 kN, exact in binary).
+    // Capacity equal to the load does not hold (both 3.75 kN: 1.2 x 625 kg over two rings).
     BeamLiftInput equal = workedBeam();
     equal.volume = 0.25f;
-    equal.capacities = {312.5f, 312.5f};
+    equal.capacities = {375.0f, 375.0f};
     liftverify_beam e;
     EXPECT_EQ(e.compute(equal, LiftCheckSettings{}), kLiftLiftingPartFailed);
-    EXPECT_EQ(e.lift_load_fd, "3.125");
-    EXPECT_EQ(e.lift_load_fd_max_beam, "3.125");
+    EXPECT_EQ(e.lift_load_fd, "3.750");
+    EXPECT_EQ(e.lift_load_fd_max_beam, "3.750");
     EXPECT_EQ(e.Compare_size, "<");
 
     // A slender deep-loaded beam cracks: the concrete verdict comes first.
@@ -209,7 +209,7 @@ TEST(LiftVerifyBeam, FourRingsCarryAsThree)
     liftverify_beam strong;
     ASSERT_EQ(strong.compute(in, LiftCheckSettings{}), kLiftPassed);
     const float third = std::stof(strong.lift_load_fd);  // kN a ring, three counted
-    EXPECT_NEAR(third, 6.04f / 3.0f, 0.002f);  // the self-weight shared by three rings
+    EXPECT_NEAR(third, 1.2f * 6.04f / 3.0f, 0.002f);  // 1.2 x the weight shared by three rings
     // 0.9 of the third: more than a quarter of the load, less than a third.
     in.capacities.assign(4, 0.9f * third * 100.0f);
     liftverify_beam weak;

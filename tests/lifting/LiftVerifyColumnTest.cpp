@@ -74,7 +74,7 @@ TEST(LiftVerifyColumn, WorkedExample)
         {r.compare_ren, "1.000"},
         {r.mark3, "1.000"},
         {r.vertebral_area_NC0, "518400.0"},
-        {r.lift_load_fd_2, "9.375"},
+        {r.lift_load_fd_2, "11.250"},  // 1.2 x 18.75 over two rings
         {r.max_lift_power, "20.000"},
         {r.max_lift_power_rc, "20.000"},
         {r.Compare_with_fd2, ">"},
@@ -113,20 +113,21 @@ TEST(LiftVerifyColumn, RingsPinsAndStops)
         r.compute(in, LiftCheckSettings{});
         EXPECT_EQ(r.bending_moment, "1.315");
         EXPECT_EQ(r.bending_moment_seat, "2.618");
-        EXPECT_EQ(r.lift_load_fd_2, "6.250");
+        EXPECT_EQ(r.lift_load_fd_2, "7.500");
     }
     {
-        // Without rings: two bent hooks of 13000 N, the load over one part.
+        // Without rings nothing lifts the column: no part, no capacity, the whole required load
+        // (1.2 x 18.75) on the one part counted.
         ColumnLiftInput in = workedColumn();
         in.ringRadii.clear();
         in.capacities.clear();
         liftverify_column r;
         EXPECT_EQ(r.compute(in, LiftCheckSettings{}), kLiftLiftingPartFailed);
         EXPECT_EQ(r.lift_type_standard, "弯吊钩-1");
-        EXPECT_EQ(r.lift_design_carry_capacity, 13000);
-        EXPECT_EQ(r.lift_number, 2);
-        EXPECT_EQ(r.lift_load_fd_2, "18.750");
-        EXPECT_EQ(r.max_lift_power, "13.000");
+        EXPECT_EQ(r.lift_design_carry_capacity, 0);
+        EXPECT_EQ(r.lift_number, 0);
+        EXPECT_EQ(r.lift_load_fd_2, "22.500");
+        EXPECT_EQ(r.max_lift_power, "0.000");
         EXPECT_EQ(r.pass_through_4, "不满足");
     }
     {
@@ -158,7 +159,7 @@ TEST(LiftVerifyColumn, RingsPinsAndStops)
         EXPECT_EQ(r.bearing_capacity_nsa2, 25.0f);
         EXPECT_EQ(r.lift_type_standard_knockout, "KK2.5*170 (2.5T)");
         EXPECT_EQ(r.reciprocal_z, "1.155");
-        EXPECT_EQ(r.lift_load_fd_2, "10.825");
+        EXPECT_EQ(r.lift_load_fd_2, "12.990");
     }
     {
         ColumnLiftInput in = workedColumn();

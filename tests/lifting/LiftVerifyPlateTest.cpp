@@ -110,7 +110,7 @@ TEST(LiftVerifyPlate, FourTrussPoints)
         {r.shear_force_mid_alloWDisplay, "5.747"},
         {r.shear_force_maXDisplay, "1.615"},
         {r.reciprocal_z, "1.000"},
-        {r.lift_load_fd, "3.000"},  // three of the four points carry the panel
+        {r.lift_load_fd, "3.600"},  // 1.2 x 9 kN, three of the four points carry the panel
         {r.lift_load_fd_max, "15.000/4.000=3.750"},
         {r.Compare_size, "<"},
     };
@@ -194,7 +194,7 @@ TEST(LiftVerifyPlate, LayoutsTurnedPanelsAndRings)
         EXPECT_EQ(r.lift_diameter, 14);
         EXPECT_EQ(r.lift_length, 826);
         EXPECT_EQ(r.whether_all_su, count == 4 ? "是" : "否");
-        EXPECT_EQ(r.lift_load_fd, "3.000");
+        EXPECT_EQ(r.lift_load_fd, "3.600");
         EXPECT_EQ(r.lift_load_fd_max, "0.25*PI*14.0^2*2*65.000/1000=20.012");
         EXPECT_EQ(r.rings_number_weighted, 3);
         EXPECT_EQ(r.lift_quantity_weighted, "3");
@@ -224,6 +224,7 @@ TEST(LiftVerifyPlate, FailedVerdictsGiveTheirCodes)
         // A heavy panel: the lifting points fail, the code says so.
         PlateLiftInput in = workedPanel(2, 2, false);
         in.volume = 0.62f;
+        in.weightKg = 1550.0f;
         liftverify_plate r;
         EXPECT_EQ(r.compute(in, LiftCheckSettings{}), kLiftLiftingPartFailed);
         EXPECT_EQ(r.Compare_the_results_5, "不满足");
@@ -303,6 +304,7 @@ TEST(LiftVerifyPlate, FourRingsCarryAsThree)
         in.firstRingRadius = 0.0025f;
         LiftCheckSettings s;
         s.liftCount = counted;
+        s.liftCoefficientA = 1.0f;  // the weight itself, so that the shares above hold
         liftverify_plate r;
         int32_t key = -2;
         EXPECT_EQ(r.compute(in, s, &key), kLiftLiftingPartFailed);

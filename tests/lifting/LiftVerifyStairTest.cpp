@@ -67,7 +67,7 @@ TEST(LiftVerifyStair, WorkedFlight)
         {r.bending_moment_max, "3.568"},
         {r.tensile_stress_w, "0.812"},
         {r.Demodal_check_lose, "1.507"},
-        {r.lift_load_fd, "6.250"},  // three of the four pins carry the flight
+        {r.lift_load_fd, "7.500"},  // 1.2 x 18.75, three of the four pins carry the flight
         {r.check_pull_out, "25.000"},
         {r.lift_length_S, "1430.0"},
         {r.Compare_with_3hef2, ">"},
@@ -119,7 +119,7 @@ TEST(LiftVerifyStair, GradesHooksAndEnds)
         r.compute(in, LiftCheckSettings{});
         EXPECT_EQ(r.max_lift_power, "50.000");
         EXPECT_EQ(r.lift_load_fd_2, "6.250");  // three hooks
-        EXPECT_EQ(r.lift_load_fd, "6.250");    // four pins, three counted
+        EXPECT_EQ(r.lift_load_fd, "7.500");    // four pins, three counted
         EXPECT_EQ(r.lift_diameter_knockout, 20);
     }
     {

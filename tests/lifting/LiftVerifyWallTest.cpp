@@ -76,7 +76,7 @@ TEST(LiftVerifyWall, WorkedExample)
         {r.FD_MultiRatio, ""},  // one anchor: the example text stays
         {r.lift_load_fd_N, "6.250"},
         {r.pass_through_3, "满足"},
-        {r.lift_load_fd_2, "12.500"},
+        {r.lift_load_fd_2, "15.000"},  // 1.2 x 25 over two rings
         {r.max_lift_power, " 20.000"},
         {r.Compare_with_fd2, "<"},
         {r.pass_through_4, "满足"},
@@ -112,17 +112,17 @@ TEST(LiftVerifyWall, PartsLayoutsAndStops)
         EXPECT_EQ(r.arrange_B3, 440);
     }
     {
-        // Without rings: two bent hooks of 13 kN carry the whole weight.
+        // Without rings nothing lifts the wall: no part, no capacity, the whole required load.
         WallLiftInput in = workedWall();
         in.ringPoints.clear();
         in.capacities.clear();
         liftverify_wall r;
         EXPECT_EQ(r.compute(in, LiftCheckSettings{}), kLiftLiftingPartFailed);
         EXPECT_EQ(r.lift_type_standard, "弯吊钩-2");
-        EXPECT_EQ(r.lift_design_carry_capacity, 13000);
+        EXPECT_EQ(r.lift_design_carry_capacity, 0);
         EXPECT_EQ(r.arrange_B2, 1320);
-        EXPECT_EQ(r.lift_load_fd_2, "25.000");
-        EXPECT_EQ(r.max_lift_power, " 13.000");
+        EXPECT_EQ(r.lift_load_fd_2, "30.000");
+        EXPECT_EQ(r.max_lift_power, " 0.000");
         EXPECT_EQ(r.Compare_with_fd2, ">");
         EXPECT_EQ(r.pass_through_4, "不满足");
     }

@@ -11,6 +11,7 @@
 #include "SyntheticWalls.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
+#include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "wallpart/BarCranking.h"
@@ -1090,6 +1091,94 @@ TEST(EdgeMemberVerticalBars, NonBearingLoops)
             for (const auto& bar : bars)
                 EXPECT_NEAR(bar->offset.z, 0.0f, 1e-6);  // one U per position, centred
         }
+    }
+}
+
+// The sleeve bars of a non-load-bearing wall's edge member (⌀12 by default, "砼墙套筒纵筋"): each
+// enters its device by the device's embedment and runs up to the anchorage length above the
+// wall's bottom, so its length is the embedment plus the anchorage above the device; on a wall
+// below the top floor that is the whole bar, whatever the device. The devices' heights and
+// embedments are the catalogue's: half-grouted GT12 0.14 / 0.019, GT16 0.174 / 0.022, GT40
+// 0.426 / 0.056, full-grouted GT12H 0.21 / 0.092, the fixed device 0.15 / 0.14.
+TEST(EdgeMemberVerticalBars, SleeveBarsRunFromTheSleeveToTheAnchorageLength)
+{
+    struct Case {
+        const char* what;
+        int32_t deviceType;
+        float radius, deviceHeight, embedment, anchorageLength;
+    };
+    const Case cases[] = {
+        {"half-grouted GT12", 2, 0.006f, 0.14f, 0.019f, 0.59f},
+        {"full-grouted GT12H", 1, 0.006f, 0.21f, 0.092f, 0.59f},
+        {"fixed device", 4, 0.006f, 0.15f, 0.14f, 0.59f},
+        {"half-grouted GT16", 2, 0.008f, 0.174f, 0.022f, 0.4f},
+        // An anchorage length within the sleeve: the bar still fills its embedment.
+        {"half-grouted GT40, anchorage length 0.2", 2, 0.02f, 0.426f, 0.056f, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyntheticWallOptions o;
+        o.type = 2;
+        o.layout = "EBE";
+        auto wall = makeSyntheticWall(o);
+        for (subwall_endpoint* m : {static_cast<subwall_endpoint*>(wall->segments[0]->parts[0]),
+                                    static_cast<subwall_endpoint*>(wall->segments[2]->parts[0])}) {
+            m->hoopSetting->aPType = c.deviceType;
+            m->hoopSetting->extraAPRadius = c.radius;
+            m->hoopSetting->extraAPBottomLen = c.anchorageLength;
+            m->markBarsDirty();
+        }
+        generateAll(*wall, 0);
+        const float expected = c.embedment + std::max(c.anchorageLength - c.deviceHeight, 0.0f);
+        size_t sleeveBars = 0;
+        for (size_t s : {size_t(0), size_t(2)}) {
+            auto* m = static_cast<subwall_endpoint*>(wall->segments[s]->parts[0]);
+            ASSERT_TRUE(m->anchorBars);
+            for (const auto& bar : m->anchorBars->copyRebarList(false)) {
+                ++sleeveBars;
+                EXPECT_NEAR(bar->radius, c.radius, 1e-7f);
+                ASSERT_EQ(bar->shape.lines.size(), 1u);
+                const SingleLine& line = bar->shape.lines.front();
+                ASSERT_EQ(line.vertices.size(), 2u);
+                EXPECT_NEAR(bar->offset.y + line.vertices.front().y, c.deviceHeight - c.embedment, 1e-5f);
+                EXPECT_NEAR(bar->computeLength(), expected, 1e-5f);
+                ASSERT_TRUE(bar->startPlate);
+                EXPECT_EQ(bar->startPlate->type, c.deviceType);
+                EXPECT_NEAR(bar->startPlate->position.y, c.deviceHeight - c.embedment, 1e-5f);
+            }
+        }
+        EXPECT_GT(sleeveBars, 0u);
+    }
+}
+
+// No bar line of a sleeve group is shorter than the embedment of the device at its foot, in any
+// wall type, layout or floor.
+TEST(WallBarTable, SleeveBarsAreNeverShorterThanTheirEmbedment)
+{
+    for (const WallCase& c : wallTable()) {
+        SyntheticWallOptions o;
+        o.type = c.type;
+        o.layout = c.layout;
+        o.topFloor = c.topFloor;
+        o.skipBend = c.skipBend;
+        o.seed = 5;
+        auto wall = makeSyntheticWall(o);
+        generateAll(*wall, 0);
+        const std::string name = std::to_string(c.type) + " " + c.layout + (c.topFloor ? " top floor" : "");
+        for (const auto& segment : wall->segments)
+            for (subwall_base* part : segment->parts)
+                for (RebarBatch* group : verticalGroups(part)) {
+                    if (!group)
+                        continue;
+                    for (const auto& bar : group->copyRebarList(false)) {
+                        const AnchorPlate* device = bar->startPlate.get();
+                        if (!device || device->removed)
+                            continue;
+                        const float embedment = device->getDimension16();
+                        for (SingleLine line : bar->shape.lines)
+                            EXPECT_GE(line.getLength(), embedment - 1e-5f) << name << " kind " << part->kind;
+                    }
+                }
     }
 }
 
