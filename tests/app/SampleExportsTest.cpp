@@ -524,10 +524,9 @@ TEST_F(SampleExports, BarsAgreeBetweenTheModelAndEveryOutput)
     const std::vector<std::string> findings =
         testsupport::barAuditFindings(building(), lines, {folder}, out / "audit-model.json", &report);
     std::cout << report;
-    // Faults still open, each taken off this list when its mend lands.
-    const std::vector<testsupport::KnownFinding> known = {
-        {"the walls' grouted-sleeve longitudinal bars come out 1 mm long", "shorter than 8 d: [d12 L1,"},
-    };
+    // Faults still open, each with the text of its findings, taken off this list when its mend
+    // lands (none at present).
+    const std::vector<testsupport::KnownFinding> known = {};
     testsupport::expectOnlyKnownFindings(findings, known, report);
     // Each output's reader reads the bars: a model 7 mm off in one bar of each kind is found out
     // by every output that lists that kind's bars.

@@ -430,8 +430,9 @@ def audit_data_books(model, read):
                 # The slab books add two stiffeners a lifting point of the trusses from the
                 # panel's setting; the model holds no bars for them.
                 if first == "吊点加强筋" and block_is_panel(blocks[-1]):
-                    # (the weight column holds one member's weight)
-                    blocks[-1]["extraWeight"] += float(cells[9])
+                    # The weight column holds the weight of all the block's members' bars of
+                    # the row: one member's share is its count over the total count.
+                    blocks[-1]["extraWeight"] += float(cells[9]) * float(cells[5]) / max(1.0, float(cells[6]))
                     continue
                 blocks[-1]["rows"].append((int(float(cells[2])), float(cells[4]), count))
             for block in blocks:
