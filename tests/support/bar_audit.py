@@ -542,7 +542,7 @@ def table_rows(texts, header, columns):
 def overview_rows(doc, texts):
     """The member blocks of an overview's cutting list: under the heading "构件名称", a member's
     name in a cell merged over its rows (its borders the table's lines across that column), and
-    per row its mark, specification, single length, count and single weight. Returns
+    per row its mark, bar size ("规格"), single length, count and single weight. Returns
     [(member name, [(diameter, length, count, weight)])]."""
     heads = [t for t in texts if t[0] == "构件名称"]
     if not heads:
