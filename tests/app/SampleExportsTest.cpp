@@ -531,11 +531,11 @@ TEST_F(SampleExports, BarsAgreeBetweenTheModelAndEveryOutput)
     // Each output's reader reads the bars: a model 7 mm off in one bar of each kind is found out
     // by every output that lists that kind's bars.
     const std::vector<std::string> planted = testsupport::plantedFindings(out / "audit-model.json", {folder});
-    for (const char* seen : {"sheet: beam", "sheet: column", "sheet: wall", "sheet: flight", "data book: beam",
-                             "data book: column", "data book: wall", "data book: panel", "data book: flight",
-                             "task book: panel", "task book: wall", "unitechnik: panel", "unitechnik: wall",
-                             "ifc: beam", "ifc: column", "ifc: wall", "ifc: panel", "overview: beam", "overview: column",
-                             "overview: wall", "overview: flight"})
+    for (const char* seen : {"sheet: beam", "sheet: column", "sheet: wall", "sheet: flight", "sheet: panel",
+                             "overview: beam", "overview: column", "overview: wall", "overview: flight",
+                             "data book: beam", "data book: column", "data book: wall", "data book: panel",
+                             "data book: flight", "task book: panel", "task book: wall", "unitechnik: panel",
+                             "unitechnik: wall", "ifc: beam", "ifc: column", "ifc: wall", "ifc: panel"})
         EXPECT_TRUE(testsupport::someFindingStartsWith(planted, seen)) << seen;
 }
 

@@ -604,6 +604,7 @@ def overview_rows(doc, texts):
 
 def audit_sheets(model, read):
     import ezdxf
+    import re
     bar_columns = {
         "count": lambda s: s == "数量",
         "spec": lambda s: s == "规格",
@@ -611,6 +612,7 @@ def audit_sheets(model, read):
         "weight": lambda s: s.startswith("单根重量"),
     }
     truss_columns = {"count": lambda s: s == "道数", "length": lambda s: s.startswith("单道长度")}
+    slab_columns = {"spec": lambda s: s == "钢筋规格", "length": lambda s: s.startswith("单根长")}
     for path in outputs("*.dxf"):
         doc = ezdxf.readfile(path)
         frames = sheet_frames(doc)
@@ -653,6 +655,23 @@ def audit_sheets(model, read):
                     listed += [(int(d), length)] * int(count)
                     if weight is not None:
                         weights.append((int(d), length, weight, r["first"]))
+            # The slab sheets' bar table: the count before the grade's sign and the diameter in
+            # one cell ("18⌀10"), the single length beside it.
+            for header in [t for t in inside if t[0] == "钢筋编号"]:
+                rows = table_rows(inside, header, slab_columns)
+                if rows is None:
+                    continue
+                tables += 1
+                for r in rows:
+                    size = re.match(r"\s*(\d+)\D+(\d+)\s*$", r["spec"] or "")
+                    length = number_in(r["length"])
+                    if not size or length is None:
+                        break
+                    # The stiffeners at the trusses' lifting points come from the panel's
+                    # setting; the model holds no bars for them.
+                    if r["first"] == "吊点加强筋":
+                        continue
+                    listed += [(int(size.group(2)), length)] * int(size.group(1))
             for header in [t for t in inside if t[0] == "桁架钢筋规格"]:
                 rows = table_rows(inside, header, truss_columns)
                 for r in rows or []:
