@@ -77,6 +77,28 @@ size_t countCodePoints(const std::string& utf8)
     return codePointIndex(utf8, utf8.size());
 }
 
+std::string noBarsNoteText(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : "、") + name;
+    return "构件 " + joined + " 未生成钢筋";
+}
+
+void drawNoBarsNote(DXF_IO& document, const Vector3& origin, const LayoutSet_Base& layout,
+                    const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return;
+    const LayoutRect& frame = layout.sheetRect;
+    const std::string note = noBarsNoteText(names);
+    const Vector3 at((origin.x + frame.left) * 1000.0f, (origin.y + frame.top) * 1000.0f + 1200.0f,
+                     origin.z * 1000.0f);
+    styleTexts(document.addMText(note, at, static_cast<float>(countCodePoints(note)) * 400.0f * 1.5f, 400, 400,
+                                 "PC-text", 0, 256, 5),
+               4);
+}
+
 bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Base& layout,
                     const LayoutSet_Contents& contents, int sheetIndex, int floorIndex, bool duplicate,
                     const std::vector<std::string>& names, bool showNames, bool showScale, bool showNumber,

@@ -199,6 +199,12 @@ void settlePendingBarRebuilds(BaseObject& member)
 
 void refreshExportMembers(FloorLayer& floor, uint32_t typeFlag)
 {
+    // Members of floors that were hidden when they changed still wait for their regeneration
+    // (the frames regenerate the shown floors only): every floor is brought up to date first,
+    // so that each storey's sheets show the bars their settings give, and the links between
+    // storeys are settled before any floor's statistics are taken.
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+        objects->regenerateEveryFloorNow();
     for (const auto& member : exportMembersOf(floor, typeFlag))
         settlePendingBarRebuilds(*member);
     switch (typeFlag) {
@@ -218,6 +224,39 @@ void refreshExportMembers(FloorLayer& floor, uint32_t typeFlag)
                 flight->prepareDrawingData();
         break;
     default: break;
+    }
+}
+
+void reportMembersWithoutBars(const std::vector<std::shared_ptr<BaseObject>>& members, uint32_t typeFlag)
+{
+    if (typeFlag != kExportColumns && typeFlag != kExportBeams)
+        return;
+    std::string noSetting, bare;
+    std::set<std::string> named;
+    const auto add = [&named](std::string& list, const std::string& name) {
+        if (named.insert(name).second)
+            list += (list.empty() ? "" : "、") + name;
+    };
+    for (const auto& member : members) {
+        // Named as their sheets name them.
+        if (const auto* column = dynamic_cast<const Column2*>(member.get()); column && column->layerColours) {
+            if (!column->findDrawingSetting())
+                add(noSetting, column->getName());
+            else if (!column->hasDetailBars())
+                add(bare, makeQualifiedName(*member, false));
+        } else if (const auto* beam = dynamic_cast<const Beam2*>(member.get()); beam && beam->isPrecast()) {
+            if (!beam->hasDetailBars())
+                add(bare, makeQualifiedName(*member, false));
+        }
+    }
+    if (!noSetting.empty())
+        consolePrint("预制柱 " + noSetting + " 没有柱详图，其详图中没有钢筋；请在柱设置中指定柱详图", kConsoleError,
+                     kConsoleBlack);
+    if (!bare.empty()) {
+        const bool columns = typeFlag == kExportColumns;
+        consolePrint(std::string(columns ? "预制柱 " : "预制梁 ") + bare + " 未生成钢筋，其详图和清单中没有钢筋；请检查" +
+                         (columns ? "柱设置" : "梁设置"),
+                     kConsoleError, kConsoleBlack);
     }
 }
 
@@ -733,20 +772,10 @@ int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportD
     }
     // Identical members by the export's own comparison; the project's numbering comes back on
     // every way out from here.
-    // A precast column without a column setting has no bars to draw: its sheet is written, and
-    // the console names it.
-    if (typeFlag == kExportColumns && printMessages) {
-        std::string bare;
-        std::set<std::string> named;
-        for (const auto& member : members) {
-            const auto* column = dynamic_cast<const Column2*>(member.get());
-            if (column && !column->findDrawingSetting() && named.insert(column->getName()).second)
-                bare += (bare.empty() ? "" : "、") + column->getName();
-        }
-        if (!bare.empty())
-            consolePrint("预制柱 " + bare + " 没有柱详图，其详图中没有钢筋；请在柱设置中指定柱详图", kConsoleError,
-                         kConsoleBlack);
-    }
+    // A precast column or beam without bars is drawn bare: its sheet is written, and the console
+    // names it.
+    if (printMessages)
+        reportMembersWithoutBars(members, typeFlag);
     struct NumberingRestore {
         uint32_t kind;
         std::optional<ComponentNumbering> collected;
@@ -877,6 +906,9 @@ int preparePlanExport(BuildingRecord& building, const std::shared_ptr<ExportDxfP
     };
     if (!parm || parm->floors.empty())
         return fail(kPrepareNoFloor, "没有楼层，无法导出......");
+    // The plans draw the members' bars (the columns' among them) of every chosen storey.
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+        objects->regenerateEveryFloorNow();
     const std::string base = exportBaseFile(parm->outputFolder, projectFileOf(), "");
     std::string stem, extension;
     if (!splitExportFile(base, stem, extension))
