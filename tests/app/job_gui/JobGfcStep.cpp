@@ -310,14 +310,9 @@ void WholeJobWindow::importTheGfcBuildingAndExport()
         if (e.is_directory() && (e.path().filename().string().rfind("出图-", 0) == 0 ||
                                  e.path().filename().string().rfind("表格-", 0) == 0))
             written.push_back(e.path());
-    // Faults still open, each taken off this list when its mend lands.
-    ASSERT_NO_FATAL_FAILURE(auditTheBarsOfTheExports(
-        written,
-        {
-            {"the GFC building's storey 2 precast beams get no bars", "no bars: beam"},
-            {"the GFC building's storey 2 precast columns get no bars", "no bars: column"},
-        },
-        "job-gfc-bars.json"));
+    // Faults still open, each with the text of its findings, taken off this list when its mend
+    // lands (none at present).
+    ASSERT_NO_FATAL_FAILURE(auditTheBarsOfTheExports(written, {}, "job-gfc-bars.json"));
 }
 
 }  // namespace jobtest
