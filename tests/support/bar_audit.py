@@ -638,7 +638,13 @@ def audit_sheets(model, read):
             names = []
             for t in inside:
                 if t[3] == "PC-textName":
-                    names += [n for n in t[0].replace("配筋图", " ").split() if n]
+                    for n in t[0].replace("配筋图", " ").split():
+                        # A run of numbers is written as its ends: "1PCLL-1~5".
+                        run = re.fullmatch(r"(.*?)(\d+)~(\d+)", n)
+                        if run and int(run.group(2)) <= int(run.group(3)) <= int(run.group(2)) + 999:
+                            names += [run.group(1) + str(k) for k in range(int(run.group(2)), int(run.group(3)) + 1)]
+                        elif n:
+                            names.append(n)
             if not names:
                 continue
             listed, weights, trusses, tables = [], [], [], 0
