@@ -379,6 +379,9 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     ASSERT_NO_FATAL_FAILURE(uploadWebModelAndReadItsPackage(start.path() / "job.kvtx"));
     ASSERT_NO_FATAL_FAILURE(exportLiftingReports());
     apptest::shoot((previous / "job_exported.png").string());
+    // The bars of every file written so far against the model's. Faults still open are listed
+    // with their findings, each taken off the list when its mend lands (none at present).
+    ASSERT_NO_FATAL_FAILURE(auditTheBarsOfTheExports({start.path()}, {}, "job-bars.json"));
 
     // 7. Saved (under the name the file dialog gave the upload's save, or gives now), opened again
     // with the same members.
