@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <new>
 
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingText.h"
@@ -74,6 +75,10 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
     // floor keeps its drawing (the fresh one is swapped in only at the end).
     try {
         return importDrawingGuarded(layerFromInsert, drawing, givenPath);
+    } catch (const std::bad_alloc&) {
+        importData.reset();
+        consolePrint("导入失败：图纸过大，内存不足", kConsoleError, kConsoleBlack);
+        return false;
     } catch (const std::exception&) {
         importData.reset();
         consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
@@ -104,8 +109,19 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
         return false;
     }
 
-    // Everything is converted into a fresh drawing, swapped in only when the file was read.
+    // Everything is converted, coloured and split in a fresh drawing, swapped in only when it is
+    // complete: whatever stops the import on the way leaves the floor's drawing as it was.
     StrReferenceGraph fresh;
+    struct DropUnlessTaken {
+        StrReferenceGraph& fresh;
+        bool taken = false;
+        ~DropUnlessTaken()
+        {
+            // Its text batches are registered with the window's manager.
+            if (!taken)
+                fresh.clear();
+        }
+    } dropFresh{fresh};
     importData = std::make_shared<dx_data>();
     bool read;
     std::string readError;
@@ -138,9 +154,7 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
     std::stable_sort(styles.begin(), styles.end(),
                      [](const DRW_MLineStyle* a, const DRW_MLineStyle* b) { return a->name < b->name; });
     measureDrawing(importData->modelSpace->entities, blocks);
-    if (skippedEntities.empty()) {
-        consolePrint("导入完成", kConsoleHint, kConsoleBlack);
-    } else {
+    if (!skippedEntities.empty()) {
         consolePrint("已经忽略 " + std::to_string(skippedEntities.size()) + " 个离原点超过 9" +
                          " 万千米的图元，请注意检查图纸是否完整，如图纸缺失图元，请先将图纸设定到世界坐标系(CAD命令：ucs/"
                          "w)，再移到原点附近（CAD命令：move（0,0,0））后重新导入",
@@ -230,20 +244,28 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
             for (SingleLine& line : shape->outline->lines)
                 line.displayFlags = (line.displayFlags & ~0x1FFu) | static_cast<uint32_t>(colour);
 
-    drawing.clear();
-    drawing.name = path;
-    drawing.entityLayerMap = std::move(entities);
-    drawing.textLayerMap = std::move(texts);
-    for (const auto& [name, items] : drawing.entityLayerMap)
-        drawing.entityLayers.insert(name);
-    for (const auto& [name, batches] : drawing.textLayerMap)
-        drawing.textLayers.insert(name);
-    drawing.refreshDisplay();
+    fresh.entityLayerMap = std::move(entities);
+    fresh.textLayerMap = std::move(texts);
+    for (const auto& [name, items] : fresh.entityLayerMap)
+        fresh.entityLayers.insert(name);
+    for (const auto& [name, batches] : fresh.textLayerMap)
+        fresh.textLayers.insert(name);
+    fresh.refreshDisplay();
     // Few huge entities and text groups per layer are cut into pieces of bounded size.
-    drawing.splitImported(layersLookedUpEachEntity, &measuredLines_);
+    fresh.splitImported(layersLookedUpEachEntity, &measuredLines_);
     measuredLines_.clear();
     layerItems_.clear();
     itemsDrawing_ = nullptr;
+
+    // Complete: the floor's drawing gives way to it (nothing below takes memory).
+    drawing.clear();
+    drawing.name = path;
+    std::swap(drawing.entityLayerMap, fresh.entityLayerMap);
+    std::swap(drawing.textLayerMap, fresh.textLayerMap);
+    std::swap(drawing.entityLayers, fresh.entityLayers);
+    std::swap(drawing.textLayers, fresh.textLayers);
+    dropFresh.taken = true;
+    drawing.refreshDisplay();
 
     if (unreadableTexts)
         consolePrint("部分文字无法识别，这将导致梁标注及柱标注无法识别，请尝试将需要的图纸炸开后，并将原图导出成dxf文件再导入",
@@ -255,6 +277,8 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
     if (!anyLine && !anyText)
         consolePrint("导入的图纸中没有可识别的图元（直线、多段线、圆弧、圆、文字或块），图纸为空", kConsoleError,
                      kConsoleBlack);
+    else if (skippedEntities.empty() && !conversionCutShort && !measureCutShort)
+        consolePrint("导入完成", kConsoleHint, kConsoleBlack);
     return true;
 }
 

@@ -1,0 +1,180 @@
+// Reference drawings from outside that claim more than any floor holds, insert themselves or carry
+// absurd numbers: each small file of tests/data/dxf/hostile is imported by a fresh process of this
+// program under a limit of time (prlimit) and of memory above what the process took at its start,
+// at the import's own budgets, into a floor that already holds a drawing.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "RecordingConsole.h"
+#include "TestSupport.h"
+#include "dxf/DXF_IO.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
+#include "model/Shape3D.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/overlay/TextBatch.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The floor's drawing before the import: one line on layer "KEEP", named "old.dxf".
+void seedFloorDrawing(StrReferenceGraph& drawing)
+{
+    auto shape = std::make_shared<Shape3D>();
+    shape->outline = std::make_shared<MultiLine>();
+    SingleLine l;
+    l.addPoint(VORN::Vector3(0, 0, 0));
+    l.addPoint(VORN::Vector3(1, 0, 0));
+    shape->outline->lines.push_back(l);
+    drawing.entityLayerMap["KEEP"].push_back(shape);
+    drawing.entityLayers.insert("KEEP");
+    drawing.name = "old.dxf";
+}
+
+size_t virtualBytes()
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string key; in >> key;) {
+        if (key == "VmSize:") {
+            size_t kb = 0;
+            in >> kb;
+            return kb * 1024;
+        }
+        std::getline(in, key);
+    }
+    return 0;
+}
+
+// What the child saw of one import.
+struct Outcome {
+    int exitCode = -1;
+    bool imported = false;
+    bool keptOldDrawing = false;
+    size_t lines = 0, vertices = 0, texts = 0;
+    bool allFinite = true;
+    std::vector<std::pair<int, std::string>> console;
+    std::string raw;
+
+    bool says(const std::string& part) const
+    {
+        for (const auto& [level, text] : console)
+            if (text.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+// Imports the file in a fresh process of this program limited to cpuSeconds of processor time and
+// extraMegabytes of address space above the process's own at the test's start.
+Outcome importLimited(const std::string& file, int extraMegabytes, int cpuSeconds = 60)
+{
+    testsupport::TempDir dir;
+    const fs::path report = dir.path() / "outcome.txt";
+    ::setenv("KVTA_HOSTILE_DXF", file.c_str(), 1);
+    ::setenv("KVTA_HOSTILE_OUTCOME", report.c_str(), 1);
+    ::setenv("KVTA_HOSTILE_EXTRA_MB", std::to_string(extraMegabytes).c_str(), 1);
+    Outcome o;
+    o.exitCode = testsupport::runProgram({"prlimit", "--cpu=" + std::to_string(cpuSeconds),
+                                          fs::read_symlink("/proc/self/exe").string(),
+                                          "--gtest_filter=HostileImportChild.ImportOneFile"},
+                                         &o.raw);
+    ::unsetenv("KVTA_HOSTILE_DXF");
+    ::unsetenv("KVTA_HOSTILE_OUTCOME");
+    ::unsetenv("KVTA_HOSTILE_EXTRA_MB");
+    std::istringstream in(fs::exists(report) ? testsupport::readFileBytes(report) : std::string());
+    in >> o.imported >> o.keptOldDrawing >> o.lines >> o.vertices >> o.texts >> o.allFinite;
+    std::string rest;
+    std::getline(in, rest);
+    for (int level; in >> level;) {
+        std::getline(in, rest);
+        o.console.emplace_back(level, rest.empty() ? rest : rest.substr(1));
+    }
+    return o;
+}
+
+std::string hostile(const char* name)
+{
+    return std::string(KVTA_TEST_DATA_DIR) + "/dxf/hostile/" + name;
+}
+
+std::string consoleText(const Outcome& o)
+{
+    std::string text = o.raw.size() > 4000 ? o.raw.substr(o.raw.size() - 4000) : o.raw;
+    for (const auto& [level, line] : o.console)
+        text += "\n[" + std::to_string(level) + "] " + line;
+    return text;
+}
+
+// The child: run only by importLimited, told what by the environment.
+TEST(HostileImportChild, ImportOneFile)
+{
+    const char* file = std::getenv("KVTA_HOSTILE_DXF");
+    const char* outcome = std::getenv("KVTA_HOSTILE_OUTCOME");
+    const char* extra = std::getenv("KVTA_HOSTILE_EXTRA_MB");
+    if (!file || !outcome || !extra)
+        GTEST_SKIP() << "Run by the hostile import tests in a process of its own";
+    testsupport::RecordingConsole console;
+    StrReferenceGraph drawing;
+    seedFloorDrawing(drawing);
+    const std::string path = file;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = virtualBytes() + size_t(std::atoll(extra)) * 1024 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    bool imported = false;
+    {
+        DXF_IO doc;
+        imported = doc.importDrawing(false, drawing, &path);
+    }
+    limit.rlim_cur = limit.rlim_max = RLIM_INFINITY;
+    ::setrlimit(RLIMIT_AS, &limit);
+    size_t lines = 0, vertices = 0, texts = 0;
+    bool finite = true;
+    for (const auto& [name, items] : drawing.entityLayerMap)
+        for (const auto& item : items)
+            if (auto* s = dynamic_cast<Shape3D*>(item.get()); s && s->outline)
+                for (const SingleLine& l : s->outline->lines) {
+                    ++lines;
+                    vertices += l.vertices.size();
+                    for (const auto& v : l.vertices)
+                        finite = finite && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) &&
+                                 std::isfinite(v.arcValue);
+                }
+    for (const auto& [name, batches] : drawing.textLayerMap)
+        for (const auto& batch : batches)
+            texts += batch->snapshot().size();
+    std::ofstream out(outcome);
+    out << imported << ' ' << (drawing.name == "old.dxf" && drawing.entityLayerMap.count("KEEP") == 1) << ' ' << lines
+        << ' ' << vertices << ' ' << texts << ' ' << finite << '\n';
+    for (const auto& line : console.lines)
+        out << line.level << ' ' << line.text << '\n';
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KVTA_SKIP_UNDER_ASAN() GTEST_SKIP() << "an address-space limit does not work with the address sanitizer"
+#else
+#define KVTA_SKIP_UNDER_ASAN() (void)0
+#endif
+
+TEST(HostileImport, AnImportThatRunsOutOfMemoryLeavesTheFloorsDrawingAndSaysWhy)
+{
+    KVTA_SKIP_UNDER_ASAN();
+    // 10^8 lines claimed through inserts, 32 MB to convert them in.
+    const Outcome o = importLimited(hostile("fan-lines.dxf"), 32);
+    ASSERT_EQ(o.exitCode, 0) << consoleText(o);
+    EXPECT_FALSE(o.imported);
+    EXPECT_TRUE(o.keptOldDrawing) << consoleText(o);
+    EXPECT_EQ(o.lines, 1u);
+    EXPECT_TRUE(o.says("导入失败：图纸过大，内存不足")) << consoleText(o);
+    EXPECT_FALSE(o.says("导入完成")) << consoleText(o);
+    EXPECT_FALSE(o.says("版本过高")) << consoleText(o);
+}
+
+}  // namespace
+}  // namespace zel
