@@ -435,12 +435,11 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         if (!block)
             return;
         // A block inserting itself (directly or through others), or nesting past the limit,
-        // would never end: cut there and say so once at the end of the import.
+        // would never end: that insert is skipped (the measure, which meets it first, says so)
+        // and everything around it is converted.
         if (convertStack_.size() >= static_cast<size_t>(kMaxInsertDepth) ||
-            std::find(convertStack_.begin(), convertStack_.end(), block) != convertStack_.end()) {
-            conversionCutShort = true;
+            std::find(convertStack_.begin(), convertStack_.end(), block) != convertStack_.end())
             return;
-        }
         const double h = ins->angle / 2;
         Matrix4d M = Matrix4d::translation(ins->basePoint.x + offset[0], ins->basePoint.y + offset[1],
                                            ins->basePoint.z + offset[2]);

@@ -277,7 +277,7 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
     if (!anyLine && !anyText)
         consolePrint("导入的图纸中没有可识别的图元（直线、多段线、圆弧、圆、文字或块），图纸为空", kConsoleError,
                      kConsoleBlack);
-    else if (skippedEntities.empty() && !conversionCutShort && !measureCutShort)
+    else if (skippedEntities.empty() && !conversionCutShort && !measureCutShort && !insertDepthExceeded)
         consolePrint("导入完成", kConsoleHint, kConsoleBlack);
     return true;
 }

@@ -176,5 +176,30 @@ TEST(HostileImport, AnImportThatRunsOutOfMemoryLeavesTheFloorsDrawingAndSaysWhy)
     EXPECT_FALSE(o.says("版本过高")) << consoleText(o);
 }
 
+TEST(HostileImport, AnInsertCutForItsCycleIsSkippedAndEverythingElseConverted)
+{
+    KVTA_SKIP_UNDER_ASAN();
+    struct Case {
+        const char* file;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"self-ref-between.dxf", 8},  // a line, the block's line once, six lines after it
+        {"self-ref-depth1.dxf", 1},
+        {"mutual-ref-depth1.dxf", 1},
+        {"fan-ref-depth1.dxf", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Outcome o = importLimited(hostile(c.file), 512, 20);
+        ASSERT_EQ(o.exitCode, 0) << consoleText(o);
+        EXPECT_TRUE(o.imported);
+        EXPECT_FALSE(o.keptOldDrawing);
+        EXPECT_EQ(o.lines, c.lines) << consoleText(o);
+        EXPECT_FALSE(o.says("图纸为空")) << consoleText(o);
+        EXPECT_TRUE(o.says("引用了自身")) << consoleText(o);
+    }
+}
+
 }  // namespace
 }  // namespace zel

@@ -41,12 +41,12 @@ files = {
     "self-ref-between.dxf": drawing(
         block("SELF", line(0, 0, 10, 0) + insert("SELF", 5, 5)),
         line(0, 0, 1000, 0) + insert("SELF") + "".join(line(0, i * 100, 1000, i * 100) for i in range(1, 7))),
-    # Self-, mutual- and fan-references whose only line is at depth 1.
-    "self-ref-depth1.dxf": drawing(block("S", line(0, 0, 1000, 0) + insert("S", 5, 5)), insert("S")),
+    # Self-, mutual- and fan-references whose only line is at depth 1, after the inserts.
+    "self-ref-depth1.dxf": drawing(block("S", insert("S", 5, 5) + line(0, 0, 1000, 0)), insert("S")),
     "mutual-ref-depth1.dxf": drawing(
-        block("A", line(0, 0, 1000, 0) + insert("B", 5, 5)) + block("B", insert("A", 5, 5)), insert("A")),
+        block("A", insert("B", 5, 5) + line(0, 0, 1000, 0)) + block("B", insert("A", 5, 5)), insert("A")),
     "fan-ref-depth1.dxf": drawing(
-        block("R", line(0, 0, 1000, 0) + "".join(insert("R", i * 20, 5) for i in range(10))), insert("R")),
+        block("R", "".join(insert("R", i * 20, 5) for i in range(10)) + line(0, 0, 1000, 0)), insert("R")),
     # 10^8 lines from ten inserts a level, eight levels.
     "fan-lines.dxf": drawing(fan(line(0, 0, 10, 0), 8, 10), insert("F8")),
     # The same over 40 layers.
