@@ -216,6 +216,15 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
                 lines.pop_back();
             return;
         }
+        // A vertex placed beyond a float (an insert's scale can take a sound entity there) makes
+        // no line.
+        for (const SingleLine::Vertex& v : line.vertices)
+            if (!std::isfinite(v.x) || !std::isfinite(v.z) || !std::isfinite(v.arcValue)) {
+                if (!linesBuiltAside)
+                    lines.pop_back();
+                ++unsoundEntities;
+                return;
+            }
         convertedVertices += line.vertices.size();
         if (convertedVertices > convertedVertexBudget)
             conversionCutShort = true;
@@ -258,7 +267,9 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     }
     case DRW::ARC: {
         auto* a = static_cast<DRW_Arc*>(entity);
-        double a1 = a->staangle, a2 = a->endangle;
+        // Angles of many turns are the same angles within one.
+        const auto withinTurns = [](double t) { return std::fabs(t) <= 2 * kTwoPi ? t : std::fmod(t, kTwoPi); };
+        double a1 = withinTurns(a->staangle), a2 = withinTurns(a->endangle);
         if (!a->isccw)
             std::swap(a1, a2);
         if (a1 < 0)

@@ -26,6 +26,9 @@
 
 namespace zel {
 
+const size_t DXF_IO::kConvertedVertexBudget = 20'000'000;
+const size_t DXF_IO::kTextBudgetShare = 0;
+
 namespace {
 
 constexpr const char* kReadFailed =
@@ -154,8 +157,8 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
     std::stable_sort(styles.begin(), styles.end(),
                      [](const DRW_MLineStyle* a, const DRW_MLineStyle* b) { return a->name < b->name; });
     measureDrawing(importData->modelSpace->entities, blocks);
-    if (!skippedEntities.empty()) {
-        consolePrint("已经忽略 " + std::to_string(skippedEntities.size()) + " 个离原点超过 9" +
+    if (farAwayEntities) {
+        consolePrint("已经忽略 " + std::to_string(farAwayEntities) + " 个离原点超过 9" +
                          " 万千米的图元，请注意检查图纸是否完整，如图纸缺失图元，请先将图纸设定到世界坐标系(CAD命令：ucs/"
                          "w)，再移到原点附近（CAD命令：move（0,0,0））后重新导入",
                      kConsoleError, kConsoleBlack);
@@ -185,6 +188,10 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
         const DRW_Insert* top = (layerFromInsert && e->eType == DRW::INSERT) ? static_cast<DRW_Insert*>(e) : nullptr;
         convertEntity(transform, offset, e, fresh, blocks, styles, top);
     }
+    if (unsoundEntities)
+        consolePrint("已经忽略 " + std::to_string(unsoundEntities) +
+                         " 个数值无效的图元（坐标、角度或半径不是有限数，或半径为负或过大），请在CAD中检查后重新导入",
+                     kConsoleError, kConsoleBlack);
     if (conversionCutShort || measureCutShort)
         consolePrint("图纸中的块嵌套过深、引用了自身或图元过多，已停止转换超出的部分，请在CAD中将块炸开后重新导入",
                      kConsoleError, kConsoleBlack);
@@ -277,7 +284,7 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
     if (!anyLine && !anyText)
         consolePrint("导入的图纸中没有可识别的图元（直线、多段线、圆弧、圆、文字或块），图纸为空", kConsoleError,
                      kConsoleBlack);
-    else if (skippedEntities.empty() && !conversionCutShort && !measureCutShort && !insertDepthExceeded)
+    else if (!farAwayEntities && !unsoundEntities && !conversionCutShort && !measureCutShort && !insertDepthExceeded)
         consolePrint("导入完成", kConsoleHint, kConsoleBlack);
     return true;
 }

@@ -51,6 +51,8 @@ void DXF_IO::measureDrawing(const std::vector<DRW_Entity*>& modelSpace, const st
     reset();
     skippedEntities.clear();
     skippedLookup.clear();
+    farAwayEntities = 0;
+    unsoundEntities = 0;
     insertDepthExceeded = false;
     measuredPoints = 0;
     measureBudgeted = true;

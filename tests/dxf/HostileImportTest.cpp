@@ -201,5 +201,35 @@ TEST(HostileImport, AnInsertCutForItsCycleIsSkippedAndEverythingElseConverted)
     }
 }
 
+TEST(HostileImport, AbsurdNumbersAreLeftOutEntityByEntityAndCounted)
+{
+    KVTA_SKIP_UNDER_ASAN();
+    struct Case {
+        const char* file;
+        size_t lines;
+        const char* says;  // null: anything but a crash
+    };
+    const Case cases[] = {
+        // Arcs with a NaN or infinite angle, circles of radius 1e300 and -50, a line from NaN.
+        {"absurd-geometry.dxf", 1, "已经忽略 6 个数值无效的图元"},
+        // Only the visible line that lies far away counts as far away.
+        {"invisible-and-far.dxf", 1, "已经忽略 1 个离原点超过 9 万千米的图元"},
+        // A parameter span beyond any int: nothing to draw.
+        {"ellipse-span.dxf", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Outcome o = importLimited(hostile(c.file), 512, 20);
+        ASSERT_EQ(o.exitCode, 0) << consoleText(o);
+        EXPECT_TRUE(o.imported);
+        EXPECT_EQ(o.lines, c.lines) << consoleText(o);
+        EXPECT_TRUE(o.allFinite) << consoleText(o);
+        if (!c.says)
+            continue;
+        EXPECT_TRUE(o.says(c.says)) << consoleText(o);
+        EXPECT_FALSE(o.says("导入完成")) << consoleText(o);
+    }
+}
+
 }  // namespace
 }  // namespace zel

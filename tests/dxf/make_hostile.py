@@ -63,6 +63,10 @@ files["absurd-geometry.dxf"] = drawing("", line(0, 0, 1000, 0) + arcs +
                                        "  0\nCIRCLE\n  8\n0\n 10\n0\n 20\n0\n 40\n1e300\n" +
                                        "  0\nCIRCLE\n  8\n0\n 10\n0\n 20\n0\n 40\n-50\n" +
                                        "  0\nLINE\n  8\n0\n 10\nnan\n 20\n0\n 11\n1\n 21\n0\n")
+# Two invisible lines near the origin, one line beyond 9e10, one line to keep.
+files["invisible-and-far.dxf"] = drawing("", line(0, 0, 1000, 0) +
+                                         "  0\nLINE\n  8\n0\n 60\n1\n 10\n0\n 20\n0\n 11\n5\n 21\n0\n" * 2 +
+                                         line(1e11, 0, 1e11 + 5, 0))
 # An ELLIPSE whose parameter span is far beyond any int.
 files["ellipse-span.dxf"] = ("  0\nSECTION\n  2\nENTITIES\n  0\nELLIPSE\n 10\n0\n 20\n0\n 11\n100\n 21\n0\n"
                              " 40\n0.5\n 41\n0\n 42\n1e300\n  0\nENDSEC\n  0\nEOF\n")
