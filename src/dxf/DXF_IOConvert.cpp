@@ -472,22 +472,8 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     case DRW::MLINE:
         convertMLine(transform, offset, static_cast<DRW_MLine*>(entity), drawing, blocks, styles, topInsert);
         return;
-    case DRW::BLOCK:
-    case DRW::LEADER:
-    case DRW::RAY:
-    case DRW::SPLINE:
-    case DRW::TRACE:
-    case DRW::UNDERLAY:
-    case DRW::XLINE:
-    case DRW::UNKNOWN: {
-        static const std::map<int, const char*> names = {
-            {DRW::BLOCK, "BLOCK"},   {DRW::LEADER, "LEADER"}, {DRW::RAY, "RAY"},     {DRW::SPLINE, "SPLINE"},
-            {DRW::TRACE, "TRACE"},   {DRW::UNDERLAY, "UNDERLAY"}, {DRW::XLINE, "XLINE"}, {DRW::UNKNOWN, "UNKNOWN"}};
-        consolePrint(std::string("dxf/") + names.at(entity->eType) + " not implemented", kConsoleDebug,
-                     kConsoleBlack);
-        return;
-    }
     default:
+        // Kinds not drawn are named, with their counts, in the import's message.
         return;
     }
 }

@@ -3,13 +3,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <set>
 #include <new>
 
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingText.h"
 #include "dxf/dx_data.h"
 #include "dxf/dx_iface.h"
+#include "dxf/dx_ifaceBlock.h"
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DRW_Objects.h"
 #include "dxfrw/DwgVersion.h"
@@ -68,6 +71,71 @@ std::optional<std::string> dwgVersionAt(const std::string& path)
     char head[32] = {};
     in.read(head, sizeof head);
     return dxfrw::dwgVersionOf(std::string_view(head, static_cast<size_t>(in.gcount())));
+}
+
+// The name under which a kind read but never drawn is told to the user; null for the kinds the
+// conversion draws (or that are parts of others: attribute definitions, vertices, viewports).
+const char* kindNotDrawn(int type)
+{
+    switch (type) {
+    case DRW::DIMENSION:
+    case DRW::DIMALIGNED:
+    case DRW::DIMLINEAR:
+    case DRW::DIMRADIAL:
+    case DRW::DIMDIAMETRIC:
+    case DRW::DIMANGULAR:
+    case DRW::DIMANGULAR3P:
+    case DRW::DIMORDINATE:
+        return "DIMENSION";
+    case DRW::HATCH:
+        return "HATCH";
+    case DRW::IMAGE:
+        return "IMAGE";
+    case DRW::LEADER:
+        return "LEADER";
+    case DRW::POINT:
+        return "POINT";
+    case DRW::RAY:
+        return "RAY";
+    case DRW::SPLINE:
+        return "SPLINE";
+    case DRW::TRACE:
+        return "TRACE";
+    case DRW::UNDERLAY:
+        return "UNDERLAY";
+    case DRW::XLINE:
+        return "XLINE";
+    default:
+        return nullptr;
+    }
+}
+
+// The visible entities of the drawing that are not drawn, by kind: the model space's and those
+// of every block it reaches through inserts, each block once.
+std::map<std::string, size_t> countKindsNotDrawn(const std::vector<DRW_Entity*>& modelSpace,
+                                                 const std::vector<dx_ifaceBlock*>& blocksByName)
+{
+    std::map<std::string, size_t> kinds;
+    std::set<const dx_ifaceBlock*> reached;
+    std::vector<const std::vector<DRW_Entity*>*> pending{&modelSpace};
+    while (!pending.empty()) {
+        const auto* entities = pending.back();
+        pending.pop_back();
+        for (const DRW_Entity* e : *entities) {
+            if (!e || !e->visible)
+                continue;
+            if (const char* name = kindNotDrawn(e->eType)) {
+                ++kinds[name];
+            } else if (e->eType == DRW::INSERT) {
+                const std::string& blockName = static_cast<const DRW_Insert*>(e)->name;
+                const auto it = std::lower_bound(blocksByName.begin(), blocksByName.end(), blockName,
+                                                 [](const dx_ifaceBlock* b, const std::string& n) { return b->name < n; });
+                if (it != blocksByName.end() && (*it)->name == blockName && reached.insert(*it).second)
+                    pending.push_back(&(*it)->entities);
+            }
+        }
+    }
+    return kinds;
 }
 
 }  // namespace
@@ -138,13 +206,6 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
         consolePrint(readFailureText(readError), kConsoleError, kConsoleBlack);
         return false;
     }
-    if (!importData->unreadKinds.empty()) {
-        std::string kinds;
-        for (const auto& [kind, count] : importData->unreadKinds)
-            kinds += (kinds.empty() ? "" : "、") + kind + " " + std::to_string(count) + "个";
-        consolePrint("已忽略不支持的图元：" + kinds + "，如需导入，请在CAD中将其炸开后重新导入", kConsoleError,
-                     kConsoleBlack);
-    }
 
     unreadableTexts = 0;
     importRotations[0].FromAxes(VORN::Vector3::UNIT_X, VORN::Vector3::NEGATIVE_UNIT_Z, VORN::Vector3::UNIT_Y);
@@ -153,6 +214,17 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
     std::vector<dx_ifaceBlock*> blocks(importData->blocks.begin(), importData->blocks.end());
     std::stable_sort(blocks.begin(), blocks.end(),
                      [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
+    // Kinds the reader does not take and kinds it reads but no floor drawing shows, in one list.
+    kindsNotDrawn = countKindsNotDrawn(importData->modelSpace->entities, blocks);
+    for (const auto& [kind, count] : importData->unreadKinds)
+        kindsNotDrawn[kind] += count;
+    if (!kindsNotDrawn.empty()) {
+        std::string kinds;
+        for (const auto& [kind, count] : kindsNotDrawn)
+            kinds += (kinds.empty() ? "" : "、") + kind + " " + std::to_string(count) + "个";
+        consolePrint("已忽略不支持的图元：" + kinds + "，如需导入，请在CAD中将其炸开后重新导入", kConsoleError,
+                     kConsoleBlack);
+    }
     std::vector<DRW_MLineStyle*> styles(importData->mlineStyles.begin(), importData->mlineStyles.end());
     std::stable_sort(styles.begin(), styles.end(),
                      [](const DRW_MLineStyle* a, const DRW_MLineStyle* b) { return a->name < b->name; });

@@ -231,5 +231,18 @@ TEST(HostileImport, AbsurdNumbersAreLeftOutEntityByEntityAndCounted)
     }
 }
 
+TEST(HostileImport, EveryKindNotDrawnIsNamedWithItsCount)
+{
+    KVTA_SKIP_UNDER_ASAN();
+    // The block's spline counts once, however often the block is inserted.
+    const Outcome o = importLimited(hostile("kinds-not-drawn.dxf"), 512, 20);
+    ASSERT_EQ(o.exitCode, 0) << consoleText(o);
+    EXPECT_TRUE(o.imported);
+    EXPECT_EQ(o.lines, 1u);
+    EXPECT_TRUE(o.says("已忽略不支持的图元：DIMENSION 1个、HATCH 1个、LEADER 1个、POINT 2个、RAY 1个、SPLINE 2个、"
+                       "TRACE 1个、XLINE 1个，"))
+        << consoleText(o);
+}
+
 }  // namespace
 }  // namespace zel

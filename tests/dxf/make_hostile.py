@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the hostile reference drawings of tests/data/dxf/hostile/: small files that claim huge
 drawings through inserts, blocks that insert themselves, and absurd numbers. Written by hand (no
-library writes such files). Argument: the folder to write into."""
+library writes such files); kinds-not-drawn.dxf comes from make_kinds_fixture.py. Argument: the folder to write into."""
 import os
 import sys
 
@@ -70,12 +70,6 @@ files["invisible-and-far.dxf"] = drawing("", line(0, 0, 1000, 0) +
 # An ELLIPSE whose parameter span is far beyond any int.
 files["ellipse-span.dxf"] = ("  0\nSECTION\n  2\nENTITIES\n  0\nELLIPSE\n 10\n0\n 20\n0\n 11\n100\n 21\n0\n"
                              " 40\n0.5\n 41\n0\n 42\n1e300\n  0\nENDSEC\n  0\nEOF\n")
-# Kinds the import does not draw, with a line beside them.
-files["kinds-not-drawn.dxf"] = drawing("", line(0, 0, 1000, 0) +
-                                       "  0\nPOINT\n  8\n0\n 10\n1\n 20\n1\n" * 2 +
-                                       "  0\nXLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n" +
-                                       "  0\nRAY\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n" +
-                                       "  0\nSPLINE\n  8\n0\n 70\n8\n 71\n3\n 72\n0\n 73\n0\n 74\n0\n")
 # Two columns and three rows of a block.
 files["minsert.dxf"] = drawing(block("M", line(0, 0, 100, 0)),
                                insert("M", extra=" 70\n2\n 71\n3\n 44\n500\n 45\n300\n"))
