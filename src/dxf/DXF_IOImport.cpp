@@ -29,8 +29,10 @@
 
 namespace zel {
 
-const size_t DXF_IO::kConvertedVertexBudget = 20'000'000;
-const size_t DXF_IO::kTextBudgetShare = 0;
+// About 240 bytes a converted vertex (its line, the measure for the split, the split's pieces):
+// a drawing at the budget takes a few hundred megabytes. A text takes about four vertices' room.
+const size_t DXF_IO::kConvertedVertexBudget = 2'000'000;
+const size_t DXF_IO::kTextBudgetShare = 4;
 
 namespace {
 
@@ -265,7 +267,8 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
                          " 个数值无效的图元（坐标、角度或半径不是有限数，或半径为负或过大），请在CAD中检查后重新导入",
                      kConsoleError, kConsoleBlack);
     if (conversionCutShort || measureCutShort)
-        consolePrint("图纸中的块嵌套过深、引用了自身或图元过多，已停止转换超出的部分，请在CAD中将块炸开后重新导入",
+        consolePrint("图纸中的图元过多（块展开后超过 " + std::to_string(convertedVertexBudget / 10000) +
+                         " 万个顶点），已停止转换超出的部分，请在CAD中删去不需要的部分或将图纸分成几部分后分别导入",
                      kConsoleError, kConsoleBlack);
 
     // Flatten onto the floor plane (the conversion placed every vertex there and oriented each

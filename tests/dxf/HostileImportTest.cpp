@@ -52,9 +52,24 @@ size_t virtualBytes()
     return 0;
 }
 
+size_t peakResidentBytes()
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string key; in >> key;) {
+        if (key == "VmHWM:") {
+            size_t kb = 0;
+            in >> kb;
+            return kb * 1024;
+        }
+        std::getline(in, key);
+    }
+    return 0;
+}
+
 // What the child saw of one import.
 struct Outcome {
     int exitCode = -1;
+    size_t peakBytes = 0;  // of the child's resident memory
     bool imported = false;
     bool keptOldDrawing = false;
     size_t lines = 0, vertices = 0, texts = 0;
@@ -89,7 +104,7 @@ Outcome importLimited(const std::string& file, int extraMegabytes, int cpuSecond
     ::unsetenv("KVTA_HOSTILE_OUTCOME");
     ::unsetenv("KVTA_HOSTILE_EXTRA_MB");
     std::istringstream in(fs::exists(report) ? testsupport::readFileBytes(report) : std::string());
-    in >> o.imported >> o.keptOldDrawing >> o.lines >> o.vertices >> o.texts >> o.allFinite;
+    in >> o.peakBytes >> o.imported >> o.keptOldDrawing >> o.lines >> o.vertices >> o.texts >> o.allFinite;
     std::string rest;
     std::getline(in, rest);
     for (int level; in >> level;) {
@@ -150,7 +165,7 @@ TEST(HostileImportChild, ImportOneFile)
         for (const auto& batch : batches)
             texts += batch->snapshot().size();
     std::ofstream out(outcome);
-    out << imported << ' ' << (drawing.name == "old.dxf" && drawing.entityLayerMap.count("KEEP") == 1) << ' ' << lines
+    out << peakResidentBytes() << ' ' << imported << ' ' << (drawing.name == "old.dxf" && drawing.entityLayerMap.count("KEEP") == 1) << ' ' << lines
         << ' ' << vertices << ' ' << texts << ' ' << finite << '\n';
     for (const auto& line : console.lines)
         out << line.level << ' ' << line.text << '\n';
@@ -242,6 +257,33 @@ TEST(HostileImport, EveryKindNotDrawnIsNamedWithItsCount)
     EXPECT_TRUE(o.says("已忽略不支持的图元：DIMENSION 1个、HATCH 1个、LEADER 1个、POINT 2个、RAY 1个、SPLINE 2个、"
                        "TRACE 1个、XLINE 1个，"))
         << consoleText(o);
+}
+
+TEST(HostileImport, BlockFanOutsStopAtTheBudgetWithinAFewHundredMegabytes)
+{
+    KVTA_SKIP_UNDER_ASAN();
+    struct Case {
+        const char* file;
+        bool lines, texts;
+    };
+    const Case cases[] = {
+        {"fan-lines.dxf", true, false},   // 10^8 lines
+        {"fan-layers.dxf", true, false},  // 4 * 10^8 lines over 40 layers
+        {"fan-texts.dxf", false, true},   // 10^7 texts
+        {"fan-empty.dxf", false, false},  // 10^9 inserts of an empty block
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Outcome o = importLimited(hostile(c.file), 768, 60);
+        ASSERT_EQ(o.exitCode, 0) << consoleText(o);
+        EXPECT_TRUE(o.imported) << consoleText(o) << "\npeak " << (o.peakBytes >> 20) << " MB";
+        EXPECT_EQ(o.lines > 0, c.lines);
+        EXPECT_EQ(o.texts > 0, c.texts);
+        EXPECT_LE(o.vertices, DXF_IO::kConvertedVertexBudget);
+        EXPECT_LE(o.texts * DXF_IO::kTextBudgetShare, DXF_IO::kConvertedVertexBudget);
+        EXPECT_TRUE(o.says("图纸中的图元过多")) << consoleText(o);
+        EXPECT_FALSE(o.says("导入完成")) << consoleText(o);
+    }
 }
 
 }  // namespace
