@@ -483,17 +483,28 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
             std::find(convertStack_.begin(), convertStack_.end(), block) != convertStack_.end())
             return;
         const double h = ins->angle / 2;
-        Matrix4d M = Matrix4d::translation(ins->basePoint.x + offset[0], ins->basePoint.y + offset[1],
-                                           ins->basePoint.z + offset[2]);
-        M = Matrix4d::multiply(M, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
-        M = Matrix4d::multiply(M, Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale));
-        M = Matrix4d::multiply(M, Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
-        const Matrix4d child = Matrix4d::multiply(transform, M);
+        const Matrix4d placed = Matrix4d::multiply(
+            Matrix4d::translation(ins->basePoint.x + offset[0], ins->basePoint.y + offset[1], ins->basePoint.z + offset[2]),
+            Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
+        Matrix4d scaled = Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale);
+        scaled = Matrix4d::multiply(scaled,
+                                    Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
         const double zero[3] = {0, 0, 0};
         convertStack_.push_back(block);
-        for (DRW_Entity* e : block->entities)
-            if (e->eType != DRW::ATTRIB)
-                convertEntity(child, zero, e, drawing, blocks, styles, topInsert);
+        // A MINSERT's copies stand in rows and columns along the turned insert's axes, their
+        // spacing unscaled; each copy counts against the budget.
+        const int columns = std::max(ins->colcount, 1), rows = std::max(ins->rowcount, 1);
+        for (int row = 0; row < rows && !conversionCutShort; ++row)
+            for (int column = 0; column < columns && !conversionCutShort; ++column) {
+                if ((row != 0 || column != 0) && !spendBudget(1))
+                    break;
+                const Matrix4d cell = Matrix4d::translation(column * ins->colspace, row * ins->rowspace, 0);
+                const Matrix4d child =
+                    Matrix4d::multiply(transform, Matrix4d::multiply(Matrix4d::multiply(placed, cell), scaled));
+                for (DRW_Entity* e : block->entities)
+                    if (e->eType != DRW::ATTRIB)
+                        convertEntity(child, zero, e, drawing, blocks, styles, topInsert);
+            }
         convertStack_.pop_back();
         for (const auto& att : ins->attlist)
             if (att)

@@ -331,6 +331,10 @@ bool soundReadEntity(const DRW_Entity* e)
             if (!finite(v.basePoint.x) || !finite(v.basePoint.y) || !finite(v.basePoint.z) || !finite(v.bulge))
                 return false;
         return true;
+    case DRW::INSERT: {
+        const auto* i = static_cast<const DRW_Insert*>(e);
+        return finite(i->colspace) && finite(i->rowspace);
+    }
     case DRW::MLINE: {
         const auto* m = static_cast<const DRW_MLine*>(e);
         if (!finite(m->scale))
@@ -512,14 +516,24 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
             ~OpenGuard() { list.pop_back(); }
         } guard(open, block);
         const double h = ins->angle / 2;
-        Matrix4d child = Matrix4d::multiply(m, Matrix4d::translation(ins->basePoint.x, ins->basePoint.y, ins->basePoint.z));
-        child = Matrix4d::multiply(child, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
-        child = Matrix4d::multiply(child, Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale));
-        child = Matrix4d::multiply(
-            child, Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
-        for (DRW_Entity* child_e : block->entities)
-            if (child_e->eType != DRW::ATTRIB)
-                accumulateExtents(child, child_e, blocksByName, rangeCheck, report);
+        Matrix4d placed = Matrix4d::multiply(m, Matrix4d::translation(ins->basePoint.x, ins->basePoint.y, ins->basePoint.z));
+        placed = Matrix4d::multiply(placed, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
+        Matrix4d scaled = Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale);
+        scaled = Matrix4d::multiply(
+            scaled, Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
+        // A MINSERT's copies in rows and columns along the turned axes, each counted as an insert.
+        const int columns = std::max(ins->colcount, 1), rows = std::max(ins->rowcount, 1);
+        for (int row = 0; row < rows && !measureCutShort; ++row)
+            for (int column = 0; column < columns && !measureCutShort; ++column) {
+                if ((row != 0 || column != 0) && !withinBudget())
+                    break;
+                const Matrix4d child = Matrix4d::multiply(
+                    Matrix4d::multiply(placed, Matrix4d::translation(column * ins->colspace, row * ins->rowspace, 0)),
+                    scaled);
+                for (DRW_Entity* child_e : block->entities)
+                    if (child_e->eType != DRW::ATTRIB)
+                        accumulateExtents(child, child_e, blocksByName, rangeCheck, report);
+            }
         for (auto& att : ins->attlist)
             if (att)
                 accumulateExtents(m, att.get(), blocksByName, rangeCheck, report);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -271,6 +272,7 @@ TEST(HostileImport, BlockFanOutsStopAtTheBudgetWithinAFewHundredMegabytes)
         {"fan-layers.dxf", true, false},  // 4 * 10^8 lines over 40 layers
         {"fan-texts.dxf", false, true},   // 10^7 texts
         {"fan-empty.dxf", false, false},  // 10^9 inserts of an empty block
+        {"minsert-huge.dxf", true, false},  // 32767 by 32767 copies of a line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -283,6 +285,56 @@ TEST(HostileImport, BlockFanOutsStopAtTheBudgetWithinAFewHundredMegabytes)
         EXPECT_LE(o.texts * DXF_IO::kTextBudgetShare, DXF_IO::kConvertedVertexBudget);
         EXPECT_TRUE(o.says("图纸中的图元过多")) << consoleText(o);
         EXPECT_FALSE(o.says("导入完成")) << consoleText(o);
+    }
+}
+
+TEST(HostileImport, AMinsertDrawsEveryCopyOfItsRowsAndColumns)
+{
+    // Two columns 500 apart and three rows 300 apart of a 100 long line; turned by 90 degrees the
+    // columns run up and the rows to the left.
+    const std::string plain = testsupport::readFileBytes(hostile("minsert.dxf"));
+    std::string turned = plain;
+    const std::string rows = " 71\n3\n";
+    turned.insert(turned.find(rows), " 50\n90\n");
+    struct Case {
+        const char* what;
+        std::string dxf;
+        std::vector<std::pair<int, int>> starts, ends;  // drawing millimetres, sorted
+    };
+    const Case cases[] = {
+        {"plain", plain,
+         {{0, 0}, {0, 300}, {0, 600}, {500, 0}, {500, 300}, {500, 600}},
+         {{100, 0}, {100, 300}, {100, 600}, {600, 0}, {600, 300}, {600, 600}}},
+        {"turned", turned,
+         {{-600, 0}, {-600, 500}, {-300, 0}, {-300, 500}, {0, 0}, {0, 500}},
+         {{-600, 100}, {-600, 600}, {-300, 100}, {-300, 600}, {0, 100}, {0, 600}}},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::RecordingConsole console;
+        const std::string path = (dir.path() / "minsert.dxf").string();
+        testsupport::writeFileBytes(path, c.dxf);
+        DXF_IO doc;
+        StrReferenceGraph drawing;
+        ASSERT_TRUE(doc.importDrawing(false, drawing, &path));
+        std::vector<std::pair<int, int>> starts, ends;
+        for (const auto& [name, items] : drawing.entityLayerMap)
+            for (const auto& item : items)
+                if (auto* shape = dynamic_cast<Shape3D*>(item.get()); shape && shape->outline)
+                    for (const SingleLine& l : shape->outline->lines) {
+                        ASSERT_EQ(l.vertices.size(), 2u);
+                        auto at = [&](const SingleLine::Vertex& v) {
+                            return std::pair<int, int>(int(std::lround(v.x * 1000.0 + doc.pointSum[0])),
+                                                       int(std::lround(-v.z * 1000.0 + doc.pointSum[1])));
+                        };
+                        starts.push_back(at(l.vertices[0]));
+                        ends.push_back(at(l.vertices[1]));
+                    }
+        std::sort(starts.begin(), starts.end());
+        std::sort(ends.begin(), ends.end());
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_EQ(ends, c.ends);
     }
 }
 

@@ -73,6 +73,9 @@ files["ellipse-span.dxf"] = ("  0\nSECTION\n  2\nENTITIES\n  0\nELLIPSE\n 10\n0\
 # Two columns and three rows of a block.
 files["minsert.dxf"] = drawing(block("M", line(0, 0, 100, 0)),
                                insert("M", extra=" 70\n2\n 71\n3\n 44\n500\n 45\n300\n"))
+# 32767 by 32767 copies of a line.
+files["minsert-huge.dxf"] = drawing(block("M", line(0, 0, 100, 0)),
+                                    insert("M", extra=" 70\n32767\n 71\n32767\n 44\n500\n 45\n300\n"))
 
 os.makedirs(out, exist_ok=True)
 for name, text in files.items():
