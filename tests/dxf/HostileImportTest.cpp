@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "dxf/DXF_IO.h"
 #include "geometry/MultiLine.h"
+#include "layout/LayoutSet_Contents.h"
 #include "geometry/SingleLine.h"
 #include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
@@ -89,9 +90,12 @@ struct Outcome {
 
 // Imports the file in a fresh process of this program limited to cpuSeconds of processor time and
 // extraMegabytes of address space above the process's own at the test's start.
-Outcome importLimited(const std::string& file, int extraMegabytes, int cpuSeconds = 60)
+Outcome importLimited(const std::string& file, int extraMegabytes, int cpuSeconds = 60,
+                      const std::string& templateSavedTo = {})
 {
     testsupport::TempDir dir;
+    if (!templateSavedTo.empty())
+        ::setenv("KVTA_HOSTILE_TEMPLATE_SAVE", templateSavedTo.c_str(), 1);
     const fs::path report = dir.path() / "outcome.txt";
     ::setenv("KVTA_HOSTILE_DXF", file.c_str(), 1);
     ::setenv("KVTA_HOSTILE_OUTCOME", report.c_str(), 1);
@@ -104,6 +108,7 @@ Outcome importLimited(const std::string& file, int extraMegabytes, int cpuSecond
     ::unsetenv("KVTA_HOSTILE_DXF");
     ::unsetenv("KVTA_HOSTILE_OUTCOME");
     ::unsetenv("KVTA_HOSTILE_EXTRA_MB");
+    ::unsetenv("KVTA_HOSTILE_TEMPLATE_SAVE");
     std::istringstream in(fs::exists(report) ? testsupport::readFileBytes(report) : std::string());
     in >> o.peakBytes >> o.imported >> o.keptOldDrawing >> o.lines >> o.vertices >> o.texts >> o.allFinite;
     std::string rest;
@@ -144,7 +149,17 @@ TEST(HostileImportChild, ImportOneFile)
     limit.rlim_cur = limit.rlim_max = virtualBytes() + size_t(std::atoll(extra)) * 1024 * 1024;
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
     bool imported = false;
-    {
+    if (const char* saveTo = std::getenv("KVTA_HOSTILE_TEMPLATE_SAVE")) {
+        // The file as the contents pages' frame template of a drawing that is saved.
+        DXF_IO doc;
+        doc.newDocument(saveTo, false);
+        LayoutSet_Contents contents;
+        contents.templatePath = path;
+        contents.templateBlock = "TPL";
+        doc.loadSheetTemplates({}, contents);
+        doc.addInsert(VORN::Vector3(0, 0, 0), "0", "TPL", 1, 0, VORN::Vector3(0, 0, 1));  // as a sheet does
+        imported = doc.save();
+    } else {
         DXF_IO doc;
         imported = doc.importDrawing(false, drawing, &path);
     }
@@ -336,6 +351,34 @@ TEST(HostileImport, AMinsertDrawsEveryCopyOfItsRowsAndColumns)
         EXPECT_EQ(starts, c.starts);
         EXPECT_EQ(ends, c.ends);
     }
+}
+
+TEST(HostileImport, AFrameTemplateBeyondTheBudgetIsRefusedAndTheDrawingSaved)
+{
+    KVTA_SKIP_UNDER_ASAN();
+    // 10^8 lines through inserts as the contents pages' frame: refused with a message, the sheets
+    // insert an empty block of its name, and the save ends.
+    testsupport::TempDir dir;
+    const fs::path saved = dir.path() / "sheets.dxf";
+    const Outcome o = importLimited(hostile("fan-lines.dxf"), 768, 30, saved.string());
+    ASSERT_EQ(o.exitCode, 0) << consoleText(o);
+    EXPECT_TRUE(o.imported) << consoleText(o);
+    EXPECT_TRUE(o.says("图框模板图元过多")) << consoleText(o);
+    EXPECT_TRUE(o.says(hostile("fan-lines.dxf"))) << consoleText(o);
+    ASSERT_TRUE(fs::exists(saved));
+    // Read back by ezdxf: the frame block is there and empty, none of the template's blocks came.
+    std::string read;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c",
+                                       "import sys, ezdxf\n"
+                                       "doc = ezdxf.readfile(sys.argv[1])\n"
+                                       "frame = doc.blocks.get('TPL')\n"
+                                       "print(-1 if frame is None else len(frame),"
+                                       " sum(1 for b in doc.blocks if b.name.startswith('TPL_')))\n",
+                                       saved.string()},
+                                      &read),
+              0)
+        << read;
+    EXPECT_EQ(read, "0 0\n");
 }
 
 }  // namespace
