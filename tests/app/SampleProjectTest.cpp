@@ -13,6 +13,7 @@
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
+#include "lifting/LiftCheckRun.h"
 #include "model/ObjectManager.h"
 #include "model/Wall.h"
 #include "slab/Plate.h"
@@ -123,6 +124,78 @@ TEST_F(SampleProject, IsWrittenFromTheSampleBuildingAndOpensWithEveryMemberKind)
         countMembers(*floor, after);
     EXPECT_EQ(after[Column2::kTypeFlag], counts[Column2::kTypeFlag]);
     EXPECT_EQ(after[Stair::kTypeFlag], 1u);
+}
+
+// Makes the sample as the build does, opens it and lets the open's regeneration finish.
+void openSample(GraphicsSystem& system, const fs::path& workDir)
+{
+    const fs::path gfc = fs::path(KVTA_SOURCE_DIR) / "resource" / "sample" / "KVTASample.gfc";
+    const fs::path out = workDir / "KVTASample.kvtx";
+    std::string problem;
+    ASSERT_TRUE(makeSampleProject(system, gfc.string(), out.string(), problem)) << problem;
+    system.startNewProject();
+    ASSERT_TRUE(system.loadProject(out.string(), kProjectOpen));
+    for (int quiet = 0, i = 0; quiet < 5 && i < 20000; ++i) {
+        system.processIncoming();
+        system.update(0.016f);
+        system.lock().lock();
+        system.flushOutgoing();
+        system.lock().unlock();
+        quiet = system.busy ? 0 : quiet + 1;
+    }
+}
+
+// A design office ships the sample as an example of sound members: every precast member passes
+// the program's own lifting checks with the lifting parts the generation gave it (walls of some
+// 6 t and the 600 mm corner columns on anchors sized for their weight, no 6 m slab panel).
+TEST_F(SampleProject, EveryPrecastMemberPassesItsLiftingCheck)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample(*system, workDir));
+    BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
+    std::vector<std::shared_ptr<BaseObject>> members;
+    for (const auto& floor : building.floors)
+        for (const auto& child : floor->getChildren())
+            if (child && !child->isRemoved())
+                members.push_back(child);
+    LiftCheckRun run;
+    ASSERT_GT(run.run(members, LiftCheckSettings::current()), 0);
+    std::set<size_t> checkedKinds;
+    std::string failures;
+    for (const LiftCheckRow& row : run.rows) {
+        if (const auto record = row.record.lock())
+            checkedKinds.insert(record->index());
+        const LiftRowTexts texts = liftCheckRowTexts(row);
+        if (!row.passed)
+            failures += row.name + " " + texts.capacity + "/" + texts.required + " " + texts.result + "\n";
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+    // Beams, columns, walls, stair flights and slab panels were all checked.
+    EXPECT_EQ(checkedKinds.size(), 5u);
+}
+
+// The stair stands in a bay the slab leaves open: no slab panel of its floor lies over it.
+TEST_F(SampleProject, StairStandsInABayWithoutSlabPanels)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample(*system, workDir));
+    BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
+    size_t stairs = 0, panels = 0;
+    for (const auto& floor : building.floors)
+        for (const auto& child : floor->getChildren()) {
+            auto* stair = dynamic_cast<Stair*>(child.get());
+            if (!stair || stair->isRemoved())
+                continue;
+            ++stairs;
+            const VORN::Aabb stairBox = stair->getWorldBounds(false, 0xffffffffu);
+            for (const auto& sibling : floor->getChildren())
+                if (auto* plate = dynamic_cast<Plate*>(sibling.get()))
+                    for (subPlate* panel : plate->childrenOfType<subPlate>()) {
+                        ++panels;
+                        EXPECT_FALSE(panel->getWorldBounds(false, 0xffffffffu).intersects(stairBox))
+                            << panel->getName() << " lies over the stair";
+                    }
+        }
+    EXPECT_EQ(stairs, 1u);
+    EXPECT_GT(panels, 0u);
 }
 
 TEST_F(SampleProject, AnUnreadableBuildingWritesNothing)
