@@ -19,6 +19,7 @@
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
+#include "ui/GUI_Console.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_base.h"
 
@@ -196,6 +197,65 @@ TEST_F(SampleProject, StairStandsInABayWithoutSlabPanels)
         }
     EXPECT_EQ(stairs, 1u);
     EXPECT_GT(panels, 0u);
+}
+
+// Frames until the console's newest overlap report, after `before` entries, has come in.
+std::string nextOverlapReport(GraphicsSystem& system, const GUI_Console& console, size_t before)
+{
+    for (int i = 0; i < 20000; ++i) {
+        const auto& entries = console.entries();
+        for (size_t k = std::min(before, entries.size()); k < entries.size(); ++k)
+            if (entries[k].text.find("重叠") != std::string::npos)
+                return entries[k].text;
+        system.processIncoming();
+        system.update(0.016f);
+        system.lock().lock();
+        system.flushOutgoing();
+        system.lock().unlock();
+    }
+    return {};
+}
+
+// The overlap check finds a stair that slab panels cover: the panels over its flights and the
+// stair itself carry the overlap mark, and the report counts the panels. The sample as shipped
+// has none.
+TEST_F(SampleProject, OverlapCheckReportsSlabPanelsOverAStair)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample(*system, workDir));
+    ObjectManager& objects = ObjectManager::getSingleton();
+    size_t before = console.entries().size();
+    objects.checkPanelOverlaps();
+    EXPECT_EQ(nextOverlapReport(*system, console, before), " 完成重叠检测，没有重叠的板");
+
+    std::shared_ptr<Stair> stair;
+    for (const auto& floor : objects.currentBuilding().floors)
+        for (const auto& child : floor->getChildren())
+            if (auto found = std::dynamic_pointer_cast<Stair>(child))
+                stair = found;
+    ASSERT_TRUE(stair);
+    // Into the bay of slab panels next to its own.
+    const VORN::Vector3 p = stair->getPosition();
+    stair->setPosition(VORN::Vector3(p.x + 6.2f, p.y, p.z), false, false);
+    stair->regenerate();
+    before = console.entries().size();
+    objects.checkPanelOverlaps();
+    const std::string report = nextOverlapReport(*system, console, before);
+    EXPECT_NE(report.find("共检测到 "), std::string::npos) << report;
+    EXPECT_NE(report.find(" 个重叠的板，请注意查看板面颜色（紫色）"), std::string::npos) << report;
+    EXPECT_TRUE(stair->checkMarks.count(1));
+    // Only panels over the stair are marked, and the report counts them.
+    const VORN::Aabb stairBox = stair->getWorldBounds(false, Stair::kPartTypeFlag);
+    size_t marked = 0;
+    for (const auto& child : stair->getOwner().lock()->getChildren())
+        if (auto* plate = dynamic_cast<Plate*>(child.get()))
+            for (subPlate* panel : plate->childrenOfType<subPlate>())
+                if (panel->checkMarks.count(1)) {
+                    ++marked;
+                    EXPECT_TRUE(panel->getWorldBounds(false, subPlate::kTypeFlag).intersects(stairBox))
+                        << panel->getName();
+                }
+    EXPECT_GT(marked, 0u);
+    EXPECT_NE(report.find(" " + std::to_string(marked) + " "), std::string::npos) << report;
 }
 
 TEST_F(SampleProject, AnUnreadableBuildingWritesNothing)
