@@ -27,6 +27,34 @@ const ColumnBarSlotInfo kSlotInfo[kColumnBarSlotCount] = {
 
 }  // namespace
 
+RebarBatch* ColumnGroupSlot::get() const
+{
+    const std::shared_ptr<RebarBatch> group = group_.lock();
+    if (!group)
+        return nullptr;
+    // Still the child of the owner it was put in under: both weak references name the same object
+    // (an owner that has gone, or a group without one, never matches).
+    const std::weak_ptr<BaseObject>& now = group->owner;
+    if (owner_.expired() || now.owner_before(owner_) || owner_.owner_before(now))
+        return nullptr;
+    // The owner's child list holds the group while the group names it as owner.
+    return group.get();
+}
+
+ColumnGroupSlot& ColumnGroupSlot::operator=(const std::shared_ptr<RebarBatch>& group)
+{
+    group_ = group;
+    owner_ = group ? group->owner : std::weak_ptr<BaseObject>();
+    return *this;
+}
+
+ColumnGroupSlot& ColumnGroupSlot::operator=(std::nullptr_t)
+{
+    group_.reset();
+    owner_.reset();
+    return *this;
+}
+
 const ColumnBarSlotInfo& columnBarSlotInfo(ColumnBarSlot slot) { return kSlotInfo[static_cast<int>(slot)]; }
 
 std::array<float, 3> columnBarColour(int index)

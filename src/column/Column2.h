@@ -75,6 +75,27 @@ enum class ColumnBarSlot : int {
 };
 inline constexpr int kColumnBarSlotCount = 11;
 
+// One bar-group slot of a column. It refers to a group the column owns through its child list
+// without owning it, and names the group only while the group lives and is still a child of the
+// owner it had when it was put in: a group taken out of the column, moved to another owner or
+// dropped by a reload reads as an empty slot, never as a pointer to freed memory.
+class ColumnGroupSlot {
+public:
+    ColumnGroupSlot() = default;
+    // The group, or null when the slot is empty or its group has gone.
+    RebarBatch* get() const;
+    operator RebarBatch*() const { return get(); }
+    RebarBatch* operator->() const { return get(); }
+    RebarBatch& operator*() const { return *get(); }
+    // Puts a group in (a child of its owner already); null empties the slot.
+    ColumnGroupSlot& operator=(const std::shared_ptr<RebarBatch>& group);
+    ColumnGroupSlot& operator=(std::nullptr_t);
+
+private:
+    std::weak_ptr<RebarBatch> group_;
+    std::weak_ptr<BaseObject> owner_;
+};
+
 // What a slot is: its record tag, the kind of the bars the steps fill it with, its colour index,
 // and its display rules.
 struct ColumnBarSlotInfo {
@@ -192,7 +213,7 @@ public:
     void requestRegeneration() { regenerationRequested = 1; }
 
     // ---- Regeneration and bar groups ------------------------------------------------------------
-    RebarBatch*& barSlot(ColumnBarSlot slot) { return barSlots[static_cast<int>(slot)]; }
+    ColumnGroupSlot& barSlot(ColumnBarSlot slot) { return barSlots[static_cast<int>(slot)]; }
     RebarBatch* barSlot(ColumnBarSlot slot) const { return barSlots[static_cast<int>(slot)]; }
     RebarBatch* ensureRebarBatch(ColumnBarSlot slot, bool clear);
     // Exactly `count` live bars of the kind in the slot's group; returns them in list order.
@@ -368,19 +389,19 @@ public:
 
     // Child slots, owned through the child list. The bar groups in slot order, with the box
     // mesh between the rings and the holding parts.
-    std::array<RebarBatch*, kColumnBarSlotCount> barSlots{};
-    RebarBatch*& verticalCornerBars = barSlots[0];
-    RebarBatch*& verticalBSideBars = barSlots[1];
-    RebarBatch*& verticalHSideBars = barSlots[2];
-    RebarBatch*& verticalAddedBars = barSlots[3];
-    RebarBatch*& hoops = barSlots[4];
-    RebarBatch*& addedHoops = barSlots[5];
-    RebarBatch*& airOutlets = barSlots[6];
-    RebarBatch*& liftingRings = barSlots[7];
+    std::array<ColumnGroupSlot, kColumnBarSlotCount> barSlots{};
+    ColumnGroupSlot& verticalCornerBars = barSlots[0];
+    ColumnGroupSlot& verticalBSideBars = barSlots[1];
+    ColumnGroupSlot& verticalHSideBars = barSlots[2];
+    ColumnGroupSlot& verticalAddedBars = barSlots[3];
+    ColumnGroupSlot& hoops = barSlots[4];
+    ColumnGroupSlot& addedHoops = barSlots[5];
+    ColumnGroupSlot& airOutlets = barSlots[6];
+    ColumnGroupSlot& liftingRings = barSlots[7];
     WallBuildIn_Mesh* builtInBoxMesh = nullptr;
-    RebarBatch*& holdingParts = barSlots[8];
-    RebarBatch*& mj2Parts = barSlots[9];
-    RebarBatch*& mj3Parts = barSlots[10];
+    ColumnGroupSlot& holdingParts = barSlots[8];
+    ColumnGroupSlot& mj2Parts = barSlots[9];
+    ColumnGroupSlot& mj3Parts = barSlots[10];
 
     int32_t hoopShapeCount = 0;
     int32_t sleeveZoneHoopShapeCount = 0;

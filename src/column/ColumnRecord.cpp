@@ -90,8 +90,14 @@ void Column2::loadChildSlot(ColumnBarSlot slot, Loader& l, int32_t v)
     }
     int32_t present = 0;
     l.readIntOrThrow(present);
-    if (present == 0)
+    if (present == 0) {
+        // The record has no group here: a group made since (a reload by undo into a column that
+        // regenerated after its state was kept) leaves, so that the column is the record again.
+        if (RebarBatch* group = barSlot(slot))
+            removeChild(group, false);
+        barSlot(slot) = nullptr;
         return;
+    }
     RebarBatch* group = ensureRebarBatch(slot, true);
     if (!group->load(l, v))
         throw LoaderError();

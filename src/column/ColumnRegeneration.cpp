@@ -33,13 +33,15 @@ void setUserBits(DynamicRenderable* r, uint32_t value)
 
 RebarBatch* Column2::ensureRebarBatch(ColumnBarSlot slot, bool clear)
 {
-    RebarBatch*& group = barSlot(slot);
     const ColumnBarSlotInfo& info = columnBarSlotInfo(slot);
+    RebarBatch* group = barSlot(slot);
     if (!group) {
+        // An empty slot, or one whose group has left the column: a new group of our own.
         auto made = std::dynamic_pointer_cast<RebarBatch>(makeObjectByType(RebarBatch::kTypeFlag));
         if (!made)
             made = makeObject<RebarBatch>();
         addChild(made);
+        barSlot(slot) = made;
         group = made.get();
         group->optionMask = (group->optionMask & 0xC0000000u) | 0x04000000u;
         group->updateQueryFlags(false);

@@ -612,6 +612,15 @@ std::shared_ptr<RebarData> sketchCopyOfBar(RebarData& bar)
     return copy;
 }
 
+std::vector<Vector3> panelEdgeMarks(const RebarData& bar)
+{
+    // Tested on the points, not on axisSet: copies of a bar and bars of files older than the flag
+    // hold real points with the flag clear.
+    if (bar.axisStart.positionEquals(bar.axisEnd, 1e-6f))
+        return {};
+    return {bar.axisStart, bar.axisEnd};
+}
+
 // ---- Grid cells of an arrangement -------------------------------------------------------------------
 
 int32_t sketchGridCellFirstForm(float v)

@@ -97,6 +97,11 @@ private:
 // taken under the bar's lock: its shape, radius, ends and class code; no owner.
 std::shared_ptr<RebarData> sketchCopyOfBar(RebarData& bar);
 
+// The marks of a slab bar's sketch that show the panel edges: the bar's two stored panel-edge
+// points (axisStart, axisEnd), or none when they coincide: a bar whose points no member code ever
+// set holds the placeholder (1, 1, 1) twice, which is no point of the panel.
+std::vector<VORN::Vector3> panelEdgeMarks(const RebarData& bar);
+
 // Bounds of a line's tessellated points: minimum x, maximum y, maximum x, minimum y.
 struct SketchLineBounds {
     float minX = 0, maxY = 0, maxX = 0, minY = 0;

@@ -59,26 +59,22 @@ BarShapeSketch plainSketch(float length, bool wave, float cellSize, float second
     return sketchRecord(s, cellSize, secondSize, number);
 }
 
-// withEdge: the sketch marks the two panel-edge points the bar keeps.
+// The geometric sketch when detailed, else the schematic one with the bar's end treatments, as
+// the slab sheets draw them; withEdge: either marks the two panel-edge points the bar keeps.
 BarShapeSketch barSketch(const BarLinePair& first, bool detailed, bool projection, bool withEdge, float cellSize,
                          float secondSize, int32_t number)
 {
     RebarSketch s;
     RebarData* bar = first.first;
-    if (detailed) {
-        std::vector<VORN::Vector3> marks;
-        if (withEdge && bar)
-            marks = {bar->axisStart, bar->axisEnd};
+    std::vector<VORN::Vector3> marks;
+    if (withEdge && bar)
+        marks = panelEdgeMarks(*bar);
+    if (detailed)
         buildRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, bar, first.second, marks, projection, false, false,
                          kSketchMarginFactor);
-    } else {
-        float length = 0;
-        if (bar && first.second >= 0 && size_t(first.second) < bar->shape.lines.size()) {
-            SingleLine line = bar->shape.lines[size_t(first.second)];
-            length = line.getLength();
-        }
-        buildSimpleRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, length);
-    }
+    else
+        buildSegmentRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, bar, first.second, marks, projection,
+                                false, false, kSketchMarginFactor);
     return sketchRecord(s, cellSize, secondSize, number);
 }
 

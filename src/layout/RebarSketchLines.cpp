@@ -465,6 +465,12 @@ std::vector<std::shared_ptr<SingleLine>> buildRebarSketchLines(RebarData* bar, i
                     markers[i] = markers[i] * U;
         }
     }
+    // A marker keeps its side in the stretch: the first one bounds the part before it, the second
+    // the part after it, also when the other one is not in use (a bar that passes one panel edge
+    // only), so that the part beyond the edge gets the minimum span and the panel's own part the
+    // rest of the cell, as in the uniform scale above.
+    const Vector3 before1 = m1 ? *m1 : Vector3::ZERO, before2 = m2 ? *m2 : Vector3::ZERO;
+    const bool first = m1 != nullptr, second = m2 != nullptr;
     std::vector<Vector3> used;
     for (size_t i = 0; i < markers.size(); ++i)
         if (inUse[i])
@@ -472,11 +478,8 @@ std::vector<std::shared_ptr<SingleLine>> buildRebarSketchLines(RebarData* bar, i
     markers = used;
     {
         const RebarSketchFitter fitter(*line, box.width(), rigidOblique);
-        const Vector3* u1 = !markers.empty() ? &markers[0] : nullptr;
-        const Vector3* u2 = markers.size() > 1 ? &markers[1] : nullptr;
         // Copies: the stretch moves the markers it reads.
-        const std::vector<Vector3> before = markers;
-        fitter.stretch(*line, box.width(), 0, markers, u1 ? &before[0] : nullptr, u2 ? &before[1] : nullptr);
+        fitter.stretch(*line, box.width(), 0, markers, first ? &before1 : nullptr, second ? &before2 : nullptr);
         std::vector<Vector3> none;
         fitter.stretch(*line, box.height(), 1, none, nullptr, nullptr);
     }

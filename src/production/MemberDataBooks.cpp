@@ -512,17 +512,16 @@ void writeMemberBarRow(const MemberBarRow& r, int32_t n, int& R, xl::Sheet& shee
     sheet.writeStr(R, 1, r.truss ? r.gradeText : steelGradeNameOf(r.grade), cell);
     sheet.writeNum(R, 2, double(metresToMm(r.radius * 2.0f)), cell);
     placeMemberSketch(book, sheet, R, r.sketchId, margin, context, pictures, cell);
+    // Length and weight of the row's bars in one component; the member's bar weight sums these.
     const float all = float(r.count) * r.length;
     const float weight = RebarData::computeSteelWeight(r.radius, all);
-    if (r.truss)
-        sheet.writeNum(R, 4, double(metresToMm(r.length)), cell);
-    else
-        sheet.writeNum(R, 4, double(metresToMm(r.length)), cell);
+    sheet.writeNum(R, 4, double(metresToMm(r.length)), cell);
     sheet.writeNum(R, 5, r.count, cell);
+    // The three totals are those of the group's n components, as the count beside them.
     sheet.writeNum(R, 6, double(n) * double(r.count), cell);
     writeR3Cell(sheet, R, 7, r.length, cell);
-    writeR3Cell(sheet, R, 8, all, cell);
-    writeR3Cell(sheet, R, 9, weight, cell);
+    writeR3Cell(sheet, R, 8, float(n) * all, cell);
+    writeR3Cell(sheet, R, 9, float(n) * weight, cell);
     total += weight;
     ++R;
 }

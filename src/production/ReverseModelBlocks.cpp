@@ -120,10 +120,12 @@ void writeRevBlock(const TabPhaseResoult& record, const PlateInfo& entry, int& R
         placeRevPicture(book, sheet, R, b->sketchPng, b->sketchWidth, b->sketchHeight, cell);
         sheet.writeNum(R, 4, double(metresToMm(b->unitLength)), cell);
         sheet.writeNum(R, 5, b->count, cell);
+        // The totals of all the entry's components, as the count beside them; the table's own
+        // figures are those of one component.
         sheet.writeNum(R, 6, double(entry.totalCount) * double(b->count), cell);
         writeR3Cell(sheet, R, 7, b->unitLength, cell);
-        writeR3Cell(sheet, R, 8, b->totalLength, cell);
-        writeR3Cell(sheet, R, 9, b->totalWeight, cell);
+        writeR3Cell(sheet, R, 8, count * b->totalLength, cell);
+        writeR3Cell(sheet, R, 9, count * b->totalWeight, cell);
         ++R;
     }
 
@@ -166,8 +168,8 @@ void writeRevBlock(const TabPhaseResoult& record, const PlateInfo& entry, int& R
             sheet.writeNum(R, 5, q, cell);
             sheet.writeNum(R, 6, double(q) * double(entry.totalCount), cell);
             writeR3Cell(sheet, R, 7, length, cell);
-            writeR3Cell(sheet, R, 8, float(q) * length, cell);
-            writeR3Cell(sheet, R, 9, float(q) * weight, cell);
+            writeR3Cell(sheet, R, 8, count * float(q) * length, cell);
+            writeR3Cell(sheet, R, 9, count * float(q) * weight, cell);
             ++R;
         }
     }

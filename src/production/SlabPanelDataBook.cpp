@@ -112,13 +112,15 @@ void placePanelSketch(SlabBookState& s, int row, int32_t key)
         placeSlabSketch(*s.book, *s.sheet, row, 3, key, 10.0, s.context->sketches, s.pictures, s.formats.cell);
 }
 
+// Columns 5-9 of a bar row: q bars of length L weighing `weight` in one panel, n panels. The
+// three totals are those of the n panels, as the count beside them.
 void writePanelFigures(xl::Sheet& sheet, int R, int32_t q, int32_t n, float length, float weight, xl::Format* cell)
 {
     sheet.writeNum(R, 5, q, cell);
     sheet.writeNum(R, 6, double(q) * double(n), cell);
     writeR3Cell(sheet, R, 7, length, cell);
-    writeR3Cell(sheet, R, 8, float(q) * length, cell);
-    writeR3Cell(sheet, R, 9, weight, cell);
+    writeR3Cell(sheet, R, 8, float(n) * float(q) * length, cell);
+    writeR3Cell(sheet, R, 9, float(n) * weight, cell);
 }
 
 void writePanelBlock(SlabBookState& s, const MemberGroup& group, const FloorLayer& floor, bool grouped, int& R)

@@ -53,8 +53,10 @@ const SingleLineList& pathLines(const RebarData& bar)
     return bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
 }
 
-// Keeps only the first and the last point of the fitted bar: one straight line, which also
-// becomes the bar's axis line.
+// Keeps only the first and the last point of the fitted bar: one straight line. The two points
+// where the fitting found the panel edges stay the bar's axis line: they are where the bar
+// crosses the panel's outline, which the bar's own ends (pulled back by the cover, or pushed into
+// a support) are not, and the sketches mark the panel edges at them.
 void reduceToStraight(RebarData& bar)
 {
     auto& lines = pathLines(bar);
@@ -64,9 +66,6 @@ void reduceToStraight(RebarData& bar)
     lines.resize(1);
     lines[0].vertices = {a, b};
     lines[0].markArcsStale();
-    bar.axisStart = a.position();
-    bar.axisEnd = b.position();
-    bar.axisSet = true;
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ RebarSketchResult slabDrawBarSketch(DXF_IO& document, const ExportDxfParm& optio
 {
     std::vector<VORN::Vector3> marks;
     if (options.rebarDiagramIncludesPanelEdge)
-        marks = {bar.axisStart, bar.axisEnd};
+        marks = panelEdgeMarks(bar);
     RebarSketchResult result{0.0f, 0.0f};
     if (options.bomStyle != 0)
         drawFramedRebarSketch(result, corner, width, height, 0, &bar, line, document, marks, options.includeProjection,

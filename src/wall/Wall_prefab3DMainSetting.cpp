@@ -248,12 +248,19 @@ void Wall_prefab3D::applyMainSetting(const subwall_mainSetting& value, UndoBase*
             for (subwall_base* part : flats)
                 part->markBarsDirty();
         }
-        if (recordUndo)
-            makeMainSettingUndo(group);
         const bool geometry = (hasWindow && c.plateSwitches) || c.sideSpaces || c.warmLengths || c.upperJoint ||
                               c.leafTop || c.bottomJoint;
         const bool rebuildParts =
             geometry || (hasWindow && anyPlateOn && c.plateSizes) || c.outsideWidth || c.warmWidth;
+        // Placing the parts again lowers an opening's head that the coupling beam now reaches
+        // into, and may drop parts left too small: the layout is recorded first, so that undo
+        // gives the openings and parts back as they were, not only the record.
+        const bool placesParts =
+            rebuildParts || c.presence || c.beamFree || (hasWindow && (c.beamHeights || c.plateSwitches));
+        if (recordUndo && placesParts)
+            recordChangeUndo(group, uint64_t(1) << 11);
+        if (recordUndo)
+            makeMainSettingUndo(group);
         const bool platesDirty = hasWindow && anyPlateOn && (c.bulge || c.presence || c.outsideWidth || c.warmWidth);
         replaceRecord();
         const subwall_mainSetting& m = *mainSetting;
@@ -300,8 +307,9 @@ void Wall_prefab3D::applyMainSetting(const subwall_mainSetting& value, UndoBase*
             regenFlags[10] = 1;
             markMergedDirty();
         }
+        // Laid out again around the openings as they stand (see the full way below).
         if (c.beamFree)
-            layoutSegments(false);
+            layoutSegments(true);
         if (c.cover)
             rebuildKinds(kEveryPartKind);
         if (c.upperJoint && beamPart)
@@ -370,8 +378,15 @@ void Wall_prefab3D::applyMainSetting(const subwall_mainSetting& value, UndoBase*
     const int32_t oldType = mainSetting->wallPrefabType;
     replaceRecord();
     const subwall_mainSetting& m = *mainSetting;
+    // Laid out again around the openings as they stand: uniform heights are made only when the
+    // user switches them on, never because another setting changed (which gave every door and
+    // window the first window's heights). Undo and redo leave the openings to the layout record.
+    if (c.uniform && m.uniformWindowHeight && recordUndo) {
+        uniformWindowHeights(-1);
+        uniformDoorHeights(-1);
+    }
     if (c.layout || c.uniform)
-        layoutSegments(false);
+        layoutSegments(true);
     if (c.width)
         resize({size.x, size.y, m.mainComponentWidth});
     if (c.truss || c.pockets)

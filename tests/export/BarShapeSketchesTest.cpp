@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "../slab/pipeline/PipelineFixtures.h"
@@ -15,6 +16,9 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "slab/Plate.h"
+#include "slab/plateSplitData.h"
+#include "slab/subPlate.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -161,32 +165,93 @@ TEST(BarShapeSketches, SlabSketchStyleFollowsTheRequestOrTheWebChoice)
             low = std::min(low, v.x - it->position[0]);
             high = std::max(high, v.x - it->position[0]);
         }
-        // The simple sketch takes the middle 60 % of the cell; the detailed one the cell less
-        // four margins of 0.12 of its height on either side.
-        EXPECT_NEAR(low, c.detailed ? 0.096f : 0.2f, 1e-3f);
-        EXPECT_NEAR(high, c.detailed ? 0.904f : 0.8f, 1e-3f);
+        // The schematic sketch runs from 0.09 to 0.91 of the cell; the detailed one over the cell
+        // less four margins of 0.12 of its height on either side.
+        EXPECT_NEAR(low, c.detailed ? 0.096f : 0.09f, 1e-3f);
+        EXPECT_NEAR(high, c.detailed ? 0.904f : 0.91f, 1e-3f);
     }
 }
 
-// With the include-edge choice (the request's, or the web model's own with the web flag) a
-// detailed slab bar sketch marks the two panel-edge points its bar keeps, one stroke each.
+namespace {
+
+// A floor of the building with a row of three 3.0 x 1.2 m panels and later-pour joints of 0.3 m,
+// laid out by their region and regenerated; the middle panel's bars across the joints pass both
+// of its edges into the joints.
+struct PanelRowFloor {
+    ObjectManager manager;
+    std::shared_ptr<FloorLayer> floor;
+    std::shared_ptr<Plate> region = makeObject<Plate>();
+    PanelRowFloor()
+    {
+        floor = manager.currentBuilding().addFloor(1);
+        plateSetting s;
+        s.minPanelWidthLaterPour = 0.3f;
+        s.sizeSnapHalf = false;
+        floor->addChild(region);
+        region->setOwnSetting(s);
+        auto split = std::make_shared<plateSplitData>();
+        const float joint = 0.3f, length = 3 * 1.2f + 2 * joint;
+        split->extentX = length;
+        split->extentZ = 3.0f;
+        split->localOutline = {Vector3(0, 0, 0), Vector3(length, 0, 0), Vector3(length, 0, 3), Vector3(0, 0, 3)};
+        PanelGroup panel;
+        panel.count = 1, panel.width = 1.2f, panel.length = 3.0f, panel.joint = joint;
+        PanelGroup last = panel;
+        last.joint = 0;
+        split->panelGroups = {panel, panel, last};
+        EXPECT_TRUE(region->layoutPanels(split, false));
+        for (subPlate* p : region->panels())
+            p->regenerateAll();
+    }
+    // A bar of the middle panel whose line passes both of its panel-edge points.
+    std::shared_ptr<RebarData> barThroughBothEdges() const
+    {
+        const subPlate& middle = *region->panels().at(1);
+        for (RebarBatch* group : {middle.rxBars, middle.rzBars}) {
+            if (!group)
+                continue;
+            for (const auto& bar : group->copyRebarList(true)) {
+                if (!bar->axisSet || bar->shape.lines.empty())
+                    continue;
+                const bool alongZ = std::fabs(bar->axisEnd.z - bar->axisStart.z) > std::fabs(bar->axisEnd.x - bar->axisStart.x);
+                float lo = 1e9f, hi = -1e9f;
+                for (const auto& v : bar->shape.lines.front().vertices)
+                    lo = std::min(lo, alongZ ? v.z : v.x), hi = std::max(hi, alongZ ? v.z : v.x);
+                const float a = alongZ ? bar->axisStart.z : bar->axisStart.x, b = alongZ ? bar->axisEnd.z : bar->axisEnd.x;
+                if (lo < a - 0.01f && hi > b + 0.01f)
+                    return bar;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// Vertical strokes of two points in a sketch: its panel-edge marks.
+size_t strokesOf(const BarShapeSketch& sketch)
+{
+    size_t n = 0;
+    for (const auto& line : sketch.lines)
+        if (line->vertices.size() == 2 && std::fabs(line->vertices[0].x - line->vertices[1].x) < 1e-6f &&
+            std::fabs(line->vertices[0].y - line->vertices[1].y) > 1e-3f)
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+// With the include-edge choice (the request's, or the web model's own with the web flag) a slab
+// bar's sketch marks the two panel edges its bar passes, in both sketch styles: two strokes
+// through the detailed sketch, two reference ticks on the schematic one.
 TEST(BarShapeSketches, SlabSketchesMarkThePanelEdgeWhenAsked)
 {
-    ObjectManager manager;
-    auto floor = manager.currentBuilding().addFloor(1);
-    auto panel = pipeline::rectangle(3.0f, 1.2f);
-    auto bar = pipeline::xBar(pipeline::group(*panel, panel->rxBars), 0.2f, 0.02f, 2.98f);
-    // Points on the bar, in its shape's frame, where the panel's edges cross it.
-    bar->axisStart = Vector3(0.5f, 0.0f, 0.0f);
-    bar->axisEnd = Vector3(2.5f, 0.0f, 0.0f);
-    auto region = pipeline::inRegion(panel);
-    region->splitIntoPanels = 1;
-    floor->addChild(region);
-    FloorLayer* layer = static_cast<FloorLayer*>(floor.get());
-    const auto linesOfBarSketch = [&](bool edge, bool webEdge, bool web) {
+    PanelRowFloor row;
+    const std::shared_ptr<RebarData> bar = row.barThroughBothEdges();
+    ASSERT_TRUE(bar);
+    FloorLayer* layer = row.floor.get();
+    const auto marksOfBarSketch = [&](uint32_t style, bool edge, bool webEdge, bool web) {
         ExportDxfParm request;
-        request.bomStyle = 1;
-        request.webBomStyle = 1;
+        request.bomStyle = style;
+        request.webBomStyle = style;
         request.rebarDiagramIncludesPanelEdge = edge;
         request.webRebarDiagramIncludesPanelEdge = webEdge;
         std::vector<BarShapeSketch> sketches;
@@ -194,14 +259,17 @@ TEST(BarShapeSketches, SlabSketchesMarkThePanelEdgeWhenAsked)
         const int32_t number = idOf(bar);
         const auto it = std::find_if(sketches.begin(), sketches.end(),
                                      [&](const BarShapeSketch& s) { return s.shapeNumber == number; });
-        return it == sketches.end() ? size_t(0) : it->lines.size();
+        EXPECT_NE(it, sketches.end());
+        return it == sketches.end() ? size_t(99) : strokesOf(*it);
     };
-    const size_t plain = linesOfBarSketch(false, false, false);
-    ASSERT_GT(plain, 0u);
-    EXPECT_EQ(linesOfBarSketch(true, false, false), plain + 2);
-    EXPECT_EQ(linesOfBarSketch(false, true, false), plain);
-    EXPECT_EQ(linesOfBarSketch(false, true, true), plain + 2);
-    EXPECT_EQ(linesOfBarSketch(true, false, true), plain);
+    for (uint32_t style : {0u, 1u}) {
+        SCOPED_TRACE(style);
+        EXPECT_EQ(marksOfBarSketch(style, false, false, false), 0u);
+        EXPECT_EQ(marksOfBarSketch(style, true, false, false), 2u);
+        EXPECT_EQ(marksOfBarSketch(style, false, true, false), 0u);
+        EXPECT_EQ(marksOfBarSketch(style, false, true, true), 2u);
+        EXPECT_EQ(marksOfBarSketch(style, true, false, true), 0u);
+    }
 }
 
 namespace {

@@ -224,6 +224,41 @@ TEST(SlabPanelDataBook, WholeBuildingBookReadBackByEveryReader)
     }
 }
 
+// The group of three panels (two names) with bars and a truss bar, and the reverse model's blocks
+// of two components each: every bar row's totals are all of the block's components, read by
+// openpyxl (.xlsx) and xlrd (.xls).
+TEST(SlabPanelDataBook, BarRowTotalsAreAllOfTheGroup)
+{
+    SlabBookFixture fx;
+    for (const auto& region : fx.regions)
+        for (subPlate* panel : region->childrenOfType<subPlate>()) {
+            auto& x = pipeline::group(*panel, panel->rxBars);
+            for (float z : {0.2f, 0.6f, 1.0f})
+                pipeline::xBar(x, z, 0.05f, 2.95f, 0.004f);
+            auto& t = pipeline::group(*panel, panel->trusses);
+            pipeline::trussX(t, 0.1f, 0.4f, 2.8f);
+        }
+    // The drawing's figures of one component: two bars of 1.5 m.
+    rebarInfo& bar = *fx.regions.front()->childrenOfType<VirtualRevModel>().front()->record->rebars.front();
+    bar.totalLength = float(bar.count) * bar.unitLength;
+    bar.totalWeight = RebarData::computeSteelWeight(bar.radius, bar.totalLength);
+    const testsupport::TempDir dirScratch("slab_totals");
+    const auto& dir = dirScratch.path();
+    for (const bool xls : {false, true}) {
+        SCOPED_TRACE(xls ? "xls" : "xlsx");
+        fx.parm.useXls = xls;
+        DataBookContext context{&fx.parm, nullptr, (dir / "t-板_").string(), "t"};
+        ASSERT_TRUE(writeSlabPanelDataBook(context, fx.numbering));
+        const std::string path = (dir / (xls ? "t-板-数据导出.xls" : "t-板-数据导出.xlsx")).string();
+        const std::vector<std::string> dump = xls ? productiontest::dumpXls(path) : testsupport::dumpWorkbook(path);
+        ASSERT_FALSE(dump.empty());
+        EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell E2 s:构件数量:2")) << testsupport::joinedLines(dump);
+        // Three bar rows and a truss's three rows in the panels' block, one row in each of the
+        // three reverse-model blocks.
+        EXPECT_GE(productiontest::checkBarRowTotals(dump), 7);
+    }
+}
+
 TEST(SlabPanelDataBook, OpeningColumnsOfTheDB2Panel)
 {
     SlabBookFixture fx;

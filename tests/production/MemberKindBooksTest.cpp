@@ -1,7 +1,8 @@
 // The stair, wall and beam data workbooks on the fixtures of their member kinds: the data row's
-// sizes, the bar rows, the embedded-part header and rows, the truss rows of walls.
+// sizes, the bar rows and their totals, the embedded-part header and rows, the truss rows of walls.
 #include <gtest/gtest.h>
 
+#include "../beam/BeamFixture.h"
 #include "../column/bars/ColumnStackFixture.h"
 #include "../drawing/stair/StairSheetFixtures.h"
 #include "../drawing/wall/WallTestWalls.h"
@@ -266,5 +267,61 @@ TEST(MemberDataBooks, SketchRowsTakeTheirKindsHeight)
         EXPECT_NEAR(sheet.rowHeight(top), h - c.margin, 0.01);
         EXPECT_EQ(book.pictureSize(), 1);  // one stored picture, placed on every row
         EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
+    }
+}
+
+namespace {
+
+// A precast beam of the stack's floor from a result along the rectangle, regenerated.
+std::shared_ptr<Beam2> stackBeam(zel::testing::ColumnStack& stack, float x0, float z0, float x1, float z1,
+                                 const std::string& name)
+{
+    auto r = stack.search(0).createResult(3);
+    for (const VORN::Vector3& p : {VORN::Vector3(x0, 0, z0), VORN::Vector3(x1, 0, z0), VORN::Vector3(x1, 0, z1),
+                                   VORN::Vector3(x0, 0, z1)})
+        r->recognisedOutline.push_back(p);
+    r->beamSettingName = "B-test";
+    r->prefab = r->prefabEnabled = true;
+    auto beam = stack.floor(0).makeBeamFromResult(r);
+    if (beam) {
+        beam->regenerate();
+        beam->name = name;
+        beam->verbatimName = 1;
+    }
+    return beam;
+}
+
+}  // namespace
+
+// A book of several beams, four of them identical: each bar row's total count, total length and
+// total weight are all of the group's components, read by openpyxl (.xlsx) and xlrd (.xls).
+TEST(BeamDataWorkbook, BarRowTotalsAreAllOfTheGroup)
+{
+    zel::testing::ColumnStack stack(1);
+    stack.floor(0).storeyHeight = zel::testing::ColumnStack::kStorey;
+    test::beam::defineBeamType("B-test");
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(stackBeam(stack, 0, 2.0f * float(i), 6, 2.0f * float(i) + 0.3f, "KL" + std::to_string(i + 1)));
+    ASSERT_TRUE(stackBeam(stack, 0, 10, 8, 10.3f, "KL9"));
+    const testsupport::TempDir dirScratch("beam_totals");
+    const auto& dir = dirScratch.path();
+    for (const bool xls : {false, true}) {
+        SCOPED_TRACE(xls ? "xls" : "xlsx");
+        ExportDxfParm parm;
+        parm.floors = {&stack.floor(0)};
+        parm.classifyByFloor = 0;
+        parm.useXls = xls;
+        DataBookContext context{&parm, nullptr, (dir / "t-梁_").string(), "t"};
+        ASSERT_TRUE(writeBeamDataWorkbook(context));
+        const std::string path = (dir / (xls ? "t-梁-数据导出.xls" : "t-梁-数据导出.xlsx")).string();
+        const std::vector<std::string> dump = xls ? productiontest::dumpXls(path) : testsupport::dumpWorkbook(path);
+        ASSERT_FALSE(dump.empty());
+        // The two groups: the four 6 m beams and the 8 m one.
+        EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell E2 s:构件数量:4")) << testsupport::joinedLines(dump);
+        EXPECT_GE(productiontest::checkBarRowTotals(dump), 4);  // a stirrup and a longitudinal row at least per block
+        int blocks = 0;
+        for (const std::string& line : dump)
+            blocks += line.find(" s:构件数量:") != std::string::npos;
+        EXPECT_EQ(blocks, 2);
     }
 }

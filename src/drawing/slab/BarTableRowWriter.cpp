@@ -63,7 +63,7 @@ void BarTableRowWriter::writeRow(VORN::Vector3& cursor, const PanelRebarRow& ent
     // 1. The sketch fills column 2 and gives the row its height.
     std::vector<VORN::Vector3> marks;
     if (options.rebarDiagramIncludesPanelEdge)
-        marks = {bar->axisStart, bar->axisEnd};
+        marks = panelEdgeMarks(*bar);
     const VORN::Vector3 topLeft(cursor.x + (w0 + w1) / 1000.0f, cursor.y, cursor.z);
     const float width = slabKind2_ ? 1.45f : 1.65f;
     RebarSketchResult sketch{0, 0};

@@ -211,7 +211,7 @@ std::vector<std::shared_ptr<RebarBatch>> addBarGroups(Column2& column, const std
     for (int slot : slots) {
         auto group = makeObject<RebarBatch>();
         column.addChild(group);
-        column.barSlots[size_t(slot)] = group.get();
+        column.barSlots[size_t(slot)] = group;
         auto bar = group->addRebar(RebarKind::Plain);
         MultiLine shape;
         shape.addPoint({0, 0.2f, 0});

@@ -598,3 +598,36 @@ TEST(PanelBottomBars, TooCloseEndBarsAndAnEmptyGrid)
     EXPECT_EQ(loose->steps.zBarsDirty, 0);
     EXPECT_EQ(loose->steps.spacerPadsDirty, 1);
 }
+
+// Every fitted bottom bar keeps, as its two panel-edge points, where its line crosses the panel
+// edges (across coordinate 0, in the bar's frame), whatever its own ends do there: the TC bars
+// stop 10 mm short of the edges along Z, and are still marked at the edges.
+TEST(PanelBottomBars, FittedBarsKeepThePanelEdgePoints)
+{
+    for (int32_t slabType : {0, 1, 2}) {
+        SCOPED_TRACE(slabType);
+        plateSetting s;
+        s.slabType = slabType;
+        BottomBarsRegion r(s, 1, 3.0f, 1.2f, 0);
+        subPlate& panel = *r.panels[0];
+        panel.regenerateAll();
+        const struct {
+            RebarBatch* group;
+            bool alongZ;
+            float edge;
+        } groups[] = {{panel.rxBars, false, 3.0f}, {panel.rzBars, true, 1.2f}};
+        for (const auto& g : groups) {
+            ASSERT_TRUE(g.group);
+            const auto bars = g.group->copyRebarList(true);
+            ASSERT_FALSE(bars.empty());
+            for (const auto& bar : bars) {
+                EXPECT_TRUE(bar->axisSet);
+                const Vector3 from = bar->axisStart, to = bar->axisEnd;
+                EXPECT_NEAR(g.alongZ ? from.z : from.x, 0.0f, 1e-5f);
+                EXPECT_NEAR(g.alongZ ? to.z : to.x, g.edge, 1e-5f);
+                EXPECT_NEAR(g.alongZ ? from.x : from.z, 0.0f, 1e-6f);
+                EXPECT_NEAR(g.alongZ ? to.x : to.z, 0.0f, 1e-6f);
+            }
+        }
+    }
+}
