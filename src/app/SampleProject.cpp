@@ -66,18 +66,19 @@ void addSampleOpening(Wall_prefab3D& wall, const Wall_prefab3D::Opening& rect)
     wall.rebuildParts(false);
 }
 
-
-// The sample's lifting anchor of one size, made on first use.
+// The sample's lifting anchor of one size, made on first use; none when a record of that name
+// is something else (a library's own record is never changed here).
 std::shared_ptr<RingRebarProperty> sampleLiftingAnchor(int32_t size)
 {
     char name[32];
     std::snprintf(name, sizeof name, "DD_%.1fT", double(anchorRatedLoad(size)));
-    auto anchor = getOrCreateRingRebarProperty(name, 3);
-    if (anchor) {
-        anchor->type = 3;
-        anchor->anchorSize = size;
+    auto anchor = getRingRebarProperty(name);
+    if (!anchor) {
+        anchor = getOrCreateRingRebarProperty(name, 3);
+        if (anchor)
+            anchor->anchorSize = size;
     }
-    return anchor;
+    return anchor && anchor->type == 3 && anchor->anchorSize == size ? anchor : nullptr;
 }
 
 // A designer picks lifting parts by the member's weight: the lightest anchor size whose parts,
@@ -92,7 +93,7 @@ bool sizeLiftingAnchor(BaseObject& member, const LiftCheckSettings& settings,
     for (int32_t size = 0; size < kAnchorSizeCount; ++size) {
         const auto anchor = sampleLiftingAnchor(size);
         if (!anchor)
-            return false;
+            continue;
         useAnchor(anchor->name);
         if (liftPartCheck(member.getLiftingCapacities(), weight, settings).holds)
             return true;
