@@ -386,6 +386,9 @@ public:
 
     // ---- Drawing setting and identification data (Beam2Identity.cpp) ----------------------------
     std::shared_ptr<Beam2D_Data> findDrawingSetting() const;
+    // True when the beam holds a bottom bar, a side bar or a hoop; a precast beam without any is
+    // named by the exports, which draw and list it bare.
+    bool hasDetailBars() const;
     // The same record for reading at once: inside a display query scope the scope's own (kept
     // alive by the scope, no count taken), else findDrawingSetting's, held in keep.
     const Beam2D_Data* readDrawingSetting(std::shared_ptr<Beam2D_Data>& keep) const;

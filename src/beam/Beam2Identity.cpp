@@ -395,6 +395,14 @@ std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
     return getBeam2DData(name);
 }
 
+bool Beam2::hasDetailBars() const
+{
+    for (BeamBarSlot slot : {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::Hoops})
+        if (const RebarBatch* group = barSlot(slot); group && !group->copyRebarList(true).empty())
+            return true;
+    return false;
+}
+
 std::shared_ptr<IDData> Beam2::makeIdData()
 {
     // Both halves from one gathering: the bar lists are copied and the bars measured once.

@@ -4,6 +4,8 @@
 
 #include "building/MainWindowHooks.h"
 #include "building/NumberingState.h"
+#include "beam/Beam2.h"
+#include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
 #include "model/BaseObject.h"
@@ -332,6 +334,36 @@ void ObjectManager::regenerateDirtyObjects(bool allFloors)
     for (const auto& floor : floors)
         refreshes.push_back([floor, &steps] { steps.refreshFloorTask(*floor); });
     services().runWave(std::move(refreshes));
+}
+
+namespace {
+
+// A column whose generation steps or body wait for a regeneration (the link of its bars to the
+// column above is the link pass's).
+bool columnWaitsForRegeneration(const Column2& c)
+{
+    return c.regenerationRequested || c.verticalBarsDirty || c.barEndPartsDirty || c.hoopsDirty || c.ringsDirty ||
+           c.embeddedPartsDirty || c.builtInBoxesDirty || c.isRenderDataDirty();
+}
+
+}  // namespace
+
+void ObjectManager::regenerateEveryFloorNow()
+{
+    regenerateDirtyObjects(true);
+    // Beams and columns run their generation steps in the frames' refresh, which reaches only
+    // the members of shown floors. A beam runs only its raised steps.
+    for (const auto& record : buildings)
+        for (const auto& object : record->floors)
+            if (auto* floor = dynamic_cast<FloorLayer*>(object.get()); floor && !floor->isRemoved()) {
+                for (Beam2* beam : floor->childrenOfType<Beam2>())
+                    if (!beam->isRemoved())
+                        beam->regenerate();
+                for (Column2* column : floor->childrenOfType<Column2>())
+                    if (!column->isRemoved() && columnWaitsForRegeneration(*column))
+                        column->regenerate();
+            }
+    runColumnLinkPasses();
 }
 
 void ObjectManager::collectFaultyPanelBars(FloorLayer& floor, const std::shared_ptr<BaseObject>& panel,

@@ -202,6 +202,9 @@ public:
     void markStackDirty(bool includeStack);
     void markForRegeneration(bool includeStack) { markStackDirty(includeStack); }
     std::shared_ptr<Column2D_Data> findDrawingSetting() const;
+    // True when the column holds a vertical bar or a hoop; a precast column without any is
+    // named by the exports, which draw and list it bare.
+    bool hasDetailBars() const;
     void autoDetectGroutFaces(bool alsoAirOutlet);
     bool probeFace(float sx, float sz, float tx, float tz, float vx, float vz) const;
     // The nearest live column of the floor above (or below) standing inside this outline.

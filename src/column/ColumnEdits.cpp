@@ -30,11 +30,21 @@ namespace zel {
 
 namespace {
 
+// Reloads an object's record. A column takes back its settings and lays its bars again from
+// them, with the columns stacked on it whose bars follow its own: the bars of the record may have
+// been waiting for a rebuild when it was made, or laid against neighbours since changed.
+void restoreState(BaseObject& object, const std::string& text)
+{
+    loadObjectFromString(object, text);
+    if (auto* column = dynamic_cast<Column2*>(&object))
+        column->markStackDirty(true);
+}
+
 // The state-text record of an object: its whole record, reloaded on undo and redo.
 UndoBase* stateRecord(BaseObject* object)
 {
     return ModifyUndo2<std::string>::make([object] { return saveObjectToKeptString(*object); },
-                                          [object](const std::string& text) { loadObjectFromString(*object, text); },
+                                          [object](const std::string& text) { restoreState(*object, text); },
                                           std::string());
 }
 

@@ -101,6 +101,9 @@ void layStraightBar(RebarData& bar, float radius, const Vector3& from, const Vec
         line.addPoint(to - from);
         bar.shape.lines.push_back(std::move(line));
     }
+    // From a clean offset: setOffset ignores moves under 0.1 mm, and a reused bar must end where a
+    // new one would, whatever it held before.
+    bar.offset = Vector3::ZERO;
     bar.setOffset(from);
     bar.rebuildPending = true;
     bar.rebuild();

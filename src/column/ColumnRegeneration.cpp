@@ -123,6 +123,16 @@ void Column2::regenerate()
     updateAll();
 }
 
+bool Column2::hasDetailBars() const
+{
+    for (ColumnBarSlot slot : {ColumnBarSlot::VerticalCornerBars, ColumnBarSlot::VerticalBSideBars,
+                               ColumnBarSlot::VerticalHSideBars, ColumnBarSlot::VerticalAddedBars, ColumnBarSlot::Hoops,
+                               ColumnBarSlot::AddedHoops})
+        if (const RebarBatch* group = barSlot(slot); group && !group->copyRebarList(true).empty())
+            return true;
+    return false;
+}
+
 float Column2::getWeight()
 {
     const ObjectManager* manager = ObjectManager::getSingletonPtr();

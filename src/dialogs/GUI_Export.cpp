@@ -623,8 +623,13 @@ bool GUI_Export::exportRunning() const
 
 bool GUI_Export::startExclusiveExport()
 {
-    if (!exportRunning())
+    if (!exportRunning()) {
+        // Every export reads members of every chosen storey: those of storeys hidden since they
+        // changed are regenerated first (the frames regenerate the shown storeys only).
+        if (ObjectManager* om = exportObjects())
+            om->regenerateEveryFloorNow();
         return true;
+    }
     consolePrint(kBusyText, kConsoleHint);
     return false;
 }

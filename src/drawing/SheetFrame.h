@@ -25,6 +25,15 @@ bool drawSheetFrame(DXF_IO& document, const VORN::Vector3& origin, const LayoutS
                     bool showCaption, std::string& drawingNumber, int halves, const std::string& caption,
                     const LayoutManagerState* numbering = nullptr);
 
+// The note above the frame of a sheet whose precast members hold no bar (drawn at origin, sheet
+// metres, above the mark of a repeated sheet): "构件 " + the names joined by "、" + " 未生成钢筋".
+// Nothing is drawn for an empty list.
+void drawNoBarsNote(DXF_IO& document, const VORN::Vector3& origin, const LayoutSet_Base& layout,
+                    const std::vector<std::string>& names);
+
+// The text of that note.
+std::string noBarsNoteText(const std::vector<std::string>& names);
+
 // Number of characters (code points) of a UTF-8 text.
 size_t countCodePoints(const std::string& utf8);
 

@@ -84,9 +84,14 @@ std::vector<std::shared_ptr<BaseObject>> exportMembersOf(FloorLayer& floor, uint
 // The console line of an export that found no member of the kind on the chosen floors: for beams,
 // columns and walls it says that only precast ones are drawn and where they are made precast.
 std::string nothingToExportMessage(uint32_t typeFlag);
-// Makes the drawing data of the floor's members of the kind current (application thread): pending
-// bar rebuilds, wall and column bar statistics, the stair flights' drawing data.
+// Makes the drawing data of the floor's members of the kind current (application thread): the
+// pending regenerations of every floor (ObjectManager::regenerateEveryFloorNow), pending bar
+// rebuilds, wall and column bar statistics, the stair flights' drawing data.
 void refreshExportMembers(FloorLayer& floor, uint32_t typeFlag);
+// The console line that names the precast columns or beams among the members that hold no bar
+// (their sheets and rows come out bare); a column without a column setting is named by the line
+// that asks for one. Nothing is printed when every member has bars. Application thread.
+void reportMembersWithoutBars(const std::vector<std::shared_ptr<BaseObject>>& members, uint32_t typeFlag);
 // Records of identical members (one per member with mergeByFirstType), sorted, numbered, and
 // filed per floor (a record in every floor list that holds one of its members).
 void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members, const ExportDxfParm& parm,

@@ -27,6 +27,7 @@
 #include "floor/ObjectNames.h"
 #include "foundation/LogBase.h"
 #include "foundation/NaturalOrder.h"
+#include "foundation/StartupFolder.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Beam.h"
 #include "layout/LayoutSet_Column.h"
@@ -37,6 +38,7 @@
 #include "model/ObjectManager.h"
 #include "os/MessageBox.h"
 #include "beam/Beam2.h"
+#include "beam/BeamInstallOrder.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -145,19 +147,39 @@ std::pair<float, float> memberExtent(uint32_t typeFlag, BaseObject& member)
     }
 }
 
+// The shipped contents template of the program's folder, when it is there.
+std::string shippedContentsTemplate()
+{
+    std::error_code ec;
+    const fs::path shipped = fs::path(startupFolder.empty() ? std::string(".") : startupFolder) /
+                             LayoutSet_Contents::kDefaultTemplatePath;
+    return fs::is_regular_file(shipped, ec) ? shipped.string() : std::string();
+}
+
+// The contents pages' rows stand in the columns of the shipped template (an A4 page with the
+// rows' grid and headers); the sheets' title block, a page of another size without a grid, only
+// when that file is missing.
 std::shared_ptr<LayoutSet_Contents> defaultContents()
 {
     auto contents = std::make_shared<LayoutSet_Contents>();
-    contents->templatePath = "default";
+    const std::string shipped = shippedContentsTemplate();
+    contents->templatePath = shipped.empty() ? std::string("default") : shipped;
     return contents;
 }
 
-// Test-free template lookup: a missing template file is looked up in the project's folder.
+// Test-free template lookup: a missing template file is looked up in the project's folder, and
+// the shipped contents template in the program's folder.
 bool findTemplate(std::string& path, const std::string& projectFile)
 {
     std::error_code ec;
     if (path.rfind("default", 0) == 0 || fs::is_regular_file(path, ec))
         return true;
+    if (path == LayoutSet_Contents::kDefaultTemplatePath) {
+        if (std::string shipped = shippedContentsTemplate(); !shipped.empty()) {
+            path = shipped;
+            return true;
+        }
+    }
     if (projectFile.empty())
         return false;
     const fs::path candidate = fs::path(projectFile).parent_path() / fs::path(path).filename();
@@ -199,6 +221,12 @@ void settlePendingBarRebuilds(BaseObject& member)
 
 void refreshExportMembers(FloorLayer& floor, uint32_t typeFlag)
 {
+    // Members of floors that were hidden when they changed still wait for their regeneration
+    // (the frames regenerate the shown floors only): every floor is brought up to date first,
+    // so that each storey's sheets show the bars their settings give, and the links between
+    // storeys are settled before any floor's statistics are taken.
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+        objects->regenerateEveryFloorNow();
     for (const auto& member : exportMembersOf(floor, typeFlag))
         settlePendingBarRebuilds(*member);
     switch (typeFlag) {
@@ -218,6 +246,39 @@ void refreshExportMembers(FloorLayer& floor, uint32_t typeFlag)
                 flight->prepareDrawingData();
         break;
     default: break;
+    }
+}
+
+void reportMembersWithoutBars(const std::vector<std::shared_ptr<BaseObject>>& members, uint32_t typeFlag)
+{
+    if (typeFlag != kExportColumns && typeFlag != kExportBeams)
+        return;
+    std::string noSetting, bare;
+    std::set<std::string> named;
+    const auto add = [&named](std::string& list, const std::string& name) {
+        if (named.insert(name).second)
+            list += (list.empty() ? "" : "、") + name;
+    };
+    for (const auto& member : members) {
+        // Named as their sheets name them.
+        if (const auto* column = dynamic_cast<const Column2*>(member.get()); column && column->layerColours) {
+            if (!column->findDrawingSetting())
+                add(noSetting, column->getName());
+            else if (!column->hasDetailBars())
+                add(bare, makeQualifiedName(*member, false));
+        } else if (const auto* beam = dynamic_cast<const Beam2*>(member.get()); beam && beam->isPrecast()) {
+            if (!beam->hasDetailBars())
+                add(bare, makeQualifiedName(*member, false));
+        }
+    }
+    if (!noSetting.empty())
+        consolePrint("预制柱 " + noSetting + " 没有柱详图，其详图中没有钢筋；请在柱设置中指定柱详图", kConsoleError,
+                     kConsoleBlack);
+    if (!bare.empty()) {
+        const bool columns = typeFlag == kExportColumns;
+        consolePrint(std::string(columns ? "预制柱 " : "预制梁 ") + bare + " 未生成钢筋，其详图和清单中没有钢筋；请检查" +
+                         (columns ? "柱设置" : "梁设置"),
+                     kConsoleError, kConsoleBlack);
     }
 }
 
@@ -733,20 +794,10 @@ int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportD
     }
     // Identical members by the export's own comparison; the project's numbering comes back on
     // every way out from here.
-    // A precast column without a column setting has no bars to draw: its sheet is written, and
-    // the console names it.
-    if (typeFlag == kExportColumns && printMessages) {
-        std::string bare;
-        std::set<std::string> named;
-        for (const auto& member : members) {
-            const auto* column = dynamic_cast<const Column2*>(member.get());
-            if (column && !column->findDrawingSetting() && named.insert(column->getName()).second)
-                bare += (bare.empty() ? "" : "、") + column->getName();
-        }
-        if (!bare.empty())
-            consolePrint("预制柱 " + bare + " 没有柱详图，其详图中没有钢筋；请在柱设置中指定柱详图", kConsoleError,
-                         kConsoleBlack);
-    }
+    // A precast column or beam without bars is drawn bare: its sheet is written, and the console
+    // names it.
+    if (printMessages)
+        reportMembersWithoutBars(members, typeFlag);
     struct NumberingRestore {
         uint32_t kind;
         std::optional<ComponentNumbering> collected;
@@ -877,6 +928,9 @@ int preparePlanExport(BuildingRecord& building, const std::shared_ptr<ExportDxfP
     };
     if (!parm || parm->floors.empty())
         return fail(kPrepareNoFloor, "没有楼层，无法导出......");
+    // The plans draw the members' bars (the columns' among them) of every chosen storey.
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+        objects->regenerateEveryFloorNow();
     const std::string base = exportBaseFile(parm->outputFolder, projectFileOf(), "");
     std::string stem, extension;
     if (!splitExportFile(base, stem, extension))
@@ -911,6 +965,18 @@ int preparePlanExport(BuildingRecord& building, const std::shared_ptr<ExportDxfP
             return fail(kPrepareCannotWrite, "无法读写文件，请请确保没有程序打开了要导出的文件......");
     if (numberingPlansNeedPanelCodes(*parm))
         restoreProjectNumbering(kExportSlabPanels);
+    // The beams' installation numbers of numbering plan 3: a floor whose beams never had their
+    // order computed (a project made from an import, the sample) gets it here, on this thread,
+    // before the tasks read it.
+    if (f & (uint64_t(1) << 34))
+        for (FloorLayer* floor : parm->floors) {
+            if (!floor)
+                continue;
+            const auto beams = floor->childrenOfType<Beam2>();
+            if (std::any_of(beams.begin(), beams.end(),
+                            [](const Beam2* beam) { return beam && !beam->isRemoved() && beam->installOrder[0] == 0; }))
+                BeamInstallOrder::compute(*floor, false);
+        }
     return kPrepareOk;
 }
 

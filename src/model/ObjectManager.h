@@ -267,6 +267,11 @@ public:
     void runPostLoad(const PostLoadRequest& request);
     // Regenerates what changed, in waves on the worker pool; false: only shown floors.
     void regenerateDirtyObjects(bool allFloors);
+    // Brings every member of every floor up to date before an output reads it: what the frames
+    // leave pending on hidden floors (they regenerate only the shown ones) is regenerated, the
+    // columns with pending generation steps included, and column bars are linked to the
+    // columns above. Application thread; changes nothing that is up to date.
+    void regenerateEveryFloorNow();
     void collectFaultyPanelBars(FloorLayer& floor, const std::shared_ptr<BaseObject>& panel, const RebarBatch& batch,
                                 int side);
     // The repairs of older panel data the run makes itself (steps c, i and k).

@@ -9,6 +9,7 @@
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
 #include "export/BarShapeSketches.h"
+#include "export/DrawingExport.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/FileDialogs.h"
@@ -286,6 +287,10 @@ bool exportExcelWorkbooksTo(const ExportDxfParm& parm, const std::string& folder
                      kConsoleError, kConsoleBlack);
         return false;
     }
+    // Members of floors hidden since they changed are regenerated first: their rows list the bars
+    // their settings give.
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+        objects->regenerateEveryFloorNow();
     prepareMembers(parm);
     const std::string project = varkonProjectName();
     const int32_t code = accountCompanyIndex();
@@ -326,6 +331,15 @@ bool exportExcelWorkbooksTo(const ExportDxfParm& parm, const std::string& folder
         consolePrint(kWriteFailed, kConsoleError, kConsoleBlack);
         return false;
     }
+    // The precast beams or columns written without bars are named with the books.
+    if (const int kind = int(parm.memberKind); kind == 1 || kind == 2) {
+        std::vector<std::shared_ptr<BaseObject>> members;
+        for (FloorLayer* floor : parm.floors)
+            if (floor)
+                for (auto& member : exportMembersOf(*floor, kind == 1 ? kExportBeams : kExportColumns))
+                    members.push_back(std::move(member));
+        reportMembersWithoutBars(members, kind == 1 ? kExportBeams : kExportColumns);
+    }
     std::string shown = folder;
     for (char& c : shown)
         if (c == '\\')
@@ -349,6 +363,9 @@ void exportExcelWorkbooks(std::shared_ptr<ExportDxfParm> parm)
     // The user sees the dialog's last state while the export holds the application thread.
     if (MainWindowHooks::redrawNow)
         MainWindowHooks::redrawNow();
+    // The bar pictures below are drawn from the members as regenerated.
+    if (ObjectManager* manager = ObjectManager::getSingletonPtr())
+        manager->regenerateEveryFloorNow();
     // Every distinct bar shape of the building gets its number in the bar lines and one picture in
     // the run's image set, rendered through the active view (none without a view: no pictures).
     BarShapeImageStore sketches;

@@ -446,6 +446,13 @@ public:
     void raiseFlag2() { regenFlags[2] = 1; }
     // Clears the flag; whether it was raised.
     bool takeRegenerationFlag(int index) { return regenFlags[index].exchange(0) != 0; }
+    // A part's bars follow its neighbours' settings and bars (bar lines shared with an edge member,
+    // hoops and ties laid over a run of parts), so marking one part's bars marks the wall's: the
+    // next rebuild of any part first marks every live part, and all of them are laid again from
+    // the settings as they are then, whichever part is rebuilt first.
+    void markPartBarsDirty() { partBarsDirty = 1; }
+    // Marks the bars of every live part for rebuilding when a part's were marked; true when it did.
+    bool spreadPartBarsDirty();
 
     // ---- Polygon services --------------------------------------------------------------------------
     // The free openings of the inner (face bit 16) or outer (bit 32) face, in list order.
@@ -857,6 +864,8 @@ public:
     // Flag 0 asks for regeneration; each other flag gates one step. Parts on worker threads of
     // the same wall raise flags 13 and 14, hence atomic bytes.
     std::array<std::atomic<uint8_t>, kRegenFlagCount> regenFlags;
+    // Raised by markPartBarsDirty, taken by spreadPartBarsDirty.
+    std::atomic<uint8_t> partBarsDirty{0};
     DimBatch* dimBatchA = nullptr;
     DimBatch* dimBatchB = nullptr;
     bool dimensionSide = true;

@@ -27,6 +27,7 @@
 #include "wallpart/subwall_mainSetting.h"
 #include "wallpart/subwall_outside.h"
 #include "wallpart/subwall_warm.h"
+#include "wallpart/subwall_windowplate_base.h"
 
 namespace zel {
 
@@ -688,6 +689,18 @@ bool Wall_prefab3D::load(Loader& l, int32_t version)
         }
     }
     raiseFlags({11, 12, 13, 14});
+    // Parts read with their bars keep them; the sizes set while reading marked them only in
+    // passing. A part whose record asks for new bars still has the wall's parts laid again; window
+    // plates, whose records hold no bars, lay theirs alone (no other part reads them, and theirs
+    // follow only their own size and the wall's settings).
+    bool partWantsBars = false;
+    forEachSubWall(
+        [&partWantsBars](subwall_base& part) {
+            if (!dynamic_cast<const subwall_windowplate_base*>(&part))
+                partWantsBars = partWantsBars || part.barsDirty;
+        },
+        0xFFFFFFFFu);
+    partBarsDirty = partWantsBars ? 1 : 0;
     return true;
 }
 

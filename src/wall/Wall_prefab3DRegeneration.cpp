@@ -138,9 +138,24 @@ void Wall_prefab3D::resizeBarGroup(RebarBatch& group, size_t count)
 
 // ---- Driver ------------------------------------------------------------------------------------
 
+bool Wall_prefab3D::spreadPartBarsDirty()
+{
+    if (partBarsDirty.exchange(0) == 0)
+        return false;
+    forEachSubWall(
+        [](subwall_base& part) {
+            part.barsDirty = part.stageDirty1 = part.stageDirty2 = part.stageDirty3 = part.stageDirty4 = 1;
+        },
+        0xFFFFFFFFu);
+    regenFlags[13] = 1;
+    regenFlags[14] = 1;
+    return true;
+}
+
 void Wall_prefab3D::regenerate()
 {
     updateRenderData();
+    spreadPartBarsDirty();
     forEachSubWall([](subwall_base& part) { part.regenerate(); }, 0xFFFFFFF7u);
     forEachSubWall([](subwall_base& part) { part.regenerate(); }, 0x8u);
     generatedCount = 0;

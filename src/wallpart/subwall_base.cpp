@@ -163,6 +163,8 @@ const uint32_t& subwall_base::getTypeFlag() const { return kPartTypeFlag; }
 
 void subwall_base::layPendingBars()
 {
+    if (std::shared_ptr<Wall_prefab3D> wall = owningWall())
+        wall->spreadPartBarsDirty();
     if (barsDirty) {
         barsDirty = 0;
         if (layerColours)
@@ -426,6 +428,26 @@ std::vector<std::shared_ptr<RebarData>> freshBars(subwall_base& part, RebarBatch
     return bars;
 }
 
+void retireTies(RebarBatch* group)
+{
+    if (!group)
+        return;
+    std::vector<std::shared_ptr<RebarData>> all;
+    {
+        std::lock_guard lock(group->mutex);
+        all = group->rebars;
+    }
+    for (const auto& bar : all) {
+        if (!bar)
+            continue;
+        bar->setRemoved(true, true);
+        bar->offset = VORN::Vector3::ZERO;
+        // A new wire's wrapped radius is -1, so that its first parameters are all taken.
+        if (auto* wire = dynamic_cast<ShroudingWireRebarData*>(bar.get()))
+            wire->wrappedRadiusStart = -1;
+    }
+}
+
 std::vector<std::shared_ptr<RebarData>> prepareBentBars(subwall_base& part, RebarBatch*& slot, int32_t count)
 {
     if (count <= 0) {
@@ -453,6 +475,7 @@ void subwall_base::markBarsDirty()
     if (std::shared_ptr<Wall_prefab3D> wall = owningWall()) {
         wall->regenFlags[13] = 1;
         wall->regenFlags[14] = 1;
+        wall->markPartBarsDirty();
     }
 }
 
@@ -834,13 +857,18 @@ std::vector<subwall_base*> subwall_base::overlappingSubWallsOfKind(int32_t wante
 
 // ---- undo -------------------------------------------------------------------------------------------------
 
-std::string subwall_base::stateText()
-{
-    regenerate();
-    return saveObjectToString(*this);
-}
+// The record as it stands: its restore lays the bars again from the settings it brings back, so
+// the bars need not be brought up to date first (doing so inside an edit would lay the whole
+// wall's bars once per part the edit records).
+std::string subwall_base::stateText() { return saveObjectToString(*this); }
 
-void subwall_base::restoreStateText(const std::string& text) { loadObjectFromString(*this, text); }
+// The record brings back the part's settings; its bars are laid again from them (with the
+// wall's other parts), since the bars it holds were laid against the neighbours of its time.
+void subwall_base::restoreStateText(const std::string& text)
+{
+    loadObjectFromString(*this, text);
+    markBarsDirty();
+}
 
 void subwall_base::recordStateUndo(UndoBase*& group)
 {

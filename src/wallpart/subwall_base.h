@@ -76,6 +76,11 @@ std::vector<std::shared_ptr<RebarData>> prepareBentBars(subwall_base& part, Reba
 std::vector<std::shared_ptr<RebarData>> freshBars(subwall_base& part, RebarBatch*& slot, int colour, size_t count,
                                                   int32_t barKind);
 
+// Marks every tie of the group removed and forgets where it lay, so that the ties a tie layout
+// revives come out as new ones would (a bar's offset and a wire's ends ignore moves under 0.1 mm
+// and 1 mm, which would keep a reused tie where an earlier layout put it).
+void retireTies(RebarBatch* group);
+
 // Merges bar lines per line: sorted by the cross coordinate quantised to a 0.001 grid, then by
 // the start along the line; a line starting within the current one's extent on the same grid
 // line joins it (the depth range widens, the extent stays).
@@ -142,7 +147,8 @@ public:
     void dirtyBeamPartsForEdit(UndoBase*& group);
     // For a settings edit: a record raising the wall's regeneration flag on undo and redo.
     void recordWallRegenerationUndo(UndoBase*& group);
-    // The part's whole record (after regenerating) as bytes, and its restore at version 516.
+    // The part's whole record as bytes, and its restore at version 516 (which marks the bars for
+    // laying again).
     std::string stateText();
     void restoreStateText(const std::string& text);
     // The blocks as undo keeps them, and their restore (blocks reused from the end of the list).

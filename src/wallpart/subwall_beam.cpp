@@ -141,9 +141,20 @@ void subwall_beam::setOutline(const std::shared_ptr<MultiLine>& path)
     }
     if (same)
         return;
+    // The outline is worked out from the wall, not read with the part: its first setting after a
+    // read or a creation lays the beam's bars alone, as the other parts' bars already follow it.
+    const bool first = outline->lines.empty();
     outline->assign(next);
     markRenderDataDirty();
-    markBarsDirty();
+    if (!first) {
+        markBarsDirty();
+        return;
+    }
+    barsDirty = stageDirty1 = stageDirty2 = stageDirty3 = stageDirty4 = 1;
+    if (std::shared_ptr<Wall_prefab3D> wall = owningWall()) {
+        wall->regenFlags[13] = 1;
+        wall->regenFlags[14] = 1;
+    }
 }
 
 void subwall_beam::updateRenderData()

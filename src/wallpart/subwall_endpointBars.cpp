@@ -915,12 +915,6 @@ std::vector<std::shared_ptr<RebarData>> barsOf(const RebarBatch* group)
     return group ? group->copyRebarList(true) : std::vector<std::shared_ptr<RebarData>>{};
 }
 
-void removeAll(RebarBatch* group)
-{
-    for (const auto& bar : barsOf(group))
-        bar->setRemoved(true, true);
-}
-
 }  // namespace
 
 void subwall_endpoint::layoutTieBars()
@@ -932,8 +926,8 @@ void subwall_endpoint::layoutTieBars()
     const subwall_flatHoopSetting& hs = *hoopSetting;
     ensureRebarBatch(sleeveTies, 5, false);
     ensureRebarBatch(hoopTies, 5, false);
-    removeAll(sleeveTies);
-    removeAll(hoopTies);
+    retireTies(sleeveTies);
+    retireTies(hoopTies);
     const bool D = fromFarEnd();
     const bool P = previousSegmentHasOpening();
     verticalBarStage();

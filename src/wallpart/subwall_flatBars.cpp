@@ -757,9 +757,8 @@ void subwall_flat::updateTieBars()
         static_cast<subwall_flat*>(body)->updateHoops();
     ensureRebarBatch(sh, 5, false);
     ensureRebarBatch(sha, 5, false);
-    for (RebarBatch* g : {sh, sha})
-        for (const auto& bar : g->copyRebarList(true))
-            bar->setRemoved(true, true);
+    retireTies(sh);
+    retireTies(sha);
     const int32_t type = main.wallPrefabType;
     if (type == 3 || type < 0 || type > 3) {
         redrawFlatBars(sh);

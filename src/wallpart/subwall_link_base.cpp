@@ -218,6 +218,7 @@ void subwall_link_base::markBarsDirty()
     const int32_t begin = linkRunBegin(), end = linkRunEnd();
     if (!wall || begin < 0)
         return;
+    wall->markPartBarsDirty();
     for (int32_t s = begin; s < end && size_t(s) < wall->segments.size(); ++s)
         for (subwall_base* part : wall->segments[size_t(s)]->parts) {
             if (!part || !isLinkKind(part->kind))

@@ -976,8 +976,10 @@ TEST(WallPartSettingsEdit, EdgeMemberEditIsUndoableAndDirtiesTheBeamOnlyForRadii
     subwall_endpointSetting2 own = *m->setting;
     own.verticalRebarSpace = 0.1f;
     ASSERT_TRUE(m->applySettings(*m->hoopSetting, own, group));
-    EXPECT_NE(group, nullptr);
-    EXPECT_EQ(beam->barsDirty, 0);
+    ASSERT_NE(group, nullptr);
+    // A spacing edit records no state of the beam (its bars are laid again with the wall's parts
+    // all the same, which the group's own records bring about on undo).
+    const size_t spacingRecords = group->children.size();
     EXPECT_NEAR(m->setting->verticalRebarSpace, 0.1f, 1e-6);
     stack.undo();
     EXPECT_NEAR(m->setting->verticalRebarSpace, 0.15f, 1e-6);
@@ -987,6 +989,8 @@ TEST(WallPartSettingsEdit, EdgeMemberEditIsUndoableAndDirtiesTheBeamOnlyForRadii
     UndoBase* second = nullptr;
     own.verticalRebarRadius = 0.01f;
     ASSERT_TRUE(m->applySettings(*m->hoopSetting, own, second));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->children.size(), spacingRecords + 1);  // the beam's state
     EXPECT_EQ(beam->barsDirty, 1);
 }
 

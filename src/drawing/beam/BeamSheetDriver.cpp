@@ -67,6 +67,16 @@ bool drawDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const 
                         request.duplicate, names, true, o[5], o[6], o[4], drawingNumber, 0, request.name,
                         request.numbering))
         return false;
+    // A precast beam that holds no bottom bar, side bar or hoop is drawn bare: its sheet says so.
+    {
+        bool bars = false;
+        const auto& groups = snapshot.drawing->groups;
+        for (BeamBarSlot slot : {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::Hoops})
+            if (const size_t i = size_t(slot); i < groups.size() && groups[i] && !groups[i]->copyRebarList(true).empty())
+                bars = true;
+        if (!bars)
+            drawNoBarsNote(document, origin, layout, names);
+    }
 
     drawSheetLegend(context, document, sheetAreaCorner(layout, 7, origin, t));
     drawFrontView(context, document, sheetAreaCentre(layout, 0, origin, t));
@@ -132,8 +142,11 @@ bool drawDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const 
         }
         drawSheetTables(context, document, Vector3::ZERO);
     }
-    if (o[3])
-        drawLocationPlan(context, document, sheetAreaCentre(layout, 9, origin, t), request.floorPlanBlockName);
+    if (o[3]) {
+        const LayoutRect r = layout.drawAreaInnerRect(layout.getDrawArea(9), t);
+        drawLocationPlan(context, document, sheetAreaCentre(layout, 9, origin, t), request.floorPlanBlockName,
+                         VORN::Vector2((r.right - r.left) * 1000.0f, (r.top - r.bottom) * 1000.0f));
+    }
     if (o[7]) {
         const Vector3 at = sheetAreaCentre(layout, 10, origin, t) * 0.001f;
         drawAxonometricView(context, document, layout.axonometricScale, at);

@@ -109,6 +109,9 @@ int Column2::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DXF
         drawSheetFrame(document, origin, *layout, *contents, drawingIndex, contentsSection, repeated, names,
                        switches[5] != 0, switches[6] != 0, switches[7] != 0, false, drawingNumber, 0, "",
                        manager ? manager : &kDefaultNumbering);
+    // A precast column that holds no bar is drawn bare: its sheet says so.
+    if (layerColours && !hasDetailBars())
+        drawNoBarsNote(document, origin, *layout, names);
 
     drawLegend(document, place.topLeft(LayoutSet_Column::Legend));
     drawTopView(document, place.centre(LayoutSet_Column::TopView));

@@ -277,6 +277,26 @@ void WholeJobWindow::importTheGfcBuildingAndExport()
         if (fs::exists(shot("job_export_", page)))
             fs::rename(shot("job_export_", page), shot("job_export_", page, ".kept"));
     ASSERT_NO_FATAL_FAILURE(exportSheetsAndBooksOfEveryKind("VAZozoruz", false, false));
+    // Every storey's column and beam sheets draw their bars (the second storey was hidden while
+    // its members were made precast).
+    {
+        std::vector<fs::path> sheets;
+        for (const char* word : {"柱", "梁"})
+            for (const auto& f : building.floors) {
+                auto& floor = static_cast<FloorLayer&>(*f);
+                sheets.push_back(floorDrawingFileName((start.path() / (std::string("出图-") + word) /
+                                                       ("VAZozoruz-" + std::string(word))).string(),
+                                                      "dxf", floor.startFloorNumber(), floor.storeyCount));
+            }
+        const std::vector<drawingtest::DrawingFacts> read = drawingtest::readDrawings(sheets);
+        ASSERT_EQ(read.size(), sheets.size());
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            bool bars = false;
+            for (const auto& block : read[i].all("block"))
+                bars |= block.size() >= 3 && ("," + block[2] + ",").find(",PC-纵筋,") != std::string::npos;
+            EXPECT_TRUE(bars) << sheets[i];
+        }
+    }
     for (const char* page : pages) {
         if (fs::exists(shot("job_export_", page)))
             fs::rename(shot("job_export_", page), shot("job_gfc_export_", page));
