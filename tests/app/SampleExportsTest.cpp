@@ -261,8 +261,8 @@ TEST_F(SampleExports, SheetsOfEveryKindAndThePlansPrintInsideTheirFrames)
 // 1.8 mm on paper, every view inside the drawing border and clear of the others, and every
 // dimension reading the panel's length: the length a reader recomputes from the drawing (times
 // the dimension's linear factor) is the one written on it, a dimension whose drawn length differs
-// carries its text, and the formwork plans give the panels' sizes (5700 and 1700 of the long
-// panel). LibreCAD's print of one sheet, read back by OCR, shows those sizes too, not the shrunk
+// carries its text, and the formwork plans give the panels' sizes (2750 and 1700 of the
+// panels). LibreCAD's print of one sheet, read back by OCR, shows those sizes too, not the shrunk
 // lengths it measures in a shrunk view.
 TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLengths)
 {
@@ -336,7 +336,7 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
         }
     }
     EXPECT_GT(views, 0u);
-    EXPECT_TRUE(planLengths.count(5700)) << "no formwork plan reads the 5700 panel's length";
+    EXPECT_TRUE(planLengths.count(2750)) << "no formwork plan reads the panels' 2750 length";
 
     // The first sheet of the first storey, printed alone so that its texts are legible.
     const fs::path one = workDir / "one-sheet.dxf";
@@ -346,11 +346,11 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
                                       &raw),
               0)
         << raw;
-    const testsupport::SheetReading reading = testsupport::readPrintedSheet(one, workDir / "print", {"5700", "1700"});
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(one, workDir / "print", {"2750", "1700"});
     if (!reading.skipped.empty())
         GTEST_SKIP() << reading.skipped;
     ASSERT_TRUE(reading.read()) << reading.raw.substr(0, 2000);
-    EXPECT_TRUE(reading.missing({"5700", "1700"}).empty()) << reading.raw.substr(0, 3000);
+    EXPECT_TRUE(reading.missing({"2750", "1700"}).empty()) << reading.raw.substr(0, 3000);
 }
 
 // The plans as the export dialog asks for them with only the six plan kinds ticked (its other
