@@ -1,6 +1,6 @@
 // A reference drawing's archive block from outside bytes at any archive version: it reads or
-// raises "Loader error", never crashes; a block read at the current version writes out and reads
-// back to the same bytes, once the running ids (numbers of this process, which grow from copy to
+// raises "Loader error", never crashes; a block read at any version writes out and reads back
+// (at the current version) to the same bytes, once the running ids (numbers of this process, which grow from copy to
 // copy and with every input a process has run) are given in the order the block writes its items.
 //
 // Input: bytes 0-1 = archive version (little-endian, taken mod 600), the rest = the block.
@@ -58,8 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         zel::StrReferenceGraph drawing;
         zel::Loader loader(bytes);
         drawing.load(loader, version);
-        if (version != 516)
-            return 0;
         const std::string first = saved(drawing);
         zel::StrReferenceGraph again;
         zel::Loader back(first);
