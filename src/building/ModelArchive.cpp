@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/Beam2D_Data.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
@@ -230,6 +231,10 @@ void forEachRecordWithExtras(Visit&& visit)
             if (const auto* r = dynamic_cast<const WalkingRebarProperty*>(record.get());
                 r && (r->topMode != 0 || r->sideMode != 0 || r->bottomMode != 0))
                 visit(kind, *record);
+    // Last, so that a reader that knows only the kinds above has read all of those first.
+    for (const auto& record : getPropertyLibrary(kPropertyBeamSection).snapshot())
+        if (const auto* r = dynamic_cast<const Beam2D_Data*>(record.get()); r && r->madeBySearch)
+            visit(kPropertyBeamSection, *record);
 }
 
 void writeRecordExtras(ArchiveWriter& writer)
@@ -246,6 +251,10 @@ void writeRecordExtras(ArchiveWriter& writer)
         block.writeString(record.name);
         if (kind == kPropertyBeamBuildIn) {
             block.writeInt(static_cast<const BeamBuildInProperty&>(record).tieHoleDirection);
+            return;
+        }
+        if (kind == kPropertyBeamSection) {
+            block.writeInt(1);  // made by a search
             return;
         }
         const auto& r = static_cast<const WalkingRebarProperty&>(record);
@@ -288,6 +297,12 @@ void readRecordExtras(Loader& loader, const MergedNames* merged)
             if (auto r = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kind).find(name));
                 r && (direction == 0 || direction == 1))
                 r->tieHoleDirection = direction;
+        } else if (kind == kPropertyBeamSection) {
+            int32_t bySearch = 0;
+            if (!block.readInt(bySearch))
+                return;
+            if (auto r = std::dynamic_pointer_cast<Beam2D_Data>(getPropertyLibrary(kind).find(name)))
+                r->madeBySearch = bySearch == 1;
         } else if (kind == kPropertyWalkingRebar || kind == kPropertySteelPipeWalking) {
             int32_t modes[3] = {};
             for (int32_t& mode : modes)

@@ -10,6 +10,7 @@
 
 #include "../layout/LayoutRecordBytes.h"
 #include "TestSupport.h"
+#include "catalogue/Beam2D_Data.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
@@ -610,6 +611,31 @@ TEST_F(ModelArchiveTest, MergeKeepsTheValuesKeptAfterTheLibraries)
     EXPECT_EQ(hole("H_2"), 1);  // the file's H, renamed
     EXPECT_EQ(modes(trusses, "T"), (std::vector<int32_t>{1, 0, 0}));
     EXPECT_EQ(modes(pipes, "P"), (std::vector<int32_t>{0, 1, 1}));
+}
+
+// Which beam settings a recognition search made is kept after the libraries, behind the values
+// older readers know, so that a search after reopening still tells them from the user's own.
+TEST_F(ModelArchiveTest, BeamSettingsMadeBySearchesStaySoAfterReopening)
+{
+    auto& beams = getPropertyLibrary(kPropertyBeamSection);
+    beams.getOrCreate("3F_KL9");
+    std::static_pointer_cast<Beam2D_Data>(beams.getOrCreate("3F_KL1_1"))->madeBySearch = true;
+    std::static_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("H"))
+        ->tieHoleDirection = 1;
+    const std::string bytes = write();
+    // The search's record is listed after the tie-hole direction.
+    const size_t extras = bytes.rfind("[PropertyExtras]");
+    ASSERT_NE(extras, std::string::npos);
+    EXPECT_LT(bytes.find("H", extras), bytes.find("3F_KL1_1", extras));
+
+    for (int kind = 0; kind < kPropertyKindCount; ++kind)
+        getPropertyLibrary(kind).clear();
+    ASSERT_EQ(read(bytes), ModelArchiveStatus::Ok);
+    const auto search = std::dynamic_pointer_cast<Beam2D_Data>(beams.find("3F_KL1_1"));
+    const auto user = std::dynamic_pointer_cast<Beam2D_Data>(beams.find("3F_KL9"));
+    ASSERT_TRUE(search && user);
+    EXPECT_TRUE(search->madeBySearch);
+    EXPECT_FALSE(user->madeBySearch);
 }
 
 TEST_F(ModelArchiveTest, LayoutBlocksWithSetsAtEveryArchiveVersion)
