@@ -1,6 +1,9 @@
 """LibreCAD fonts (.lff) from TrueType outlines: each glyph's outline flattened to polylines, the
 way LibreCAD's own converted fonts hold them (its WenQuanYi Micro Hei among them). LibreCAD draws
-a text in the .lff font named like the text's style."""
+a text in the .lff font named like the text's style. The program's own bar-grade symbols, which no
+TrueType font has, are added as strokes."""
+import math
+
 from fontTools.pens.basePen import BasePen
 from fontTools.ttLib import TTFont
 
@@ -58,6 +61,39 @@ class Flattener(BasePen):
         self.current = []
 
 
+# The bar-grade symbols our drawings write in the private use area (HPB300, HRB335, HRB400,
+# HRB500): a ring with a vertical stem through it, the grades after the first with one, two or
+# three short cross bars on the stem, drawn like the GUI font's (platform/vorn/cegui/tools/
+# add_grade_glyphs.py) in strokes along the middle of its outlines.
+FIRST_GRADE_CODE = 0xE530
+GRADE_COUNT = 4
+RING_STEPS = 24
+
+
+def grade_glyph_lines(bars):
+    """The polylines of the grade symbol with `bars` cross bars, on the grid of CAP_HEIGHT."""
+    em = CAP_HEIGHT / 0.7
+    cx = em * 0.4
+    cy = CAP_HEIGHT * 0.5
+    stroke = em * 0.07
+    r = em * 0.30 - stroke / 2
+    ring = [(cx + r * math.cos(2 * math.pi * i / RING_STEPS), cy + r * math.sin(2 * math.pi * i / RING_STEPS))
+            for i in range(RING_STEPS + 1)]
+    lines = [ring, [(cx, cy - em * 0.42), (cx, cy + em * 0.42)]]
+    half = em * 0.14
+    spacing = em * 0.12
+    first = cy - spacing * (bars - 1) / 2
+    for i in range(bars):
+        y = first + i * spacing
+        lines.append([(cx - half, y), (cx + half, y)])
+    return lines
+
+
+def program_glyphs():
+    """The glyphs of the program's own characters, by code point."""
+    return {FIRST_GRADE_CODE + bars: grade_glyph_lines(bars) for bars in range(GRADE_COUNT)}
+
+
 def drawing_texts(path):
     """Every TEXT's and MTEXT's plain text of a DXF drawing, in all its blocks and layouts."""
     import ezdxf
@@ -93,17 +129,22 @@ def write_lff(ttf, index, chars, out):
         "",
     ]
     written = 0
-    for c in sorted(set(chars)):
+    own = program_glyphs()
+    for c in sorted(set(chars) | set(chr(code) for code in own)):
         code = ord(c)
-        if code < 0x21 or code not in cmap:
+        if code in own:
+            polys = own[code]
+        elif code < 0x21 or code not in cmap:
             continue
-        pen = Flattener(glyphs, scale)
-        glyphs[cmap[code]].draw(pen)
-        pen._flush()
-        if not pen.lines:
+        else:
+            pen = Flattener(glyphs, scale)
+            glyphs[cmap[code]].draw(pen)
+            pen._flush()
+            polys = pen.lines
+        if not polys:
             continue
         lines.append("[%04x] %s" % (code, c))
-        for poly in pen.lines:
+        for poly in polys:
             lines.append(";".join("%.3g,%.3g" % p for p in poly))
         lines.append("")
         written += 1

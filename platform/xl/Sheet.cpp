@@ -134,6 +134,21 @@ void Sheet::printOnePageWideUnlessSet() {
     page.printColLast = lastCol() - 1;
 }
 
+int Sheet::paperSize() const {
+    const PageSetup& page = pageSetup_;
+    if (page.paper > 0) return page.paper;
+    int first = 0, last = lastCol() - 1;
+    if (page.printColFirst >= 0 && page.printColLast >= page.printColFirst) {
+        first = page.printColFirst;
+        last = page.printColLast;
+    }
+    double px = 0;
+    for (int c = first; c <= last; ++c) px += colWidthPx(c);
+    // A4 less the default side margins of 0.7 inch each, in pixels at 96 per inch.
+    const double printableMm = (page.landscape ? 297.0 : 210.0) - 2 * 0.7 * 25.4;
+    return px > printableMm * 96.0 / 25.4 ? kPaperA3 : kPaperA4;
+}
+
 const std::string& Sheet::cellFormula(int row, int col) const {
     static const std::string none;
     const Cell* c = findCell(row, col);

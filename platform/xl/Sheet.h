@@ -36,9 +36,13 @@ struct Cell {
 };
 
 // How a sheet prints: orientation, scaling to a number of pages wide (0: no scaling), the rows
-// repeated at the top of every page and the area printed (-1: none set).
+// repeated at the top of every page, the area printed (-1: none set) and the paper by its
+// spreadsheet code (kPaperA4, kPaperA3; 0: chosen from the printed width, see Sheet::paperSize).
+constexpr int kPaperA3 = 8;
+constexpr int kPaperA4 = 9;
 struct PageSetup {
     bool landscape = false;
+    int paper = 0;
     int fitPagesWide = 0;
     int repeatRowFirst = -1, repeatRowLast = -1;
     int printRowFirst = -1, printColFirst = -1, printRowLast = -1, printColLast = -1;
@@ -105,6 +109,9 @@ public:
     // A sheet without print settings of its own prints landscape, one page wide; one with its
     // own keeps them. Either way a sheet without a print area gets its cells as the area.
     void printOnePageWideUnlessSet();
+    // The paper the sheet prints on: its own when set, else A4, or A3 when the printed columns
+    // are wider than A4's printable width in the sheet's orientation.
+    int paperSize() const;
     // A cell holding only a format.
     bool writeBlank(int row, int col, Format* format);
     CellType cellType(int row, int col) const;

@@ -642,8 +642,11 @@ bool Writer::write(std::string* result) {
             Bytes ws;  // WSBOOL: Excel's defaults, and fit to pages when asked
             ws.u16(page.fitPagesWide > 0 ? 0x05C1 : 0x04C1);
             w.record(0x0081, ws.data);
-            Bytes b;  // SETUP
-            b.u16(9);  // A4
+        }
+        {
+            // SETUP on every sheet: without it readers print on their own default paper.
+            Bytes b;
+            b.u16(static_cast<unsigned>(s.paperSize()));
             b.u16(100);
             b.u16(1);
             b.u16(static_cast<unsigned>(std::max(page.fitPagesWide, 0)));

@@ -201,6 +201,7 @@ bool writeXlsx(Book& book, const std::string& path, XlsxPictures pictures) {
         }
         const PageSetup& page = sheet.pageSetup();
         if (page.landscape) worksheet_set_landscape(ws);
+        worksheet_set_paper(ws, static_cast<uint8_t>(sheet.paperSize()));
         if (page.fitPagesWide > 0) worksheet_fit_to_pages(ws, static_cast<uint16_t>(page.fitPagesWide), 0);
         if (page.repeatRowFirst >= 0 && page.repeatRowLast >= page.repeatRowFirst)
             worksheet_repeat_rows(ws, static_cast<lxw_row_t>(page.repeatRowFirst), static_cast<lxw_row_t>(page.repeatRowLast));

@@ -1,8 +1,11 @@
 #include "drawing/SheetFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
@@ -60,6 +63,44 @@ int rowKey(float y)
     if (y <= -2147483648.0f)
         return std::numeric_limits<int>::min();
     return static_cast<int>(y);
+}
+
+// The smallest height of the sheet title's names on paper (metres), and the pitch of an MTEXT's
+// lines as a multiple of its text height.
+constexpr float kSmallestTitleHeight = 0.0018f;
+constexpr float kLinePitch = 5.0f / 3.0f;
+
+// Names as a shorter list: runs of names that differ only in a trailing number counting up by one
+// ("1PCLL-1", "1PCLL-2", "1PCLL-3") become one range ("1PCLL-1~3"); other names stay as they are.
+std::vector<std::string> nameRanges(const std::vector<std::string>& names)
+{
+    const auto split = [](const std::string& name) -> std::pair<std::string, long> {
+        size_t digits = name.size();
+        while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+            --digits;
+        if (digits == name.size() || name.size() - digits > 9 || name[digits] == '0')
+            return {name, -1};
+        return {name.substr(0, digits), std::stol(name.substr(digits))};
+    };
+    std::vector<std::string> out;
+    for (size_t i = 0; i < names.size();) {
+        const auto [stem, first] = split(names[i]);
+        size_t j = i + 1;
+        if (first >= 0)
+            while (j < names.size()) {
+                const auto [nextStem, next] = split(names[j]);
+                if (nextStem != stem || next != first + long(j - i))
+                    break;
+                ++j;
+            }
+        if (j - i >= 3)
+            out.push_back(names[i] + "~" + std::to_string(first + long(j - i - 1)));
+        else
+            for (size_t k = i; k < j; ++k)
+                out.push_back(names[k]);
+        i = j;
+    }
+    return out;
 }
 
 void styleTexts(const std::vector<DRW_MText*>& texts, int attachment)
@@ -154,11 +195,30 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
     // 4. Names text.
     const bool bigGroup = names.size() >= 10 && document.exportOptions && document.exportOptions->extraTableBeyond9;
     std::string S;
+    float titleHeight = layout.titleArea.height;
     if (bigGroup) {
         S = "详见表 " + Q;
     } else {
         const float width = layout.titleArea.rect.right - layout.titleArea.rect.left;
-        S = wrapTextToWidth(names, width, layout.titleArea.height, 0.7f).first;
+        const float room = layout.titleArea.rect.top - layout.titleArea.rect.bottom;
+        const float smallest = std::min(titleHeight, kSmallestTitleHeight * layout.scale);
+        // The names fit their cell: the list as ranges, a smaller height down to the smallest, and,
+        // when even that takes more lines than the cell holds, the first name and the count.
+        const std::vector<std::string> listed = nameRanges(names);
+        // A sheet of two halves adds a line ("配筋图") under the names.
+        const int extra = twoHalves ? 1 : 0;
+        const auto fits = [&](int lines, float height) {
+            return room <= 0 || float(lines + extra) * height * kLinePitch <= room;
+        };
+        auto wrapped = wrapTextToWidth(listed, width, titleHeight, 0.7f);
+        while (!fits(wrapped.second, titleHeight) && titleHeight > smallest) {
+            titleHeight = std::max(smallest, titleHeight * 0.9f);
+            wrapped = wrapTextToWidth(listed, width, titleHeight, 0.7f);
+        }
+        if (!fits(wrapped.second, titleHeight) && !names.empty())
+            wrapped = wrapTextToWidth({names.front() + "等" + std::to_string(names.size()) + "个构件"}, width,
+                                      titleHeight, 0.7f);
+        S = wrapped.first;
     }
 
     // 5. Title texts.
@@ -170,7 +230,7 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
     std::vector<Entry> entries;
     int lastScale = -1, lastNumber = -1;
     if (showNames)
-        entries.push_back({twoHalves ? S + "\\P配筋图" : S, layout.titleArea.rect, layout.titleArea.height});
+        entries.push_back({twoHalves ? S + "\\P配筋图" : S, layout.titleArea.rect, titleHeight});
     if (showScale) {
         lastScale = static_cast<int>(entries.size());
         entries.push_back({R, layout.scaleArea.rect, layout.scaleArea.height});

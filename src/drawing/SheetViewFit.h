@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "layout/LayoutSet_Base.h"
 #include "vorn/core/Vector3.h"
@@ -33,6 +34,7 @@ SheetBox sheetBoxOf(const LayoutRect& rect, const VORN::Vector3& origin);
 // measured is false when the view drew nothing with a position.
 struct DrawnView {
     DRW_Insert* insert = nullptr;
+    dx_ifaceBlock* block = nullptr;
     SheetBox box;
     bool measured = false;
 };
@@ -43,12 +45,33 @@ DrawnView drawViewBlock(DXF_IO& document, const std::function<void()>& draw);
 void placeDrawnView(DrawnView& view, double x, double y, double toX, double toY, double k);
 
 // Runs draw (which draws one view at its usual place) into a block of its own. When what it drew
-// reaches out of area, the view is scaled down about its centre and that centre put on the
-// centre of inner, so that it neither leaves the frame nor runs into its neighbours. area and
+// reaches out of area, the view is scaled down about its centre, to the first standard scale
+// that fits inner, and that centre put on the centre of inner, so that it neither leaves the
+// frame nor runs into its neighbours; it is marked with its scale (markScaledView). area and
 // inner in sheet metres from origin (metres); the drawing in millimetres. An empty inner box fits
 // into area itself.
 void drawViewInArea(DXF_IO& document, const LayoutRect& area, const LayoutRect& inner, const VORN::Vector3& origin,
-                    const std::function<void()>& draw);
+                    const std::function<void()>& draw, float sheetScale = 0.0f);
+
+// The drawing scales a view may take (1:n): the sheet's own or the next standard one up.
+const std::vector<float>& standardViewScales();
+
+// A view shrunk by k on a sheet of scale sheetScale is drawn at 1:(sheetScale / k): the view
+// says so under its title (when k is not 1), and each of its dimensions still reads the length it
+// measures in the model, whether the reader applies the dimension's linear factor or recomputes
+// the length from the points and prints it (the measured value is written as the text); so do
+// the dimensions of a view drawn at a factor of its own at the sheet's scale.
+void markScaledView(DXF_IO& document, const DrawnView& view, double k, float sheetScale);
+
+// Runs draw (which draws one view at its usual place, texts and dimensions sized for the scale it
+// is given) into a block of its own at the sheet's scale. When what it drew reaches out of area,
+// it is drawn again at the next standard scale (1:30, 1:40, 1:50 ...) that fits, so that its
+// texts keep their size on paper, the block is inserted shrunk by sheetScale / that scale with
+// its centre on area's centre, and the view is marked with its scale (markScaledView). area in
+// sheet metres from origin (metres), grown by slack (drawing units) on every side, the room it
+// may take of the gaps to its neighbours; the drawing in millimetres.
+void drawViewAtStandardScale(DXF_IO& document, const LayoutRect& area, const VORN::Vector3& origin, float sheetScale,
+                             const std::function<void(float viewScale)>& draw, double slack = 0.0);
 
 // A block already inserted (a table block at its anchor, at its scale) that reaches out of area
 // is scaled down about its insertion point until it fits inner, and moved into inner when it still

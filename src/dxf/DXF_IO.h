@@ -187,7 +187,14 @@ public:
     // block holds, inserts walked through their blocks; texts measured from their height and
     // character count, as a reader without their fonts would lay them out. False when the block
     // holds nothing with a position. The block must be closed (the calling thread drew it).
-    bool blockContentBox(const dx_ifaceBlock* block, double box[4]);
+    // narrowWidth: the width of a character other than an ideograph, in text heights (LibreCAD's
+    // stroke font prints capitals and digits about a square wide with their spacing).
+    bool blockContentBox(const dx_ifaceBlock* block, double box[4], double narrowWidth = 0.7);
+    // Empties a closed block the calling thread drew and opens it again on the calling thread's
+    // block stack, its insert kept, for the block to be drawn anew (a view drawn again at another
+    // scale). Blocks it inserted stay defined. An empty scope, the block kept as it is, when it
+    // holds an image (the document lists those apart) or is null.
+    [[nodiscard]] BlockScope redrawBlock(dx_ifaceBlock* block, DRW_Insert* insert);
     // Copies of a template drawing's entities into a block of this document; the blocks they
     // insert are copied too, named with prefix before their own names, and listed in copied.
     static void copyTemplateEntities(const dx_data& source, const std::vector<DRW_Entity*>& entities,

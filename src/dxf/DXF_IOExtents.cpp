@@ -33,6 +33,7 @@ struct PlaneMap {
 
 struct BoxWalk {
     const std::vector<dx_ifaceBlock*>& byName;
+    double narrowWidth = 0.7;  // of a character outside the ideographs, in text heights
     double box[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
     int depth = 0;
 
@@ -55,14 +56,14 @@ struct BoxWalk {
             for (const double v : {-ay * h, (1 - ay) * h})
                 add(m, x + u * cs - v * sn, y + u * sn + v * cs);
     }
-    static double textWidth(std::string_view text, double height, double widthFactor)
+    double textWidth(std::string_view text, double height, double widthFactor) const
     {
-        // Ideographs are about a square, other characters about two thirds of one.
+        // Ideographs are about a square, other characters narrowWidth of one.
         double units = 0;
         for (size_t i = 0; i < text.size();) {
             const unsigned char c = static_cast<unsigned char>(text[i]);
             const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            units += n >= 3 ? 1.0 : 0.7;
+            units += n >= 3 ? 1.0 : narrowWidth;
             i += n;
         }
         return units * height * (widthFactor > 0 ? widthFactor : 1.0);
@@ -209,7 +210,7 @@ struct BoxWalk {
 
 }  // namespace
 
-bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4])
+bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double narrowWidth)
 {
     if (!block || !data)
         return false;
@@ -221,12 +222,33 @@ bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4])
     std::stable_sort(byName.begin(), byName.end(),
                      [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
     BoxWalk walk{byName};
+    if (narrowWidth > 0 && std::isfinite(narrowWidth))
+        walk.narrowWidth = narrowWidth;
     for (const DRW_Entity* e : block->entities)
         walk.walk(PlaneMap(), e);
     if (!(walk.box[0] <= walk.box[2]) || !(walk.box[1] <= walk.box[3]))
         return false;
     std::copy(walk.box, walk.box + 4, box);
     return true;
+}
+
+DXF_IO::BlockScope DXF_IO::redrawBlock(dx_ifaceBlock* block, DRW_Insert* insert)
+{
+    if (!block || !data)
+        return {};
+    for (const DRW_Entity* e : block->entities)
+        if (e && e->eType == DRW::IMAGE)
+            return {};
+    for (DRW_Entity* e : block->entities)
+        if (e)
+            block->discardEntity(e);
+    block->entities.clear();
+    block->hatches.clear();
+    std::lock_guard lock(mutex);
+    auto& stack = blockStacks[threadToken()];
+    stack.push_back(block);
+    rememberStack(&stack);
+    return BlockScope(this, block, insert);
 }
 
 }  // namespace zel

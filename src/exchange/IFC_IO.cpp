@@ -77,6 +77,7 @@ std::string IFC_IO::viewerFolder()
 
 void IFC_IO::exportBuilding(const std::u16string& path, BuildingRecord& building, const std::vector<int32_t>& floorIds)
 {
+    options = effectiveOptions(options);
     filePath = path;
     if (filePath.empty()) {
         std::string chosen;
@@ -368,6 +369,9 @@ void IFC_IO::finishExport(ThreadTaskBase* /*task*/, int cancelled, int result)
         std::string generic = target;
         std::replace(generic.begin(), generic.end(), '\\', '/');
         consolePrint(message + generic, kConsoleSuccess, "FF000000");
+        if (const int undecided = undecidedBodies.load())
+            consolePrint("有 " + std::to_string(undecided) + " 个构件的实体不封闭或没有体积，无法判定其内外方向，已按原样导出。",
+                         kConsoleHint, "FF000000");
     }
     const bool wasBusy = busy;
     reset();
@@ -423,6 +427,7 @@ void IFC_IO::reset()
     buildingPlacement.reset();
     filePath.clear();
     busy = false;
+    undecidedBodies = 0;
 }
 
 }  // namespace zel

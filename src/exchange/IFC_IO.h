@@ -95,8 +95,10 @@ float recognisedSlabThickness(const FloorLayer* floor);
 // Prepares a copy of a member's mesh for a closed shell of the file: positions welded, loops
 // without repeated corners, edges split where another polygon's corner lies on them, holes
 // running against their outer loop, and every connected piece turned consistently across its
-// shared edges so that it encloses a positive volume.
-void orientShellForExport(MoveableMesh& solid);
+// shared edges so that it encloses a positive volume. Returns the number of pieces whose sense
+// nothing decides (they enclose no volume: flat or open); those keep the sense of their first
+// polygon as given.
+int orientShellForExport(MoveableMesh& solid);
 
 // The bar groups of a slab panel in the order they are written, with their texts; counted: the
 // groups the size estimate counts (without the additional lifting rings).
@@ -292,6 +294,16 @@ public:
     IfcSizeCounts countRecognisedLists(const FloorLayer& floor, uint32_t kinds) const;
 
     uint32_t options = 0xFFFFFFFFu & ~(kRecognised | kBarsOnCopies);
+    // The whole model with no kind ticked (the export page's default) is every kind's body;
+    // any other word stands as it is.
+    static constexpr uint32_t kKindBits = kBeamBodies | kBeamBars | kColumnBodies | kColumnBars | kSlabBodies |
+                                          kSlabBars | kWallBodies | kWallBars;
+    static uint32_t effectiveOptions(uint32_t word)
+    {
+        if ((word & kRecognised) && !(word & kKindBits))
+            word |= kBeamBodies | kColumnBodies | kSlabBodies | kWallBodies;
+        return word;
+    }
     // Counts of estimateSizeCached by floor (with its id) under the options and levels they
     // were made with.
     struct EstimateCache {
@@ -315,10 +327,15 @@ public:
     // One list per storey job and member, filled by the tasks, written in this fixed order.
     std::vector<std::shared_ptr<IfcStoreyJob>> jobs;
     std::u16string filePath;
+    // The owner the frame names (its person and organisation), which the header names too.
+    std::string ownerAuthor, ownerOrganisation;
     // Whether this export entered the busy state (a frame-only export does not).
     bool busy = false;
     // The last export's outcome, for callers and tests: 0 success, negative failure.
     int lastResult = 0;
+    // Bodies of this export holding a piece whose inside and outside nothing decides (written
+    // as the member gives them; the finish says how many).
+    std::atomic<int> undecidedBodies{0};
 };
 
 // One storey entity and the entity lists its tasks fill.

@@ -152,7 +152,8 @@ std::shared_ptr<IfcProductDefinitionShape> IFC_IO::makeMeshShape(const MoveableM
     // hole running against its face. The member's mesh is not changed.
     MoveableMesh solid;
     solid.assign(*mesh);
-    orientShellForExport(solid);
+    if (orientShellForExport(solid) > 0)
+        undecidedBodies.fetch_add(1, std::memory_order_relaxed);
     const std::vector<VORN::Vector3> positions(solid.positions->begin(), solid.positions->end());
     const IfcPointList points = createCartesianPoints(positions);
     for (const PolygonData& polygon : *solid.polygons)

@@ -214,6 +214,7 @@ IfcSizeCounts IFC_IO::countLastFloorExtra(FloorLayer& floor) const
 
 std::array<float, 2> IFC_IO::estimateSize(BuildingRecord& buildingRecord, const std::vector<int32_t>& floorIds)
 {
+    options = effectiveOptions(options);
     IfcSizeCounts sum;
     for (const auto& object : buildingRecord.floors) {
         auto* floor = dynamic_cast<FloorLayer*>(object.get());
@@ -237,6 +238,7 @@ void IFC_IO::clearEstimateCache()
 
 std::array<float, 2> IFC_IO::estimateSizeCached(BuildingRecord& buildingRecord, const std::vector<int32_t>& floorIds)
 {
+    options = effectiveOptions(options);
     if (estimateCache.options != options || estimateCache.sectionLevel != sectionLevel ||
         estimateCache.arcLevel != arcLevel) {
         clearEstimateCache();

@@ -109,8 +109,10 @@ void IFC_IO::createProjectFrame()
 
     // The owner is the user and organisation the settings name (else the signed-in account and
     // its selected company); without either the program itself.
-    const std::wstring author = toIfcText(ifcAuthorName());
-    const std::wstring company = toIfcText(ifcOrganisationName());
+    ownerAuthor = ifcAuthorName();
+    ownerOrganisation = ifcOrganisationName();
+    const std::wstring author = toIfcText(ownerAuthor);
+    const std::wstring company = toIfcText(ownerOrganisation);
     auto person = std::make_shared<IfcPerson>();
     person->m_Identification = std::make_shared<IfcIdentifier>(author);
     person->m_FamilyName = std::make_shared<IfcLabel>(author);
@@ -159,7 +161,6 @@ void IFC_IO::createProjectFrame()
     context->m_ContextType = std::make_shared<IfcLabel>(L"Model");
     context->m_CoordinateSpaceDimension = std::make_shared<IfcDimensionCount>(3);
     context->m_Precision = std::make_shared<IfcReal>(0.001);
-    context->m_WorldCoordinateSystem = std::dynamic_pointer_cast<IfcAxis2Placement3D>(world->m_RelativePlacement);
     addEntity(context);
     project->m_RepresentationContexts.push_back(context);
 
@@ -185,6 +186,19 @@ void IFC_IO::createProjectFrame()
         addEntity(more);
         units->m_Units.push_back(more);
     }
+
+    // The context's coordinate system is the file's own, unturned: the turn from the model's
+    // Y up to the file's Z up is the root placement's alone, so that a reader applying both
+    // does not turn the model twice. After the units, so that the ids
+    // before it stay.
+    auto origin = std::make_shared<IfcCartesianPoint>();
+    for (int k = 0; k < 3; ++k)
+        origin->m_Coordinates.push_back(std::make_shared<IfcLengthMeasure>(0.0));
+    addEntity(origin);
+    auto system = std::make_shared<IfcAxis2Placement3D>();
+    system->m_Location = origin;
+    addEntity(system);
+    context->m_WorldCoordinateSystem = system;
 }
 
 std::string IFC_IO::ifcAuthorName()
@@ -378,7 +392,11 @@ bool IFC_IO::writeStep(const std::u16string& path, const std::function<bool(cons
     std::string header;
     header += "ISO-10303-21;\r\nHEADER;\r\n";
     header += "FILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\r\n";
-    header += "FILE_NAME('" + stepString(path) + "','" + time + "',(''),('',''),'','KVTA.IFC','');\r\n";
+    // The file's own name, not the folders it was written in: those are the writer's machine's.
+    const std::u16string::size_type slash = path.find_last_of(u"/\\");
+    const std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+    header += "FILE_NAME('" + stepString(name) + "','" + time + "',('" + stepString(fromUtf8(ownerAuthor)) + "'),('" +
+              stepString(fromUtf8(ownerOrganisation)) + "'),'','KVTA.IFC','');\r\n";
     header += "FILE_SCHEMA(('IFC4'));\r\nENDSEC;\r\nDATA;\r\n";
     if (!sink(header.data(), header.size()))
         return false;

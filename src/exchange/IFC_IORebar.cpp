@@ -6,6 +6,8 @@
 #include <ifcpp/IFC4/include/IfcBoolean.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
 #include <ifcpp/IFC4/include/IfcClosedShell.h>
+#include <ifcpp/IFC4/include/IfcElementAssembly.h>
+#include <ifcpp/IFC4/include/IfcElementAssemblyTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcFace.h>
 #include <ifcpp/IFC4/include/IfcFacetedBrep.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
@@ -291,6 +293,13 @@ std::shared_ptr<IfcReinforcingBarTypeEnum> rebarType(IfcReinforcingBarTypeEnum::
     return std::make_shared<IfcReinforcingBarTypeEnum>(value);
 }
 
+std::shared_ptr<IfcElementAssembly> reinforcementUnit()
+{
+    auto unit = std::make_shared<IfcElementAssembly>();
+    unit->m_PredefinedType = std::make_shared<IfcElementAssemblyTypeEnum>(IfcElementAssemblyTypeEnum::ENUM_REINFORCEMENT_UNIT);
+    return unit;
+}
+
 }  // namespace
 
 std::shared_ptr<IfcProductDefinitionShape> IFC_IO::makeRebarShape(RebarData* bar)
@@ -367,8 +376,10 @@ void IFC_IO::exportRebarBatch(RebarBatch* group, const std::u16string& text,
     auto groupPlacement = createLocalPlacement(group->getPosition(), q * VORN::Vector3(1, 0, 0),
                                                q * VORN::Vector3(0, 0, 1), placement);
     std::shared_ptr<IfcObjectDefinition> owner = parent;
+    // A group and a truss hold bars but are none: they are assemblies of bars, so that a bar
+    // schedule counts only the bars themselves.
     if (bars.size() > 1 || trusses.size() > 1) {
-        auto entity = std::make_shared<IfcReinforcingBar>();
+        auto entity = reinforcementUnit();
         addEntity(entity);
         createAggregation(parent, entity);
         entity->m_ObjectPlacement = groupPlacement;
@@ -404,7 +415,7 @@ void IFC_IO::exportRebarBatch(RebarBatch* group, const std::u16string& text,
     for (const auto& truss : trusses) {
         if (!truss)
             continue;
-        auto entity = std::make_shared<IfcReinforcingBar>();
+        auto entity = reinforcementUnit();
         addEntity(entity);
         createAggregation(owner, entity);
         entity->m_ObjectPlacement = groupPlacement;

@@ -99,8 +99,9 @@ void splitShellEdges(MoveableMesh& mesh)
 
 }  // namespace
 
-void orientShellForExport(MoveableMesh& solid)
+int orientShellForExport(MoveableMesh& solid)
 {
+    int undecided = 0;
     solid.weldVertices();
     solid.removeUnusedVertices();
     const FastArray<Vector3>& p = *solid.positions;
@@ -171,7 +172,15 @@ void orientShellForExport(MoveableMesh& solid)
                     }
                 }
         }
-        // The piece's signed volume as its polygons are about to run.
+        // The piece's signed volume as its polygons are about to run; it says which side is
+        // inside only when the piece closes (every edge between exactly two of its faces).
+        bool closes = true;
+        for (size_t k : piece)
+            for (const auto& loop : polygons[k].loops)
+                for (size_t i = 0; i < loop.size() && closes; ++i) {
+                    const int a = loop[i], b = loop[(i + 1) % loop.size()];
+                    closes = edges[{std::min(a, b), std::max(a, b)}].size() == 2;
+                }
         double volume = 0;
         for (size_t k : piece) {
             const double sign = turn[k] ? -1.0 : 1.0;
@@ -181,14 +190,21 @@ void orientShellForExport(MoveableMesh& solid)
                 volume += sign * double(q.dotProduct(n)) / 6.0;
             }
         }
-        if (volume < 0)
+        // A piece without volume (flat, or open so that its faces do not close) has no inside:
+        // nothing says which way it faces, so it is told, not guessed; its faces stay turned
+        // alike, in the sense its first face was given.
+        if (!closes || !(std::fabs(volume) > 1e-12)) {
+            ++undecided;
+        } else if (volume < 0) {
             for (size_t k : piece)
                 turn[k] ^= 1;
+        }
     }
     for (size_t k = 0; k < polygons.size(); ++k)
         if (turn[k] == 1)
             for (auto& loop : polygons[k].loops)
                 std::reverse(loop.begin(), loop.end());
+    return undecided;
 }
 
 }  // namespace zel

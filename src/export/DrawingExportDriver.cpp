@@ -11,6 +11,7 @@
 #include "drawing/plan/FloorPlanDrawing.h"
 #include "drawing/plan/FloorSlabTables.h"
 #include "dxf/DXF_IO.h"
+#include "drawing/plan/FloorPlanAnnotations.h"
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
 #include "export/MaterialOverview.h"
@@ -19,6 +20,7 @@
 #include "foundation/LogBase.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
+#include "layout/ViewMatrices.h"
 #include "model/ObjectManager.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTaskBase.h"
@@ -280,9 +282,15 @@ int drawNumberingPlans(ThreadTaskBase* task, const std::string& file, std::share
     if (!parm)
         return -1;
     auto document = newPlanDocument(file, parm, binaryDxf);
-    document->addText("编号说明:楼层-序号(预制板编号)", VORN::Vector3::ZERO, 5000, "PC-text", 256, 1.0f);
-    float x = 100, y = 0;
     const uint64_t f = parm->contentFlags;
+    // Where the plans go, each floor's row after the one before: every plan's origin.
+    struct PlacedPlan {
+        FloorLayer* floor;
+        VORN::Vector3 at;
+        int plan;
+    };
+    std::vector<PlacedPlan> placed;
+    float x = 100, y = 0;
     for (FloorLayer* floor : parm->floors) {
         if (!floor)
             continue;
@@ -292,13 +300,37 @@ int drawNumberingPlans(ThreadTaskBase* task, const std::string& file, std::share
         for (int plan = 1; plan <= 4; ++plan) {
             if (!(f & (1ull << (31 + plan))))
                 continue;
-            exportFloorDrawing(nullptr, *document, *floor, VORN::Vector3(x, y, 0), numberingPlanWord(f, plan));
+            placed.push_back({floor, VORN::Vector3(x, y, 0), plan});
             if (plan < 4)
                 x += width;
         }
         x = 100;
         y += depth;
     }
+    // The legend at the height of a heading (0.5 m, as the plans' other texts stand in metres),
+    // above the top left corner of the plans' contents, clear of their dimension rows.
+    float left = 0, top = 0;
+    bool any = false;
+    for (const PlacedPlan& p : placed) {
+        const VORN::Aabb box = p.floor->contentBounds();
+        if (!box.isFinite() || box.isNull())
+            continue;
+        const VORN::Matrix4 view = floorPlanMatrices(*p.floor, VORN::Vector2(p.at.x, p.at.y)).view;
+        for (int corner = 0; corner < 8; ++corner) {
+            const VORN::Vector3 c((corner & 1) ? box.getMaximum().x : box.getMinimum().x,
+                                  (corner & 2) ? box.getMaximum().y : box.getMinimum().y,
+                                  (corner & 4) ? box.getMaximum().z : box.getMinimum().z);
+            const VORN::Vector3 q = projectPointToView(c, view);
+            left = any ? std::min(left, q.x) : q.x;
+            top = any ? std::max(top, q.y) : q.y;
+            any = true;
+        }
+    }
+    constexpr float kLegendHeight = 0.5f, kLegendGap = 6.0f;
+    document->addText("编号说明:楼层-序号(预制板编号)", VORN::Vector3(left * 1000, (top + kLegendGap) * 1000, 0),
+                      kLegendHeight * 1000, "PC-text", 256, 1.0f);
+    for (const PlacedPlan& p : placed)
+        exportFloorDrawing(nullptr, *document, *p.floor, p.at, numberingPlanWord(f, p.plan));
     int failed = 0;
     saveDrawing(nullptr, *document, &failed);
     if (task)
@@ -395,6 +427,14 @@ int exportPlanDrawings(BuildingRecord& building, std::shared_ptr<ExportDxfParm> 
     if (!(f & (0x3full << 32))) {
         consolePrint("没有选择导出图纸", kConsoleError, kConsoleBlack);
         return -1;
+    }
+    // Plans of no member kind would draw outlines without a single number or name: with none of
+    // the member kinds chosen, the plans take every kind and name the members, the assembly
+    // plans included.
+    if (!(f & kPlanMemberKinds)) {
+        auto all = std::make_shared<ExportDxfParm>(*parm);
+        all->contentFlags |= kPlanMemberKinds | kPlanLabelName | (1ull << 40) | (1ull << 41);
+        parm = std::move(all);
     }
     PlanExportFiles files;
     if (preparePlanExport(building, parm, files) != 0)

@@ -27,6 +27,7 @@
 #include "floor/ObjectNames.h"
 #include "foundation/LogBase.h"
 #include "foundation/NaturalOrder.h"
+#include "foundation/StartupFolder.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Beam.h"
 #include "layout/LayoutSet_Column.h"
@@ -37,6 +38,7 @@
 #include "model/ObjectManager.h"
 #include "os/MessageBox.h"
 #include "beam/Beam2.h"
+#include "beam/BeamInstallOrder.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -145,19 +147,39 @@ std::pair<float, float> memberExtent(uint32_t typeFlag, BaseObject& member)
     }
 }
 
+// The shipped contents template of the program's folder, when it is there.
+std::string shippedContentsTemplate()
+{
+    std::error_code ec;
+    const fs::path shipped = fs::path(startupFolder.empty() ? std::string(".") : startupFolder) /
+                             LayoutSet_Contents::kDefaultTemplatePath;
+    return fs::is_regular_file(shipped, ec) ? shipped.string() : std::string();
+}
+
+// The contents pages' rows stand in the columns of the shipped template (an A4 page with the
+// rows' grid and headers); the sheets' title block, a page of another size without a grid, only
+// when that file is missing.
 std::shared_ptr<LayoutSet_Contents> defaultContents()
 {
     auto contents = std::make_shared<LayoutSet_Contents>();
-    contents->templatePath = "default";
+    const std::string shipped = shippedContentsTemplate();
+    contents->templatePath = shipped.empty() ? std::string("default") : shipped;
     return contents;
 }
 
-// Test-free template lookup: a missing template file is looked up in the project's folder.
+// Test-free template lookup: a missing template file is looked up in the project's folder, and
+// the shipped contents template in the program's folder.
 bool findTemplate(std::string& path, const std::string& projectFile)
 {
     std::error_code ec;
     if (path.rfind("default", 0) == 0 || fs::is_regular_file(path, ec))
         return true;
+    if (path == LayoutSet_Contents::kDefaultTemplatePath) {
+        if (std::string shipped = shippedContentsTemplate(); !shipped.empty()) {
+            path = shipped;
+            return true;
+        }
+    }
     if (projectFile.empty())
         return false;
     const fs::path candidate = fs::path(projectFile).parent_path() / fs::path(path).filename();
@@ -943,6 +965,18 @@ int preparePlanExport(BuildingRecord& building, const std::shared_ptr<ExportDxfP
             return fail(kPrepareCannotWrite, "无法读写文件，请请确保没有程序打开了要导出的文件......");
     if (numberingPlansNeedPanelCodes(*parm))
         restoreProjectNumbering(kExportSlabPanels);
+    // The beams' installation numbers of numbering plan 3: a floor whose beams never had their
+    // order computed (a project made from an import, the sample) gets it here, on this thread,
+    // before the tasks read it.
+    if (f & (uint64_t(1) << 34))
+        for (FloorLayer* floor : parm->floors) {
+            if (!floor)
+                continue;
+            const auto beams = floor->childrenOfType<Beam2>();
+            if (std::any_of(beams.begin(), beams.end(),
+                            [](const Beam2* beam) { return beam && !beam->isRemoved() && beam->installOrder[0] == 0; }))
+                BeamInstallOrder::compute(*floor, false);
+        }
     return kPrepareOk;
 }
 

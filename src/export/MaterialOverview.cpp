@@ -4,6 +4,7 @@
 #include "export/MaterialOverview.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -60,9 +61,21 @@ struct OverviewCursor {
     VORN::Vector3 at{0, 200, 0};
     float blockHeight = 5;
 
+    // A block's title, left of its first table: right-aligned one character height short of the
+    // table's edge, its box as wide as its text (a full-width character one height, any other
+    // character 0.6 of it, rounded up), so that it neither wraps nor reaches the table.
     void title(const std::string& text)
     {
-        document.addMText(text, at * 1000.0f, 500000, 50000, 3000, "PC-text", 0, 256, 3);
+        constexpr float kHeight = 3000;
+        float width = 0;
+        for (size_t i = 0; i < text.size();) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            width += length >= 3 ? kHeight : 0.6f * kHeight;
+            i += length;
+        }
+        const VORN::Vector3 corner = at * 1000.0f - VORN::Vector3(kHeight, 0, 0);
+        document.addMText(text, corner, std::ceil(width / 100) * 100 + kHeight / 2, 50000, kHeight, "PC-text", 0, 256, 3);
     }
     static float heightOf(const DxfTable& table)
     {

@@ -8,15 +8,20 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <future>
 #include <map>
 #include <set>
+#include <sstream>
 
+#include "BarAudit.h"
 #include "HeadlessProjectFixture.h"
 #include "IfcElementsCheck.h"
 #include "MemberCounts.h"
 #include "SheetCheck.h"
+#include "SheetReading.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "UnitechnikCheck.h"
@@ -195,6 +200,9 @@ protected:
     const fs::path sample = workDir / "KVTASample.kvtx";
     const fs::path out = workDir / "out";
     SampleCounts counts;
+
+    // Exports the sample's two storeys under the option word and checks the file with web-ifc.
+    void exportIfcAndCheck(uint32_t word, const std::string& name);
 };
 
 // The sheets of every member kind (slab panels, beams, columns, walls, stairs) with their BOM
@@ -248,6 +256,280 @@ TEST_F(SampleExports, SheetsOfEveryKindAndThePlansPrintInsideTheirFrames)
     expectPrintable(all);
 }
 
+// The slab panel sheets as a draughtsman checks their scales (tests/support/view_scale_check.py,
+// ezdxf): every view at the sheet's scale or at a standard one written on the sheet, no text under
+// 1.8 mm on paper, every view inside the drawing border and clear of the others, and every
+// dimension reading the panel's length: the length a reader recomputes from the drawing (times
+// the dimension's linear factor) is the one written on it, a dimension whose drawn length differs
+// carries its text, and the formwork plans give the panels' sizes (2750 and 1700 of the
+// panels). LibreCAD's print of one sheet, read back by OCR, shows those sizes too, not the shrunk
+// lengths it measures in a shrunk view.
+TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLengths)
+{
+    const fs::path folder = out / "板";
+    ASSERT_EQ(exportMemberDrawings(building(), options(0, folder)), 0) << consoleText();
+    settle();
+    std::vector<fs::path> sheets;
+    for (const fs::path& f : filesIn(folder, ".dxf"))
+        if (f.filename().string().find("F.dxf") != std::string::npos)
+            sheets.push_back(f);
+    ASSERT_EQ(sheets.size(), 2u) << listing(filesIn(folder));
+    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
+    const std::set<double> standard = {10, 15, 20, 25, 30, 40, 50, 60, 75, 100, 125, 150, 200};
+    const auto field = [](const std::string& line) {
+        std::vector<std::string> f;
+        for (size_t at = 0;;) {
+            const size_t tab = line.find('\t', at);
+            f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+            if (tab == std::string::npos)
+                return f;
+            at = tab + 1;
+        }
+    };
+    std::set<long> planLengths;
+    size_t views = 0;
+    for (const fs::path& file : sheets) {
+        SCOPED_TRACE(file.filename().string());
+        std::string raw;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), script, file.string()}, &raw), 0) << raw;
+        std::map<std::string, std::set<long>> formwork;  // sheet -> lengths its formwork plan reads
+        size_t sheetCount = 0;
+        std::istringstream lines(raw);
+        for (std::string line; std::getline(lines, line);) {
+            const std::vector<std::string> f = field(line);
+            if (f[0] == "sheet") {
+                ++sheetCount;
+            } else if (f[0] == "view") {
+                ASSERT_EQ(f.size(), 6u) << line;
+                ++views;
+                const double n = std::stod(f[4]);
+                EXPECT_TRUE(standard.count(std::round(n)) && std::abs(n - std::round(n)) < 1e-3) << line;
+                EXPECT_EQ(f[5], "1") << "scale not written: " << line;
+            } else if (f[0] == "small" || f[0] == "overlap" || f[0] == "outside") {
+                ADD_FAILURE() << line;
+            } else if (f[0] == "dim") {
+                ASSERT_EQ(f.size(), 6u) << line;
+                const double length = std::stod(f[3]);
+                const std::string& text = f[4];
+                // A reader that ignores the linear factor prints the text, or what it measures.
+                if (std::abs(std::stod(f[5]) - length) > 0.5)
+                    EXPECT_FALSE(text.empty()) << "prints the drawing's length: " << line;
+                // A written text is the length itself or a repeated spacing "150x36".
+                if (!text.empty()) {
+                    double shown = -1;
+                    if (const size_t x = text.find('x'); x != std::string::npos)
+                        shown = std::stod(text.substr(0, x)) * std::stod(text.substr(x + 1));
+                    else if (text.find_first_not_of("0123456789.") == std::string::npos)
+                        shown = std::stod(text);
+                    if (shown >= 0)
+                        EXPECT_NEAR(length, shown, 0.5) << line;
+                }
+                if (f[2] == "板模板图")
+                    formwork[f[1]].insert(std::lround(length));
+            }
+        }
+        EXPECT_GT(sheetCount, 0u) << raw.substr(0, 2000);
+        EXPECT_EQ(formwork.size(), sheetCount) << raw.substr(0, 2000);
+        for (const auto& [sheet, lengths] : formwork) {
+            EXPECT_TRUE(lengths.count(1700)) << "sheet " << sheet << ": the panels are 1700 wide";
+            planLengths.insert(lengths.begin(), lengths.end());
+        }
+    }
+    EXPECT_GT(views, 0u);
+    EXPECT_TRUE(planLengths.count(2750)) << "no formwork plan reads the panels' 2750 length";
+
+    // The first sheet of the first storey, printed alone so that its texts are legible.
+    const fs::path one = workDir / "one-sheet.dxf";
+    std::string raw;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), script, sheets.front().string(), "--keep", "0",
+                                       one.string()},
+                                      &raw),
+              0)
+        << raw;
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(one, workDir / "print", {"2750", "1700"});
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw.substr(0, 2000);
+    EXPECT_TRUE(reading.missing({"2750", "1700"}).empty()) << reading.raw.substr(0, 3000);
+}
+
+// The plans as the export dialog asks for them with only the six plan kinds ticked (its other
+// boxes as a new dialog has them): the numbering plan file, the bar assembly plan and the plan
+// layout, read back by ezdxf. Every numbering plan numbers its members: the beams by their
+// installation order (never "0"), the panels by their codes, the members named; both assembly
+// plans name the members; the legend stands at a size of the labels' order (at most four times
+// the smallest), clear of the plans and of every other text.
+TEST_F(SampleExports, PlansOfTheSixKindsNumberTheirMembers)
+{
+    const fs::path folder = out / "plans";
+    auto parm = options(0, folder);
+    parm->contentFlags = uint64_t(0x3f) << 32;
+    ASSERT_EQ(exportPlanDrawings(building(), parm), 0) << consoleText();
+    settle();
+    EXPECT_EQ(lastConsoleLine().rfind("全部文件导出成功", 0), 0u) << consoleText();
+    // The files are named after the project: the one file ending in "_pm.dxf" gives the stem.
+    std::string stem;
+    for (const fs::path& f : filesIn(folder, ".dxf"))
+        if (const std::string name = f.string(); name.size() > 7 && name.compare(name.size() - 7, 7, "_pm.dxf") == 0)
+            stem = name.substr(0, name.size() - 7);
+    ASSERT_FALSE(stem.empty()) << listing(filesIn(folder));
+    const std::vector<std::string> endings = {"_pm.dxf", "_钢筋拼装图.dxf", "_平面布置图.dxf"};
+    std::vector<std::string> command = {testsupport::debianPython(),
+                                        std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/plan_texts.py"};
+    for (const std::string& ending : endings) {
+        ASSERT_TRUE(fs::exists(stem + ending)) << ending << "\n" << listing(filesIn(folder));
+        command.push_back(stem + ending);
+    }
+    std::string read;
+    ASSERT_EQ(testsupport::runProgram(command, &read), 0) << read.substr(0, 2000);
+    struct Text {
+        std::string layer, text;
+        double height = 0, minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
+    std::map<std::string, std::vector<Text>> texts;
+    std::map<std::string, std::array<double, 4>> drawn;
+    std::string file;
+    std::istringstream lines(read);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> f;
+        for (size_t from = 0;;) {
+            const size_t tab = line.find('\t', from);
+            f.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+            if (tab == std::string::npos)
+                break;
+            from = tab + 1;
+        }
+        if (f[0] == "file")
+            file = f[1].substr(stem.size());
+        else if (f[0] == "drawn") {
+            std::array<double, 4> b{};
+            std::istringstream(f[1]) >> b[0] >> b[1] >> b[2] >> b[3];
+            drawn[file] = b;
+        } else if (f[0] == "text" && f.size() == 5) {
+            Text t;
+            t.layer = f[1];
+            t.height = std::stod(f[2]);
+            if (f[3] != "-")
+                std::istringstream(f[3]) >> t.minX >> t.minY >> t.maxX >> t.maxY;
+            else
+                t.minX = 1;  // no box: left out of the overlap checks
+            t.text = f[4];
+            texts[file].push_back(t);
+        }
+    }
+    // The members' names and the beams' installation numbers the plans should carry.
+    std::set<std::string> names, orders;
+    for (const auto& f : building().floors)
+        for (Beam2* beam : f->childrenOfType<Beam2>()) {
+            if (!beam->mesh || beam->isRemoved())
+                continue;
+            EXPECT_GT(beam->installOrder[0] >> 2, 0) << makeQualifiedName(*beam, false);
+            orders.insert(std::to_string(beam->installOrder[0] >> 2));
+            names.insert(makeQualifiedName(*beam, false));
+        }
+    ASSERT_FALSE(orders.empty());
+    const std::string legend = "编号说明:楼层-序号(预制板编号)";
+    for (const std::string& ending : endings) {
+        SCOPED_TRACE(ending);
+        const std::vector<Text>& all = texts[ending];
+        std::set<std::string> seen;
+        double labelHeight = 0;
+        for (const Text& t : all) {
+            seen.insert(t.text);
+            if (t.text != legend && t.height > 0)
+                labelHeight = labelHeight > 0 ? std::min(labelHeight, t.height) : t.height;
+            EXPECT_NE(t.text, "0") << "a label reads 0";
+        }
+        size_t named = 0;
+        for (const std::string& name : names)
+            named += seen.count(name) || std::any_of(all.begin(), all.end(), [&](const Text& t) {
+                         return t.text.rfind(name + "\\n", 0) == 0;
+                     });
+        EXPECT_GT(named, 0u) << "no beam is named";
+        if (ending != "_pm.dxf")
+            continue;
+        for (const std::string& order : orders)
+            EXPECT_TRUE(seen.count(order)) << "installation number " << order;
+        const auto it = std::find_if(all.begin(), all.end(), [&](const Text& t) { return t.text == legend; });
+        ASSERT_NE(it, all.end());
+        EXPECT_GE(it->height, labelHeight);
+        EXPECT_LE(it->height, 4 * labelHeight);
+        const std::array<double, 4>& plans = drawn[ending];
+        const bool apart = it->maxX < plans[0] || it->minX > plans[2] || it->maxY < plans[1] || it->minY > plans[3];
+        for (const Text& t : all)
+            if (&t != &*it && t.maxX >= t.minX)
+                EXPECT_TRUE(it->maxX < t.minX || it->minX > t.maxX || it->maxY < t.minY || it->minY > t.maxY)
+                    << "the legend prints over " << t.text;
+        EXPECT_TRUE(apart) << "legend " << it->minX << " " << it->minY << " " << it->maxX << " " << it->maxY
+                           << ", plans " << plans[0] << " " << plans[1] << " " << plans[2] << " " << plans[3];
+    }
+}
+
+// The contents pages (the index sheet that every sheet file of the export carries): drawn on the
+// shipped template of the program's folder, every row's serial number, drawing number, names and
+// paper size inside the template's grid, each in the column its header names, as ezdxf reads them.
+TEST_F(SampleExports, ContentsRowsStandInTheTemplatesGrid)
+{
+    // The program's folder holds its resources, as an installed program's does.
+    fs::create_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", startDir / "resource");
+    const fs::path folder = out / "梁";
+    ASSERT_EQ(exportMemberDrawings(building(), options(1, folder)), 0) << consoleText();
+    settle();
+    std::vector<std::string> command = {testsupport::debianPython(),
+                                        std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/contents_rows.py"};
+    for (const fs::path& f : filesIn(folder, ".dxf"))
+        if (f.filename().string().find("Bom") == std::string::npos)
+            command.push_back(f.string());
+    ASSERT_GE(command.size(), 3u) << listing(filesIn(folder));
+    std::string read;
+    ASSERT_EQ(testsupport::runProgram(command, &read), 0) << read.substr(0, 2000);
+    size_t rows = 0;
+    std::istringstream lines(read);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.rfind("fault", 0), 0u) << line;
+        if (line.rfind("rows ", 0) == 0)
+            rows += std::stoul(line.substr(5));
+    }
+    EXPECT_GT(rows, 0u) << read;
+}
+
+// The beam sheets inside their inner drawing border, as ezdxf measures every entity against the
+// title block's border: the key plan of each sheet (layer "PC-方位指示") among them; and the
+// members' names of each title block inside its "图名" cell, however many members a sheet has.
+TEST_F(SampleExports, BeamSheetsStayInsideTheInnerBorderAndTheirTitleCells)
+{
+    const fs::path folder = out / "梁";
+    ASSERT_EQ(exportMemberDrawings(building(), options(1, folder)), 0) << consoleText();
+    settle();
+    std::vector<std::string> command = {testsupport::debianPython(),
+                                        std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/inner_border.py"};
+    for (const fs::path& f : filesIn(folder, ".dxf"))
+        if (f.filename().string().find("Bom") == std::string::npos)
+            command.push_back(f.string());
+    ASSERT_GE(command.size(), 3u) << listing(filesIn(folder));
+    std::string read;
+    ASSERT_EQ(testsupport::runProgram(command, &read), 0) << read.substr(0, 2000);
+    size_t sheets = 0;
+    std::istringstream lines(read);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.rfind("past", 0), 0u) << line;
+        if (line.rfind("sheets\t", 0) == 0)
+            sheets += std::stoul(line.substr(line.rfind('\t') + 1));
+    }
+    EXPECT_GT(sheets, 0u) << read;
+
+    command[1] = std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/title_cell.py";
+    ASSERT_EQ(testsupport::runProgram(command, &read), 0) << read.substr(0, 2000);
+    size_t cells = 0;
+    std::istringstream cellLines(read);
+    for (std::string line; std::getline(cellLines, line);) {
+        EXPECT_NE(line.rfind("fault", 0), 0u) << line;
+        if (line.rfind("cell\t", 0) == 0)
+            cells += std::stoul(line.substr(line.rfind('\t') + 1));
+    }
+    EXPECT_EQ(cells, sheets) << read;
+}
+
 // The workbooks of every member kind: written, sound for openpyxl, and every number a number
 // (no decimal stored as text).
 TEST_F(SampleExports, WorkbooksOfEveryKindHoldTheirNumbersAsNumbers)
@@ -274,16 +556,32 @@ TEST_F(SampleExports, WorkbooksOfEveryKindHoldTheirNumbersAsNumbers)
     }
 }
 
-// The IFC model of both storeys, with precast and cast-in-place members and the stair: web-ifc
-// counts one element a member of each kind, every body inside its storey, every shell closed
-// with a positive volume.
+// The IFC model of both storeys, with precast and cast-in-place members and the stair, from the
+// export page's default ("整体模型" alone), from its precast and cast-in-place bodies, and with
+// every option: web-ifc counts one element a member of each kind, every body inside its storey
+// (the stair alone with its allowance), every shell closed with a positive volume, and every
+// reinforcing bar a bar with a body, a diameter and a length.
 TEST_F(SampleExports, IfcModelHoldsEveryMemberWithinItsStorey)
 {
+    const struct {
+        const char* what;
+        uint32_t options;
+    } words[] = {{"page default", IFC_IO::kRecognised},
+                 {"bodies", 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x10000},
+                 {"every option", 0xFFFFFFFFu & ~IFC_IO::kRecognised}};
+    for (const auto& word : words) {
+        SCOPED_TRACE(word.what);
+        ASSERT_NO_FATAL_FAILURE(exportIfcAndCheck(word.options, std::string("sample-") +
+                                                                    std::to_string(&word - words) + ".ifc"));
+    }
+}
+
+void SampleExports::exportIfcAndCheck(uint32_t word, const std::string& name)
+{
     fs::create_directories(out);
-    const fs::path file = out / "sample.ifc";
+    const fs::path file = out / name;
     auto io = std::make_shared<IFC_IO>();
-    // The page's precast and cast-in-place members with their slabs, stairs and bars.
-    io->options = 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x10000;
+    io->options = word;
     std::vector<int32_t> ids;
     for (const auto& f : building().floors)
         ids.push_back(static_cast<FloorLayer&>(*f).floorId);
@@ -310,6 +608,11 @@ TEST_F(SampleExports, IfcModelHoldsEveryMemberWithinItsStorey)
     EXPECT_EQ(read["badShells"].size(), 0u) << read["badShells"].toStyledString().substr(0, 2000);
     ASSERT_GT(read["elements"].size(), 0u);
     ASSERT_NO_FATAL_FAILURE(testsupport::expectElementsWithinTheirStoreys(read));
+    EXPECT_EQ(read["bars"].size(), count("IfcReinforcingBar"));
+    testsupport::expectBarsCountable(read);
+    if (word & (IFC_IO::kBeamBars | IFC_IO::kColumnBars | IFC_IO::kSlabBars | IFC_IO::kWallBars)) {
+        EXPECT_GT(read["bars"].size(), 0u);
+    }
 }
 
 // The production data of the slab panels and of the walls: a Unitechnik file a member of both
@@ -480,6 +783,62 @@ TEST_F(SampleExports, ProductionHandOverListsEveryPanelOfBothStoreys)
     EXPECT_EQ(records, counts.slabPanels);
     EXPECT_EQ(codes.size(), counts.slabPanels) << "panel codes repeat";
     EXPECT_EQ(storeys, (std::set<std::string>{"1", "2"}));
+}
+
+// The bars a factory cuts, audited over every output that lists them (tests/support/
+// bar_audit.py): the production files and task books of panels and walls, the IFC model with its
+// bars and the workbooks of every kind agree with the model's bars member by member, no bar is
+// shorter than it can be cut, and every precast member has bars or a console line naming it.
+// The findings of faults still open are listed with their fault; any other finding fails.
+TEST_F(SampleExports, BarsAgreeBetweenTheModelAndEveryOutput)
+{
+    const fs::path folder = out / "audit";
+    for (uint32_t kind = 0; kind <= 4; ++kind) {
+        ASSERT_EQ(exportMemberDrawings(building(), options(kind, folder / ("sheets_" + std::to_string(kind)))), 0)
+            << consoleText();
+        settle();
+    }
+    for (const bool walls : {false, true}) {
+        auto parm = options(walls ? 3 : 0, folder / (walls ? "墙" : "板"));
+        ASSERT_EQ(walls ? exportWallCam(building(), parm) : exportSlabPanelCam(building(), parm), 0) << consoleText();
+        settle();
+    }
+    {
+        auto io = std::make_shared<IFC_IO>();
+        io->options = 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x10000 | IFC_IO::kBarsOnCopies | IFC_IO::kBeamBars | IFC_IO::kColumnBars |
+                      IFC_IO::kWallBars | IFC_IO::kSlabBars;
+        std::vector<int32_t> ids;
+        for (const auto& f : building().floors)
+            ids.push_back(static_cast<FloorLayer&>(*f).floorId);
+        const std::string path = (folder / "sample.ifc").string();
+        io->exportBuilding(std::u16string(path.begin(), path.end()), building(), ids);
+        settle();
+        ASSERT_TRUE(fs::exists(path)) << consoleText();
+    }
+    for (uint32_t kind = 0; kind <= 4; ++kind) {
+        const fs::path books = folder / ("books_" + std::to_string(kind));
+        ASSERT_TRUE(exportExcelWorkbooksTo(*options(kind, books), books.string(), nullptr)) << consoleText();
+    }
+    std::vector<std::string> lines;
+    for (const ConsoleEntry& e : console.entries())
+        lines.push_back(e.text);
+    std::string report;
+    const std::vector<std::string> findings =
+        testsupport::barAuditFindings(building(), lines, {folder}, out / "audit-model.json", &report);
+    std::cout << report;
+    // Faults still open, each with the text of its findings, taken off this list when its mend
+    // lands (none at present).
+    const std::vector<testsupport::KnownFinding> known = {};
+    testsupport::expectOnlyKnownFindings(findings, known, report);
+    // Each output's reader reads the bars: a model 7 mm off in one bar of each kind is found out
+    // by every output that lists that kind's bars.
+    const std::vector<std::string> planted = testsupport::plantedFindings(out / "audit-model.json", {folder});
+    for (const char* seen : {"sheet: beam", "sheet: column", "sheet: wall", "sheet: flight", "sheet: panel",
+                             "overview: beam", "overview: column", "overview: wall", "overview: flight",
+                             "data book: beam", "data book: column", "data book: wall", "data book: panel",
+                             "data book: flight", "task book: panel", "task book: wall", "unitechnik: panel",
+                             "unitechnik: wall", "ifc: beam", "ifc: column", "ifc: wall", "ifc: panel"})
+        EXPECT_TRUE(testsupport::someFindingStartsWith(planted, seen)) << seen;
 }
 
 }  // namespace

@@ -9,14 +9,19 @@
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/reader/ReaderSTEP.h>
 #include <json/json.h>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
+#include "IfcElementsCheck.h"
 #include "IfcFixture.h"
+#include "IfcShellReadBack.h"
 #include "RecordingConsole.h"
 #include "TestPaths.h"
 #include "TestRegex.h"
 #include "exchange/IFC_IO.h"
+#include "geometry/SingleLine.h"
 #include "foundation/Settings.h"
 #include "foundation/Utf8Text.h"
 #include "model/ObjectManager.h"
@@ -26,6 +31,44 @@ using namespace zel;
 using namespace ifctest;
 
 namespace {
+
+// Every bar the model holds, wherever it hangs below the floors (bars, the member bars of
+// trusses, the anchor heads of bent bars), as (diameter, length) in tenths of a millimetre.
+std::multiset<std::pair<long, long>> modelBars(const BuildingRecord& building)
+{
+    std::multiset<std::pair<long, long>> out;
+    const auto tenths = [](double metres) { return std::lround(metres * 1e4); };
+    const auto addBar = [&](RebarData& bar) {
+        double length = 0;
+        for (SingleLine& line : bar.getShape().lines)
+            length += line.getLength();
+        out.insert({tenths(2.0 * bar.radius), tenths(length)});
+        if (bar.kindFlag == RebarKind::Bend || bar.kindFlag == RebarKind::BendStructural)
+            for (const auto* plate : {&bar.startPlate, &bar.endPlate})
+                if (*plate && !(*plate)->removed)
+                    out.insert({tenths(2.0 * (*plate)->barRadius), tenths((*plate)->getLength())});
+    };
+    std::function<void(const BaseObject&)> walk = [&](const BaseObject& object) {
+        for (const auto& child : object.children) {
+            if (!child || child->isRemoved())
+                continue;
+            if (auto* group = dynamic_cast<RebarBatch*>(child.get())) {
+                for (const auto& bar : group->copyRebarList(true))
+                    if (bar)
+                        addBar(*bar);
+                for (const auto& truss : group->copyWalkingList())
+                    if (truss)
+                        for (const auto& member : truss->bars)
+                            if (member)
+                                addBar(*member);
+            }
+            walk(*child);
+        }
+    };
+    for (const auto& floor : building.floors)
+        walk(*floor);
+    return out;
+}
 
 class IfcBuildingExportTest : public ::testing::Test {
 protected:
@@ -48,11 +91,15 @@ TEST_F(IfcBuildingExportTest, TwoFloorsWithBarsReadBackByBothReaders)
     std::stringstream text;
     text << readAll(path);
     const std::vector<std::string> lines = dataLines(text.str());
-    size_t bars = 0;
-    for (const std::string& line : lines)
+    size_t bars = 0, units = 0;
+    for (const std::string& line : lines) {
         bars += line.find("IFCREINFORCINGBAR(") != std::string::npos ? 1 : 0;
-    // Per floor: beam 2 bars (a group) + 2 heads, column 1 bar, panel 2 bars (a group) + a truss of 5.
-    EXPECT_EQ(bars, 2u * (1 + 2 + 2 + 1 + 1 + 2 + 1 + 5));
+        units += line.find("IFCELEMENTASSEMBLY(") != std::string::npos ? 1 : 0;
+    }
+    // Per floor: beam 2 bars + 2 heads, column 1 bar, panel 2 bars + the 5 of a truss; the
+    // beam's and the panel's groups and the truss are assemblies of bars, no bars themselves.
+    EXPECT_EQ(bars, 2u * (2 + 2 + 1 + 2 + 5));
+    EXPECT_EQ(units, 2u * 3);
 
     // IFC++ reads every entity back, and each one writes the line it was read from.
     {
@@ -72,6 +119,13 @@ TEST_F(IfcBuildingExportTest, TwoFloorsWithBarsReadBackByBothReaders)
             EXPECT_EQ(line.str(), lines[k]) << id;
             ++k;
         }
+    }
+    // And every closed shell, bars' and members', closed and outward as IFC++ reads it.
+    {
+        const IfcShellReading shells = readShellsBack(text.str());
+        EXPECT_EQ(shells.shells, 30u);
+        EXPECT_TRUE(shells.open.empty()) << shells.open.size() << " open, first #" << shells.open.front();
+        EXPECT_TRUE(shells.inward.empty()) << shells.inward.size() << " inward, first #" << shells.inward.front();
     }
 
     if (std::system("command -v node > /dev/null 2>&1") != 0 ||
@@ -96,8 +150,19 @@ TEST_F(IfcBuildingExportTest, TwoFloorsWithBarsReadBackByBothReaders)
         }
     }
     for (const char* count : {"\"IfcBuildingStorey\":2", "\"IfcBeam\":2", "\"IfcColumn\":2", "\"IfcSlab\":4",
-                              "\"IfcReinforcingBar\":30", "\"IfcRelContainedInSpatialStructure\":2"})
+                              "\"IfcReinforcingBar\":24", "\"IfcElementAssembly\":6",
+                              "\"IfcRelContainedInSpatialStructure\":2"})
         EXPECT_NE(out.find(count), std::string::npos) << count << "\n" << out;
+    Json::Value read;
+    ASSERT_TRUE(Json::Reader().parse(out, read)) << out;
+    EXPECT_EQ(read["bars"].size(), 24u);
+    testsupport::expectBarsCountable(read);
+    // Bar for bar the model's: the file's diameters and lengths are those of the bars below the
+    // floors, none more, none less.
+    std::multiset<std::pair<long, long>> written;
+    for (const Json::Value& bar : read["bars"])
+        written.insert({std::lround(bar["diameter"].asDouble() * 1e4), std::lround(bar["length"].asDouble() * 1e4)});
+    EXPECT_EQ(written, modelBars(building));
 }
 
 // Every member kind on two storeys, read by web-ifc: the elements of each kind, each element's
@@ -112,6 +177,12 @@ TEST_F(IfcBuildingExportTest, EveryMemberKindSitsInItsStoreyWithClosedOutwardShe
     const std::string path = (folder / "every.ifc").string();
     io->exportBuilding(fromUtf8(path), building, every.ids);
     ASSERT_EQ(io->lastResult, 0);
+    {
+        const IfcShellReading shells = readShellsBack(readAll(path));
+        EXPECT_GT(shells.shells, every.expected.size());
+        EXPECT_TRUE(shells.open.empty()) << shells.open.size() << " open, first #" << shells.open.front();
+        EXPECT_TRUE(shells.inward.empty()) << shells.inward.size() << " inward, first #" << shells.inward.front();
+    }
     if (std::system("command -v node > /dev/null 2>&1") != 0 ||
         !boost::filesystem::exists(std::string(testsupport::sourceDir()) + "/tests/node_modules/web-ifc"))
         GTEST_SKIP() << "web-ifc is not installed (npm ci in tests/)";
@@ -124,6 +195,7 @@ TEST_F(IfcBuildingExportTest, EveryMemberKindSitsInItsStoreyWithClosedOutwardShe
     ASSERT_TRUE(Json::Reader().parse(out, read)) << out;
     for (const auto& [type, count] : every.counts)
         EXPECT_EQ(read["counts"][type].asUInt(), count) << type;
+    testsupport::expectBarsCountable(read);
 
     // Storey n spans [3(n-1), 3n] in the file's Z.
     for (const auto& [name, box] : every.expected) {
@@ -164,8 +236,8 @@ TEST_F(IfcBuildingExportTest, EveryMemberKindSitsInItsStoreyWithClosedOutwardShe
 // a message) for floors without members or outlines.
 TEST_F(IfcBuildingExportTest, WholeModelDefaultOwnerUnitsAndPanelType)
 {
-    const uint32_t wholeModel = IFC_IO::kRecognised | IFC_IO::kBeamBodies | IFC_IO::kColumnBodies |
-                                IFC_IO::kSlabBodies | IFC_IO::kWallBodies;
+    // The export page's default: "整体模型" ticked alone, no kind.
+    const uint32_t wholeModel = IFC_IO::kRecognised;
     ASSERT_TRUE(setGlobalSettingValue("IfcAuthor", "张工"));
     ASSERT_TRUE(setGlobalSettingValue("IfcOrganization", "预制构件厂"));
     {

@@ -73,22 +73,38 @@ TEST_F(IfcExportTest, FrameOnlyExportWritesTheFrameInOrder)
     const std::string text = readAll(path);
     EXPECT_NE(text.find("FILE_SCHEMA(('IFC4'));\r\n"), std::string::npos);
     EXPECT_NE(text.find("'KVTA.IFC'"), std::string::npos);
-    EXPECT_NE(text.find("\\X2\\697C\\X0\\ it\\X\\27s.ifc"), std::string::npos);
+    // FILE_NAME names the file alone (the folders it was written in are the writer's own) and
+    // the author and organisation of the file's owner.
+    const size_t nameAt = text.find("FILE_NAME(");
+    ASSERT_NE(nameAt, std::string::npos);
+    const std::string fileName = text.substr(nameAt, text.find("\r\n", nameAt) - nameAt);
+    EXPECT_EQ(fileName.rfind("FILE_NAME('\\X2\\697C\\X0\\ it\\X\\27s.ifc','", 0), 0u) << fileName;
+    EXPECT_EQ(fileName.find(IFC_IO::stepString(fromUtf8(folder.string()))), std::string::npos) << fileName;
+    EXPECT_NE(fileName.find("',('" + IFC_IO::stepString(fromUtf8(IFC_IO::ifcAuthorName())) + "'),('" +
+                            IFC_IO::stepString(fromUtf8(IFC_IO::ifcOrganisationName())) + "'),"),
+              std::string::npos)
+        << fileName;
     const std::vector<std::string> lines = dataLines(text);
     const char* expected[] = {"IFCPERSON", "IFCORGANIZATION", "IFCPERSONANDORGANIZATION", "IFCOWNERHISTORY",
                               "IFCSIUNIT", "IFCUNITASSIGNMENT", "IFCAXIS2PLACEMENT3D", "IFCCARTESIANPOINT",
                               "IFCDIRECTION", "IFCDIRECTION", "IFCLOCALPLACEMENT", "IFCPROJECT", "IFCBUILDING",
                               "IFCRELAGGREGATES", "IFCAXIS2PLACEMENT3D", "IFCCARTESIANPOINT", "IFCDIRECTION",
                               "IFCDIRECTION", "IFCLOCALPLACEMENT", "IFCGEOMETRICREPRESENTATIONCONTEXT",
-                              "IFCAPPLICATION", "IFCSIUNIT", "IFCSIUNIT", "IFCSIUNIT"};
+                              "IFCAPPLICATION", "IFCSIUNIT", "IFCSIUNIT", "IFCSIUNIT", "IFCCARTESIANPOINT",
+                              "IFCAXIS2PLACEMENT3D"};
     ASSERT_EQ(lines.size(), std::size(expected));
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(entityType(lines[i]), expected[i]) << lines[i];
         EXPECT_EQ(lines[i].rfind("#" + std::to_string(i + 1) + "=", 0), 0u) << lines[i];
     }
-    // The world placement turns the model's Y up into the file's Z up.
+    // The world placement turns the model's Y up into the file's Z up; the context's coordinate
+    // system is an unturned placement of its own, so that the turn is made once.
     EXPECT_NE(lines[8].find("(0.,-1.,0.)") == std::string::npos ? lines[8].find("(0,-1,0)") : 0, std::string::npos)
         << lines[8];
+    EXPECT_NE(lines[10].find("#7"), std::string::npos) << lines[10];
+    EXPECT_EQ(lines[19].find("#7,"), std::string::npos) << lines[19];
+    EXPECT_NE(lines[19].find("#26,"), std::string::npos) << lines[19];
+    EXPECT_NE(lines[25].find("(#25,$,$)"), std::string::npos) << lines[25];
     ASSERT_EQ(console.lines.size(), 2u);
     EXPECT_EQ(console.lines[0].text, "正在导出IFC信息模型.....");
     EXPECT_EQ(console.lines[1].level, kConsoleSuccess);

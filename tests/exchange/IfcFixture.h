@@ -347,7 +347,7 @@ struct EveryKindBuilding : TwoFloorBuilding {
         counts = {{"IfcBeam", 2},   {"IfcColumn", 2},     {"IfcWall", 4},        {"IfcBuildingElementPart", 4},
                   {"IfcStair", 2},  {"IfcStairFlight", 2}, {"IfcSlab", 6},       {"IfcBuildingStorey", 2},
                   // the two floors' beam, column and panel bars, the leaves' and the flights' bars
-                  {"IfcReinforcingBar", 30 + 2 + 2}};
+                  {"IfcReinforcingBar", 28}, {"IfcElementAssembly", 6}};
     }
 };
 

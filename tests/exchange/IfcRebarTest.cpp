@@ -16,6 +16,8 @@
 #include <ifcpp/IFC4/include/IfcPolyLoop.h>
 #include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcProductDefinitionShape.h>
+#include <ifcpp/IFC4/include/IfcElementAssembly.h>
+#include <ifcpp/IFC4/include/IfcElementAssemblyTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcReinforcingBar.h>
 #include <ifcpp/IFC4/include/IfcReinforcingBarTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
@@ -56,7 +58,7 @@ SingleLine lineOf(const std::vector<Vector3>& points, bool closed = false, const
     return line;
 }
 
-std::string nameOf(const std::shared_ptr<IfcReinforcingBar>& bar)
+std::string nameOf(const std::shared_ptr<IfcProduct>& bar)
 {
     return bar && bar->m_Name ? toUtf8(std::u16string(bar->m_Name->m_value.begin(), bar->m_Name->m_value.end()))
                               : std::string();
@@ -221,18 +223,33 @@ TEST(IfcRebarTest, GroupNamesParentsAndTypes)
             io->exportRebarBatch(group.get(), u"纵筋", element, nullptr);
         }
         // Children by parent, in the order of their relations.
-        std::map<const void*, std::vector<std::shared_ptr<IfcReinforcingBar>>> children;
+        std::map<const void*, std::vector<std::shared_ptr<IfcProduct>>> children;
         for (const auto& e : w.entities)
             if (auto rel = std::dynamic_pointer_cast<IfcRelAggregates>(e)) {
                 ASSERT_EQ(rel->m_RelatedObjects.size(), 1u);
                 children[rel->m_RelatingObject.get()].push_back(
-                    std::dynamic_pointer_cast<IfcReinforcingBar>(rel->m_RelatedObjects[0]));
+                    std::dynamic_pointer_cast<IfcProduct>(rel->m_RelatedObjects[0]));
+            }
+        // Groups and trusses are assemblies of bars, not bars: a bar schedule of the file counts
+        // real bars only, each with its diameter, length and body.
+        const auto expectUnit = [](const std::shared_ptr<IfcProduct>& product) {
+            auto unit = std::dynamic_pointer_cast<IfcElementAssembly>(product);
+            ASSERT_TRUE(unit) << nameOf(product);
+            ASSERT_TRUE(unit->m_PredefinedType);
+            EXPECT_EQ(unit->m_PredefinedType->m_enum, IfcElementAssemblyTypeEnum::ENUM_REINFORCEMENT_UNIT);
+            EXPECT_FALSE(unit->m_Representation);
+        };
+        for (const auto& e : w.entities)
+            if (auto bar = std::dynamic_pointer_cast<IfcReinforcingBar>(e)) {
+                EXPECT_TRUE(bar->m_Representation) << nameOf(bar);
+                EXPECT_TRUE(bar->m_NominalDiameter && bar->m_NominalDiameter->m_value > 0) << nameOf(bar);
+                EXPECT_TRUE(bar->m_BarLength && bar->m_BarLength->m_value > 0) << nameOf(bar);
             }
         const void* owner = element.get();
         if (c.groupEntity) {
             ASSERT_EQ(children[element.get()].size(), 1u);
             EXPECT_EQ(nameOf(children[element.get()][0]), "纵筋-组");
-            EXPECT_FALSE(children[element.get()][0]->m_PredefinedType);
+            expectUnit(children[element.get()][0]);
             owner = children[element.get()][0].get();
         }
         const auto& direct = children[owner];
@@ -242,24 +259,30 @@ TEST(IfcRebarTest, GroupNamesParentsAndTypes)
             const bool truss = c.names[i].find("A_70") != std::string::npos;
             const bool bent = !truss && int(i) >= c.plain;
             if (truss) {
-                EXPECT_FALSE(direct[i]->m_PredefinedType);
+                expectUnit(direct[i]);
                 const auto& members = children[direct[i].get()];
                 ASSERT_EQ(members.size(), 5u);
                 const char* roles[] = {"-上部筋", "-腹筋1", "-下部筋1", "-腹筋2", "-下部筋2"};
                 for (size_t k = 0; k < 5; ++k) {
                     EXPECT_EQ(nameOf(members[k]), roles[k]);
-                    EXPECT_EQ(members[k]->m_PredefinedType->m_enum, IfcReinforcingBarTypeEnum::ENUM_MAIN);
+                    auto member = std::dynamic_pointer_cast<IfcReinforcingBar>(members[k]);
+                    ASSERT_TRUE(member);
+                    EXPECT_EQ(member->m_PredefinedType->m_enum, IfcReinforcingBarTypeEnum::ENUM_MAIN);
                 }
             } else {
-                EXPECT_EQ(direct[i]->m_PredefinedType->m_enum, bent ? IfcReinforcingBarTypeEnum::ENUM_MAIN
-                                                                   : IfcReinforcingBarTypeEnum::ENUM_EDGE);
+                auto bar = std::dynamic_pointer_cast<IfcReinforcingBar>(direct[i]);
+                ASSERT_TRUE(bar);
+                EXPECT_EQ(bar->m_PredefinedType->m_enum, bent ? IfcReinforcingBarTypeEnum::ENUM_MAIN
+                                                              : IfcReinforcingBarTypeEnum::ENUM_EDGE);
                 const auto& heads = children[direct[i].get()];
                 ASSERT_EQ(heads.size(), bent ? 2u : 0u);
                 for (size_t k = 0; k < heads.size(); ++k) {
                     EXPECT_EQ(nameOf(heads[k]), k == 0 ? "锚固头1" : "锚固头2");
-                    EXPECT_EQ(heads[k]->m_PredefinedType->m_enum, IfcReinforcingBarTypeEnum::ENUM_ANCHORING);
-                    EXPECT_TRUE(heads[k]->m_Representation);
-                    EXPECT_NEAR(heads[k]->m_BarLength->m_value, 0.15, 1e-6);
+                    auto head = std::dynamic_pointer_cast<IfcReinforcingBar>(heads[k]);
+                    ASSERT_TRUE(head);
+                    EXPECT_EQ(head->m_PredefinedType->m_enum, IfcReinforcingBarTypeEnum::ENUM_ANCHORING);
+                    EXPECT_TRUE(head->m_Representation);
+                    EXPECT_NEAR(head->m_BarLength->m_value, 0.15, 1e-6);
                 }
             }
         }

@@ -3,7 +3,9 @@
 its own whose LibreCAD.conf holds other settings and a font folder already, the settings keep both
 and gain the tool's folder (a second run adds nothing, a file that is no ini is refused untouched),
 and LibreCAD's dxf2pdf, given only that home, prints a drawing's Chinese texts on the style
-"wqy-microhei" legibly: Tesseract (simplified Chinese) reads the words back.
+"wqy-microhei" legibly: Tesseract (simplified Chinese) reads the words back. The bar-grade symbols
+our bar marks carry (private use U+E530-U+E533, as in "23\ue5328") are in the font as well, each a
+ring with a stem and as many cross bars as its grade's place after HPB300.
 Exits 77 (skipped) when LibreCAD, poppler, Tesseract or the font are missing."""
 import configparser
 import contextlib
@@ -24,6 +26,8 @@ TOOL = os.path.join(ROOT, "scripts", "librecad-font")
 # the dense outline of 叠 for 登 however it is printed: that title is checked in the font instead.
 TEXTS = [("叠合板模板图", 16), ("钢筋编号", 12), ("长宽", 12), ("水电预埋图", 12)]
 WORDS = ["模板图", "钢筋", "编号", "长宽", "预埋"]
+# A bar mark with the HRB400 symbol, drawn away from the words Tesseract reads.
+BAR_MARK = ("23\ue5328@200", 12, (300, 40))
 SETTINGS = """[Appearance]
 Language=zh_CN
 ShowKeycodes=1
@@ -60,6 +64,8 @@ def write_drawing(path):
     msp.add_lwpolyline([(0, 0), (420, 0), (420, 297), (0, 297)], close=True)
     for n, (text, height) in enumerate(TEXTS):
         msp.add_text(text, height=height, dxfattribs={"style": "wqy-microhei", "insert": (40 + 60 * n, 240 - 80 * n)})
+    text, height, at = BAR_MARK
+    msp.add_text(text, height=height, dxfattribs={"style": "wqy-microhei", "insert": at})
     doc.saveas(path)
 
 
@@ -121,8 +127,9 @@ def main():
 
         with open(os.path.join(ours, "wqy-microhei.lff"), encoding="utf-8") as f:
             glyphs = {l.split(" ", 1)[1].strip() for l in f if l.startswith("[")}
-        needed = set("".join(t for t, _ in TEXTS))
-        check(needed <= glyphs, "the font holds every character of the drawing: %s missing" % "".join(needed - glyphs))
+        needed = set("".join(t for t, _ in TEXTS) + BAR_MARK[0])
+        check(needed <= glyphs, "the font holds every character of the drawing: %r missing" % "".join(needed - glyphs))
+        check_grade_glyphs(os.path.join(ours, "wqy-microhei.lff"))
 
         found, read = read_back(drawing, os.path.join(work, "configured"), home)
         for word in WORDS:
@@ -133,6 +140,41 @@ def main():
         found, read = read_back(drawing, os.path.join(work, "stock"), bare)
         check(not found, "without the font folder LibreCAD prints none of the words legibly:\n" + read)
     return 1 if failures else 0
+
+
+def lff_glyphs(path):
+    """The glyphs of a LibreCAD font by code point: each a list of polylines of (x, y)."""
+    glyphs, current = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("["):
+                current = glyphs.setdefault(int(line[1:line.index("]")], 16), [])
+            elif line and not line.startswith("#") and current is not None:
+                current.append([tuple(float(v) for v in p.rstrip("A").split(",")[:2]) for p in line.split(";")])
+    return glyphs
+
+
+def check_grade_glyphs(path):
+    """Each grade symbol a closed ring around the middle of a stem crossed by its number of bars."""
+    glyphs = lff_glyphs(path)
+    for bars in range(4):
+        code = 0xE530 + bars
+        lines = glyphs.get(code)
+        check(bool(lines), "the font draws the bar-grade symbol U+%04X" % code)
+        if not lines:
+            continue
+        rings = [l for l in lines if len(l) > 8 and l[0] == l[-1]]
+        stems = [l for l in lines if len(l) == 2 and l[0][0] == l[1][0]]
+        cross = [l for l in lines if len(l) == 2 and l[0][1] == l[1][1]]
+        check(len(rings) == 1 and len(stems) == 1 and len(cross) == bars,
+              "U+%04X is a ring, a stem and %d cross bars: %r" % (code, bars, lines))
+        if rings and stems:
+            xs = [p[0] for p in rings[0]]
+            ys = [p[1] for p in rings[0]]
+            x, (y0, y1) = stems[0][0][0], sorted(p[1] for p in stems[0])
+            check(min(xs) < x < max(xs) and y0 < min(ys) and max(ys) < y1 and max(ys) > 4,
+                  "U+%04X's stem runs through its ring, which stands as high as a digit" % code)
 
 
 def qsettings_value(value):

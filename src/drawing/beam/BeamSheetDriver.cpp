@@ -142,8 +142,11 @@ bool drawDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const 
         }
         drawSheetTables(context, document, Vector3::ZERO);
     }
-    if (o[3])
-        drawLocationPlan(context, document, sheetAreaCentre(layout, 9, origin, t), request.floorPlanBlockName);
+    if (o[3]) {
+        const LayoutRect r = layout.drawAreaInnerRect(layout.getDrawArea(9), t);
+        drawLocationPlan(context, document, sheetAreaCentre(layout, 9, origin, t), request.floorPlanBlockName,
+                         VORN::Vector2((r.right - r.left) * 1000.0f, (r.top - r.bottom) * 1000.0f));
+    }
     if (o[7]) {
         const Vector3 at = sheetAreaCentre(layout, 10, origin, t) * 0.001f;
         drawAxonometricView(context, document, layout.axonometricScale, at);

@@ -136,11 +136,12 @@ float beamLocationPlanFactor(float width, float depth);
 const char* beamFrontFaceSymbol(const VORN::Vector3& zAxis);
 enum class BeamLocationPlan { Drawn, NoFloor, NotDrawable, MissingPlanBlock };
 // The floor's plan (the block named planBlockName, written by the export before the sheets) with
-// every member of the sheet as a filled rectangle and its face symbol, at origin (millimetres).
-// A plan block the document does not hold leaves the plan out; the first such plan of the
+// every member of the sheet as a filled rectangle and its face symbol, centred on origin
+// (millimetres) and, with a room (width and height, millimetres) given, made small enough to fit
+// in it. A plan block the document does not hold leaves the plan out; the first such plan of the
 // document tells the console.
 BeamLocationPlan drawLocationPlan(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& origin,
-                                  const std::string& planBlockName);
+                                  const std::string& planBlockName, const VORN::Vector2& room = VORN::Vector2(0, 0));
 
 // "拉膜孔布置图": the front outline with the form-tie holes across the beam, at the view point
 // (millimetres); never turned with the sheet.

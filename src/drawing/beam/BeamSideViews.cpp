@@ -109,15 +109,18 @@ const char* beamFrontFaceSymbol(const Vector3& zAxis)
 }
 
 BeamLocationPlan drawLocationPlan(const BeamSheetContext& context, DXF_IO& document, const Vector3& origin,
-                                  const std::string& planBlockName)
+                                  const std::string& planBlockName, const VORN::Vector2& room)
 {
     const BeamSheetDrawingData& data = context.data();
     if (!context.snapshot || !data.hasFloorBox || !data.bodyMesh || data.bodyMesh->getBounds().isNull())
         return BeamLocationPlan::NoFloor;
     const auto& f = data.floorBox;
-    const float e = beamLocationPlanFactor(f[3] - f[0], f[5] - f[2]);
+    float e = beamLocationPlanFactor(f[3] - f[0], f[5] - f[2]);
     if (e <= 0)
         return BeamLocationPlan::NotDrawable;
+    // Kept inside its area: a plan larger than the room is made smaller.
+    if (room.x > 0 && room.y > 0)
+        e = std::min({e, room.x / (1000 * (f[3] - f[0])), room.y / (1000 * (f[5] - f[2]))});
     if (!document.findBlock(planBlockName)) {
         // An insert of a missing block makes the file invalid: no plan, one message per document.
         if (document.missingPlanBlockReports.fetch_add(1) == 0)
@@ -125,7 +128,10 @@ BeamLocationPlan drawLocationPlan(const BeamSheetContext& context, DXF_IO& docum
         return BeamLocationPlan::MissingPlanBlock;
     }
 
-    const Vector3 at(origin.x - 1000 * e * f[0], origin.y + 1000 * e * f[2], origin.z);
+    // The floor's box centred on the origin: its near corner (least x, least z) half the plan's
+    // width left of it and half its depth above it, the plan running down the sheet in z.
+    const float halfWidth = 500 * e * (f[3] - f[0]), halfDepth = 500 * e * (f[5] - f[2]);
+    const Vector3 at(origin.x - halfWidth - 1000 * e * f[0], origin.y + halfDepth + 1000 * e * f[2], origin.z);
     document.beginBlock({}, DRW_Coord(at.x, at.y, at.z), "PC-方位指示", true);
     document.addInsert(Vector3::ZERO, "PC-dim1", planBlockName, e, 0.0f, Vector3(0, 0, 1));
     const auto& b = data.bodyMesh->getBounds();

@@ -801,7 +801,8 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
             label.rotation = at.rotation;
             label.boxMin = p - Vector2(0.1f, 0.1f);
             label.boxMax = p + Vector2(0.1f, 0.1f);
-            label.text = std::to_string(beam->installOrder[0]);
+            // The stored value is the number shifted left by two with a conflict flag below.
+            label.text = std::to_string(beam->installOrder[0] >> 2);
             addLabelText(main, label);
         }
 

@@ -36,6 +36,8 @@ inline constexpr uint64_t kPlanBeamInfo = 0x4000000;
 inline constexpr uint64_t kPlanColumnInfo = 0x8000000;
 inline constexpr uint64_t kPlanWallInfo = 0x10000000;
 inline constexpr uint64_t kPlanInstallOrder = 0x40000000;
+// The member kinds a plan takes: panels, beams, columns, walls and stairs.
+inline constexpr uint64_t kPlanMemberKinds = 0x3e000000;
 inline constexpr uint64_t kPlanTrussSymbols = 0x80000000;
 
 // Where a label or symbol stands in the plan (metres) and its rotation (radians).

@@ -122,36 +122,40 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
                        sheet.switches[8] != 0, sheet.switches[9] != 0, sheet.switches[12] != 0, drawingNumber, 0,
                        mouldName, exportCopy ? &exportCopy->layouts : nullptr);
 
-    // Plan views and sections, each kept inside its area; the outline view leaves its box in the
-    // sheet's data.
+    // Plan views and sections, each at the sheet's scale in its area, or at the next standard
+    // scale that fits it; the outline view leaves its box in the sheet's data.
+    // The areas stand a unit of the layout (a fortieth of the sheet's height) apart: each view may
+    // take two fifths of that round its area, so that a fifth stays clear between two views
+    // whatever a reader adds round their texts.
+    const double roomAround = 0.4 * 0.025 * double(layoutRectHeight(layout.sheetRect)) * 1000.0;
     const auto inArea = [&](int index, auto&& draw) {
-        drawViewInArea(document, slabSheetArea(layout, index).rect, inner(index), origin, draw);
+        drawViewAtStandardScale(document, slabSheetArea(layout, index).rect, origin, scale, draw, roomAround);
     };
-    inArea(LayoutSet_SubPlate::FormworkPlan, [&] {
-        drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::FormworkPlan), 0, scale, vertical, holeDimOption,
+    inArea(LayoutSet_SubPlate::FormworkPlan, [&](float at) {
+        drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::FormworkPlan), 0, at, vertical, holeDimOption,
                       true, panelDimOption, mainExtend, sheet);
     });
-    inArea(LayoutSet_SubPlate::Section1, [&] {
-        drawSections(documentPointer, centre(LayoutSet_SubPlate::Section1), 2, 0, scale, vertical, sectionExtend);
+    inArea(LayoutSet_SubPlate::Section1, [&](float at) {
+        drawSections(documentPointer, centre(LayoutSet_SubPlate::Section1), 2, 0, at, vertical, sectionExtend);
     });
-    inArea(LayoutSet_SubPlate::RebarPlan, [&] {
-        drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::RebarPlan), 0, scale, vertical, holeDimOption,
+    inArea(LayoutSet_SubPlate::RebarPlan, [&](float at) {
+        drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::RebarPlan), 0, at, vertical, holeDimOption,
                       false, 0, true, sheet);
     });
-    inArea(LayoutSet_SubPlate::Section2, [&] {
-        drawSections(documentPointer, centre(LayoutSet_SubPlate::Section2), 4, 0, scale, vertical, sectionExtend);
+    inArea(LayoutSet_SubPlate::Section2, [&](float at) {
+        drawSections(documentPointer, centre(LayoutSet_SubPlate::Section2), 4, 0, at, vertical, sectionExtend);
     });
 
     if (sheet.switches[10] != 0)
-        inArea(LayoutSet_SubPlate::AxonometricView, [&] {
-            drawAxonometricView(document, vertical, scale, layout.axonometricScale,
+        inArea(LayoutSet_SubPlate::AxonometricView, [&](float at) {
+            drawAxonometricView(document, vertical, at, layout.axonometricScale,
                                 centre(LayoutSet_SubPlate::AxonometricView), sheet);
         });
 
     if (sheet.switches[11] != 0)
-        inArea(LayoutSet_SubPlate::WaterElectricPlan, [&] {
+        inArea(LayoutSet_SubPlate::WaterElectricPlan, [&](float at) {
             drawEmbeddedPartsView(documentPointer, vertical, holeDimOption, options ? options->roundHoleDimStyle : 1,
-                                  scale, layout.embedViewScale, centre(LayoutSet_SubPlate::WaterElectricPlan));
+                                  at, layout.embedViewScale, centre(LayoutSet_SubPlate::WaterElectricPlan));
         });
 
     // A PK3 panel shows its truss type right of the section 1-1 area.
@@ -165,7 +169,7 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
         drawViewInArea(document, band, band, origin, [&] {
             drawTrussViews(document, Vector3(section.right + 1.0f + origin.x, section.top + origin.y, origin.z),
                            scale);
-        });
+        }, scale);
     }
 
     // Tables, in a block at the tables' corner scaled with the layout.

@@ -311,51 +311,14 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     ASSERT_NO_FATAL_FAILURE(readBooksAndOverviews("VAZozoruz"));
     ASSERT_NO_FATAL_FAILURE(exportPlansOfEveryStorey("VAZozoruz"));
     ASSERT_NO_FATAL_FAILURE(checkOpeningsInTheWallSheets("VAZozoruz"));
-    // The IFC model of both storeys: its members, precast and cast in place, instead of the
-    // recognised outlines the page starts with, with the concrete of beams, columns, slabs and
-    // walls; web-ifc reads it as IFC4, one element a member.
+    // The IFC model of both storeys, from the page's default (the whole model) and from its
+    // precast and cast-in-place members with the concrete of beams, columns, slabs and walls;
+    // web-ifc reads it as IFC4, one element a member.
     {
         ASSERT_NO_FATAL_FAILURE(chooseKindAndFloors(4, [](size_t) { return true; }));
         const auto ticked = [&](const std::string& name) {
             return static_cast<CEGUI::ToggleButton*>(dialog.child(("IFCFrame/" + name).c_str()))->isSelected();
         };
-        // The page's default, the whole model: once members are built, the file holds them.
-        ASSERT_TRUE(ticked("Checkbox1"));
-        {
-            const fs::path whole = start.path() / "job_whole.ifc";
-            files.answers = {std::vector<std::string>{whole.string()}};
-            ASSERT_TRUE(clickAndWaitFor("IFCFrame/export", {"导出成功", "导出失败", "无法读写", "所选楼层没有可导出的构件"}))
-                << consoleText();
-            ASSERT_TRUE(fs::exists(whole)) << consoleText();
-            std::string read;
-            ASSERT_EQ(testsupport::runProgram({"/usr/bin/node",
-                                               std::string(KVTA_SOURCE_DIR) + "/tests/scripts/ifc/check_ifc.js",
-                                               whole.string()},
-                                              &read),
-                      0)
-                << read;
-            Json::Value counts;
-            ASSERT_TRUE(Json::Reader().parse(read, counts));
-            // The kinds the page ticks by default; stairs go with every export of the model.
-            EXPECT_GT(counts["elements"].size(), 0u) << read.substr(0, 2000);
-            EXPECT_GT(counts["counts"]["IfcStair"].asUInt(), 0u) << read.substr(0, 2000);
-        }
-        for (const char* option : {"Checkbox2", "Checkbox3", "Checkbox4", "Checkbox6", "Checkbox8", "Checkbox10"}) {
-            if (!ticked(option))
-                clickIn(dialogX, dialog.child((std::string("IFCFrame/") + option).c_str()));
-            ASSERT_TRUE(ticked(option)) << option;
-        }
-        ASSERT_FALSE(ticked("Checkbox1"));
-        const fs::path ifc = start.path() / "job.ifc";
-        files.answers = {std::vector<std::string>{ifc.string()}};
-        ASSERT_TRUE(clickAndWaitFor("IFCFrame/export", {"导出成功", "导出失败", "无法读写"})) << consoleText();
-        ASSERT_TRUE(fs::exists(ifc)) << consoleText();
-        std::string out;
-        ASSERT_EQ(testsupport::runProgram({"/usr/bin/node", std::string(KVTA_SOURCE_DIR) + "/tests/scripts/ifc/check_ifc.js",
-                                           ifc.string()},
-                                          &out),
-                  0)
-            << out;
         // Members of both storeys by kind, against the element counts web-ifc reads: a slab region
         // and each of its panels are elements, and so is a stair's landing; the walls are the
         // cast-in-place ones and the precast ones, each stair has its flights.
@@ -372,29 +335,53 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         }
         EXPECT_GT(all.walls, 0u);
         EXPECT_GT(all.stairFlights, 0u);
-        const auto count = [&](const std::string& type) -> size_t {
-            const size_t at = out.find("\"" + type + "\":");
-            return at == std::string::npos ? 0 : size_t(std::stoul(out.substr(at + type.size() + 3)));
+        // Exports the file and reads it with web-ifc: every kind as the model has it, each
+        // element's body inside its storey (the stair alone with its allowance), every shell
+        // closed and outward, every bar one a schedule counts.
+        const auto exportAndRead = [&](const fs::path& file) {
+            files.answers = {std::vector<std::string>{file.string()}};
+            ASSERT_TRUE(clickAndWaitFor("IFCFrame/export", {"导出成功", "导出失败", "无法读写", "所选楼层没有可导出的构件"}))
+                << consoleText();
+            ASSERT_TRUE(fs::exists(file)) << consoleText();
+            std::string out;
+            ASSERT_EQ(testsupport::runProgram(
+                          {"/usr/bin/node", std::string(KVTA_SOURCE_DIR) + "/tests/scripts/ifc/check_ifc.js", file.string()},
+                          &out),
+                      0)
+                << out;
+            Json::Value read;
+            ASSERT_TRUE(Json::Reader().parse(out, read));
+            const auto count = [&](const char* type) { return size_t(read["counts"][type].asUInt()); };
+            EXPECT_EQ(count("IfcColumn"), all.columns) << out.substr(0, out.find("\"boxes\""));
+            EXPECT_EQ(count("IfcBeam"), all.beams);
+            EXPECT_EQ(count("IfcWall") + count("IfcWallStandardCase"), castWalls + all.walls);
+            EXPECT_EQ(count("IfcStair"), all.stairs);
+            EXPECT_EQ(count("IfcStairFlight"), all.stairFlights);
+            EXPECT_EQ(count("IfcSlab"), all.slabRegions + all.slabPanels + landings);
+            EXPECT_EQ(read["badShells"].size(), 0u) << read["badShells"].toStyledString().substr(0, 3000);
+            EXPECT_GT(read["elements"].size(), 0u);
+            ASSERT_NO_FATAL_FAILURE(testsupport::expectElementsWithinTheirStoreys(read));
+            testsupport::expectBarsCountable(read);
         };
-        EXPECT_EQ(count("IfcColumn"), all.columns) << out.substr(0, out.find("\"boxes\""));
-        EXPECT_EQ(count("IfcBeam"), all.beams);
-        EXPECT_EQ(count("IfcWall") + count("IfcWallStandardCase"), castWalls + all.walls);
-        EXPECT_EQ(count("IfcStair"), all.stairs);
-        EXPECT_EQ(count("IfcStairFlight"), all.stairFlights);
-        EXPECT_EQ(count("IfcSlab"), all.slabRegions + all.slabPanels + landings);
-        // Each element's body inside its storey's elevations, every shell closed and outward.
-        Json::Value read;
-        ASSERT_TRUE(Json::Reader().parse(out, read));
-        EXPECT_EQ(read["badShells"].size(), 0u) << read["badShells"].toStyledString().substr(0, 3000);
-        // A stair's lowest flight bears a little into the storey below: a quarter metre is allowed,
-        // a storey is not.
-        EXPECT_GT(read["elements"].size(), 0u);
-        ASSERT_NO_FATAL_FAILURE(testsupport::expectElementsWithinTheirStoreys(read));
+        // The page's default, the whole model alone: once members are built, the file holds
+        // every one of them with its body.
+        ASSERT_TRUE(ticked("Checkbox1"));
+        ASSERT_NO_FATAL_FAILURE(exportAndRead(start.path() / "job_whole.ifc"));
+        for (const char* option : {"Checkbox2", "Checkbox3", "Checkbox4", "Checkbox6", "Checkbox8", "Checkbox10"}) {
+            if (!ticked(option))
+                clickIn(dialogX, dialog.child((std::string("IFCFrame/") + option).c_str()));
+            ASSERT_TRUE(ticked(option)) << option;
+        }
+        ASSERT_FALSE(ticked("Checkbox1"));
+        ASSERT_NO_FATAL_FAILURE(exportAndRead(start.path() / "job.ifc"));
     }
     ASSERT_NO_FATAL_FAILURE(exportUnitechnikFiles());
     ASSERT_NO_FATAL_FAILURE(uploadWebModelAndReadItsPackage(start.path() / "job.kvtx"));
     ASSERT_NO_FATAL_FAILURE(exportLiftingReports());
     apptest::shoot((previous / "job_exported.png").string());
+    // The bars of every file written so far against the model's. Faults still open are listed
+    // with their findings, each taken off the list when its mend lands (none at present).
+    ASSERT_NO_FATAL_FAILURE(auditTheBarsOfTheExports({start.path()}, {}, "job-bars.json"));
 
     // 7. Saved (under the name the file dialog gave the upload's save, or gives now), opened again
     // with the same members.
@@ -497,9 +484,18 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     ASSERT_NO_FATAL_FAILURE(importTheGfcBuildingAndExport());
 
     EXPECT_TRUE(files.faults.empty()) << files.faults.front();
-    // No error line on the console during the whole job.
-    for (const auto& entry : console.entries())
+    // The job's stair stands in a bay whose slab panels (4-6) were kept over it: the overlap check
+    // must say so. No other error line on the console during the whole job.
+    const std::string overlap = "共检测到 3 个重叠的板，请注意查看板面颜色（紫色）";
+    bool overlapTold = false;
+    for (const auto& entry : console.entries()) {
+        if (entry.level == kConsoleError && entry.text.find(overlap) != std::string::npos) {
+            overlapTold = true;
+            continue;
+        }
         EXPECT_NE(entry.level, kConsoleError) << entry.text;
+    }
+    EXPECT_TRUE(overlapTold) << consoleText();
 }
 
 }  // namespace

@@ -544,8 +544,9 @@ TEST(SlabEmbeddedPartsView, PartsMarksNamesAndTheEmptyView)
 }
 
 // The entities of a printed sheet, each inside the frame and inside the view area its centre lies
-// in: a view too big for its area is scaled down or moved, so that no two views, their dimension
-// rows and texts among them, reach into each other.
+// in, or the half of the gap round it (the areas stand a fortieth of the sheet's height apart): a
+// view too big for its area is drawn at a smaller scale or moved, so that no two views, their
+// dimension rows and texts among them, reach into each other.
 void expectEveryViewInsideItsArea(const std::string& path, const LayoutSet_SubPlate& layout)
 {
     const testsupport::SheetCheck check = testsupport::checkSheet(path);
@@ -555,8 +556,10 @@ void expectEveryViewInsideItsArea(const std::string& path, const LayoutSet_SubPl
     EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
     EXPECT_FALSE(check.chineseTexts.empty());
     std::vector<testsupport::SheetBox> areas;
+    const double half = 0.5 * 0.025 * double(layout.sheetRect.top - layout.sheetRect.bottom) * 1000.0;
     for (const DrawAreaSet& a : layout.drawAreas)
-        areas.push_back({a.rect.left * 1000.0, a.rect.bottom * 1000.0, a.rect.right * 1000.0, a.rect.top * 1000.0});
+        areas.push_back({a.rect.left * 1000.0 - half, a.rect.bottom * 1000.0 - half, a.rect.right * 1000.0 + half,
+                         a.rect.top * 1000.0 + half});
     int misplaced = 0;
     for (const auto& e : check.all) {
         const double cx = (e.box.minX + e.box.maxX) / 2, cy = (e.box.minY + e.box.maxY) / 2;

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,9 @@
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
 #include "foundation/CurrentUser.h"
+#include "model/ObjectManager.h"
 #include "production/WorkbookExport.h"
 #include "slab/Plate.h"
 #include "ui/GUI_Main.h"
@@ -227,6 +230,70 @@ std::string listing(const fs::path& folder)
     for (const std::string& name : sorted)
         names += name + "\n";
     return names;
+}
+
+// The plan page as a new dialog shows it, with only the six plan kinds ticked by clicks: the three
+// plan files, each numbering its members. ezdxf reads the texts back: no label reads "0", the
+// numbering plans carry the beams' installation numbers, and every file names members.
+TEST_F(ExportDialogClicks, SixPlanKindsTickedByClicksNumberTheMembers)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon(mainX));
+    GUI_Export& dialog = *GUI_Main::getSingleton().exportDialog;
+    clickIn(dialogX, dialog.kindButtons[7]);
+    ASSERT_TRUE(framesUntil([&] { return dialog.selectedKind() == 7; }, 10000));
+    for (const char* name : {"mExportPM1", "mExportPM2", "mExportPM3", "mExportPM4", "mExportRbAssembly",
+                             "mExportPMAssembly"}) {
+        auto* box = static_cast<CEGUI::ToggleButton*>(
+            dialog.child(("mExportPMLayer/mExportPmCountArrange/" + std::string(name)).c_str()));
+        ASSERT_NE(box, nullptr) << name;
+        if (!box->isSelected()) {
+            clickIn(dialogX, box);
+            ASSERT_TRUE(framesUntil([&] { return box->isSelected(); }, 10000)) << name;
+        }
+    }
+    const fs::path plans = start.path() / "六种平面图";
+    fs::create_directories(plans);
+    files.answers = {std::vector<std::string>{plans.string()}};
+    boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
+    ASSERT_TRUE(clickAndWaitFor("mExportPMLayer/export", {"全部文件导出成功", "部分文件保存失败"}))
+        << consoleText() << askedBoxes();
+    EXPECT_EQ(listing(plans), "sample_pm.dxf\nsample_平面布置图.dxf\nsample_钢筋拼装图.dxf\n");
+    std::set<std::string> orders, names;
+    for (const auto& f : ObjectManager::getSingleton().currentBuilding().floors)
+        for (Beam2* beam : f->childrenOfType<Beam2>())
+            if (beam->mesh && !beam->isRemoved()) {
+                orders.insert(std::to_string(beam->installOrder[0] >> 2));
+                names.insert(makeQualifiedName(*beam, false));
+            }
+    ASSERT_FALSE(orders.empty());
+    for (const char* ending : {"_pm.dxf", "_平面布置图.dxf", "_钢筋拼装图.dxf"}) {
+        SCOPED_TRACE(ending);
+        const fs::path file = plans / ("sample" + std::string(ending));
+        if (!fs::exists(file))
+            continue;
+        std::string read;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                           std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/plan_texts.py",
+                                           file.string()},
+                                          &read),
+                  0)
+            << read.substr(0, 2000);
+        std::set<std::string> texts;
+        std::istringstream lines(read);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("text\t", 0) == 0)
+                texts.insert(line.substr(line.rfind('\t') + 1));
+        EXPECT_FALSE(texts.count("0")) << "a label reads 0";
+        const bool named = std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return std::any_of(names.begin(), names.end(),
+                               [&](const std::string& n) { return !n.empty() && t.find(n) != std::string::npos; });
+        });
+        EXPECT_TRUE(named) << "no beam named\n" << read.substr(0, 2000);
+        if (std::string(ending) == "_pm.dxf")
+            for (const std::string& order : orders)
+                EXPECT_TRUE(texts.count(order)) << "installation number " << order;
+    }
 }
 
 TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)

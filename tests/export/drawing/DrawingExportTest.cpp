@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "../../drawing/slab/WorkedPanel.h"
@@ -785,6 +786,48 @@ TEST(DrawingExportFloorFiles, EntryWithoutPoolWritesFloorsAndOverview)
     EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
     const std::vector<std::string> crossings = testsupport::tablesOverEachOther(check, "PC-表格线");
     EXPECT_TRUE(crossings.empty()) << crossings.size() << ", first " << crossings.front();
+
+    // The block titles, as ezdxf reads them: each box about as wide as its text (not a box of
+    // hundreds of metres), and clear of the tables' border lines by a gap.
+    std::string boxes;
+    ASSERT_EQ(testsupport::runProgram(
+                  {testsupport::debianPython(), "-c",
+                   "import sys, ezdxf\n"
+                   "from ezdxf import bbox\n"
+                   "msp = ezdxf.readfile(sys.argv[1]).modelspace()\n"
+                   "lines = bbox.extents(msp.query('LINE LWPOLYLINE[layer==\"PC-表格线\"]'))\n"
+                   "print('tables %.0f' % lines.extmin.x)\n"
+                   "for m in msp.query('MTEXT[layer==\"PC-text\"]'):\n"
+                   "    b = bbox.extents([m])\n"
+                   "    print('title %.0f %.0f %.0f %s' % (m.dxf.width, b.extmin.x, b.extmax.x, m.plain_text()))\n",
+                   (dir.path() / "VAZozoruz-板_Bom表.dxf").string()},
+                  &boxes),
+              0)
+        << boxes;
+    std::istringstream lines(boxes);
+    double tablesLeft = 0;
+    int titlesRead = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string what, text;
+        words >> what;
+        if (what == "tables") {
+            words >> tablesLeft;
+            continue;
+        }
+        double width = 0, minX = 0, maxX = 0;
+        words >> width >> minX >> maxX >> text;
+        static const std::set<std::string> blockTitles = {"总览", "(第1层)", "(第2层)", "配料单总览"};
+        if (!blockTitles.count(text))
+            continue;
+        ++titlesRead;
+        size_t characters = 0;
+        for (unsigned char c : text)
+            characters += (c & 0xC0) != 0x80;
+        EXPECT_LE(width, 3000.0 * (characters + 1)) << text;
+        EXPECT_LT(maxX, tablesLeft - 1000) << text << " reaches the tables";
+    }
+    EXPECT_GE(titlesRead, 4) << boxes;
 }
 
 // The building's switch picks the form of every file of the export: binary (a new building) or

@@ -261,6 +261,7 @@ TEST(PlanExport, NumberingPlansNumberTheMembersTheirWordsGiveApart)
     beam->setting = std::make_shared<beamSetting2>();
     beam->name = "KL7";
     beam->verbatimName = 1;
+    // Installation number 4, stored shifted left by two, with the conflict flag below.
     beam->installOrder[0] = 17;
     Column2* column = f.floor->childrenOfType<Column2>().front();
     column->name = "KZ3";
@@ -308,7 +309,8 @@ TEST(PlanExport, NumberingPlansNumberTheMembersTheirWordsGiveApart)
         };
         for (const std::string& name : names)
             EXPECT_EQ(drawn(name), c.named ? 1 : 0) << name << "\n" << all;
-        EXPECT_EQ(drawn("17"), c.ordered ? 1 : 0) << all;
+        EXPECT_EQ(drawn("4"), c.ordered ? 1 : 0) << all;
+        EXPECT_EQ(drawn("17"), 0) << all;
         EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << all;
         expectPlansApart(file, 1, 1.0);
     }

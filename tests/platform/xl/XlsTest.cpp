@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <memory>
 #include <unistd.h>
 
@@ -346,3 +348,55 @@ TEST(XlXls, HeadingRowsRepeatOnEveryPrintedPageAndThePrintAreaHolds) {
 }
 
 }  // namespace
+
+// Every sheet says its paper, so a reader does not print it on its own default (LibreOffice's
+// is Letter): A4 for a sheet whose printed columns fit A4's width, A3 for a wider one, in either
+// format. LibreOffice prints both books to PDF and pdfinfo reads each page's size.
+TEST(XlXls, SheetsPrintOnA4OrOnA3WhenTheirColumnsNeedIt) {
+    const testsupport::TempDir scratch("xlspaper");
+    const auto& dir = scratch.path();
+    std::vector<std::string> paths;
+    for (const bool xml : {false, true}) {
+        BookPtr book(xml ? xl::xlCreateXMLBookW() : xl::xlCreateBookW());
+        xl::Sheet* narrow = book->addSheet("Narrow");
+        narrow->setCol(0, 5, 12);
+        xl::Sheet* wide = book->addSheet("Wide");
+        wide->setCol(0, 13, 12);  // about 330 mm of columns: past A4 landscape, within A3
+        for (int c = 0; c < 14; ++c) {
+            if (c < 6) narrow->writeStr(0, c, "N" + std::to_string(c));
+            wide->writeStr(0, c, "W" + std::to_string(c));
+        }
+        book->printSheetsOnePageWide();  // as the program's books print: landscape, one page wide
+        paths.push_back((dir / (xml ? "paper.xlsx" : "paper.xls")).string());
+        ASSERT_TRUE(book->save(paths.back())) << book->errorMessage();
+    }
+    const auto papers = xltest::runPython(
+        {"-c",
+         "import sys, openpyxl\n"
+         "for ws in openpyxl.load_workbook(sys.argv[1]).worksheets: print(ws.title, ws.page_setup.paperSize)\n",
+         paths[1]});
+    EXPECT_TRUE(xltest::hasLine(papers, "Narrow 9")) << xltest::joined(papers);
+    EXPECT_TRUE(xltest::hasLine(papers, "Wide 8")) << xltest::joined(papers);
+    for (const std::string& path : paths) {
+        std::string out;
+        ASSERT_EQ(testsupport::runProgram({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
+                                           "--headless", "--convert-to", "pdf", "--outdir", (dir / "pdf").string(), path},
+                                          &out),
+                  0)
+            << out;
+        const std::string pdf = (dir / "pdf" / std::filesystem::path(path).stem()).string() + ".pdf";
+        std::string info;
+        ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdfinfo", "-f", "1", "-l", "99", pdf}, &info), 0) << info;
+        // "Page    1 size:  841.89 x 595.304 pts (A4)": the paper's name, and "landscape" when wider.
+        std::vector<std::string> sizes;
+        std::istringstream lines(info);
+        for (std::string line; std::getline(lines, line);) {
+            double width = 0, height = 0;
+            char name[16] = {};
+            if (std::sscanf(line.c_str(), "Page %*d size: %lf x %lf pts (%15[^)])", &width, &height, name) == 3)
+                sizes.push_back(std::string(name) + (width > height ? " landscape" : " portrait"));
+        }
+        // One page for each sheet: the narrow one on A4, the wide one on A3.
+        EXPECT_EQ(xltest::joined(sizes), xltest::joined({"A4 landscape", "A3 landscape"})) << path << "\n" << info;
+    }
+}

@@ -6,8 +6,9 @@
 // signed volume of web-ifc's triangles; per named element the state of its closed shells read
 // from the file's own loops (every edge used once each way, and the signed volume of the
 // loops); the closed shells of the file (bars too) that are open or turned inward, with their
-// owner; and every element on its own: box, volume and its storey's levels (from the storey's
-// name, through containment and aggregation).
+// owner; every element on its own: kind, box, volume, whether it belongs to a stair, and its
+// storey's levels (the storey's Elevation and the height its name gives, through containment
+// and aggregation); and every reinforcing bar: name, diameter, length and whether it has a body.
 // Exits non-zero on the first problem found.
 //   node check_ifc.js FILE.ifc
 'use strict';
@@ -53,6 +54,7 @@ const MANDATORY = {
   IFCSTAIRFLIGHT: [[0]],
   IFCBUILDINGELEMENTPART: [[0]],
   IFCREINFORCINGBAR: [[0]],
+  IFCELEMENTASSEMBLY: [[0]],
 };
 const ELEMENTS = ['IFCBEAM', 'IFCCOLUMN', 'IFCWALL', 'IFCSLAB', 'IFCSTAIR', 'IFCSTAIRFLIGHT', 'IFCBUILDINGELEMENTPART'];
 
@@ -148,7 +150,10 @@ async function main() {
     }
   });
   // The shells, from the file's own loops: each bound's loop in the sense it is used in (its
-  // flag), every directed edge once and its reverse once; volume by the divergence theorem.
+  // flag), every directed edge between the shell's points once and its reverse once (edges are
+  // the points' own, not their coordinates': a lapped stirrup touches itself where its hook
+  // lies on its corner, and two points at one place that no face joins are a crack); volume by
+  // the divergence theorem.
   const raw = (id) => api.GetRawLineData(model, id);
   const ref = (v) => (v && typeof v === 'object' && v.type === 5 ? v.value : null);
   const coordinates = {};
@@ -160,19 +165,19 @@ async function main() {
   function shellState(shellId) {
     const edges = new Map();
     let volume = 0;
-    const key = (p) => p.map((c) => c.toFixed(5)).join(',');
     for (const face of raw(shellId).arguments[0]) {
       for (const boundRef of raw(ref(face)).arguments[0]) {
         const bound = raw(ref(boundRef));
-        let loop = raw(ref(bound.arguments[0])).arguments[0].map((p) => pointOf(ref(p)));
-        if (!flag(bound.arguments[1])) loop = loop.slice().reverse();
+        let loopIds = raw(ref(bound.arguments[0])).arguments[0].map((p) => ref(p));
+        if (!flag(bound.arguments[1])) loopIds = loopIds.slice().reverse();
+        const loop = loopIds.map(pointOf);
         const a = [0, 0, 0];
         for (let i = 0; i < loop.length; ++i) {
           const p = loop[i], q = loop[(i + 1) % loop.length];
           a[0] += p[1] * q[2] - p[2] * q[1];
           a[1] += p[2] * q[0] - p[0] * q[2];
           a[2] += p[0] * q[1] - p[1] * q[0];
-          const e = key(p) + '>' + key(q);
+          const e = loopIds[i] + '>' + loopIds[(i + 1) % loop.length];
           edges.set(e, (edges.get(e) || 0) + 1);
         }
         if (loop.length) volume += (loop[0][0] * a[0] + loop[0][1] * a[1] + loop[0][2] * a[2]) / 6;
@@ -212,15 +217,23 @@ async function main() {
   for (const [id, state] of Object.entries(stateOf))
     if (!state.closed || !(state.volume > 0)) badShells.push({ shell: Number(id), ...state, owner: ownerOfShell[id] || null });
 
-  // Every element on its own (names may repeat across storeys): its storey's levels, read from
-  // the storey's name ("( 标高 a~b )"), through containment and the aggregation above it.
+  // Every element on its own (names may repeat across storeys): its storey's levels, from the
+  // storey's Elevation up by the storey's height (the span its name gives, "( 标高 a~b )"; the
+  // name's lower level must be the Elevation), through containment and the aggregation above it.
   const storeyOf = {};
   const levelsOf = {};
   for (const id of Array.from({ length: api.GetLineIDsWithType(model, WebIFC.IFCBUILDINGSTOREY).size() },
                               (_, k) => api.GetLineIDsWithType(model, WebIFC.IFCBUILDINGSTOREY).get(k))) {
-    const name = decodeStep(String(raw(id).arguments[2].value));
+    const line = raw(id);
+    const name = decodeStep(String(line.arguments[2].value));
+    const elevation = line.arguments[9];
+    if (!elevation || elevation.value === undefined) throw new Error('#' + id + ' ' + name + ': no Elevation');
+    const base = Number(elevation.value);
     const m = /标高 (-?[0-9.]+)~(-?[0-9.]+)/.exec(name);
-    if (m) levelsOf[id] = [Number(m[1]), Number(m[2])];
+    if (!m) throw new Error('#' + id + ' ' + name + ': no levels in the name');
+    if (Math.abs(Number(m[1]) - base) > 0.0005)
+      throw new Error('#' + id + ' ' + name + ': Elevation ' + base + ' is not the level the name gives');
+    levelsOf[id] = [base, base + Number(m[2]) - Number(m[1])];
   }
   const contained = api.GetLineIDsWithType(model, WebIFC.IFCRELCONTAINEDINSPATIALSTRUCTURE);
   for (let i = 0; i < contained.size(); ++i) {
@@ -238,9 +251,34 @@ async function main() {
       if (storeyOf[k] !== undefined) return levelsOf[storeyOf[k]] || null;
     return null;
   };
+  const typeOf = (id) => api.GetNameFromTypeCode(raw(id).type).toUpperCase();
+  // Whether the element is a stair or hangs below one (its flights and landings).
+  const inStair = (id) => {
+    for (let k = id, n = 0; k !== undefined && n < 64; k = parentOf[k], ++n)
+      if (typeOf(k) === 'IFCSTAIR') return true;
+    return false;
+  };
   const elements = Object.entries(elementBoxes).map(([id, box]) => ({
-    id: Number(id), name: names[id], min: box.min, max: box.max, volume: box.volume, levels: storeyLevels(Number(id)),
+    id: Number(id), name: names[id], type: typeOf(Number(id)), stair: inStair(Number(id)), min: box.min, max: box.max,
+    volume: box.volume, levels: storeyLevels(Number(id)),
   }));
+  // Every reinforcing bar as a bar schedule reads it.
+  const bars = [];
+  const barIds = api.GetLineIDsWithType(model, WebIFC.IFCREINFORCINGBAR);
+  const number = (v) => (v && v.value !== undefined && v.value !== null ? Number(v.value) : null);
+  for (let i = 0; i < barIds.size(); ++i) {
+    const id = barIds.get(i);
+    const line = raw(id);
+    let body = false;
+    const shape = ref(line.arguments[6]);
+    if (shape)
+      for (const r of raw(shape).arguments[2])
+        for (const item of raw(ref(r)).arguments[3] || [])
+          if (api.GetNameFromTypeCode(raw(ref(item)).type).toUpperCase() === 'IFCFACETEDBREP') body = true;
+    bars.push({ id, name: line.arguments[2] ? decodeStep(String(line.arguments[2].value)) : '',
+                diameter: number(line.arguments[9]), area: number(line.arguments[10]), length: number(line.arguments[11]),
+                body });
+  }
   for (const [id, name] of Object.entries(names)) {
     const shape = ref(raw(Number(id)).arguments[6]);
     if (!shape) continue;
@@ -254,7 +292,7 @@ async function main() {
       }
     }
   }
-  console.log(JSON.stringify({ counts, boxes, volumes, shells, badShells, elements }));
+  console.log(JSON.stringify({ counts, boxes, volumes, shells, badShells, elements, bars }));
   api.CloseModel(model);
 }
 
