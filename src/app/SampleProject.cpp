@@ -2,23 +2,29 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <thread>
 
 #include "app/GraphicsSystem.h"
 #include "beam/Beam2.h"
+#include "catalogue/RingRebarProperty.h"
 #include "column/Column2.h"
+#include "column/ColumnSetting2.h"
 #include "dialogs/GUI_SetPrefab.h"
 #include "dialogs/WallConversion.h"
 #include "floor/FloorLayer.h"
 #include "gfc/GFC_IO_Import.h"
+#include "lifting/LiftCheckRules.h"
 #include "model/ObjectManager.h"
 #include "model/Wall.h"
 #include "runtime/ThreadPool.h"
 #include "stair/Stair.h"
 #include "stair/stairSetting.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_mainSetting.h"
 
 namespace zel {
 
@@ -58,6 +64,41 @@ void addSampleOpening(Wall_prefab3D& wall, const Wall_prefab3D::Opening& rect)
         return;
     wall.addOpening(clamped);
     wall.rebuildParts(false);
+}
+
+// The sample's lifting anchor of one size, made on first use; none when a record of that name
+// is something else (a library's own record is never changed here).
+std::shared_ptr<RingRebarProperty> sampleLiftingAnchor(int32_t size)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "DD_%.1fT", double(anchorRatedLoad(size)));
+    auto anchor = getRingRebarProperty(name);
+    if (!anchor) {
+        anchor = getOrCreateRingRebarProperty(name, 3);
+        if (anchor)
+            anchor->anchorSize = size;
+    }
+    return anchor && anchor->type == 3 && anchor->anchorSize == size ? anchor : nullptr;
+}
+
+// A designer picks lifting parts by the member's weight: the lightest anchor size whose parts,
+// as the lifting check counts them, carry the member. `useAnchor` names the anchor in the
+// member's setting; a member whose parts already carry it keeps them. True when it changed.
+bool sizeLiftingAnchor(BaseObject& member, const LiftCheckSettings& settings,
+                       const std::function<void(const std::string&)>& useAnchor)
+{
+    const float weight = member.getWeight();
+    if (liftPartCheck(member.getLiftingCapacities(), weight, settings).holds)
+        return false;
+    for (int32_t size = 0; size < kAnchorSizeCount; ++size) {
+        const auto anchor = sampleLiftingAnchor(size);
+        if (!anchor)
+            continue;
+        useAnchor(anchor->name);
+        if (liftPartCheck(member.getLiftingCapacities(), weight, settings).holds)
+            return true;
+    }
+    return true;
 }
 
 }  // namespace
@@ -134,14 +175,43 @@ bool makeSampleProject(GraphicsSystem& graphics, const std::string& gfcPath, con
         return false;
     }
 
-    // A stair in the first floor's corner bay.
+    // Lifting anchors for the weight of each precast wall and column.
+    {
+        const LiftCheckSettings liftSettings = LiftCheckSettings::current();
+        for (const auto& floor : building.floors)
+            for (const auto& child : floor->getChildren()) {
+                if (!child || child->isRemoved())
+                    continue;
+                if (auto* wall = dynamic_cast<Wall_prefab3D*>(child.get())) {
+                    if (wall->mainSetting &&
+                        sizeLiftingAnchor(*wall, liftSettings,
+                                          [wall](const std::string& name) { wall->mainSetting->setRingTypeName(name); }))
+                        wall->raiseRegenerationFlag();
+                } else if (auto* column = dynamic_cast<Column2*>(child.get())) {
+                    ColumnSetting2 setting = column->getSetting();
+                    if (sizeLiftingAnchor(*column, liftSettings, [&](const std::string& name) {
+                            *setting.ringTypeName() = name;
+                            column->assignSettings(setting);
+                        })) {
+                        column->markForRegeneration(false);
+                        column->regenerate();
+                    }
+                }
+            }
+        if (!settle(graphics, 600)) {
+            problem = "the sample building's lifting parts were not generated in time";
+            return false;
+        }
+    }
+
+    // A stair in the first floor's corner bay, the bay the slab leaves open for it.
     auto& first = static_cast<FloorLayer&>(*building.floors.front());
     auto stair = makeObject<Stair>();
     first.addChild(stair);
     stairSetting setting = stair->getSetting();
     setting.setTotalHeight(first.storeyHeight > 0 ? first.storeyHeight : 3.0f);
     stair->applySetting(setting);
-    stair->setPosition(VORN::Vector3(1.0f, first.elevation, -7.0f), false, false);
+    stair->setPosition(VORN::Vector3(0.3f, first.elevation, -4.5f), false, false);
     stair->regenerate();
     if (!settle(graphics, 120)) {
         problem = "the sample stair was not generated in time";

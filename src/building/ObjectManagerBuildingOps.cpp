@@ -18,7 +18,9 @@
 #include "render/TextElement.h"
 #include "render/overlay/GUIManager.h"
 #include "render/overlay/TextBatch.h"
+#include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "stair/Stair.h"
 #include "vorn/core/Math.h"
 #include "vorn/core/Matrix4.h"
 
@@ -268,6 +270,64 @@ void ObjectManager::findPanelOverlaps(FloorLayer& floor)
             outlines.push_back(std::move(outline));
         }
     }
+    // A stair passes through its floor's slab: a panel over any of its flights or landings
+    // overlaps it. Each part's concrete box, in floor coordinates, stands for it.
+    struct PartBox {
+        Stair* stair;
+        VORN::FastArray<VORN::Vector3> points;  // plan rectangle, floor coordinates
+        VORN::Vector3 lo, hi;
+    };
+    std::vector<PartBox> stairParts;
+    VORN::Vector3 floorPosition, floorScale;
+    VORN::Quaternion floorOrientation;
+    floor.worldTransform(floorPosition, floorOrientation, floorScale);
+    const VORN::Quaternion toFloorFrame = floorOrientation.Inverse();
+    for (const auto& object : floor.getChildren()) {
+        auto* stair = dynamic_cast<Stair*>(object.get());
+        if (!stair || stair->isRemoved())
+            continue;
+        keep.push_back(object);
+        removeCheckMarkKind(*stair, 1);
+        for (const auto& part : stair->getChildren()) {
+            if (!part || part->isRemoved() || part->getTypeFlag() != Stair::kPartTypeFlag)
+                continue;
+            const VORN::Aabb box = part->getWorldBounds(false, Stair::kPartTypeFlag);
+            if (box.isNull() || box.isInfinite())
+                continue;
+            PartBox b{stair, {}, {}, {}};
+            const VORN::Vector3 corners[2] = {box.getMinimum(), box.getMaximum()};
+            for (int k = 0; k < 8; ++k) {
+                const VORN::Vector3 w(corners[k & 1].x, corners[(k >> 1) & 1].y, corners[(k >> 2) & 1].z);
+                const VORN::Vector3 f = toFloorFrame * ((w - floorPosition) / floorScale);
+                if (k == 0)
+                    b.lo = b.hi = f;
+                b.lo.makeFloor(f);
+                b.hi.makeCeil(f);
+            }
+            b.points.push_back(VORN::Vector3(b.lo.x, 0.0f, b.lo.z));
+            b.points.push_back(VORN::Vector3(b.hi.x, 0.0f, b.lo.z));
+            b.points.push_back(VORN::Vector3(b.hi.x, 0.0f, b.hi.z));
+            b.points.push_back(VORN::Vector3(b.lo.x, 0.0f, b.hi.z));
+            stairParts.push_back(std::move(b));
+        }
+    }
+    for (const Outline& panel : outlines) {
+        const float thickness = static_cast<subPlate*>(panel.panel)->effectivePlateSetting()->panelThickness;
+        for (const PartBox& part : stairParts) {
+            // The panel's concrete lies within a thickness of its level.
+            if (part.hi.y <= panel.lo.y - thickness || part.lo.y >= panel.hi.y + thickness)
+                continue;
+            if (classifyPolygonOverlapXZ(panel.points, part.points) < 1)
+                continue;
+            VORN::Vector3 lo = panel.lo, hi = panel.hi;
+            lo.makeCeil(VORN::Vector3(part.lo.x, lo.y, part.lo.z));
+            hi.makeFloor(VORN::Vector3(part.hi.x, hi.y, part.hi.z));
+            const std::vector<VORN::Vector3> box{lo, hi};
+            addCheckMarkInFloorFrame(*panel.panel, 1, box);
+            addCheckMarkInFloorFrame(*part.stair, 1, box);
+        }
+    }
+
     // Panels that only share an edge or a corner are neighbours, not overlaps.
     for (size_t i = 0; i < outlines.size(); ++i)
         for (size_t j = i + 1; j < outlines.size(); ++j) {

@@ -345,14 +345,19 @@ public:
     // importDrawing without its guard against exceptions.
     bool importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* path);
     // One entity of the read drawing into the reference drawing (inserts expanded, at most
-    // kMaxInsertDepth deep and without cycles, within kConvertedVertexBudget vertices).
+    // kMaxInsertDepth deep and without cycles: an insert past either is skipped and the rest
+    // converted; within the budget below).
     void convertEntity(const Matrix4d& transform, const double offset[3], DRW_Entity* entity,
                        StrReferenceGraph& drawing, const std::vector<dx_ifaceBlock*>& blocks,
                        const std::vector<DRW_MLineStyle*>& styles, const DRW_Insert* topInsert);
     void convertMLine(const Matrix4d& transform, const double offset[3], DRW_MLine* line, StrReferenceGraph& drawing,
                       const std::vector<dx_ifaceBlock*>& blocks, const std::vector<DRW_MLineStyle*>& styles,
                       const DRW_Insert* topInsert);
-    static constexpr size_t kConvertedVertexBudget = 20'000'000;
+    // What one import may convert, in vertices: every vertex of a line counts one, every text
+    // kTextBudgetShare, every insert expanded one; checked before the room is taken. Shared by the
+    // measure, which counts every point and insert it walks.
+    static const size_t kConvertedVertexBudget;
+    static const size_t kTextBudgetShare;
     size_t convertedVertexBudget = kConvertedVertexBudget;
     uint8_t importTexts = 0;      // texts are converted
     uint8_t unreadableTexts = 0;  // a text could not be decoded
@@ -361,6 +366,14 @@ public:
     // Conversion state of one import: vertices made, and whether a limit cut it short.
     size_t convertedVertices = 0;
     bool conversionCutShort = false;
+    // What the measure left out of the last read drawing: entities beyond +-9e10, and entities
+    // with a number no drawing has (not finite, a negative or immense radius), each counted once
+    // (the ignore list also holds invisible entities and those off the drawing plane).
+    size_t farAwayEntities = 0;
+    size_t unsoundEntities = 0;
+    // Entities of the last import's drawing that no floor drawing shows, by kind ("SPLINE",
+    // "HATCH", ...), each counted once however often its block is inserted.
+    std::map<std::string, size_t> kindsNotDrawn;
     // Converted lines are built aside and moved into their item's list: the first form, kept to
     // check the build in place against. Off: each line is built where it stays.
     bool linesBuiltAside = false;

@@ -114,6 +114,16 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         return;
     if (std::binary_search(skippedEntities.begin(), skippedEntities.end(), entity))
         return;
+    // Takes that much of the budget before the room for it is taken; once it has not enough, the
+    // conversion ends.
+    auto spendBudget = [this](size_t share) {
+        if (convertedVertices + share > convertedVertexBudget) {
+            conversionCutShort = true;
+            return false;
+        }
+        convertedVertices += share;
+        return true;
+    };
     // Scale factors of the transform, taken apart only for the kinds that need them.
     DRW_Coord scale(1, 1, 1);
     if (entity->eType == DRW::CIRCLE || entity->eType == DRW::TEXT || entity->eType == DRW::MTEXT ||
@@ -158,9 +168,8 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
                     shape->outline = std::make_shared<MultiLine>();
                 if (atHand && !linesBuiltAside)
                     if (const auto counted = layerLineCounts_.find(&layer); counted != layerLineCounts_.end())
-                        // Counted through every insert, a fan-out claims any number: never more
-                        // room than the budget lets the conversion fill (two vertices a line).
-                        shape->outline->lines.reserve(std::min(counted->second, convertedVertexBudget / 2 + 1));
+                        // Bounded by the budget over all layers (countLayerLines).
+                        shape->outline->lines.reserve(counted->second);
                 list.push_back(shape);
             }
             item = dynamic_cast<Shape3D*>(list.front().get());
@@ -179,7 +188,7 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
             }
         }
     } else if (entity->eType == DRW::TEXT || entity->eType == DRW::MTEXT || entity->eType == DRW::ATTRIB) {
-        if (!importTexts)
+        if (!importTexts || !spendBudget(kTextBudgetShare))
             return;
         if (const auto known = atHand ? layerBatches_.find(&layer) : layerBatches_.end();
             known != layerBatches_.end()) {
@@ -203,10 +212,13 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     // A line is built at the end of its item's list (or aside, in the first form) and dropped
     // again when it has fewer than two vertices.
     std::optional<SingleLine> aside;
-    auto startLine = [&]() -> SingleLine& {
+    // The room for a line of that many vertices, taken only while the budget has it.
+    auto startLine = [&](size_t vertices) -> SingleLine* {
+        if (!spendBudget(vertices))
+            return nullptr;
         if (linesBuiltAside)
-            return aside.emplace();
-        return item->outline->lines.emplace_back();
+            return &aside.emplace();
+        return &item->outline->lines.emplace_back();
     };
     auto addLine = [&](SingleLine& line) {
         SingleLineList& lines = item->outline->lines;
@@ -216,9 +228,15 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
                 lines.pop_back();
             return;
         }
-        convertedVertices += line.vertices.size();
-        if (convertedVertices > convertedVertexBudget)
-            conversionCutShort = true;
+        // A vertex placed beyond a float (an insert's scale can take a sound entity there) makes
+        // no line.
+        for (const SingleLine::Vertex& v : line.vertices)
+            if (!std::isfinite(v.x) || !std::isfinite(v.z) || !std::isfinite(v.arcValue)) {
+                if (!linesBuiltAside)
+                    lines.pop_back();
+                ++unsoundEntities;
+                return;
+            }
         if (line.hasArcEdges()) {
             // Every vertex lies on the floor plane (y = 0): arcs that have no vertex off their
             // chord (a circle, an arc) take their plane from the line's orientation.
@@ -239,7 +257,10 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         auto* s = static_cast<DRW_Trace*>(entity);
         if (entity->eType == DRW::SOLID && s->basePoint.x + offset[0] > 500000)
             return;
-        SingleLine& line = startLine();
+        SingleLine* const started = startLine(4);
+        if (!started)
+            return;
+        SingleLine& line = *started;
         line.vertices.reserve(4);
         for (const DRW_Coord& c : {s->basePoint, s->secPoint, s->thirdPoint, s->fourPoint})
             line.vertices.emplace_back(place(c));
@@ -249,7 +270,10 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     }
     case DRW::LINE: {
         auto* l = static_cast<DRW_Line*>(entity);
-        SingleLine& line = startLine();
+        SingleLine* const started = startLine(2);
+        if (!started)
+            return;
+        SingleLine& line = *started;
         line.vertices.reserve(2);
         line.vertices.emplace_back(place(l->basePoint));
         line.vertices.emplace_back(place(l->secPoint));
@@ -258,7 +282,9 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     }
     case DRW::ARC: {
         auto* a = static_cast<DRW_Arc*>(entity);
-        double a1 = a->staangle, a2 = a->endangle;
+        // Angles of many turns are the same angles within one.
+        const auto withinTurns = [](double t) { return std::fabs(t) <= 2 * kTwoPi ? t : std::fmod(t, kTwoPi); };
+        double a1 = withinTurns(a->staangle), a2 = withinTurns(a->endangle);
         if (!a->isccw)
             std::swap(a1, a2);
         if (a1 < 0)
@@ -269,7 +295,10 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
             a2 += kTwoPi;
         const DRW_Coord& c = a->basePoint;
         const double r = a->radious;
-        SingleLine& line = startLine();
+        SingleLine* const started = startLine(2);
+        if (!started)
+            return;
+        SingleLine& line = *started;
         line.arcMode = 1;
         line.vertices.reserve(2);
         line.vertices.emplace_back(place(DRW_Coord(c.x + r * std::cos(a1), c.y + r * std::sin(a1), c.z)), 0.0f);
@@ -282,7 +311,10 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         auto* c = static_cast<DRW_Circle*>(entity);
         const Vector3 centre = place(c->basePoint);
         const float r = static_cast<float>(scale.x * c->radious);
-        SingleLine& line = startLine();
+        SingleLine* const started = startLine(2);
+        if (!started)
+            return;
+        SingleLine& line = *started;
         line.arcMode = 1;
         line.vertices.reserve(2);
         line.vertices.emplace_back(Vector3(centre.x - r, 0, centre.z), 1.0f);
@@ -317,7 +349,10 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
             for (double& v : Z)
                 v /= zl;
         const double Y[3] = {Z[1] * X[2] - Z[2] * X[1], Z[2] * X[0] - Z[0] * X[2], Z[0] * X[1] - Z[1] * X[0]};
-        SingleLine& line = startLine();
+        SingleLine* const started = startLine(size_t(n) + 1);
+        if (!started)
+            return;
+        SingleLine& line = *started;
         line.vertices.reserve(size_t(n) + 1);
         for (int k = 0; k <= n; ++k) {
             const double t = t1 + k * (t2 - t1) / n;
@@ -331,7 +366,16 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     }
     case DRW::LWPOLYLINE:
     case DRW::POLYLINE: {
+        const size_t count = entity->eType == DRW::LWPOLYLINE ? static_cast<DRW_LWPolyline*>(entity)->vertlist.size()
+                                                              : static_cast<DRW_Polyline*>(entity)->vertlist.size();
+        if (count == 0)
+            return;
+        SingleLine* const started = startLine(count);
+        if (!started)
+            return;
+        SingleLine& line = *started;
         std::vector<std::pair<DRW_Coord, double>> points;
+        points.reserve(count);
         bool closed = false;
         if (entity->eType == DRW::LWPOLYLINE) {
             auto* p = static_cast<DRW_LWPolyline*>(entity);
@@ -344,9 +388,6 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
                 points.emplace_back(v.basePoint, v.bulge);
             closed = (p->flags & 1) != 0;
         }
-        if (points.empty())
-            return;
-        SingleLine& line = startLine();
         line.arcMode = 1;
         const size_t n = points.size();
         line.vertices.reserve(n);
@@ -432,27 +473,38 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     case DRW::INSERT: {
         auto* ins = static_cast<DRW_Insert*>(entity);
         dx_ifaceBlock* block = findByName(blocks, ins->name);
-        if (!block)
+        // Every insert expanded counts, those that bring nothing as well.
+        if (!block || !spendBudget(1))
             return;
         // A block inserting itself (directly or through others), or nesting past the limit,
-        // would never end: cut there and say so once at the end of the import.
+        // would never end: that insert is skipped (the measure, which meets it first, says so)
+        // and everything around it is converted.
         if (convertStack_.size() >= static_cast<size_t>(kMaxInsertDepth) ||
-            std::find(convertStack_.begin(), convertStack_.end(), block) != convertStack_.end()) {
-            conversionCutShort = true;
+            std::find(convertStack_.begin(), convertStack_.end(), block) != convertStack_.end())
             return;
-        }
         const double h = ins->angle / 2;
-        Matrix4d M = Matrix4d::translation(ins->basePoint.x + offset[0], ins->basePoint.y + offset[1],
-                                           ins->basePoint.z + offset[2]);
-        M = Matrix4d::multiply(M, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
-        M = Matrix4d::multiply(M, Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale));
-        M = Matrix4d::multiply(M, Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
-        const Matrix4d child = Matrix4d::multiply(transform, M);
+        const Matrix4d placed = Matrix4d::multiply(
+            Matrix4d::translation(ins->basePoint.x + offset[0], ins->basePoint.y + offset[1], ins->basePoint.z + offset[2]),
+            Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
+        Matrix4d scaled = Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale);
+        scaled = Matrix4d::multiply(scaled,
+                                    Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
         const double zero[3] = {0, 0, 0};
         convertStack_.push_back(block);
-        for (DRW_Entity* e : block->entities)
-            if (e->eType != DRW::ATTRIB)
-                convertEntity(child, zero, e, drawing, blocks, styles, topInsert);
+        // A MINSERT's copies stand in rows and columns along the turned insert's axes, their
+        // spacing unscaled; each copy counts against the budget.
+        const int columns = std::max(ins->colcount, 1), rows = std::max(ins->rowcount, 1);
+        for (int row = 0; row < rows && !conversionCutShort; ++row)
+            for (int column = 0; column < columns && !conversionCutShort; ++column) {
+                if ((row != 0 || column != 0) && !spendBudget(1))
+                    break;
+                const Matrix4d cell = Matrix4d::translation(column * ins->colspace, row * ins->rowspace, 0);
+                const Matrix4d child =
+                    Matrix4d::multiply(transform, Matrix4d::multiply(Matrix4d::multiply(placed, cell), scaled));
+                for (DRW_Entity* e : block->entities)
+                    if (e->eType != DRW::ATTRIB)
+                        convertEntity(child, zero, e, drawing, blocks, styles, topInsert);
+            }
         convertStack_.pop_back();
         for (const auto& att : ins->attlist)
             if (att)
@@ -462,22 +514,8 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     case DRW::MLINE:
         convertMLine(transform, offset, static_cast<DRW_MLine*>(entity), drawing, blocks, styles, topInsert);
         return;
-    case DRW::BLOCK:
-    case DRW::LEADER:
-    case DRW::RAY:
-    case DRW::SPLINE:
-    case DRW::TRACE:
-    case DRW::UNDERLAY:
-    case DRW::XLINE:
-    case DRW::UNKNOWN: {
-        static const std::map<int, const char*> names = {
-            {DRW::BLOCK, "BLOCK"},   {DRW::LEADER, "LEADER"}, {DRW::RAY, "RAY"},     {DRW::SPLINE, "SPLINE"},
-            {DRW::TRACE, "TRACE"},   {DRW::UNDERLAY, "UNDERLAY"}, {DRW::XLINE, "XLINE"}, {DRW::UNKNOWN, "UNKNOWN"}};
-        consolePrint(std::string("dxf/") + names.at(entity->eType) + " not implemented", kConsoleDebug,
-                     kConsoleBlack);
-        return;
-    }
     default:
+        // Kinds not drawn are named, with their counts, in the import's message.
         return;
     }
 }
@@ -567,6 +605,16 @@ std::map<std::string, size_t> countImportLayerLinesFirstForm(const std::vector<D
 void DXF_IO::countLayerLines(bool layerFromInsert, const std::vector<dx_ifaceBlock*>& blocks)
 {
     layerLineCounts_ = countImportLayerLines(importData->modelSpace->entities, blocks, layerFromInsert);
+    // Counted through every insert, a fan-out claims any number, on every layer: all layers
+    // together never take room for more lines than the budget lets the conversion fill (two
+    // vertices a line), each its share of that when they claim more.
+    const size_t room = convertedVertexBudget / 2 + 1;
+    long double claimed = 0;
+    for (const auto& [layer, lines] : layerLineCounts_)
+        claimed += static_cast<long double>(lines);
+    if (claimed > static_cast<long double>(room))
+        for (auto& [layer, lines] : layerLineCounts_)
+            lines = static_cast<size_t>(static_cast<long double>(lines) / claimed * static_cast<long double>(room));
 }
 
 void DXF_IO::convertMLine(const Matrix4d& transform, const double offset[3], DRW_MLine* m, StrReferenceGraph& drawing,

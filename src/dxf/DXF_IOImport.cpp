@@ -3,12 +3,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <set>
+#include <new>
 
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingText.h"
 #include "dxf/dx_data.h"
 #include "dxf/dx_iface.h"
+#include "dxf/dx_ifaceBlock.h"
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DRW_Objects.h"
 #include "dxfrw/DwgVersion.h"
@@ -24,6 +28,11 @@
 #include "render/overlay/TextBatch.h"
 
 namespace zel {
+
+// About 240 bytes a converted vertex (its line, the measure for the split, the split's pieces):
+// a drawing at the budget takes a few hundred megabytes. A text takes about four vertices' room.
+const size_t DXF_IO::kConvertedVertexBudget = 2'000'000;
+const size_t DXF_IO::kTextBudgetShare = 4;
 
 namespace {
 
@@ -66,6 +75,71 @@ std::optional<std::string> dwgVersionAt(const std::string& path)
     return dxfrw::dwgVersionOf(std::string_view(head, static_cast<size_t>(in.gcount())));
 }
 
+// The name under which a kind read but never drawn is told to the user; null for the kinds the
+// conversion draws (or that are parts of others: attribute definitions, vertices, viewports).
+const char* kindNotDrawn(int type)
+{
+    switch (type) {
+    case DRW::DIMENSION:
+    case DRW::DIMALIGNED:
+    case DRW::DIMLINEAR:
+    case DRW::DIMRADIAL:
+    case DRW::DIMDIAMETRIC:
+    case DRW::DIMANGULAR:
+    case DRW::DIMANGULAR3P:
+    case DRW::DIMORDINATE:
+        return "DIMENSION";
+    case DRW::HATCH:
+        return "HATCH";
+    case DRW::IMAGE:
+        return "IMAGE";
+    case DRW::LEADER:
+        return "LEADER";
+    case DRW::POINT:
+        return "POINT";
+    case DRW::RAY:
+        return "RAY";
+    case DRW::SPLINE:
+        return "SPLINE";
+    case DRW::TRACE:
+        return "TRACE";
+    case DRW::UNDERLAY:
+        return "UNDERLAY";
+    case DRW::XLINE:
+        return "XLINE";
+    default:
+        return nullptr;
+    }
+}
+
+// The visible entities of the drawing that are not drawn, by kind: the model space's and those
+// of every block it reaches through inserts, each block once.
+std::map<std::string, size_t> countKindsNotDrawn(const std::vector<DRW_Entity*>& modelSpace,
+                                                 const std::vector<dx_ifaceBlock*>& blocksByName)
+{
+    std::map<std::string, size_t> kinds;
+    std::set<const dx_ifaceBlock*> reached;
+    std::vector<const std::vector<DRW_Entity*>*> pending{&modelSpace};
+    while (!pending.empty()) {
+        const auto* entities = pending.back();
+        pending.pop_back();
+        for (const DRW_Entity* e : *entities) {
+            if (!e || !e->visible)
+                continue;
+            if (const char* name = kindNotDrawn(e->eType)) {
+                ++kinds[name];
+            } else if (e->eType == DRW::INSERT) {
+                const std::string& blockName = static_cast<const DRW_Insert*>(e)->name;
+                const auto it = std::lower_bound(blocksByName.begin(), blocksByName.end(), blockName,
+                                                 [](const dx_ifaceBlock* b, const std::string& n) { return b->name < n; });
+                if (it != blocksByName.end() && (*it)->name == blockName && reached.insert(*it).second)
+                    pending.push_back(&(*it)->entities);
+            }
+        }
+    }
+    return kinds;
+}
+
 }  // namespace
 
 bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* givenPath)
@@ -74,6 +148,10 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
     // floor keeps its drawing (the fresh one is swapped in only at the end).
     try {
         return importDrawingGuarded(layerFromInsert, drawing, givenPath);
+    } catch (const std::bad_alloc&) {
+        importData.reset();
+        consolePrint("导入失败：图纸过大，内存不足", kConsoleError, kConsoleBlack);
+        return false;
     } catch (const std::exception&) {
         importData.reset();
         consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
@@ -104,8 +182,19 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
         return false;
     }
 
-    // Everything is converted into a fresh drawing, swapped in only when the file was read.
+    // Everything is converted, coloured and split in a fresh drawing, swapped in only when it is
+    // complete: whatever stops the import on the way leaves the floor's drawing as it was.
     StrReferenceGraph fresh;
+    struct DropUnlessTaken {
+        StrReferenceGraph& fresh;
+        bool taken = false;
+        ~DropUnlessTaken()
+        {
+            // Its text batches are registered with the window's manager.
+            if (!taken)
+                fresh.clear();
+        }
+    } dropFresh{fresh};
     importData = std::make_shared<dx_data>();
     bool read;
     std::string readError;
@@ -119,13 +208,6 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
         consolePrint(readFailureText(readError), kConsoleError, kConsoleBlack);
         return false;
     }
-    if (!importData->unreadKinds.empty()) {
-        std::string kinds;
-        for (const auto& [kind, count] : importData->unreadKinds)
-            kinds += (kinds.empty() ? "" : "、") + kind + " " + std::to_string(count) + "个";
-        consolePrint("已忽略不支持的图元：" + kinds + "，如需导入，请在CAD中将其炸开后重新导入", kConsoleError,
-                     kConsoleBlack);
-    }
 
     unreadableTexts = 0;
     importRotations[0].FromAxes(VORN::Vector3::UNIT_X, VORN::Vector3::NEGATIVE_UNIT_Z, VORN::Vector3::UNIT_Y);
@@ -134,14 +216,23 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
     std::vector<dx_ifaceBlock*> blocks(importData->blocks.begin(), importData->blocks.end());
     std::stable_sort(blocks.begin(), blocks.end(),
                      [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
+    // Kinds the reader does not take and kinds it reads but no floor drawing shows, in one list.
+    kindsNotDrawn = countKindsNotDrawn(importData->modelSpace->entities, blocks);
+    for (const auto& [kind, count] : importData->unreadKinds)
+        kindsNotDrawn[kind] += count;
+    if (!kindsNotDrawn.empty()) {
+        std::string kinds;
+        for (const auto& [kind, count] : kindsNotDrawn)
+            kinds += (kinds.empty() ? "" : "、") + kind + " " + std::to_string(count) + "个";
+        consolePrint("已忽略不支持的图元：" + kinds + "，如需导入，请在CAD中将其炸开后重新导入", kConsoleError,
+                     kConsoleBlack);
+    }
     std::vector<DRW_MLineStyle*> styles(importData->mlineStyles.begin(), importData->mlineStyles.end());
     std::stable_sort(styles.begin(), styles.end(),
                      [](const DRW_MLineStyle* a, const DRW_MLineStyle* b) { return a->name < b->name; });
     measureDrawing(importData->modelSpace->entities, blocks);
-    if (skippedEntities.empty()) {
-        consolePrint("导入完成", kConsoleHint, kConsoleBlack);
-    } else {
-        consolePrint("已经忽略 " + std::to_string(skippedEntities.size()) + " 个离原点超过 9" +
+    if (farAwayEntities) {
+        consolePrint("已经忽略 " + std::to_string(farAwayEntities) + " 个离原点超过 9" +
                          " 万千米的图元，请注意检查图纸是否完整，如图纸缺失图元，请先将图纸设定到世界坐标系(CAD命令：ucs/"
                          "w)，再移到原点附近（CAD命令：move（0,0,0））后重新导入",
                      kConsoleError, kConsoleBlack);
@@ -171,8 +262,13 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
         const DRW_Insert* top = (layerFromInsert && e->eType == DRW::INSERT) ? static_cast<DRW_Insert*>(e) : nullptr;
         convertEntity(transform, offset, e, fresh, blocks, styles, top);
     }
+    if (unsoundEntities)
+        consolePrint("已经忽略 " + std::to_string(unsoundEntities) +
+                         " 个数值无效的图元（坐标、角度或半径不是有限数，或半径为负或过大），请在CAD中检查后重新导入",
+                     kConsoleError, kConsoleBlack);
     if (conversionCutShort || measureCutShort)
-        consolePrint("图纸中的块嵌套过深、引用了自身或图元过多，已停止转换超出的部分，请在CAD中将块炸开后重新导入",
+        consolePrint("图纸中的图元过多（块展开后超过 " + std::to_string(convertedVertexBudget / 10000) +
+                         " 万个顶点），已停止转换超出的部分，请在CAD中删去不需要的部分或将图纸分成几部分后分别导入",
                      kConsoleError, kConsoleBlack);
 
     // Flatten onto the floor plane (the conversion placed every vertex there and oriented each
@@ -230,20 +326,28 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
             for (SingleLine& line : shape->outline->lines)
                 line.displayFlags = (line.displayFlags & ~0x1FFu) | static_cast<uint32_t>(colour);
 
-    drawing.clear();
-    drawing.name = path;
-    drawing.entityLayerMap = std::move(entities);
-    drawing.textLayerMap = std::move(texts);
-    for (const auto& [name, items] : drawing.entityLayerMap)
-        drawing.entityLayers.insert(name);
-    for (const auto& [name, batches] : drawing.textLayerMap)
-        drawing.textLayers.insert(name);
-    drawing.refreshDisplay();
+    fresh.entityLayerMap = std::move(entities);
+    fresh.textLayerMap = std::move(texts);
+    for (const auto& [name, items] : fresh.entityLayerMap)
+        fresh.entityLayers.insert(name);
+    for (const auto& [name, batches] : fresh.textLayerMap)
+        fresh.textLayers.insert(name);
+    fresh.refreshDisplay();
     // Few huge entities and text groups per layer are cut into pieces of bounded size.
-    drawing.splitImported(layersLookedUpEachEntity, &measuredLines_);
+    fresh.splitImported(layersLookedUpEachEntity, &measuredLines_);
     measuredLines_.clear();
     layerItems_.clear();
     itemsDrawing_ = nullptr;
+
+    // Complete: the floor's drawing gives way to it (nothing below takes memory).
+    drawing.clear();
+    drawing.name = path;
+    std::swap(drawing.entityLayerMap, fresh.entityLayerMap);
+    std::swap(drawing.textLayerMap, fresh.textLayerMap);
+    std::swap(drawing.entityLayers, fresh.entityLayers);
+    std::swap(drawing.textLayers, fresh.textLayers);
+    dropFresh.taken = true;
+    drawing.refreshDisplay();
 
     if (unreadableTexts)
         consolePrint("部分文字无法识别，这将导致梁标注及柱标注无法识别，请尝试将需要的图纸炸开后，并将原图导出成dxf文件再导入",
@@ -255,6 +359,8 @@ bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawi
     if (!anyLine && !anyText)
         consolePrint("导入的图纸中没有可识别的图元（直线、多段线、圆弧、圆、文字或块），图纸为空", kConsoleError,
                      kConsoleBlack);
+    else if (!farAwayEntities && !unsoundEntities && !conversionCutShort && !measureCutShort && !insertDepthExceeded)
+        consolePrint("导入完成", kConsoleHint, kConsoleBlack);
     return true;
 }
 

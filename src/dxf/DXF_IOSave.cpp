@@ -312,6 +312,45 @@ void normaliseExtrusion(DRW_Entity* e)
 
 // ------------------------------------------------------------------------------ extents
 
+namespace {
+
+// Whether a read entity holds only numbers a drawing can have: every number finite, radii neither
+// negative nor beyond the measure's range.
+bool soundReadEntity(const DRW_Entity* e)
+{
+    if (!entityIsFinite(e))
+        return false;
+    const auto finite = [](double v) { return std::isfinite(v); };
+    const auto radius = [](double r) { return r >= 0 && r <= 9e10; };
+    switch (e->eType) {
+    case DRW::CIRCLE:
+    case DRW::ARC:
+        return radius(static_cast<const DRW_Circle*>(e)->radious);
+    case DRW::POLYLINE:
+        for (const DRW_Vertex& v : static_cast<const DRW_Polyline*>(e)->vertlist)
+            if (!finite(v.basePoint.x) || !finite(v.basePoint.y) || !finite(v.basePoint.z) || !finite(v.bulge))
+                return false;
+        return true;
+    case DRW::INSERT: {
+        const auto* i = static_cast<const DRW_Insert*>(e);
+        return finite(i->colspace) && finite(i->rowspace);
+    }
+    case DRW::MLINE: {
+        const auto* m = static_cast<const DRW_MLine*>(e);
+        if (!finite(m->scale))
+            return false;
+        for (const auto* list : {&m->vertexX, &m->vertexY, &m->directionX, &m->directionY, &m->miterX, &m->miterY})
+            if (!std::all_of(list->begin(), list->end(), finite))
+                return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
 void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vector<dx_ifaceBlock*>& blocksByName,
                                bool rangeCheck, bool report)
 {
@@ -325,6 +364,11 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
     };
     if (!e->visible) {
         skip();
+        return;
+    }
+    if (rangeCheck && !soundReadEntity(e)) {
+        skip();
+        ++unsoundEntities;
         return;
     }
     if (DRW_Point* pt = pointRecord(e); pt && std::fabs(std::fabs(pt->extPoint().z) - 1.0) > 1e-5) {
@@ -358,8 +402,9 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
             return;
         }
         const DRW_Coord q = m.apply(p);
-        if (rangeCheck && (std::fabs(q.x) > 9e10 || std::fabs(q.y) > 9e10 || std::fabs(q.z) > 9e10)) {
+        if (rangeCheck && !(std::fabs(q.x) <= 9e10 && std::fabs(q.y) <= 9e10 && std::fabs(q.z) <= 9e10)) {
             skip();
+            ++(std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z) ? unsoundEntities : farAwayEntities);
             stopped = true;
             return;
         }
@@ -411,6 +456,13 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         DRW_Coord scale, shear;
         m.decompose(rot, scale, shear);
         const double r = c->radious * scale.x;
+        if (rangeCheck && !(std::fabs(q.x) + std::fabs(r) <= 9e10 && std::fabs(q.y) + std::fabs(r) <= 9e10 &&
+                            std::fabs(q.z) <= 9e10)) {
+            skip();
+            ++(std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z) || std::isnan(r) ? unsoundEntities
+                                                                                      : farAwayEntities);
+            break;
+        }
         widen(DRW_Coord(q.x - r, q.y - r, q.z));
         widen(DRW_Coord(q.x + r, q.y + r, q.z));
         break;
@@ -421,9 +473,11 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         if (!el->isccw)
             std::swap(s0, s1);
         normaliseRange(s0, s1);
-        const int n = int(std::ceil((s1 - s0) / (2 * std::numbers::pi) * 32));
-        if (n < 1 || n > 32)
+        // Checked before it becomes an int: a damaged span may be beyond any.
+        const double steps = std::ceil((s1 - s0) / (2 * std::numbers::pi) * 32);
+        if (!(steps >= 1 && steps <= 32))
             break;
+        const int n = int(steps);
         const double a = std::sqrt(el->secPoint.x * el->secPoint.x + el->secPoint.y * el->secPoint.y +
                                    el->secPoint.z * el->secPoint.z);
         if (a <= 0)
@@ -462,14 +516,24 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
             ~OpenGuard() { list.pop_back(); }
         } guard(open, block);
         const double h = ins->angle / 2;
-        Matrix4d child = Matrix4d::multiply(m, Matrix4d::translation(ins->basePoint.x, ins->basePoint.y, ins->basePoint.z));
-        child = Matrix4d::multiply(child, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
-        child = Matrix4d::multiply(child, Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale));
-        child = Matrix4d::multiply(
-            child, Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
-        for (DRW_Entity* child_e : block->entities)
-            if (child_e->eType != DRW::ATTRIB)
-                accumulateExtents(child, child_e, blocksByName, rangeCheck, report);
+        Matrix4d placed = Matrix4d::multiply(m, Matrix4d::translation(ins->basePoint.x, ins->basePoint.y, ins->basePoint.z));
+        placed = Matrix4d::multiply(placed, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
+        Matrix4d scaled = Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale);
+        scaled = Matrix4d::multiply(
+            scaled, Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
+        // A MINSERT's copies in rows and columns along the turned axes, each counted as an insert.
+        const int columns = std::max(ins->colcount, 1), rows = std::max(ins->rowcount, 1);
+        for (int row = 0; row < rows && !measureCutShort; ++row)
+            for (int column = 0; column < columns && !measureCutShort; ++column) {
+                if ((row != 0 || column != 0) && !withinBudget())
+                    break;
+                const Matrix4d child = Matrix4d::multiply(
+                    Matrix4d::multiply(placed, Matrix4d::translation(column * ins->colspace, row * ins->rowspace, 0)),
+                    scaled);
+                for (DRW_Entity* child_e : block->entities)
+                    if (child_e->eType != DRW::ATTRIB)
+                        accumulateExtents(child, child_e, blocksByName, rangeCheck, report);
+            }
         for (auto& att : ins->attlist)
             if (att)
                 accumulateExtents(m, att.get(), blocksByName, rangeCheck, report);

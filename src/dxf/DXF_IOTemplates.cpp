@@ -51,6 +51,8 @@ void DXF_IO::measureDrawing(const std::vector<DRW_Entity*>& modelSpace, const st
     reset();
     skippedEntities.clear();
     skippedLookup.clear();
+    farAwayEntities = 0;
+    unsoundEntities = 0;
     insertDepthExceeded = false;
     measuredPoints = 0;
     measureBudgeted = true;
@@ -193,6 +195,7 @@ void DXF_IO::drawTitleBlockTemplate()
 
 bool DXF_IO::loadSheetTemplate(const std::string& path, const std::string& blockName)
 {
+    measureCutShort = false;
     importData = std::make_shared<dx_data>();
     {
         std::lock_guard lock(processLock());
@@ -212,6 +215,10 @@ bool DXF_IO::loadSheetTemplate(const std::string& path, const std::string& block
     }
     std::vector<dx_ifaceBlock*> blocks(importData->blocks.begin(), importData->blocks.end());
     measureDrawing(importData->modelSpace->entities, blocks);
+    // Measured once here, within the budget: a template whose blocks fan out beyond it is refused,
+    // since every later walk of the document (the save's measure and writer) would go all the way.
+    if (measureCutShort)
+        return false;
     for (double v : extentsMin)
         if (v == FLT_MAX)
             return false;
@@ -308,7 +315,12 @@ void DXF_IO::loadSheetTemplates(const std::vector<const LayoutSet_Base*>& layout
             std::lock_guard lock(mutex);
             data->blocks.push_back(empty);
         }
-        consolePrint("图框模板文件无法读取：" + key, kConsoleError, kConsoleBlack);
+        if (measureCutShort)
+            consolePrint("图框模板图元过多（块展开后超过 " + std::to_string(convertedVertexBudget / 10000) +
+                             " 万个顶点），已不使用该模板：" + key,
+                         kConsoleError, kConsoleBlack);
+        else
+            consolePrint("图框模板文件无法读取：" + key, kConsoleError, kConsoleBlack);
     }
 }
 

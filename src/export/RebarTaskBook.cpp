@@ -352,16 +352,24 @@ struct PanelRows {
                 if (!group)
                     continue;
                 for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(false)) {
-                    const SingleLine* line = bar ? lineAt(bar->shape, 0) : nullptr;
-                    if (!line)
+                    if (!bar)
                         continue;
-                    keep.push_back(bar);
-                    auto it = std::find_if(equal.begin(), equal.end(),
-                                           [&](const Equal& e) { return same(*e.bar, *e.line, *bar, *line); });
-                    if (it == equal.end())
-                        equal.push_back({bar.get(), line, 1});
-                    else
-                        ++it->count;
+                    // Each line of a bar is a piece of its own (a pair of hoops drawn as one bar
+                    // holds two); a ring's lines make one piece, listed by its first line.
+                    const bool ring = (bar->kindFlag & (RebarKind::Ring | RebarKind::Ring2 | RebarKind::Ring3)) != 0;
+                    const size_t lines = ring ? std::min<size_t>(bar->shape.lines.size(), 1) : bar->shape.lines.size();
+                    for (size_t i = 0; i < lines; ++i) {
+                        const SingleLine* line = lineAt(bar->shape, int32_t(i));
+                        if (!line)
+                            continue;
+                        keep.push_back(bar);
+                        auto it = std::find_if(equal.begin(), equal.end(),
+                                               [&](const Equal& e) { return same(*e.bar, *e.line, *bar, *line); });
+                        if (it == equal.end())
+                            equal.push_back({bar.get(), line, 1});
+                        else
+                            ++it->count;
+                    }
                 }
             }
         }

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "BarAudit.h"
 #include "HeadlessProjectFixture.h"
 #include "IfcElementsCheck.h"
 #include "MemberCounts.h"
@@ -265,8 +266,8 @@ TEST_F(SampleExports, SheetsOfEveryKindAndThePlansPrintInsideTheirFrames)
 // 1.8 mm on paper, every view inside the drawing border and clear of the others, and every
 // dimension reading the panel's length: the length a reader recomputes from the drawing (times
 // the dimension's linear factor) is the one written on it, a dimension whose drawn length differs
-// carries its text, and the formwork plans give the panels' sizes (5700 and 1700 of the long
-// panel). LibreCAD's print of one sheet, read back by OCR, shows those sizes too, not the shrunk
+// carries its text, and the formwork plans give the panels' sizes (2750 and 1700 of the
+// panels). LibreCAD's print of one sheet, read back by OCR, shows those sizes too, not the shrunk
 // lengths it measures in a shrunk view.
 TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLengths)
 {
@@ -340,7 +341,7 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
         }
     }
     EXPECT_GT(views, 0u);
-    EXPECT_TRUE(planLengths.count(5700)) << "no formwork plan reads the 5700 panel's length";
+    EXPECT_TRUE(planLengths.count(2750)) << "no formwork plan reads the panels' 2750 length";
 
     // The first sheet of the first storey, printed alone so that its texts are legible.
     const fs::path one = workDir / "one-sheet.dxf";
@@ -350,11 +351,11 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
                                       &raw),
               0)
         << raw;
-    const testsupport::SheetReading reading = testsupport::readPrintedSheet(one, workDir / "print", {"5700", "1700"});
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(one, workDir / "print", {"2750", "1700"});
     if (!reading.skipped.empty())
         GTEST_SKIP() << reading.skipped;
     ASSERT_TRUE(reading.read()) << reading.raw.substr(0, 2000);
-    EXPECT_TRUE(reading.missing({"5700", "1700"}).empty()) << reading.raw.substr(0, 3000);
+    EXPECT_TRUE(reading.missing({"2750", "1700"}).empty()) << reading.raw.substr(0, 3000);
 }
 
 // The plans as the export dialog asks for them with only the six plan kinds ticked (its other
@@ -856,6 +857,62 @@ TEST_F(SampleExports, ProductionHandOverListsEveryPanelOfBothStoreys)
     EXPECT_EQ(records, counts.slabPanels);
     EXPECT_EQ(codes.size(), counts.slabPanels) << "panel codes repeat";
     EXPECT_EQ(storeys, (std::set<std::string>{"1", "2"}));
+}
+
+// The bars a factory cuts, audited over every output that lists them (tests/support/
+// bar_audit.py): the production files and task books of panels and walls, the IFC model with its
+// bars and the workbooks of every kind agree with the model's bars member by member, no bar is
+// shorter than it can be cut, and every precast member has bars or a console line naming it.
+// The findings of faults still open are listed with their fault; any other finding fails.
+TEST_F(SampleExports, BarsAgreeBetweenTheModelAndEveryOutput)
+{
+    const fs::path folder = out / "audit";
+    for (uint32_t kind = 0; kind <= 4; ++kind) {
+        ASSERT_EQ(exportMemberDrawings(building(), options(kind, folder / ("sheets_" + std::to_string(kind)))), 0)
+            << consoleText();
+        settle();
+    }
+    for (const bool walls : {false, true}) {
+        auto parm = options(walls ? 3 : 0, folder / (walls ? "墙" : "板"));
+        ASSERT_EQ(walls ? exportWallCam(building(), parm) : exportSlabPanelCam(building(), parm), 0) << consoleText();
+        settle();
+    }
+    {
+        auto io = std::make_shared<IFC_IO>();
+        io->options = 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x10000 | IFC_IO::kBarsOnCopies | IFC_IO::kBeamBars | IFC_IO::kColumnBars |
+                      IFC_IO::kWallBars | IFC_IO::kSlabBars;
+        std::vector<int32_t> ids;
+        for (const auto& f : building().floors)
+            ids.push_back(static_cast<FloorLayer&>(*f).floorId);
+        const std::string path = (folder / "sample.ifc").string();
+        io->exportBuilding(std::u16string(path.begin(), path.end()), building(), ids);
+        settle();
+        ASSERT_TRUE(fs::exists(path)) << consoleText();
+    }
+    for (uint32_t kind = 0; kind <= 4; ++kind) {
+        const fs::path books = folder / ("books_" + std::to_string(kind));
+        ASSERT_TRUE(exportExcelWorkbooksTo(*options(kind, books), books.string(), nullptr)) << consoleText();
+    }
+    std::vector<std::string> lines;
+    for (const ConsoleEntry& e : console.entries())
+        lines.push_back(e.text);
+    std::string report;
+    const std::vector<std::string> findings =
+        testsupport::barAuditFindings(building(), lines, {folder}, out / "audit-model.json", &report);
+    std::cout << report;
+    // Faults still open, each with the text of its findings, taken off this list when its mend
+    // lands (none at present).
+    const std::vector<testsupport::KnownFinding> known = {};
+    testsupport::expectOnlyKnownFindings(findings, known, report);
+    // Each output's reader reads the bars: a model 7 mm off in one bar of each kind is found out
+    // by every output that lists that kind's bars.
+    const std::vector<std::string> planted = testsupport::plantedFindings(out / "audit-model.json", {folder});
+    for (const char* seen : {"sheet: beam", "sheet: column", "sheet: wall", "sheet: flight", "sheet: panel",
+                             "overview: beam", "overview: column", "overview: wall", "overview: flight",
+                             "data book: beam", "data book: column", "data book: wall", "data book: panel",
+                             "data book: flight", "task book: panel", "task book: wall", "unitechnik: panel",
+                             "unitechnik: wall", "ifc: beam", "ifc: column", "ifc: wall", "ifc: panel"})
+        EXPECT_TRUE(testsupport::someFindingStartsWith(planted, seen)) << seen;
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
+#include "lifting/LiftCheckRun.h"
 #include "model/ObjectManager.h"
 #include "model/Wall.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
+#include "ui/GUI_Console.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_base.h"
 
@@ -123,6 +125,137 @@ TEST_F(SampleProject, IsWrittenFromTheSampleBuildingAndOpensWithEveryMemberKind)
         countMembers(*floor, after);
     EXPECT_EQ(after[Column2::kTypeFlag], counts[Column2::kTypeFlag]);
     EXPECT_EQ(after[Stair::kTypeFlag], 1u);
+}
+
+// Makes the sample as the build does, opens it and lets the open's regeneration finish.
+void openSample(GraphicsSystem& system, const fs::path& workDir)
+{
+    const fs::path gfc = fs::path(KVTA_SOURCE_DIR) / "resource" / "sample" / "KVTASample.gfc";
+    const fs::path out = workDir / "KVTASample.kvtx";
+    std::string problem;
+    ASSERT_TRUE(makeSampleProject(system, gfc.string(), out.string(), problem)) << problem;
+    system.startNewProject();
+    ASSERT_TRUE(system.loadProject(out.string(), kProjectOpen));
+    for (int quiet = 0, i = 0; quiet < 5 && i < 20000; ++i) {
+        system.processIncoming();
+        system.update(0.016f);
+        system.lock().lock();
+        system.flushOutgoing();
+        system.lock().unlock();
+        quiet = system.busy ? 0 : quiet + 1;
+    }
+}
+
+// A design office ships the sample as an example of sound members: every precast member passes
+// the program's own lifting checks with the lifting parts the generation gave it (walls of some
+// 6 t and the 600 mm corner columns on anchors sized for their weight, no 6 m slab panel).
+TEST_F(SampleProject, EveryPrecastMemberPassesItsLiftingCheck)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample(*system, workDir));
+    BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
+    std::vector<std::shared_ptr<BaseObject>> members;
+    for (const auto& floor : building.floors)
+        for (const auto& child : floor->getChildren())
+            if (child && !child->isRemoved())
+                members.push_back(child);
+    LiftCheckRun run;
+    ASSERT_GT(run.run(members, LiftCheckSettings::current()), 0);
+    std::set<size_t> checkedKinds;
+    std::string failures;
+    for (const LiftCheckRow& row : run.rows) {
+        if (const auto record = row.record.lock())
+            checkedKinds.insert(record->index());
+        const LiftRowTexts texts = liftCheckRowTexts(row);
+        if (!row.passed)
+            failures += row.name + " " + texts.capacity + "/" + texts.required + " " + texts.result + "\n";
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+    // Beams, columns, walls, stair flights and slab panels were all checked.
+    EXPECT_EQ(checkedKinds.size(), 5u);
+}
+
+// The stair stands in a bay the slab leaves open: no slab panel of its floor lies over it.
+TEST_F(SampleProject, StairStandsInABayWithoutSlabPanels)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample(*system, workDir));
+    BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
+    size_t stairs = 0, panels = 0;
+    for (const auto& floor : building.floors)
+        for (const auto& child : floor->getChildren()) {
+            auto* stair = dynamic_cast<Stair*>(child.get());
+            if (!stair || stair->isRemoved())
+                continue;
+            ++stairs;
+            const VORN::Aabb stairBox = stair->getWorldBounds(false, 0xffffffffu);
+            for (const auto& sibling : floor->getChildren())
+                if (auto* plate = dynamic_cast<Plate*>(sibling.get()))
+                    for (subPlate* panel : plate->childrenOfType<subPlate>()) {
+                        ++panels;
+                        EXPECT_FALSE(panel->getWorldBounds(false, 0xffffffffu).intersects(stairBox))
+                            << panel->getName() << " lies over the stair";
+                    }
+        }
+    EXPECT_EQ(stairs, 1u);
+    EXPECT_GT(panels, 0u);
+}
+
+// Frames until the console's newest overlap report, after `before` entries, has come in.
+std::string nextOverlapReport(GraphicsSystem& system, const GUI_Console& console, size_t before)
+{
+    for (int i = 0; i < 20000; ++i) {
+        const auto& entries = console.entries();
+        for (size_t k = std::min(before, entries.size()); k < entries.size(); ++k)
+            if (entries[k].text.find("重叠") != std::string::npos)
+                return entries[k].text;
+        system.processIncoming();
+        system.update(0.016f);
+        system.lock().lock();
+        system.flushOutgoing();
+        system.lock().unlock();
+    }
+    return {};
+}
+
+// The overlap check finds a stair that slab panels cover: the panels over its flights and the
+// stair itself carry the overlap mark, and the report counts the panels. The sample as shipped
+// has none.
+TEST_F(SampleProject, OverlapCheckReportsSlabPanelsOverAStair)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample(*system, workDir));
+    ObjectManager& objects = ObjectManager::getSingleton();
+    size_t before = console.entries().size();
+    objects.checkPanelOverlaps();
+    EXPECT_EQ(nextOverlapReport(*system, console, before), " 完成重叠检测，没有重叠的板");
+
+    std::shared_ptr<Stair> stair;
+    for (const auto& floor : objects.currentBuilding().floors)
+        for (const auto& child : floor->getChildren())
+            if (auto found = std::dynamic_pointer_cast<Stair>(child))
+                stair = found;
+    ASSERT_TRUE(stair);
+    // Into the bay of slab panels next to its own.
+    const VORN::Vector3 p = stair->getPosition();
+    stair->setPosition(VORN::Vector3(p.x + 6.2f, p.y, p.z), false, false);
+    stair->regenerate();
+    before = console.entries().size();
+    objects.checkPanelOverlaps();
+    const std::string report = nextOverlapReport(*system, console, before);
+    EXPECT_NE(report.find("共检测到 "), std::string::npos) << report;
+    EXPECT_NE(report.find(" 个重叠的板，请注意查看板面颜色（紫色）"), std::string::npos) << report;
+    EXPECT_TRUE(stair->checkMarks.count(1));
+    // Only panels over the stair are marked, and the report counts them.
+    const VORN::Aabb stairBox = stair->getWorldBounds(false, Stair::kPartTypeFlag);
+    size_t marked = 0;
+    for (const auto& child : stair->getOwner().lock()->getChildren())
+        if (auto* plate = dynamic_cast<Plate*>(child.get()))
+            for (subPlate* panel : plate->childrenOfType<subPlate>())
+                if (panel->checkMarks.count(1)) {
+                    ++marked;
+                    EXPECT_TRUE(panel->getWorldBounds(false, subPlate::kTypeFlag).intersects(stairBox))
+                        << panel->getName();
+                }
+    EXPECT_GT(marked, 0u);
+    EXPECT_NE(report.find(" " + std::to_string(marked) + " "), std::string::npos) << report;
 }
 
 TEST_F(SampleProject, AnUnreadableBuildingWritesNothing)

@@ -357,7 +357,9 @@ TEST(ReferenceImportFailures, SelfInsertingBlocksAndHugeFanOutsEndWithAnError)
     DXF_IO doc;
     StrReferenceGraph drawing;
     EXPECT_TRUE(doc.importDrawing(false, drawing, &self));
-    EXPECT_TRUE(doc.conversionCutShort);
+    // The cut inserts are skipped; the conversion goes on.
+    EXPECT_TRUE(doc.insertDepthExceeded);
+    EXPECT_FALSE(doc.conversionCutShort);
     EXPECT_GE(console.count(kConsoleError), 1);
     EXPECT_FALSE(linesOf(drawing).empty());
 

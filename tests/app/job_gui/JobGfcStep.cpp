@@ -304,6 +304,15 @@ void WholeJobWindow::importTheGfcBuildingAndExport()
             fs::rename(shot("job_export_", page, ".kept"), shot("job_export_", page));
     }
     apptest::shoot((previous / "job_gfc_exported.png").string());
+    // The bars of this run's sheets and workbooks against the model's.
+    std::vector<fs::path> written;
+    for (const auto& e : fs::directory_iterator(start.path()))
+        if (e.is_directory() && (e.path().filename().string().rfind("出图-", 0) == 0 ||
+                                 e.path().filename().string().rfind("表格-", 0) == 0))
+            written.push_back(e.path());
+    // Faults still open, each with the text of its findings, taken off this list when its mend
+    // lands (none at present).
+    ASSERT_NO_FATAL_FAILURE(auditTheBarsOfTheExports(written, {}, "job-gfc-bars.json"));
 }
 
 }  // namespace jobtest

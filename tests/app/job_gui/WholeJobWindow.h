@@ -33,6 +33,7 @@
 #include "../gui/LayerPanelWindow.h"
 #include "../gui/ScreenPicture.h"
 #include "../../export/drawing/DrawingFacts.h"
+#include "BarAudit.h"
 #include "IfcElementsCheck.h"
 #include "MemberCounts.h"
 #include "SheetCheck.h"
@@ -270,6 +271,11 @@ protected:
     // uploaded to a loopback server (saving the project as `project`) with its scene and building
     // file read back, and the lifting-check reports from the ribbon's lifting dialog.
     void exportUnitechnikFiles();
+    // The bar audit over the files under `roots` (JobBarAuditStep.cpp), the model written to
+    // `dumpName` in the working folder and the findings beside the screenshots; every finding
+    // must be a known one and every known one found.
+    void auditTheBarsOfTheExports(const std::vector<fs::path>& roots,
+                                  const std::vector<testsupport::KnownFinding>& known, const std::string& dumpName);
     void uploadWebModelAndReadItsPackage(const fs::path& project);
     void exportLiftingReports();
     // A line typed into the main window's command line, then Return (JobUndoStep.cpp).

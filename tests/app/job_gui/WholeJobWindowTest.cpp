@@ -379,6 +379,9 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     ASSERT_NO_FATAL_FAILURE(uploadWebModelAndReadItsPackage(start.path() / "job.kvtx"));
     ASSERT_NO_FATAL_FAILURE(exportLiftingReports());
     apptest::shoot((previous / "job_exported.png").string());
+    // The bars of every file written so far against the model's. Faults still open are listed
+    // with their findings, each taken off the list when its mend lands (none at present).
+    ASSERT_NO_FATAL_FAILURE(auditTheBarsOfTheExports({start.path()}, {}, "job-bars.json"));
 
     // 7. Saved (under the name the file dialog gave the upload's save, or gives now), opened again
     // with the same members.
@@ -481,9 +484,18 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     ASSERT_NO_FATAL_FAILURE(importTheGfcBuildingAndExport());
 
     EXPECT_TRUE(files.faults.empty()) << files.faults.front();
-    // No error line on the console during the whole job.
-    for (const auto& entry : console.entries())
+    // The job's stair stands in a bay whose slab panels (4-6) were kept over it: the overlap check
+    // must say so. No other error line on the console during the whole job.
+    const std::string overlap = "共检测到 3 个重叠的板，请注意查看板面颜色（紫色）";
+    bool overlapTold = false;
+    for (const auto& entry : console.entries()) {
+        if (entry.level == kConsoleError && entry.text.find(overlap) != std::string::npos) {
+            overlapTold = true;
+            continue;
+        }
         EXPECT_NE(entry.level, kConsoleError) << entry.text;
+    }
+    EXPECT_TRUE(overlapTold) << consoleText();
 }
 
 }  // namespace

@@ -319,6 +319,43 @@ TEST(RebarTaskBook, TheWallsBookListsTheWallsBars)
     EXPECT_EQ(counted, 3 * static_cast<long long>(bars)) << listed;
 }
 
+// Each line of a wall bar is a piece the machines make: a bar drawn with two lines (a pair of
+// hoops) counts twice in the walls' book.
+TEST(RebarTaskBook, EveryLineOfAWallBarIsAPiece)
+{
+    TaskBuilding b;
+    OpenProjectPath::read = nullptr;
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {3.0f, 2.9f, 0.2f};
+    wall->layoutSegments(true);
+    b.floor->addChild(wall);
+    wall->regenerate();
+    setObjectName(*wall, "Q7");
+    size_t lines = 0;
+    bool doubled = false;
+    for (const auto& [code, groups] : wall->classifyRebarBatches(wall->barCarrierParts()))
+        for (const auto& group : groups)
+            for (const auto& bar : group ? group->copyRebarList(false) : std::vector<std::shared_ptr<RebarData>>{}) {
+                if (!doubled && bar->shape.lines.size() == 1 && bar->shape.lines[0].vertices.size() >= 2) {
+                    bar->shape.lines.push_back(bar->shape.lines[0]);
+                    doubled = true;
+                }
+                lines += bar->shape.lines.size();
+            }
+    ASSERT_TRUE(doubled);
+
+    const testsupport::TempDir dirScratch("walltasklines");
+    const std::string path = (dirScratch.path() / "VAZozoruz_0.xls").string();
+    ASSERT_TRUE(writeRebarTaskBook(b.manager.currentBuilding(), path, *b.parm, nullptr, true));
+    const auto straight = rowTexts(productiontest::dumpXls(path), "调直机");
+    long long counted = 0;
+    for (const std::string& c : straight)
+        if (c.rfind("cell I", 0) == 0 && c.find(" n:") != std::string::npos)
+            counted += std::llround(std::stod(c.substr(c.find(" n:") + 3)));
+    // The floor stands for three storeys.
+    EXPECT_EQ(counted, 3 * static_cast<long long>(lines)) << testsupport::joinedLines(straight);
+}
+
 // Every bar line with a sketch gets its picture in the picture column of its row, on the sheets
 // that list bars; LibreOffice converts the .xls book to .xlsx and openpyxl reads the pictures.
 TEST(RebarTaskBook, BarSketchesAsPictures)
