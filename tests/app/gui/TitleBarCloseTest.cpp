@@ -67,7 +67,7 @@ protected:
     // openbox).
     std::map<std::string, int> placeOnScreen() const;
     std::pair<int, int> origin() const;
-    bool pointAt(int x, int y);
+    bool pointAt(int x, int y, int timeoutMs = 20000);
     uint32_t kindAt(int x, int y);
     void clickCloseButton();
 
@@ -78,17 +78,18 @@ protected:
 
 // The pointer on the view's pixel (x, y) once the view's query finds something there; false when
 // nothing is found within the time.
-bool TitleBarClose::pointAt(int x, int y)
+bool TitleBarClose::pointAt(int x, int y, int timeoutMs)
 {
     const auto [left, top] = origin();
     apptest::xdotool({"mousemove", "--sync", std::to_string(left + x), std::to_string(top + y)});
-    return framesUntil([&] { return main->hoverPixelX == x && main->hoverPixelY == y && main->hitCount() > 0; }, 20000);
+    return framesUntil([&] { return main->hoverPixelX == x && main->hoverPixelY == y && main->hitCount() > 0; }, timeoutMs);
 }
 
 // The kind of the member a click at (x, y) selects (0 for none); the selection is dropped again.
 uint32_t TitleBarClose::kindAt(int x, int y)
 {
-    if (!pointAt(x, y))
+    // The hover of a point with something under it comes within a few frames.
+    if (!pointAt(x, y, 1500))
         return 0;
     apptest::xdotool({"click", "1"});
     uint32_t kind = 0;
@@ -144,13 +145,24 @@ TEST_F(TitleBarClose, TheCloseButtonReachesTheProgramAfterRegionAndWallWereOpene
     mainX = xWindow("KVTA-");
     ASSERT_FALSE(mainX.empty());
     frames(20);
-    // On the first floor of the top view: a slab region left of the middle, a wall on the middle
-    // axis between two regions.
+    // A slab region and a wall of the first floor's top view, found by clicks along rows of the
+    // view's lower half (a click selects what lies under it; the selection is dropped again).
     const auto view = main->viewportPixelRect();
-    const int regionX = int(view[0] + view[2] * 0.29f), regionY = int(view[1] + view[3] * 0.635f);
-    const int wallX = int(view[0] + view[2] * 0.5f), wallY = int(view[1] + view[3] * 0.539f);
-    ASSERT_EQ(kindAt(regionX, regionY), zel::Plate::kTypeFlag);
-    ASSERT_EQ(kindAt(wallX, wallY), zel::Wall_prefab3D::kTypeFlag);
+    int regionX = -1, regionY = -1, wallX = -1, wallY = -1;
+    for (float row : {0.55f, 0.6f, 0.65f, 0.7f}) {
+        const int y = int(view[1] + view[3] * row);
+        for (int x = int(view[0] + view[2] * 0.3f); x < int(view[0] + view[2] * 0.7f) && wallX < 0; x += 10) {
+            const uint32_t kind = kindAt(x, y);
+            if (kind == zel::Plate::kTypeFlag && regionX < 0)
+                regionX = x, regionY = y;
+            if (kind == zel::Wall_prefab3D::kTypeFlag)
+                wallX = x, wallY = y;
+        }
+        if (regionX >= 0 && wallX >= 0)
+            break;
+    }
+    ASSERT_GE(regionX, 0) << "no slab region found in the view";
+    ASSERT_GE(wallX, 0) << "no wall found in the view";
 
     for (const auto& [x, y] : {std::pair{regionX, regionY}, std::pair{wallX, wallY}}) {
         ASSERT_TRUE(pointAt(x, y));
