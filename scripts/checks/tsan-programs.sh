@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test program with threaded tests runs again under ThreadSanitizer: each test folder whose
-# name ends in _threads, and each other folder (window-test folders aside) whose tests start
-# threads of their own (std::thread, std::jthread, std::async), has its program in the TSan
+# name ends in _threads (tests/column/threads, tests/wall/ops_threads), and each other folder
+# (window-test folders aside) whose tests start workers of their own (std::thread, std::jthread,
+# std::async, a ThreadPool of their own or the program's, tasks submitted to a pool), has its program in the TSan
 # stage's build list and its label in the stage's label pattern, both as ./test sets them.
 #
 #   scripts/checks/tsan-programs.sh [ROOT]     (default: this checkout)
@@ -27,16 +28,24 @@ import os, re, sys
 targets = set(os.environ["TARGETS"].split())
 labels = re.compile(os.environ["LABELS"])
 skip = ("data", "support", "support_cgal", "app/program_link", "ui/taborder_debug")
-starts_threads = re.compile(r"std::(thread|jthread)\b(?!::)|std::async\s*\(")
+# Threads of the test's own, and the worker pool's entry points: a pool made (on the stack, with
+# new or make_unique/make_shared) or reached as the program's pool, tasks submitted to it.
+starts_threads = re.compile(
+    r"std::(thread|jthread)\b(?!::)|std::async\s*\("
+    r"|\bThreadPool\s+\w+\s*[({]|\bnew\s+ThreadPool\b|make_(unique|shared)<\s*(zel::)?ThreadPool\s*>"
+    r"|\bThreadPool::getSingleton(Ptr)?\s*\(|\bsubmit(Task\w*|Many)?\s*\(")
 missing = []
 for folder, dirs, files in os.walk("tests"):
     rel = os.path.relpath(folder, "tests")
     if rel == "." or any(rel == s or rel.startswith(s + "/") for s in skip):
         continue
     sources = [f for f in files if f.endswith(".cpp")]
-    if not sources or rel.endswith("_gui"):
+    # Programs are named after the folder's path (tests/column/threads -> test_column_threads),
+    # and so are the window-test and threaded folders recognised.
+    name = rel.replace(os.sep, "_")
+    if not sources or name.endswith("_gui"):
         continue
-    threaded = rel.endswith("_threads")
+    threaded = name.endswith("_threads")
     if not threaded:
         for f in sources:
             with open(os.path.join(folder, f), encoding="utf-8", errors="replace") as text:
@@ -45,7 +54,6 @@ for folder, dirs, files in os.walk("tests"):
                     break
     if not threaded:
         continue
-    name = rel.replace(os.sep, "_")
     if f"test_{name}" not in targets:
         missing.append(f"tests/{rel}: test_{name} is not in the ThreadSanitizer build list of ./test")
     if not labels.match(name):

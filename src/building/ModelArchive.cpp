@@ -2,9 +2,11 @@
 
 #include <cassert>
 #include <exception>
+#include <map>
 #include <string>
 #include <string_view>
 
+#include "catalogue/Beam2D_Data.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
@@ -187,13 +189,17 @@ void readOldWalkingTypes(Loader& loader)
     }
 }
 
-void readLibraryBlock(Loader& loader, const LibraryBlock& block, ProjectLoadMode mode)
+// What a merge made of the file's records, per kind: the names given to records whose names
+// were taken. The values kept after the libraries follow their records under those names.
+using MergedNames = std::map<int, std::map<std::string, std::string>>;
+
+void readLibraryBlock(Loader& loader, const LibraryBlock& block, ProjectLoadMode mode, MergedNames& merged)
 {
     expectTag(loader, block.start);
     PropertyLibrary& library = getPropertyLibrary(block.kind);
     if (mode == kProjectMerge) {
-        std::vector<std::string> renamed;
-        library.loadMerging(loader, renamed);
+        for (auto& [fileName, givenName] : library.loadMerging(loader))
+            merged[block.kind].emplace(std::move(fileName), std::move(givenName));
     } else {
         library.load(loader);
     }
@@ -225,6 +231,10 @@ void forEachRecordWithExtras(Visit&& visit)
             if (const auto* r = dynamic_cast<const WalkingRebarProperty*>(record.get());
                 r && (r->topMode != 0 || r->sideMode != 0 || r->bottomMode != 0))
                 visit(kind, *record);
+    // Last, so that a reader that knows only the kinds above has read all of those first.
+    for (const auto& record : getPropertyLibrary(kPropertyBeamSection).snapshot())
+        if (const auto* r = dynamic_cast<const Beam2D_Data*>(record.get()); r && r->madeBySearch)
+            visit(kPropertyBeamSection, *record);
 }
 
 void writeRecordExtras(ArchiveWriter& writer)
@@ -243,6 +253,10 @@ void writeRecordExtras(ArchiveWriter& writer)
             block.writeInt(static_cast<const BeamBuildInProperty&>(record).tieHoleDirection);
             return;
         }
+        if (kind == kPropertyBeamSection) {
+            block.writeInt(1);  // made by a search
+            return;
+        }
         const auto& r = static_cast<const WalkingRebarProperty&>(record);
         block.writeInt(r.topMode);
         block.writeInt(r.sideMode);
@@ -252,8 +266,10 @@ void writeRecordExtras(ArchiveWriter& writer)
 }
 
 // Never raises: a missing, foreign or short block, an unknown kind and a name of no record are
-// passed over; the values read before stay.
-void readRecordExtras(Loader& loader)
+// passed over; the values read before stay. In a merge (`merged` given) a name is the file's: a
+// record the merge renamed takes its values under its new name, and the open project's record
+// of that name is left alone.
+void readRecordExtras(Loader& loader, const MergedNames* merged)
 {
     if (loader.atEnd())
         return;
@@ -270,6 +286,10 @@ void readRecordExtras(Loader& loader)
         std::string name;
         if (!block.readInt(kind) || !block.readString(name))
             return;
+        if (merged)
+            if (const auto renamed = merged->find(kind); renamed != merged->end())
+                if (const auto it = renamed->second.find(name); it != renamed->second.end())
+                    name = it->second;
         if (kind == kPropertyBeamBuildIn) {
             int32_t direction = 0;
             if (!block.readInt(direction))
@@ -277,6 +297,12 @@ void readRecordExtras(Loader& loader)
             if (auto r = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kind).find(name));
                 r && (direction == 0 || direction == 1))
                 r->tieHoleDirection = direction;
+        } else if (kind == kPropertyBeamSection) {
+            int32_t bySearch = 0;
+            if (!block.readInt(bySearch))
+                return;
+            if (auto r = std::dynamic_pointer_cast<Beam2D_Data>(getPropertyLibrary(kind).find(name)))
+                r->madeBySearch = bySearch == 1;
         } else if (kind == kPropertyWalkingRebar || kind == kPropertySteelPipeWalking) {
             int32_t modes[3] = {};
             for (int32_t& mode : modes)
@@ -297,6 +323,7 @@ void readRecordExtras(Loader& loader)
 ModelArchiveStatus readSections(Loader& loader, int32_t n, ProjectLoadMode mode, ModelArchiveState& state)
 {
     const bool merging = mode == kProjectMerge;
+    MergedNames merged;
 
     // 3: work phase. A missing one keeps the phase; the tag that should follow then fails.
     int32_t phase = 0;
@@ -330,7 +357,7 @@ ModelArchiveStatus readSections(Loader& loader, int32_t n, ProjectLoadMode mode,
     // 10-17: settings libraries.
     for (const LibraryBlock& block : kBlocksBeforeReferences)
         if (n >= block.sinceVersion)
-            readLibraryBlock(loader, block, mode);
+            readLibraryBlock(loader, block, mode, merged);
 
     // 18: reference drawings and wall-part settings.
     if (n >= 225) {
@@ -380,10 +407,8 @@ ModelArchiveStatus readSections(Loader& loader, int32_t n, ProjectLoadMode mode,
     // 22-23: cable-box and water-stop libraries.
     for (const LibraryBlock& block : kBlocksAfterObjects)
         if (n >= block.sinceVersion)
-            readLibraryBlock(loader, block, mode);
-    // A merge renames records whose names are taken; their values stay the defaults.
-    if (!merging)
-        readRecordExtras(loader);
+            readLibraryBlock(loader, block, mode, merged);
+    readRecordExtras(loader, merging ? &merged : nullptr);
 
     return ModelArchiveStatus::Ok;
 }

@@ -50,6 +50,12 @@ void Beam2D_Data::load(Loader& loader, int32_t version)
     }
 }
 
+void Beam2D_Data::takeFieldsOutsideBytes(const propertyBase& other)
+{
+    if (const auto* r = dynamic_cast<const Beam2D_Data*>(&other))
+        madeBySearch = r->madeBySearch;
+}
+
 void Beam2D_Data::save(ArchiveWriter& writer) const
 {
     propertyBase::save(writer);

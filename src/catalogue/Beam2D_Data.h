@@ -17,6 +17,7 @@ public:
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
     std::shared_ptr<propertyBase> clone() const override { return std::make_shared<Beam2D_Data>(*this); }
+    void takeFieldsOutsideBytes(const propertyBase& other) override;
 
     // The annotation in flat notation: size line (optional), hoop line, top ; bottom bars, side
     // bars, top offset. With `colour` every segment starts with a colour tag: black for set
@@ -67,6 +68,10 @@ public:
     float rebarRadius2_Top = 0.0f;
     float rebarRadius_Top2 = 0.0f;
     float rebarRadius2_Top2 = 0.0f;
+    // Made by a recognition search from a drawing's notation (not by the user): a later search
+    // may take it over or drop it once nothing uses it; the user's records it never touches.
+    // Not in the record's bytes: the project keeps it after its libraries (ModelArchive).
+    bool madeBySearch = false;
 };
 
 }  // namespace zel

@@ -43,19 +43,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The name without a trailing "_<digits>" (or a trailing "_"): KZ_12 and KZ_ give KZ, KZ12 stays.
-std::string nameStem(const std::string& name)
-{
-    size_t i = name.size();
-    while (i > 0 && isDigit(name[i - 1]))
-        --i;
-    if (i == 0)
-        return name;
-    if (name[i - 1] == '_')
-        return name.substr(0, i - 1);
-    return name;
-}
-
 std::string lowered(const std::string& text)
 {
     std::string out = text;
@@ -342,12 +329,17 @@ bool PropertyLibrary::isNameInUse(const std::string& name) const
 
 int PropertyLibrary::purgeUnused()
 {
+    return purgeUnused([](const propertyBase&) { return true; });
+}
+
+int PropertyLibrary::purgeUnused(const std::function<bool(const propertyBase&)>& only)
+{
     // The use test walks the model and may look libraries up, so it runs on a snapshot without
     // the lock; only the records found unused are removed afterwards (one added meanwhile stays).
     const RecordList before = snapshot();
     std::vector<const propertyBase*> unused;
     for (const auto& record : before)
-        if (!isNameInUse(record->name))
+        if (only(*record) && !isNameInUse(record->name))
             unused.push_back(record.get());
     if (unused.empty())
         return 0;
@@ -556,6 +548,18 @@ NameNumber splitNameNumber(const std::string& name)
     out.number = readNumber(runStart);
     out.suffix = name.substr(lastDigit + 1);
     return out;
+}
+
+std::string nameStem(const std::string& name)
+{
+    size_t i = name.size();
+    while (i > 0 && isDigit(name[i - 1]))
+        --i;
+    if (i == 0)
+        return name;
+    if (name[i - 1] == '_')
+        return name.substr(0, i - 1);
+    return name;
 }
 
 }  // namespace zel

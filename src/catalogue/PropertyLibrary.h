@@ -105,6 +105,8 @@ public:
     bool isNameInUse(const std::string& name) const;
     // Removes the records whose name is not in use; returns how many went.
     int purgeUnused();
+    // The same, over the records `only` accepts; the others stay whether used or not.
+    int purgeUnused(const std::function<bool(const propertyBase&)>& only);
     // Gives the record a new name and carries it into the model. Refused (false, nothing
     // changed) when the names are equal, the new one is taken, the old one is absent, or, for a
     // wall built-in type that is not a cable box, a cable-box record already has the new name.
@@ -122,6 +124,10 @@ private:
     mutable std::shared_mutex mutex_;
     RecordList records_;
 };
+
+// The name without a trailing "_<digits>" (or a trailing "_"): KZ_12 and KZ_ give KZ, KZ12 stays.
+// makeUniqueName numbers names from it.
+std::string nameStem(const std::string& name);
 
 // The library of a kind (0-9), created on first use; its address never changes. Raises
 // std::out_of_range for other kinds.

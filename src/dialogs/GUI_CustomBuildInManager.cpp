@@ -317,16 +317,22 @@ void GUI_CustomBuildInManager::pushRecordUndo(int32_t kind, const std::string& n
     if (kind < 0 || kind >= 10 || !getPropertyLibrary(kind).find(name))
         return;
     changedWhileShown_ = true;
-    auto getter = [kind, name]() -> std::string {
+    // The kept state is a whole copy of the record: its bytes do not hold every field (the
+    // tie-hole direction, the truss value modes), and an undo must give those back too.
+    using State = std::shared_ptr<const propertyBase>;
+    auto getter = [kind, name]() -> State {
         const auto record = getPropertyLibrary(kind).find(name);
-        return record ? record->saveToBytes() : std::string();
+        return record ? State(record->clone()) : State();
     };
-    auto setter = [kind, name](const std::string& bytes) {
-        if (bytes.empty())
+    auto setter = [kind, name](const State& state) {
+        if (!state)
             return;
-        getPropertyLibrary(kind).editRecord(name, [&](propertyBase& record) { record.loadFromBytes(bytes); });
+        getPropertyLibrary(kind).editRecord(name, [&](propertyBase& record) {
+            record.loadFromBytes(state->saveToBytes());
+            record.takeFieldsOutsideBytes(*state);
+        });
     };
-    ModifyUndo2<std::string>::create(std::move(getter), std::move(setter), std::string(), nullptr, true);
+    ModifyUndo2<State>::create(std::move(getter), std::move(setter), State(), nullptr, true);
 }
 
 void GUI_CustomBuildInManager::recordColumnEdit()

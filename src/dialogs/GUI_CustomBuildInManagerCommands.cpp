@@ -339,7 +339,10 @@ void GUI_CustomBuildInManager::chooseListItem(const std::string& list, int32_t i
         return;
     }
     if (kind == kPropertyBeamBuildIn && list == "mPullMouldEle") {
-        clearUndoHistory(true);
+        // A plain value of the record: kept for undo like the record's numbers, not a change of
+        // type that would clear the history.
+        if ((index == 0 || index == 1) && static_cast<const BeamBuildInProperty&>(*record).tieHoleDirection != index)
+            pushRecordUndo(kind, name);
         if ((index == 0 || index == 1) && editCurrent(kind, [&](propertyBase& base) {
                 auto& r = static_cast<BeamBuildInProperty&>(base);
                 if (r.tieHoleDirection == index)

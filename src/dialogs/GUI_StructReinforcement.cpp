@@ -305,9 +305,17 @@ void GUI_StructReinforcement::applyToSelection()
         consolePrint(kNoTarget, kConsoleError);
         return;
     }
+    Values before;
+    for (int i = 0; i < 6; ++i)
+        before.push_back(stored(i));
     UndoBase* group = pushValuesRecord();
-    if (!applyValueToPlates(group, values, regions))
+    if (!applyValueToPlates(group, values, regions)) {
+        // The slabs could not be laid out again and the edit went back: the boxes show the
+        // values in force before it, and the console says why, as the slab settings panel does.
+        setValues(before);
+        consolePrint(GUI_PlateSettings::kEditTakenBackText, kConsoleHint);
         return;
+    }
     storeValues();
     consolePrint(kApplyDone, kConsoleSuccess);
 }

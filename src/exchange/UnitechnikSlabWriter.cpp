@@ -311,6 +311,22 @@ std::vector<BendSegment> bendSegmentsOf(const SingleLine& frameLine, int32_t cod
         } else if (bulges && !legs.empty()) {
             legs.back().angle = 4.0 * std::atan(double(v.arcValue));
             bent = true;
+            // An arc that ends the bar bends after its last straight leg, which the layout does not
+            // allow (nothing bends after the last leg): the arc's end becomes a last leg, from the
+            // crossing of its two tangents to the arc's end point.
+            if (i + 1 == source.vertices.size()) {
+                const Vector3 a = source.vertices[i - 1].position(), b = v.position();
+                const double half = std::fabs(legs.back().angle) / 2;
+                const double chord = double((b - a).length());
+                Vector3 exit = b - a;
+                if (std::cos(half) > 0.05 && double(legs.back().direction.squaredLength()) > 1e-12) {
+                    Vector3 entry = legs.back().direction;
+                    entry.normalise();
+                    exit = b - (a + entry * float(chord / 2 / std::cos(half)));
+                }
+                if (double(exit.squaredLength()) > 1e-8)
+                    legs.push_back({exit, 0.0});
+            }
         }
     }
     if (bulges)
@@ -573,8 +589,10 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
             m.points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
             s.mountParts.push_back(std::move(m));
         }
-    // A lifting point placed on a lattice girder, where the hook takes the top chord: a part of
-    // the chord's thickness at the point, as high as the chord's top.
+    // A lifting point placed on a lattice girder, where the hook takes the top chord: a part at the
+    // point, as high as the chord's top. The point is a place on the girder and no device, so its
+    // size is not known: area, width and length stay 0 and it has no outline, as the layout writes
+    // a part of unknown size.
     for (const auto& truss : trusses) {
         std::vector<BaseObject*> linked;
         truss->collectLinkedObjects(linked);
@@ -584,14 +602,10 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
                 continue;
             const Vector3 at = point->getPosition();
             const Vector3 p = toExportFramePoint(origin, frame, at);
-            const double half = chord / 2;
             UnitechnikMountPart m;
-            m.area = chord * chord;
-            m.height = unitechnikMillimetres(double(at.y) + half);
+            m.height = unitechnikMillimetres(double(at.y) + chord / 2);
             m.centreX = unitechnikMillimetres(double(p.x));
             m.centreY = unitechnikMillimetres(double(p.y));
-            m.width = m.length = unitechnikMillimetres(chord);
-            m.points = {{p.x - half, p.y - half}, {p.x + half, p.y - half}, {p.x + half, p.y + half}, {p.x - half, p.y + half}};
             s.mountParts.push_back(std::move(m));
         }
     }

@@ -161,10 +161,14 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
     const bool cavity = m.wallPrefabType == 1;
     const double T = wall.thickness(), S = m.outsidePanelThickness;
     const int passes = outer || cavity ? 2 : 1;
-    const double o = outer ? std::fabs(double(leafOffset.x)) : 0.0;
-    // The outer leaf's element frame holds both elements of a wall with an outer leaf: its outline
-    // starts at (0, 0), the main part's at the inner leaf's offset. The bars and girders, mapped
-    // into the wall's frame through their parts, move with the outlines, openings and items.
+    // One element frame for the outlines, openings, embedded parts, bars and girders of every
+    // element of the file: the wall's elevation moved by (o, dy). A wall with an outer leaf is
+    // framed by the outer leaf, whose lower left corner becomes (0, 0) and holds the main part at
+    // its place beside and above it; any other wall by its precast part, which stands on the
+    // bottom joint. Mapped into the wall's elevation through their parts, bars and girders move
+    // with the outlines.
+    const double o = outer ? -double(leafOffset.x) : 0.0;
+    const double dy = outer ? -double(leafOffset.y) : -double(wall.precastOffset().y);
     const std::array<float, 3> volumes = wall.volumes();
 
     // Bar records and their passes.
@@ -246,7 +250,8 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
         d.sizeY = unitechnikMillimetres(Y);
 
         if (outer && p == 0) {
-            const double x0 = std::fabs(double(leafOffset.x)), y0 = std::fabs(double(leafOffset.y));
+            const Vector3 at = wall.precastOffset();
+            const double x0 = double(at.x) + o, y0 = double(at.y) + dy;
             s.contour = rectangle(x0, y0, x0 + P.x, y0 + P.y);
         } else {
             s.contour = rectangle(0, 0, leafPass ? U.x : P.x, leafPass ? U.y : P.y);
@@ -256,10 +261,20 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
             const SegmentOpening* opening = segment->firstOpening();
             if (!opening)
                 continue;
-            const double left = opening->x0 + o, right = opening->x1 + o, top = opening->top;
-            double bottom = opening->bottom;
-            if (p == 1 && bottom - m.onsiteHeight_bottom_main <= 0.0001)
+            double left = opening->x0 + o, right = opening->x1 + o, top = opening->top + dy;
+            double bottom = opening->bottom + dy;
+            // On the bottom joint: the second element's opening runs down to its lower edge.
+            if (p == 1 && opening->bottom - m.onsiteHeight_bottom_main <= 0.0001)
                 bottom = 0;
+            // The part of the opening the element holds: a door cut down through the bottom joint
+            // opens at the element's lower edge, not below its outline; an opening the element
+            // does not reach is none of its own.
+            left = std::max(left, s.contour[0].x);
+            right = std::min(right, s.contour[2].x);
+            bottom = std::max(bottom, s.contour[0].y);
+            top = std::min(top, s.contour[2].y);
+            if (right - left <= 0.0001 || top - bottom <= 0.0001)
+                continue;
             s.openings.push_back({(top - bottom) * (right - left), rectangle(left, bottom, right, top)});
         }
 
@@ -270,12 +285,12 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
             if (!type || type->type < 0 || type->type > 3)
                 continue;
             const Wall_prefab3D::ItemBox box = wall.buildInBox(*item);
-            const double x0 = box.min.x + o, x1 = box.max.x + o, y0 = box.min.y, y1 = box.max.y;
+            const double x0 = box.min.x + o, x1 = box.max.x + o, y0 = box.min.y + dy, y1 = box.max.y + dy;
             UnitechnikMountPart mp;
             mp.area = (y1 - y0) * (x1 - x0);
             mp.height = unitechnikMillimetres(double(box.max.z) - double(box.min.z));
             mp.centreX = unitechnikMillimetres(double(item->position.x) + o);
-            mp.centreY = unitechnikMillimetres(double(item->position.y));
+            mp.centreY = unitechnikMillimetres(double(item->position.y) + dy);
             mp.width = unitechnikMillimetres(x1 - x0);
             mp.length = unitechnikMillimetres(y1 - y0);
             mp.points = rectangle(x0, y0, x1, y1);
@@ -305,7 +320,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                 if (lo[0] > hi[0])
                     continue;
                 const double r = double(bar->radius);
-                const double x0 = lo[0] - r + o, x1 = hi[0] + r + o, y0 = lo[1] - r, y1 = hi[1] + r;
+                const double x0 = lo[0] - r + o, x1 = hi[0] + r + o, y0 = lo[1] - r + dy, y1 = hi[1] + r + dy;
                 UnitechnikMountPart mp;
                 mp.area = (y1 - y0) * (x1 - x0);
                 mp.height = unitechnikMillimetres(hi[2] - lo[2] + 2 * r);
@@ -336,7 +351,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                     r.toWall * (displayed.vertices.empty() ? r.bar->offset
                                                            : displayed.vertices.front().position() + r.bar->offset);
                 rec.startX = (double(start.x) + o) * 1000.0;
-                rec.startY = double(start.y) * 1000.0;
+                rec.startY = (double(start.y) + dy) * 1000.0;
                 rec.height = heightOf(double(start.z), p);
                 SingleLine mapped;
                 ExportFrame barFrame = frame;
@@ -351,7 +366,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                 }
                 if (!mapped.vertices.empty()) {
                     rec.lowX = (lo[0] + o) * 1000.0;
-                    rec.lowY = lo[1] * 1000.0;
+                    rec.lowY = (lo[1] + dy) * 1000.0;
                 }
                 const double halfX = mapped.vertices.empty() ? 0 : (hi[0] - lo[0]) / 2;
                 const double halfY = mapped.vertices.empty() ? 0 : (hi[1] - lo[1]) / 2;
@@ -414,7 +429,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                     const Vector3 at = toWall * girder->getPosition();
                     UnitechnikGirderRecord r;
                     r.startX = (double(at.x) + o) * 1000.0;
-                    r.startY = double(at.y) * 1000.0;
+                    r.startY = (double(at.y) + dy) * 1000.0;
                     r.height = heightOf(double(at.z), 0);
                     SingleLine chordLine, chordLineBase;
                     if (girder->bars[0] && copyBarLines(*girder->bars[0], std::max(0, line), chordLine, chordLineBase)) {
@@ -429,7 +444,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                             r.alongY = std::fabs(hi[0] - lo[0]) < std::fabs(hi[1] - lo[1]);
                             const Vector3 low = toWall * (Vector3(float(lo[0]), float(lo[1]), 0) + girder->bars[0]->offset);
                             r.lowX = (double(low.x) + o) * 1000.0;
-                            r.lowY = double(low.y) * 1000.0;
+                            r.lowY = (double(low.y) + dy) * 1000.0;
                         }
                     }
                     g.records.push_back(r);

@@ -314,6 +314,8 @@ std::string utf8ToAnsi(const std::string& text) { return validUtf8(text); }
 
 std::string ansiToUtf8(const std::string& text) { return validUtf8(text); }
 
+bool isValidUtf8(const std::string& text) { return validUtf8(text) == text; }
+
 // --- JSON answers --------------------------------------------------------------------------------
 
 namespace {

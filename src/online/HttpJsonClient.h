@@ -63,6 +63,9 @@ size_t appendResponse(const char* data, size_t size, size_t count, std::string* 
 // the text up to its first zero byte, turning invalid bytes into U+FFFD.
 std::string utf8ToAnsi(const std::string& text);
 std::string ansiToUtf8(const std::string& text);
+// True when the whole text is valid UTF-8: no zero byte, no broken, overlong or surrogate
+// sequence (the conversions above would change it).
+bool isValidUtf8(const std::string& text);
 
 // A JSON answer as a map of path keys ("data0/code"): strings as they are, integers as decimal
 // text, arrays by key + index, objects by key + "/" + member; reals, booleans and null leave no

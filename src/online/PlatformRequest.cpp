@@ -35,11 +35,17 @@ void PlatformRequest::readReply(std::map<std::string, std::string>& map, const s
     readPlatformReply(map, answer);
 }
 
-void readPlatformReply(std::map<std::string, std::string>& map, const std::string& answer)
+void readPlatformReply(std::map<std::string, std::string>& map, const std::string& answer,
+                       std::set<std::string>* brokenKeys)
 {
     map = parseJsonToMap(answer);
-    for (auto& entry : map)
+    if (brokenKeys)
+        brokenKeys->clear();
+    for (auto& entry : map) {
+        if (brokenKeys && !isValidUtf8(entry.second))
+            brokenKeys->insert(entry.first);
         entry.second = utf8ToAnsi(entry.second);
+    }
 }
 
 }  // namespace zel

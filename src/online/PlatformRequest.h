@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct PlatformRequest : RequestNode {
 using JsonRecord = RequestNode;
 
 // Replaces the map's content with the answer's path keys (parseJsonToMap), values in narrow text.
-void readPlatformReply(std::map<std::string, std::string>& map, const std::string& answer);
+// The keys whose text was not valid UTF-8 (each broken byte now U+FFFD) go to brokenKeys when
+// given, so that a caller can refuse a value it must pass on unchanged.
+void readPlatformReply(std::map<std::string, std::string>& map, const std::string& answer,
+                       std::set<std::string>* brokenKeys = nullptr);
 
 }  // namespace zel

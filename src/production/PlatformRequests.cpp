@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "catalogue/ComponentNumbering.h"
 #include "floor/FloorLayer.h"
@@ -174,10 +175,18 @@ bool findPlatformProject(const std::string& base, const std::string& ticket, con
             *failure = "平台拒绝了请求（HTTP " + std::to_string(status) + "）";
         return false;
     }
-    readPlatformReply(reply, answer);
+    std::set<std::string> broken;
+    readPlatformReply(reply, answer, &broken);
     if (!platformReplySucceeded(reply)) {
         if (failure)
             *failure = "平台拒绝了请求（代码 " + reply["code"] + "）";
+        return false;
+    }
+    // The id goes back to the platform with every upload: one whose bytes were not text would
+    // name another project (its broken bytes replaced), so such a reply is a malformed one.
+    if (broken.count("data0/id") != 0) {
+        if (failure)
+            *failure = "服务器异常";
         return false;
     }
     const std::string& id = reply["data0/id"];

@@ -1,6 +1,7 @@
 // The search results block inside a floor record.
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,13 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
     const StoredIdIndex index(read);
     const StoredIds& byId = index.sorted;
 
+    // A slab is never a hole (of itself or of another slab): after loading, every slab's outline
+    // is made again from its holes, so a slab taken as another's hole would cut it by an outline
+    // that its own remaking then replaces, and the file would read back differently each time.
+    std::set<const SearchResult*> slabs;
+    for (const auto& slab : list(5))
+        slabs.insert(slab.get());
+
     // Connections run both ways. Each result first takes its own stored links in their order, then
     // every partner that lacks the way back gets it at its end: the lists read back as they were
     // saved, so a file keeps its order through any number of saves. A result is never its own
@@ -179,7 +187,10 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
             if (other != result)
                 result->connectBack(other);
         });
-        resolveIds(result->pendingHoleIds, index, [&](const auto& other) { result->addHole(other); });
+        resolveIds(result->pendingHoleIds, index, [&](const auto& other) {
+            if (other != result && slabs.count(other.get()) == 0)
+                result->addHole(other);
+        });
         if (version > 107)
             resolveIds(result->pendingCableBoxIds, index, [&](const auto& other) { result->addCableBox(other); });
         if (version > 264)

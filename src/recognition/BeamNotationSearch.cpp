@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "catalogue/Beam2D_Data.h"
@@ -343,16 +344,49 @@ void clearBeamSettingNames(BPCSearch& results)
             beam->setBeamSettingName({});
 }
 
+namespace {
+
+// The record an earlier search made for a recognised name, to be taken over by this one: made by a
+// search, of the same name stem, and not taken by another record of this store.
+std::shared_ptr<Beam2D_Data> earlierSearchRecord(const PropertyLibrary& library, const std::string& recognizedName,
+                                                 const std::set<std::string>& taken)
+{
+    const std::string stem = nameStem(recognizedName);
+    for (const auto& record : library.snapshot()) {
+        auto beam = std::dynamic_pointer_cast<Beam2D_Data>(record);
+        if (beam && beam->madeBySearch && !taken.count(beam->name) && nameStem(beam->name) == stem)
+            return beam;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void storeRecognizedBeamSettings(BeamNotationSearch& search)
 {
     PropertyLibrary& library = getPropertyLibrary(kPropertyBeamSection);
+    std::set<std::string> taken;
     for (const auto& record : search.recognized) {
         if (!record || (search.beamsOf(*record).empty() && search.itemsOf(*record).empty()))
             continue;
-        // A finished record goes in, so no reader of the library sees it with default values.
-        auto stored = std::make_shared<Beam2D_Data>(library.makeUniqueName(record->name));
-        copyRecognizedValues(*stored, *record);
-        const std::string name = library.insertIfAbsent(stored)->name;
+        // A search run again takes over the record it made before, so that every run does not
+        // leave one more copy of the same setting under the next free number.
+        std::string name;
+        if (const auto earlier = earlierSearchRecord(library, record->name, taken);
+            earlier && library.editRecord(earlier->name, [&](propertyBase& target) {
+                auto& beam = static_cast<Beam2D_Data&>(target);
+                copyRecognizedValues(beam, *record);
+                beam.madeBySearch = true;
+            })) {
+            name = earlier->name;
+        } else {
+            // A finished record goes in, so no reader of the library sees it with default values.
+            auto stored = std::make_shared<Beam2D_Data>(library.makeUniqueName(record->name));
+            copyRecognizedValues(*stored, *record);
+            stored->madeBySearch = true;
+            name = library.insertIfAbsent(stored)->name;
+        }
+        taken.insert(name);
         for (const auto& beam : search.beamsOf(*record))
             beam->setBeamSettingName(name);
         for (const auto& item : search.itemsOf(*record))
@@ -370,8 +404,13 @@ std::vector<BeamNotationSearch*> storePendingBeamSettings(const std::vector<Beam
             pending.push_back(search);
     if (pending.empty())
         return pending;
+    // Only what earlier searches made and nothing uses goes; a setting the user made stays until
+    // the user deletes it, used or not.
     if (purge)
-        getPropertyLibrary(kPropertyBeamSection).purgeUnused();
+        getPropertyLibrary(kPropertyBeamSection).purgeUnused([](const propertyBase& record) {
+            const auto* beam = dynamic_cast<const Beam2D_Data*>(&record);
+            return beam && beam->madeBySearch;
+        });
     for (BeamNotationSearch* search : pending)
         storeRecognizedBeamSettings(*search);
     return pending;

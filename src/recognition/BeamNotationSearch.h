@@ -199,19 +199,20 @@ private:
 void clearBeamSettingNames(BPCSearch& results);
 
 // Application thread only. Every record that beams or imported notations use becomes a record of
-// the beam settings library under a free library name (makeUniqueName: "3F_KL1" is stored as
-// "3F_KL1_1", or "3F_KL1_2" when the library holds a record of that stem), its users take that
-// name; records
-// are stored in the order they were made, so the names do not depend on addresses. Afterwards
-// the search holds no records.
+// the beam settings library, marked as made by a search: it takes over a record an earlier search
+// made of the same name stem (its name and place stay, its values become the new ones), else it
+// goes in under a free library name (makeUniqueName: "3F_KL1" is stored as "3F_KL1_1", or
+// "3F_KL1_2" when the library holds a record of that stem); its users take that name. Records are
+// stored in the order they were made, so the names do not depend on addresses. Afterwards the
+// search holds no records.
 void storeRecognizedBeamSettings(BeamNotationSearch& search);
 
 // Application thread only. The searches whose records are still pending store them. With purge,
-// first, once for all of them, the library drops the records no member uses any more (a search's
-// stored records are used only by its results, which the use test does not see: a purge drops
-// every record of the searches given here, so it belongs before all of a building's searches are
-// stored, as after a load). Null entries and searches with nothing pending are left alone. The
-// searches that stored.
+// first, once for all of them, the library drops the records that searches made and no member
+// uses any more (a search's stored records are used only by its results, which the use test does
+// not see: a purge drops every record of the searches given here, so it belongs before all of a
+// building's searches are stored, as after a load); records the user made stay. Null entries and
+// searches with nothing pending are left alone. The searches that stored.
 std::vector<BeamNotationSearch*> storePendingBeamSettings(const std::vector<BeamNotationSearch*>& searches,
                                                           bool purge);
 

@@ -202,14 +202,15 @@ VideoRecorder::VideoRecorder() = default;
 
 VideoRecorder::~VideoRecorder()
 {
-    // A recorder dropped unfinished still leaves a file a player reads, or none: a video without
-    // a frame, or one whose encoding failed, has no playable stream and is removed.
+    // A recorder dropped unfinished still leaves a file a player reads, or none: finish removes a
+    // video without a frame; one whose encoding failed is only freed and removed.
     const std::string made = encoder_ && !encoder_->finished ? encoder_->fileName : std::string();
-    if (!failed)
+    if (!failed) {
         finish();
-    const bool unplayable = failed || frameCounter == 0;
+        return;
+    }
     freeEncoder();
-    if (!made.empty() && unplayable)
+    if (!made.empty())
         std::remove(made.c_str());
 }
 
@@ -458,7 +459,11 @@ bool VideoRecorder::finish()
         failed = true;
     e.fileOpened = false;
     const bool ok = !failed;
+    // A video without a frame, or one whose writing failed, has no playable stream: it goes.
+    const std::string made = e.fileName;
     freeEncoder();
+    if (!made.empty() && (!ok || frameCounter == 0))
+        std::remove(made.c_str());
     return ok;
 }
 

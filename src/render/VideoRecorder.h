@@ -17,7 +17,8 @@ struct VideoLibraryNames {
 class VideoRecorder {
 public:
     VideoRecorder();
-    // Finishes the file unless encoding failed (a failed recorder is only freed).
+    // Finishes the file unless encoding failed (a failed recorder is only freed and its file
+    // removed).
     ~VideoRecorder();
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;
@@ -50,7 +51,8 @@ public:
     bool writeFrame(const void* pixels, int pixelFormat, uint32_t width, uint32_t height);
 
     // Drains every frame the encoder still holds, writes the trailer, closes the file and frees
-    // the encoder. Returns !failed. Safe to call more than once.
+    // the encoder; a file that holds no frame, or whose writing failed, is removed. Returns
+    // !failed. Safe to call more than once.
     bool finish();
 
     bool isOpened() const { return opened; }

@@ -10,10 +10,10 @@ namespace zel {
 class Loader;
 class RebarBatch;
 
-// Reads the group (none: nothing is read) bounded by the next occurrence of nextTag. True when
-// it read; otherwise the reader stands just before that tag when the tag follows, else where the
-// group's reading left it. The tag is looked for only when the group fails: a group that reads
-// costs no scan of the bytes behind it.
+// Reads the group (none: nothing is read): whole when it reads so and nextTag follows it (or the
+// record is older than the tags), else bounded by the next occurrence of nextTag. True when it
+// read; otherwise the reader stands just before that tag when the tag follows, else where the
+// group's reading left it.
 bool readGroupBoundedByTag(Loader& l, int32_t version, RebarBatch* group, std::string_view nextTag);
 
 // The same, looking for the tag before the group is read (the first form, kept as the reference

@@ -10,6 +10,8 @@
 
 #include "../layout/LayoutRecordBytes.h"
 #include "TestSupport.h"
+#include "catalogue/Beam2D_Data.h"
+#include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/RingRebarProperty.h"
@@ -575,6 +577,65 @@ TEST_F(ModelArchiveTest, MergeSkipsLayoutsKeepsPhaseAndRenamesDuplicates)
     EXPECT_EQ(getPropertyLibrary(kPropertyBeamSection).size(), 3u);
 
     EXPECT_EQ(read(bytes, kProjectOpen), ModelArchiveStatus::Damaged);
+}
+
+// The values kept after the libraries (tie-hole direction, truss value modes) come along when a
+// saved project's libraries are merged into the open one: under the new name of a record the
+// merge renamed, and without touching the open project's record of the file's name.
+TEST_F(ModelArchiveTest, MergeKeepsTheValuesKeptAfterTheLibraries)
+{
+    auto& holes = getPropertyLibrary(kPropertyBeamBuildIn);
+    auto& trusses = getPropertyLibrary(kPropertyWalkingRebar);
+    auto& pipes = getPropertyLibrary(kPropertySteelPipeWalking);
+    std::static_pointer_cast<BeamBuildInProperty>(holes.getOrCreate("H"))->tieHoleDirection = 1;
+    std::static_pointer_cast<WalkingRebarProperty>(trusses.getOrCreate("T"))->topMode = 1;
+    auto pipe = std::static_pointer_cast<WalkingRebarProperty>(pipes.getOrCreate("P"));
+    pipe->sideMode = 1;
+    pipe->bottomMode = 1;
+    const std::string bytes = write();
+
+    for (int kind = 0; kind < kPropertyKindCount; ++kind)
+        getPropertyLibrary(kind).clear();
+    holes.getOrCreate("H");  // the open project's own record of that name, direction 0
+    ASSERT_EQ(read(bytes, kProjectMerge), ModelArchiveStatus::Ok);
+
+    const auto hole = [&](const std::string& name) {
+        const auto r = std::dynamic_pointer_cast<BeamBuildInProperty>(holes.find(name));
+        return r ? r->tieHoleDirection : -1;
+    };
+    const auto modes = [](PropertyLibrary& library, const std::string& name) {
+        const auto r = std::dynamic_pointer_cast<WalkingRebarProperty>(library.find(name));
+        return r ? std::vector<int32_t>{r->topMode, r->sideMode, r->bottomMode} : std::vector<int32_t>{};
+    };
+    EXPECT_EQ(hole("H"), 0);
+    EXPECT_EQ(hole("H_2"), 1);  // the file's H, renamed
+    EXPECT_EQ(modes(trusses, "T"), (std::vector<int32_t>{1, 0, 0}));
+    EXPECT_EQ(modes(pipes, "P"), (std::vector<int32_t>{0, 1, 1}));
+}
+
+// Which beam settings a recognition search made is kept after the libraries, behind the values
+// older readers know, so that a search after reopening still tells them from the user's own.
+TEST_F(ModelArchiveTest, BeamSettingsMadeBySearchesStaySoAfterReopening)
+{
+    auto& beams = getPropertyLibrary(kPropertyBeamSection);
+    beams.getOrCreate("3F_KL9");
+    std::static_pointer_cast<Beam2D_Data>(beams.getOrCreate("3F_KL1_1"))->madeBySearch = true;
+    std::static_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("H"))
+        ->tieHoleDirection = 1;
+    const std::string bytes = write();
+    // The search's record is listed after the tie-hole direction.
+    const size_t extras = bytes.rfind("[PropertyExtras]");
+    ASSERT_NE(extras, std::string::npos);
+    EXPECT_LT(bytes.find("H", extras), bytes.find("3F_KL1_1", extras));
+
+    for (int kind = 0; kind < kPropertyKindCount; ++kind)
+        getPropertyLibrary(kind).clear();
+    ASSERT_EQ(read(bytes), ModelArchiveStatus::Ok);
+    const auto search = std::dynamic_pointer_cast<Beam2D_Data>(beams.find("3F_KL1_1"));
+    const auto user = std::dynamic_pointer_cast<Beam2D_Data>(beams.find("3F_KL9"));
+    ASSERT_TRUE(search && user);
+    EXPECT_TRUE(search->madeBySearch);
+    EXPECT_FALSE(user->madeBySearch);
 }
 
 TEST_F(ModelArchiveTest, LayoutBlocksWithSetsAtEveryArchiveVersion)

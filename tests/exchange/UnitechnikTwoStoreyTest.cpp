@@ -95,7 +95,8 @@ struct TwoStoreyExport : ::testing::Test {
             for (float z : {0.2f, 1.0f})
                 addBar(*second->rxBars, {0, 0.02f, z}, {{-0.05f, 0, 0}, {2.05f, 0, 0}});
             for (float x : {0.5f, 1.5f}) {
-                auto bar = addBar(*second->rzBars, {x, 0.028f, 0}, {{0, 0, -0.1f}, {0, 0, 1.1f}, {0, 0.1f, 1.2f}, {0, 0.2f, 1.2f}});
+                // A bent-up end drawn as a bulge arc that ends the bar.
+                auto bar = addBar(*second->rzBars, {x, 0.028f, 0}, {{0, 0, -0.1f}, {0, 0, 1.1f}, {0, 0.1f, 1.2f}});
                 bar->shape.lines[0].arcMode = 1;
                 bar->shape.lines[0].vertices[2].arcValue = 0.4142f;
             }
@@ -182,12 +183,15 @@ TEST_F(TwoStoreyExport, EveryMemberOfBothStoreysIsWrittenAsAFileThePlantCanRead)
     EXPECT_EQ(mount[0], "001");
     EXPECT_EQ(mount[4].substr(6, 3), "110");
     EXPECT_EQ(mount[4].substr(40, 11), "00110 00010");
-    // The lifting point on the girder: a part of the chord's thickness at its place (the panel's
-    // Y runs against the model's z: 1.5 - 0.6 m), as high as the chord's top.
+    // The lifting point on the girder: a part at its place (the panel's Y runs against the
+    // model's z: 1.5 - 0.6 m), as high as the chord's top; a place on the girder and no device,
+    // it has no size (area, width and length 0) and no outline.
     const auto girderPanel = blockOf(linesOf(pxml / "1YB-3"), "MOUNPART");
-    ASSERT_EQ(girderPanel.size(), 6u);
+    ASSERT_EQ(girderPanel.size(), 5u);
     EXPECT_EQ(girderPanel[0], "001");
+    EXPECT_EQ(girderPanel[4].substr(0, 6), "0.000 ");
     EXPECT_EQ(girderPanel[4].substr(10, 13), "+00500 +00900");
+    EXPECT_EQ(girderPanel[4].substr(23), " +00000 0000 000 00000 00000 00");
     // The turned panel: 1200 along X and 2000 along Y, as its outline.
     EXPECT_EQ(blockOf(linesOf(pxml / "1YB-2"), "SLABDATE")[4].substr(0, 11), "01200 02000");
 

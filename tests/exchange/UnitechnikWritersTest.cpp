@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "RecordingConsole.h"
@@ -19,6 +20,7 @@
 #include "catalogue/WaterStopProperty2.h"
 #include "dxf/ExportDxfParm.h"
 #include "exchange/UnitechnikExport.h"
+#include "exchange/UnitechnikRead.h"
 #include "exchange/UnitechnikWriters.h"
 #include "os/CodePage.h"
 
@@ -144,7 +146,8 @@ TEST_F(WriterFixture, BentBarsAcrossTurnThePanelAndLayTheBarsInTwoTouchingLayers
         bar->shape.lines[0].arcMode = 1;
         bar->shape.lines[0].vertices[2].arcValue = 0.4142f;
     }
-    const auto lines = fileLines(written(*panel));
+    const auto path = written(*panel);
+    const auto lines = fileLines(path);
     const auto records = barRecords(block(lines, "RODSTOCK"));
     ASSERT_EQ(records.size(), 4u);
     for (size_t i = 0; i < 2; ++i) {
@@ -161,6 +164,12 @@ TEST_F(WriterFixture, BentBarsAcrossTurnThePanelAndLayTheBarsInTwoTouchingLayers
     EXPECT_EQ(rod[4].substr(24, 5), "00028");
     EXPECT_EQ(rod[6].substr(24, 5), "00020");
     EXPECT_EQ(rod[6].substr(30, 3), "002");
+    // The arc ends the bar: its 90-degree bend follows the straight leg, and the arc's end is a
+    // last leg of the arc's tangent length (radius 100 mm), after which nothing bends.
+    ASSERT_GT(rod.size(), 8u);
+    EXPECT_EQ(rod[7], "000 01");
+    EXPECT_EQ(rod[8], "01 02 01100 +090 00100 +000");
+    expectReadable(path);
     // The turned panel's contour spans 1200 along X and 2000 along Y.
     const std::string contour = block(lines, "CONTOUR_")[2];
     for (const char* corner : {" +00000 +00000", " +01200 +00000", " +01200 +02000", " +00000 +02000"})
@@ -335,19 +344,27 @@ TEST_F(WriterFixture, WallsOfEachKindWriteTheirElementsAndAreOnlyRead)
         const auto start = [](const std::string& pointLine) {
             return std::make_pair(std::stoi(pointLine.substr(5, 5)), std::stoi(pointLine.substr(12, 5)));
         };
+        // Outline and contents in one frame: the precast part stands on the bottom joint, where the
+        // door starts, and the window sill lies 0.9 m above the wall's foot.
+        const int joint = int(std::lround(wall->precastOffset().y * 1000));
         if (c.kind == 1) {
             const Vector3 o = wall->outerLeafOffset();
             const auto [dx, dy] = start(block(lines, "CONTOUR_", 1)[2]);
-            EXPECT_EQ(start(contour[2]), std::make_pair(int(std::lround(std::fabs(o.x) * 1000)) + dx,
-                                                        int(std::lround(std::fabs(o.y) * 1000)) + dy));
+            // The main part where it stands on the outer leaf, which starts on its own joint.
+            const int up = joint - int(std::lround(o.y * 1000));
+            EXPECT_EQ(start(contour[2]), std::make_pair(int(std::lround(std::fabs(o.x) * 1000)) + dx, up + dy));
             std::snprintf(size, sizeof size, "%05d %05d", int(std::lround(U.x * 1000)), int(std::lround(U.y * 1000)));
             EXPECT_EQ(block(lines, "SLABDATE", 1)[4].substr(0, 11), size);
-            // The door on the bottom joint stands on 0 in the outer leaf, on its own bottom before.
+            // The door on the bottom joint stands on the main part's lower edge in the first
+            // element, on the outer leaf's in the second; the window keeps its height in both.
             const auto first = block(lines, "CUTOUT__"), second = block(lines, "CUTOUT__", 1);
             ASSERT_EQ(first.size(), 5u);
             ASSERT_EQ(second.size(), 5u);
-            EXPECT_EQ(start(first[4]).second, 20 + dy);
+            EXPECT_EQ(start(first[4]).second, up + dy);
             EXPECT_EQ(start(second[4]).second, dy);
+            const int sill = 900 - int(std::lround(o.y * 1000));
+            EXPECT_EQ(start(first[2]).second, sill + dy);
+            EXPECT_EQ(start(second[2]).second, sill + dy);
             // Openings are shifted by the outer leaf's margin, in both elements.
             const int left = int(std::lround((4.0 + std::fabs(o.x)) * 1000)) + dx;
             EXPECT_EQ(start(first[4]).first, left);
@@ -356,10 +373,12 @@ TEST_F(WriterFixture, WallsOfEachKindWriteTheirElementsAndAreOnlyRead)
             const auto [dx, dy] = start(contour[2]);
             EXPECT_GE(dx, 0);
             EXPECT_GE(dy, 0);
-            // The window from x 2 to 3, 0.9 to 2 high, moved with the outline.
+            // The window from x 2 to 3, 0.9 to 2 high, and the door from x 4 on the joint, moved
+            // with the outline.
             const auto cut = block(lines, "CUTOUT__");
-            ASSERT_GE(cut.size(), 3u);
-            EXPECT_EQ(start(cut[2]), std::make_pair(2000 + dx, 900 + dy));
+            ASSERT_EQ(cut.size(), 5u);
+            EXPECT_EQ(start(cut[2]), std::make_pair(2000 + dx, 900 - joint + dy));
+            EXPECT_EQ(start(cut[4]), std::make_pair(4000 + dx, dy));
         }
         // The second element of a two-element wall never has girders.
         int sequence = -1, secondGirders = 0;
@@ -372,6 +391,81 @@ TEST_F(WriterFixture, WallsOfEachKindWriteTheirElementsAndAreOnlyRead)
         expectReadable(path);
         EXPECT_EQ(log.errorCount(), 0);
     }
+}
+
+// Every bar of a wall with a window and a door, on both faces, is written as high as the model
+// holds it above the pallet face (the wall's face at +T/2): bars at one place on the two faces
+// take the two heights of their own faces.
+TEST_F(WriterFixture, WallBarHeightsAreTheModelsDistancesFromThePalletFace)
+{
+    auto wall = addWall(*f.floor, "WQH", 0);
+    UnitechnikExportLog log;
+    ASSERT_EQ(exportWallUnitechnik(*wall, dir.str(), &log), 0);
+    const auto lines = fileLines(dir.path() / wall->name);
+    const auto contour = block(lines, "CONTOUR_");
+    ASSERT_EQ(contour.size(), 3u);
+    const int dx = std::stoi(contour[2].substr(5, 5)), dy = std::stoi(contour[2].substr(12, 5));
+    const double joint = wall->precastOffset().y, face = wall->thickness() / 2;
+
+    // The model: every line of every bar of the wall's parts and of its own groups, at its start
+    // in the wall's elevation (through the nodes of its group's owners), by its place in the file.
+    const auto toWall = [&](const BaseObject& object) {
+        VORN::Matrix4 m = object.getLocalMatrix();
+        for (auto owner = object.getOwner().lock(); owner && owner.get() != wall.get(); owner = owner->getOwner().lock())
+            m = owner->getLocalMatrix() * m;
+        return m;
+    };
+    std::vector<std::shared_ptr<RebarBatch>> groups;
+    for (const auto& [code, list] : wall->classifyRebarBatches(wall->barCarrierParts()))
+        groups.insert(groups.end(), list.begin(), list.end());
+    for (RebarBatch* own : {wall->barGroupCH, wall->barGroupCV, wall->barGroupCS, wall->barGroupE, wall->barGroupF})
+        if (own)
+            groups.push_back(std::dynamic_pointer_cast<RebarBatch>(own->weak_from_this().lock()));
+    std::map<std::pair<int, int>, std::vector<int>> model, file;
+    int frontAndBack[2] = {0, 0};
+    for (const auto& group : groups) {
+        if (!group)
+            continue;
+        const VORN::Matrix4 m = toWall(*group);
+        for (const auto& bar : group->copyRebarList(true))
+            for (size_t i = 0; i < barLineCount(*bar); ++i) {
+                SingleLine displayed, base;
+                if (!copyBarLines(*bar, int32_t(i), displayed, base) || displayed.vertices.empty())
+                    continue;
+                const Vector3 at = m * (displayed.vertices.front().position() + bar->offset);
+                const double height = (face - double(at.z)) * 1000;
+                model[{int(std::lround(at.x * 1000)) + dx, int(std::lround((at.y - joint) * 1000)) + dy}].push_back(
+                    int(std::lround(height)));
+                ++frontAndBack[height < face * 1000 ? 0 : 1];
+            }
+    }
+    EXPECT_GT(frontAndBack[0], 0);
+    EXPECT_GT(frontAndBack[1], 0);
+    const auto rod = block(lines, "RODSTOCK");
+    for (size_t i = 1; i + 1 < rod.size(); ++i)
+        if (rod[i].size() == 75) {
+            file[{std::stoi(rod[i].substr(37, 6)), std::stoi(rod[i].substr(44, 6))}].push_back(
+                std::stoi(rod[i + 1].substr(24, 5)));
+            ++i;
+        }
+    ASSERT_FALSE(file.empty());
+    size_t matched = 0;
+    for (auto& [place, heights] : file) {
+        SCOPED_TRACE(std::to_string(place.first) + ", " + std::to_string(place.second));
+        auto found = model.find(place);
+        ASSERT_NE(found, model.end()) << "a bar record at no bar of the model";
+        std::vector<int> expected = found->second;
+        std::sort(expected.begin(), expected.end());
+        std::sort(heights.begin(), heights.end());
+        ASSERT_EQ(heights.size(), expected.size());
+        for (size_t k = 0; k < heights.size(); ++k)
+            EXPECT_NEAR(heights[k], expected[k], 1);
+        matched += heights.size();
+    }
+    size_t bars = 0;
+    for (const auto& [place, heights] : model)
+        bars += heights.size();
+    EXPECT_EQ(matched, bars) << "every bar of the model is written";
 }
 
 }  // namespace

@@ -7,6 +7,10 @@ lines ended by CR LF). It reads every file of a folder and checks what a precast
 - no negative coordinate anywhere (outline, openings, embedded parts, bar and girder starts):
   the pallet's machines refuse them;
 - the element's dimensions X and Y in SLABDATE equal the extent of its own CONTOUR_;
+- every opening, embedded part's centre and girder start lies inside the element's outline, every bar
+  crosses it where it lies (its Y for a bar along X, its X for a bar along Y) and reaches into it
+  along its run, and every bar height lies within the element's thickness: outline and contents
+  are in one frame;
 - no two bar records (two girder records, two openings, two embedded parts) of one element alike
   in every field but their number;
 - the files are exactly the members expected, one file a member, named as the member and holding
@@ -105,7 +109,7 @@ def slabdate(r, element):
     r.word(b"SLABDATE")
     r.word(b"610")
     element["name"] = r.next(91, "the element line")[0:15].decode("cp936").rstrip(" ")
-    r.next(66, "the area, weight and thickness line")
+    element["thickness"] = int(r.next(66, "the area, weight and thickness line")[37:41])
     r.word(b"01")
     kind = r.next()
     if not kind.startswith(b"01 00 "):
@@ -133,6 +137,7 @@ def contour(r, element):
     xs = [p[0] for p in chain]
     ys = [p[1] for p in chain]
     element["contour"] = (max(xs) - min(xs), max(ys) - min(ys))
+    element["outline"] = chain
 
 
 def cutouts(r, element):
@@ -144,7 +149,9 @@ def cutouts(r, element):
         head = r.next(52, "an opening's head line")
         if int(head[0:2]) != k + 1:
             r.fault("opening %d numbered %r" % (k + 1, head[0:2]))
-        key = (head[2:], tuple(points(r, int(head[50:52]), element)))
+        chain = points(r, int(head[50:52]), element)
+        element["inside"].append(("opening %d" % (k + 1), chain))
+        key = (head[2:], tuple(chain))
         if key in seen:
             element["duplicates"].append("openings %d and %d" % (seen[key], k + 1))
         else:
@@ -168,7 +175,10 @@ def mountparts(r, element):
         for field in (line[10:16], line[17:23]):
             if number(field) < 0:
                 element["negatives"].append("embedded part centre %r" % field)
-        key = (first[3:], line, tuple(points(r, int(line[52:54]), element)))
+        chain = points(r, int(line[52:54]), element)
+        # A lifting anchor reaches out of the concrete: its centre lies in the element.
+        element["inside"].append(("embedded part %d centre" % (k + 1), [(number(line[10:16]), number(line[17:23]))]))
+        key = (first[3:], line, tuple(chain))
         if key in seen:
             element["duplicates"].append("embedded parts %d and %d" % (seen[key], k + 1))
         else:
@@ -191,6 +201,8 @@ def rodstock(r, element):
         for what, field in (("start X", a[37:43]), ("start Y", a[44:50])):
             if number(field) < 0:
                 element["negatives"].append("bar %d %s %r" % (k + 1, what, field))
+        element["bars"].append((k + 1, number(a[37:43]), number(a[44:50]), int(a[31:36]), a[58:62] == b"+090",
+                                int(b[24:29])))
         if b[30:33] == b"002":
             record.append(r.next(6, "bending line 1"))
             record.append(r.next())
@@ -215,6 +227,7 @@ def girders(r, element):
         for what, field in (("start X", a[31:37]), ("start Y", a[38:44])):
             if number(field) < 0:
                 element["negatives"].append("girder %d %s %r" % (k + 1, what, field))
+        element["inside"].append(("girder %d start" % (k + 1), [(number(a[31:37]), number(a[38:44]))]))
         key = a[3:] + b"|" + b
         if key in seen:
             element["duplicates"].append("girder records %d and %d" % (seen[key], k + 1))
@@ -222,6 +235,47 @@ def girders(r, element):
             seen[key] = k + 1
     r.word(b"END")
     element["girders"] += count
+
+
+def inside(point, outline):
+    """Whether the point lies inside the closed outline or on it (1 mm either way)."""
+    x, y = point
+    n = len(outline)
+    for i in range(n - 1):
+        (ax, ay), (bx, by) = outline[i], outline[i + 1]
+        dx, dy = bx - ax, by - ay
+        length2 = dx * dx + dy * dy
+        t = 0 if length2 == 0 else max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length2))
+        if (x - ax - t * dx) ** 2 + (y - ay - t * dy) ** 2 <= 1:
+            return True
+    crossings = 0
+    for i in range(n - 1):
+        (ax, ay), (bx, by) = outline[i], outline[i + 1]
+        if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+            crossings += 1
+    return crossings % 2 == 1
+
+
+def outside_faults(e):
+    """What of the element does not lie in its outline."""
+    outline = e["outline"]
+    faults = []
+    for what, chain in e["inside"]:
+        for p in chain:
+            if not inside(p, outline):
+                faults.append("%s: point (%d, %d) outside the outline" % (what, p[0], p[1]))
+                break
+    xs = [p[0] for p in outline]
+    ys = [p[1] for p in outline]
+    for number_, x, y, length, along_y, height in e["bars"]:
+        across, low, high = (x, min(xs), max(xs)) if along_y else (y, min(ys), max(ys))
+        run, run_low, run_high = (y, min(ys), max(ys)) if along_y else (x, min(xs), max(xs))
+        if not low - 1 <= across <= high + 1 or run + length < run_low or run - length > run_high:
+            faults.append("bar %d at (%d, %d), %d long along %s, outside the outline" %
+                          (number_, x, y, length, "Y" if along_y else "X"))
+        if not 0 <= height <= e["thickness"]:
+            faults.append("bar %d %d mm high in an element %d mm thick" % (number_, height, e["thickness"]))
+    return faults
 
 
 def read_file(path):
@@ -235,7 +289,7 @@ def read_file(path):
     elements = []
     while r.peek() is not None:
         element = {"negatives": [], "duplicates": [], "openings": 0, "mountparts": 0, "records": 0, "bent": 0,
-                   "girders": 0}
+                   "girders": 0, "inside": [], "bars": []}
         element["code"] = header(r)
         slabdate(r, element)
         contour(r, element)
@@ -280,6 +334,8 @@ def main(folder, expected_file):
             if e["size"] != e["contour"]:
                 faults.append("%s: SLABDATE dimensions X/Y %d x %d, its contour %d x %d" %
                               ((where,) + e["size"] + e["contour"]))
+            for n in outside_faults(e):
+                faults.append("%s: %s" % (where, n))
             for n in e["negatives"]:
                 faults.append("%s: negative coordinate: %s" % (where, n))
             for d in e["duplicates"]:

@@ -267,6 +267,40 @@ TEST_F(PlatformRequestsTest, ARefusalByTheReplysOwnCodeOrNoAnswerIsNoFoundProjec
     EXPECT_EQ(failure, "");
 }
 
+// The project id goes back with every upload: an id whose bytes are not UTF-8 text is refused as
+// a malformed reply (it would reach the platform with its broken bytes replaced), while a valid
+// id is taken byte for byte, even one that holds the replacement character itself.
+TEST_F(PlatformRequestsTest, AProjectIdThatIsNoUtf8TextIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::string id;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a stray byte", "prj\xFF" "77", false},
+        {"a cut sequence", "prj-\xE7\xA4", false},
+        {"an overlong slash", "prj\xC0\xAF" "77", false},
+        {"a surrogate", "prj\xED\xA0\x80", false},
+        {"plain text", "prj-77", true},
+        {"Chinese text", "项目-77", true},
+        {"the replacement character itself", "prj\xEF\xBF\xBD" "77", true},
+    };
+    for (const Case& c : cases) {
+        const PlatformPost post = [&c](const std::string&, const std::string&, std::string& answer, long* status) {
+            answer = R"({"code":0,"data":[{"code":"P-001","name":"x","id":")" + c.id + R"("}]})";
+            *status = 200;
+            return int(kPostDone);
+        };
+        std::map<std::string, std::string> reply;
+        std::string projectId = "kept";
+        std::string failure;
+        EXPECT_EQ(findPlatformProject("http://x", "T", "P-001", projectId, reply, post, &failure), c.found) << c.what;
+        EXPECT_EQ(projectId, c.found ? c.id : std::string("kept")) << c.what;
+        EXPECT_EQ(failure, c.found ? "" : "服务器异常") << c.what;
+    }
+}
+
 TEST_F(PlatformRequestsTest, ProjectWithoutAnIdIsNotFound)
 {
     StubProcess stub("platform_stub.py", {"--requests", "1", "--projects", R"([{"code": "P-001", "name": "x"}])"});

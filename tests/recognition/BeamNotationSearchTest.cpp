@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
+#include "catalogue/PropertyLibraryUsers.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationParser.h"
 #include "recognition/SearchResult.h"
@@ -101,6 +103,94 @@ TEST(BeamNotationSearch, StoringIntoTheLibrary)
     EXPECT_EQ(library.size(), 5u);
     EXPECT_EQ(run(), names);  // the same names on every run
     library.clear();
+}
+
+// Members of the model use the names a test gives; nothing else is asked of the model.
+class NamesInUse : public PropertyLibraryUsers {
+public:
+    std::set<std::string> used;
+    bool isNameInUse(int kind, const std::string& name) override
+    {
+        return kind == kPropertyBeamSection && used.count(name) != 0;
+    }
+    void refreshUsers(int, const std::string&) override {}
+    void renameReferences(int, const std::string&, const std::string&) override {}
+};
+
+class BeamSettingsOfSearches : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        library.clear();
+        saved = propertyLibraryUsers();
+        setPropertyLibraryUsers(users);
+    }
+    void TearDown() override
+    {
+        setPropertyLibraryUsers(saved);
+        library.clear();
+    }
+    // One finished search of floor 3: KL1 (0.3 wide) on one beam, waiting to be stored.
+    void search(BeamNotationSearch& s, std::shared_ptr<SearchResult>& beam, float width = 0.3f)
+    {
+        beam = std::make_shared<SearchResult>(3);
+        const auto kl1 = s.findOrAddRecognized("KL1");
+        kl1->width = width;
+        s.assignBeam(kl1, beam);
+        s.prefixFloorNames("3");
+        s.recordsPending = true;
+    }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& r : library.snapshot())
+            out.push_back(r->name);
+        return out;
+    }
+    PropertyLibrary& library = getPropertyLibrary(kPropertyBeamSection);
+    std::shared_ptr<NamesInUse> users = std::make_shared<NamesInUse>();
+    std::shared_ptr<PropertyLibraryUsers> saved;
+};
+
+// A finished search drops only what earlier searches made and nothing uses: the settings the
+// user made stay, used or not.
+TEST_F(BeamSettingsOfSearches, AFinishedSearchKeepsTheUsersSettings)
+{
+    library.getOrCreate("3F_KL9");  // made by the user for members to come
+    std::static_pointer_cast<Beam2D_Data>(library.getOrCreate("3F_L5_1"))->madeBySearch = true;  // an old search's, unused
+    BeamNotationSearch s;
+    std::shared_ptr<SearchResult> beam;
+    search(s, beam);
+    storePendingBeamSettings({&s}, true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"3F_KL9", "3F_KL1_1"}));
+    EXPECT_EQ(beam->getBeamSettingName(), "3F_KL1_1");
+    const auto stored = std::static_pointer_cast<Beam2D_Data>(library.find("3F_KL1_1"));
+    const auto users = std::static_pointer_cast<Beam2D_Data>(library.find("3F_KL9"));
+    ASSERT_TRUE(stored && users);
+    EXPECT_TRUE(stored->madeBySearch);
+    EXPECT_FALSE(users->madeBySearch);
+}
+
+// Each return to recognition runs the search again. Its record stays in use by the members built
+// from it, and the next run takes it over instead of adding 3F_KL1_2, 3F_KL1_3, ... beside it; the
+// values are those of the last run. A user's record of the same stem is never taken over.
+TEST_F(BeamSettingsOfSearches, ASearchRunAgainTakesOverTheRecordItMadeBefore)
+{
+    library.getOrCreate("3F_KL1");  // the user's
+    std::shared_ptr<SearchResult> beam;
+    for (float width : {0.3f, 0.3f, 0.35f}) {
+        BeamNotationSearch s;
+        search(s, beam, width);
+        storePendingBeamSettings({&s}, true);
+        users->used.insert(beam->getBeamSettingName());  // members built from it
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"3F_KL1", "3F_KL1_2"}));
+    EXPECT_EQ(beam->getBeamSettingName(), "3F_KL1_2");
+    const auto taken = std::static_pointer_cast<Beam2D_Data>(library.find("3F_KL1_2"));
+    const auto users = std::static_pointer_cast<Beam2D_Data>(library.find("3F_KL1"));
+    ASSERT_TRUE(taken && users);
+    EXPECT_FLOAT_EQ(taken->width, 0.35f);
+    EXPECT_FLOAT_EQ(users->width, 0.0f);
 }
 
 // A label from its lines, grade glyphs written as ③ (grade 2).

@@ -139,7 +139,12 @@ inline bool referenceReadRecords(BPCSearch& s, Loader& l, int32_t version)
     }
     for (const auto& entry : byId) {
         const std::shared_ptr<SearchResult>& result = entry.second;
-        referenceResolveIds(result->pendingHoleIds, byId, [&](const auto& other) { result->addHole(other); });
+        // A slab is no hole, of itself or of another slab.
+        referenceResolveIds(result->pendingHoleIds, byId, [&](const auto& other) {
+            const auto& slabs = s.list(5);
+            if (other != result && std::find(slabs.begin(), slabs.end(), other) == slabs.end())
+                result->addHole(other);
+        });
         if (version > 107)
             referenceResolveIds(result->pendingCableBoxIds, byId, [&](const auto& other) { result->addCableBox(other); });
         if (version > 264)

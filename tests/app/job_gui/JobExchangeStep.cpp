@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <set>
 
@@ -483,6 +484,9 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
     std::map<std::string, std::string> kindOfId;  // identifier text -> "SlabPanel" or "Component"
     // identifier text -> the elevations of its floor's storeys (bottom, top)
     std::map<std::string, std::pair<double, double>> levelsOfId;
+    // The member's plan extent in the building (x min, z min, x max, z max): its world bounds,
+    // with its bars and items, moved from where the view shows its floor to the floor's own place.
+    std::map<std::string, std::array<double, 4>> planOfId;
     std::vector<double> storeyTops;  // where each storey group stands, in the scene's order
     std::vector<double> storeyBottoms;
     for (const auto& f : objects.currentBuilding().floors) {
@@ -502,7 +506,15 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
             stairParts += stair->collectFlights(false).size() + stair->collectPlatforms(false).size();
         std::vector<std::shared_ptr<BaseObject>> members;
         collectMembers(*f, members);
+        VORN::Vector3 shownAt, shownScale;
+        VORN::Quaternion shownTurn;
+        layer.worldTransform(shownAt, shownTurn, shownScale);
+        const VORN::Vector3 planShift = layer.getPosition() - shownAt;
         for (const auto& m : members) {
+            const VORN::Aabb world = m->getWorldBounds(false, ~0u);
+            if (world.isFinite())
+                planOfId[idText(m->uniqueId)] = {world.getMinimum().x + planShift.x, world.getMinimum().z + planShift.z,
+                                                 world.getMaximum().x + planShift.x, world.getMaximum().z + planShift.z};
             if (dynamic_cast<subPlate*>(m.get()))
                 kindOfId[idText(m->uniqueId)] = "SlabPanel";
             else if (dynamic_cast<Beam2*>(m.get()) || dynamic_cast<Column2*>(m.get()) ||
@@ -591,6 +603,22 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
             const auto [bottom, top] = levelsOfId[id];
             EXPECT_GE(centre["y"].asDouble(), bottom - 1e-3) << read;
             EXPECT_LE(centre["y"].asDouble(), top + 1e-3) << read;
+            // Across the plan too: the box (x and z) lies where the member stands, within its
+            // extent with its bars, and is no flat or empty box.
+            const Json::Value& half = record["info"]["box"]["half_size"];
+            ASSERT_TRUE(planOfId.count(id)) << read;
+            const std::array<double, 4> plan = planOfId[id];
+            const double x = centre["x"].asDouble(), z = centre["z"].asDouble();
+            const double hx = half["x"].asDouble(), hz = half["z"].asDouble();
+            EXPECT_GT(hx, 1e-3) << read;
+            EXPECT_GT(hz, 1e-3) << read;
+            EXPECT_GE(x - hx, plan[0] - 1e-3) << read;
+            EXPECT_LE(x + hx, plan[2] + 1e-3) << read;
+            EXPECT_GE(z - hz, plan[1] - 1e-3) << read;
+            EXPECT_LE(z + hz, plan[3] + 1e-3) << read;
+            // The concrete fills most of that extent: not a box of a part of the member.
+            EXPECT_GT(2 * hx, 0.5 * (plan[2] - plan[0])) << read;
+            EXPECT_GT(2 * hz, 0.5 * (plan[3] - plan[1])) << read;
         }
     }
 }

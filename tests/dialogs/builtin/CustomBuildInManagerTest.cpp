@@ -411,6 +411,53 @@ TEST_F(CustomBuildInManagerTest, EditsUndoInsideTheDialogAndHidingAppliesThem)
     EXPECT_EQ(users->refreshed[0], std::make_pair(int(kPropertyBeamSection), name));
 }
 
+// Values the record's bytes have no room for (the tie-hole direction of a beam built-in type,
+// the value modes of truss records) come back with undo and go forward again with redo.
+TEST_F(CustomBuildInManagerTest, UndoGivesBackValuesOutsideTheRecordsBytes)
+{
+    const std::string hole = openWithRecord(kPropertyBeamBuildIn);
+    manager->chooseListItem("mPullMouldEle", 1);
+    const auto direction = [&] {
+        return std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).find(hole))
+            ->tieHoleDirection;
+    };
+    ASSERT_EQ(direction(), 1);
+    ASSERT_EQ(undo.activeRecords().size(), 1u);
+    undo.undo();
+    EXPECT_EQ(direction(), 0);
+    undo.redo();
+    EXPECT_EQ(direction(), 1);
+    manager->setVisible(false);
+
+    struct Case {
+        int kind;
+        const char* box;
+        int WalkingRebarProperty::*mode;
+        int32_t before, after;
+    };
+    for (const Case& c : {Case{kPropertyWalkingRebar, "mWalkingRebar_top", &WalkingRebarProperty::topMode, 0, 1},
+                          Case{kPropertyWalkingRebar, "mWalkingRebar_side", &WalkingRebarProperty::sideMode, 1, 0},
+                          Case{kPropertySteelPipeWalking, "SteelPipeWalk_side", &WalkingRebarProperty::bottomMode, 1, 0}}) {
+        const std::string name = openWithRecord(c.kind);
+        getPropertyLibrary(c.kind).editRecord(name, [&](propertyBase& r) {
+            static_cast<WalkingRebarProperty&>(r).*c.mode = c.before;
+        });
+        const auto truss = [&] {
+            return std::dynamic_pointer_cast<WalkingRebarProperty>(getPropertyLibrary(c.kind).find(name));
+        };
+        const float top = truss()->diameter_top, side = truss()->diameter_side;
+        ASSERT_TRUE(manager->acceptNumber(c.kind, c.box, "14")) << c.box;
+        ASSERT_EQ((*truss()).*c.mode, c.after) << c.box;
+        undo.undo();
+        EXPECT_EQ((*truss()).*c.mode, c.before) << c.box;
+        EXPECT_FLOAT_EQ(truss()->diameter_top, top) << c.box;
+        EXPECT_FLOAT_EQ(truss()->diameter_side, side) << c.box;
+        undo.redo();
+        EXPECT_EQ((*truss()).*c.mode, c.after) << c.box;
+        manager->setVisible(false);
+    }
+}
+
 TEST_F(CustomBuildInManagerTest, PurgeKeepsRecordsInUse)
 {
     manager->openKind(kPropertyCableBox);

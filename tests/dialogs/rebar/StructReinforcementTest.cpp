@@ -13,6 +13,7 @@
 
 #include "../../ui/MainWindowFixture.h"
 #include "app/GraphicsSystem.h"
+#include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_StructReinforcement.h"
 #include "export/PanelRegeneration.h"
 #include "slab/Plate.h"
@@ -226,6 +227,28 @@ TEST_F(StructReinforcement, ApplyMatchesTheTwelvePassesAndIsOneUndoStep)
     EXPECT_EQ(texts(), typed);
     UndoStack::getSingleton().redo();
     EXPECT_TRUE(same(*turned->effectivePlateSetting(), reference(true)));
+}
+
+// A region whose panels cannot be laid out again (gone from the model while still selected):
+// the apply goes back, the console says so in the slab settings panel's words, and the boxes show
+// the values in force before the apply.
+TEST_F(StructReinforcement, AFailedRegenerationTakesTheApplyBackAndSaysSo)
+{
+    auto plate = region(0, 1);
+    plateSetting s;
+    s.setBottomBarDiameterZ(0.014f);
+    plate->setOwnSetting(s);
+    read(plate);
+    const auto shown = texts();
+    const plateSetting start = *plate->effectivePlateSetting();
+    plate->setRemoved(true, false, false);
+    typeAll({"12", "10", "150", "180", "20", "30"});
+    apply({plate});
+    EXPECT_EQ(lastMessage(), GUI_PlateSettings::kEditTakenBackText);
+    EXPECT_FLOAT_EQ(plate->effectivePlateSetting()->bottomBarDiameterZ, start.bottomBarDiameterZ);
+    EXPECT_FLOAT_EQ(plate->effectivePlateSetting()->bottomBarSpacingX, start.bottomBarSpacingX);
+    EXPECT_EQ(texts(), shown);
+    EXPECT_NEAR(dialog->mainDiameter, 0.014f, 1e-6f);
 }
 
 TEST_F(StructReinforcement, ApplyWithoutSlabsRefusesAndRecordsNothing)

@@ -185,21 +185,28 @@ TEST_F(VideoRecorderTest, OneFrameAndDestructionStillGiveASoundFile)
 }
 
 // A recorder dropped without finish, whatever it holds (no frame, many frames still in the
-// encoder, a failed encode), leaves a file ffprobe reads, or no file at all.
+// encoder, a failed encode), or finished with no frame, leaves a file ffprobe reads with every
+// frame, or no file at all: only the video with frames is kept.
 TEST_F(VideoRecorderTest, DroppedRecorderLeavesAReadableFileOrNone)
 {
     struct Case {
         const char* name;
         int frames;
         bool failAfter;
+        bool finished;
+        bool kept;
     };
-    const Case cases[] = {{"none.mp4", 0, false}, {"many.mp4", 40, false}, {"failed.mp4", 5, true}};
+    const Case cases[] = {{"none.mp4", 0, false, false, false},
+                          {"many.mp4", 40, false, false, true},
+                          {"failed.mp4", 5, true, false, false},
+                          {"finished-none.mp4", 0, false, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = dir.path() / c.name;
         {
             VideoRecorder recorder;
             ASSERT_TRUE(recorder.open(file.string(), 64, 48, 100000, 10));
+            ASSERT_TRUE(std::filesystem::exists(file));
             for (int i = 0; i < c.frames; ++i) {
                 const auto px = testPicture(64, 48, i);
                 ASSERT_TRUE(recorder.writeFrame(px.data(), VORN::PF_A8R8G8B8, 64, 48));
@@ -207,13 +214,16 @@ TEST_F(VideoRecorderTest, DroppedRecorderLeavesAReadableFileOrNone)
             // An encoder that refused a frame: the recorder has failed.
             if (c.failAfter)
                 recorder.failed = true;
+            if (c.finished)
+                EXPECT_TRUE(recorder.finish());
         }
-        if (!std::filesystem::exists(file))
+        ASSERT_EQ(std::filesystem::exists(file), c.kept);
+        if (!c.kept)
             continue;
         auto info = videocheck::probe(file);
-        EXPECT_EQ(info["codec_name"], "h264") << c.name;
-        if (!c.failAfter)
-            EXPECT_EQ(info["nb_read_frames"], std::to_string(c.frames));
+        EXPECT_EQ(info["codec_name"], "h264");
+        EXPECT_EQ(info["nb_read_frames"], std::to_string(c.frames));
+        EXPECT_EQ(videocheck::decodeErrors(file), "");
     }
 }
 

@@ -180,6 +180,7 @@ TEST_F(WallSettingOpeningsTest, EverySettingKeepsTheOpeningsInTheModelTheDrawing
     const std::vector<SettingCase> cases = everySettingCase();
     ASSERT_FALSE(cases.empty());
     std::vector<std::vector<HeldOpening>> expected;
+    std::vector<int> joints;  // where each wall's precast part starts above its foot, mm
     const std::string drawing = (dir.path() / "elevations.dxf").string();
     auto elevations = std::make_shared<DXF_IO>();
     ASSERT_TRUE(elevations->newDocument(drawing, false));
@@ -239,6 +240,7 @@ TEST_F(WallSettingOpeningsTest, EverySettingKeepsTheOpeningsInTheModelTheDrawing
         ASSERT_EQ(exportWallUnitechnik(*wall, dir.str(), &log), 0);
         files.push_back((dir.path() / wall->name).string());
         expected.push_back(want);
+        joints.push_back(int(std::lround(wall->precastOffset().y * 1000)));
     }
     ASSERT_TRUE(elevations->save()) << elevations->lastError();
 
@@ -296,7 +298,8 @@ TEST_F(WallSettingOpeningsTest, EverySettingKeepsTheOpeningsInTheModelTheDrawing
         EXPECT_EQ(times.size(), 1u) << "marks differ between " << described(want);
         EXPECT_GE(*times.begin(), 2u) << "marks of " << described(want);
         // The first element of the Unitechnik file holds both openings at their sizes, each inside
-        // the element's outline and as far from its start as on the wall.
+        // the element's outline and as far from its start as on the wall: as much of each as the
+        // precast part holds, a door standing below a raised bottom joint from the part's edge.
         const Box frame = outline[i][0];
         std::vector<Box> cut = cutouts[i][0];
         if (!outline[i].count(0) || cut.size() != want.size()) {
@@ -307,7 +310,9 @@ TEST_F(WallSettingOpeningsTest, EverySettingKeepsTheOpeningsInTheModelTheDrawing
         for (size_t k = 0; k < want.size(); ++k) {
             const Box& b = cut[k];
             EXPECT_EQ(b[2] - b[0], want[k].width()) << k;
-            EXPECT_EQ(b[3] - b[1], want[k].height()) << k;
+            const int held = std::max(want[k].bottom, joints[i]);
+            EXPECT_EQ(b[3] - b[1], want[k].top - held) << k;
+            EXPECT_EQ(b[1] - frame[1], held - joints[i]) << k;
             EXPECT_EQ(b[0] - frame[0], want[k].x0) << k;
             EXPECT_TRUE(b[0] >= frame[0] && b[1] >= frame[1] && b[2] <= frame[2] && b[3] <= frame[3])
                 << k << ": opening " << b[0] << "," << b[1] << ".." << b[2] << "," << b[3] << " outline " << frame[0]
