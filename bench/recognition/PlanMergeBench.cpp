@@ -3,6 +3,9 @@
 // segments through one point, against the former merge that tries every pair pass after pass,
 // on the same lines in the same run. And the links of 1,000 results that all meet at one point
 // (every pair linked both ways), against the same lists searched end to end for each new link.
+// Lines are only tried against lines of neighbouring directions, so a beam whose directions lie
+// further apart than the angle tolerance merges in about n log n; packed closer than that (3,000
+// directions in half a turn) the merge grows with the square of the lines again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,7 +27,7 @@ using Plan = SegmentProcessor::PlanSegment;
 // three overlapping pieces in a shuffled order.
 std::vector<Plan> crossingBeam(int n)
 {
-    std::mt19937 random(unsigned(n));
+    std::mt19937 random{unsigned(n)};
     std::uniform_real_distribution<float> near(-0.5f, 0.5f);
     std::vector<Plan> lines;
     for (int i = 0; i < n; ++i) {
