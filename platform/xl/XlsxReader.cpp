@@ -22,14 +22,16 @@ namespace xl::detail {
 
 namespace {
 
-// A whole part may not inflate beyond this: a few hundred bytes of zip can claim gigabytes. A sheet
-// of this size holds about a million cells, far more than any book this program reads.
-constexpr std::size_t kMaxPartSize = 128u << 20;
+// A whole part may not inflate beyond this: a few hundred bytes of zip can claim gigabytes. A
+// sheet of this size holds some million cells, more than any book this program reads.
+constexpr std::size_t kMaxPartSize = 64u << 20;
 // The parsed tree takes some 64 bytes per element and per attribute whatever their length, so a
 // part of empty elements costs sixteen times its size: each part may hold at most this many of
-// them (counted as its '<' and '=', an overestimate), some 250 MB of tree.
-constexpr std::size_t kMaxPartMarkup = 4u << 20;
-// Texts given to cells in all: one long shared string referenced by many cells is copied into each.
+// them (counted as its '<' and '=', an overestimate), some 130 MB of tree.
+constexpr std::size_t kMaxPartMarkup = 2u << 20;
+// What the cells of the whole book may hold: each takes some hundred bytes however short its
+// part's text, and one long shared string given to many cells is copied into each.
+constexpr std::size_t kMaxCells = 1u << 20;
 constexpr std::size_t kMaxCellText = 64u << 20;
 
 struct XlsxReadError {
@@ -393,9 +395,15 @@ std::vector<Format*> readStyles(const Package& pkg, Book& book, const std::strin
     return xfs;
 }
 
+// What the cells read so far hold, against kMaxCells and kMaxCellText.
+struct CellBudget {
+    std::size_t cells = 0;
+    std::size_t text = 0;
+};
+
 void readXlsxSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& part,
                const std::vector<std::string>& strings, const std::vector<Format*>& xfs,
-               std::map<std::string, int>& mediaIds, std::size_t& cellText) {
+               std::map<std::string, int>& mediaIds, CellBudget& budget) {
     auto bytes = pkg.read(part);
     if (!bytes) throw XlsxReadError{"missing sheet " + part};
     pugi::xml_document doc = parseXml(*bytes, part);
@@ -436,9 +444,13 @@ void readXlsxSheet(const Package& pkg, Book& book, Sheet& sheet, const std::stri
             Format* f = nullptr;
             if (parseInt(c.attribute("s").value(), &style) && style >= 0 && static_cast<std::size_t>(style) < xfs.size())
                 f = xfs[static_cast<std::size_t>(style)];
+            auto charge = [&](std::size_t text) {
+                budget.text += text;
+                if (++budget.cells > kMaxCells || budget.text > kMaxCellText)
+                    throw XlsxReadError{"part too large: " + part};
+            };
             auto writeText = [&](std::string_view text) {
-                cellText += text.size();
-                if (cellText > kMaxCellText) throw XlsxReadError{"part too large: " + part};
+                charge(text.size());
                 sheet.writeStr(row, col, text, f);
             };
             if (t == "inlineStr") {
@@ -451,12 +463,16 @@ void readXlsxSheet(const Package& pkg, Book& book, Sheet& sheet, const std::stri
             } else if (t == "str") {
                 writeText(unescapeText(v.text().get()));
             } else if (t == "b") {
+                charge(0);
                 ReaderAccess::setFlagCell(sheet, row, col, CELLTYPE_BOOLEAN, std::strcmp(v.text().get(), "1") == 0, f);
             } else if (t == "e") {
+                charge(0);
                 ReaderAccess::setFlagCell(sheet, row, col, CELLTYPE_ERROR, 0, f);
             } else if (v) {
                 double d = 0;
-                if (parseDouble(v.text().get(), &d)) sheet.writeNum(row, col, d, f);
+                if (!parseDouble(v.text().get(), &d)) return;
+                charge(0);
+                sheet.writeNum(row, col, d, f);
             }
         });
     });
@@ -508,14 +524,14 @@ void readBook(Book& book, std::string_view bytes) {
     const std::vector<Format*> xfs = readStyles(pkg, book, stylesPart);
 
     std::map<std::string, int> mediaIds;
-    std::size_t cellText = 0;
+    CellBudget budget;
     forChildren(child(child(wb, "workbook"), "sheets"), "sheet", [&](pugi::xml_node s) {
         const char* id = attr(s, "id");
         auto it = id ? rels.find(id) : rels.end();
         if (it == rels.end()) throw XlsxReadError{"sheet without part"};
         if (!endsWith(it->second.type, "/worksheet")) return;  // chart sheets and the like
         Sheet* sheet = book.addSheet(std::string_view(s.attribute("name").value()));
-        readXlsxSheet(pkg, book, *sheet, it->second.target, strings, xfs, mediaIds, cellText);
+        readXlsxSheet(pkg, book, *sheet, it->second.target, strings, xfs, mediaIds, budget);
     });
 }
 

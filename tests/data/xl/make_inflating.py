@@ -5,6 +5,8 @@ usage: make_inflating.py KIND OUT
   sheet-cells   a sheet of 6,000,000 empty cells (66 MB)
   sst-empty     a shared-string table of 6,000,000 empty items (30 MB)
   sst-long      one 40 MB shared string given to 100 cells
+  many-sheets   eight sheets of 480,000 number cells each (7 MB a sheet)
+  two-sheets    two such sheets, a large book that is read
   docx-empty    a template whose document.xml holds 8,000,000 empty elements (32 MB)
 """
 import sys
@@ -15,7 +17,7 @@ REL = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
 PKG = 'http://schemas.openxmlformats.org/package/2006/relationships'
 
 
-def workbook(out, sheet_data, sst=None):
+def workbook(out, sheet_data, sst=None, sheets=1):
     parts = {
         '[Content_Types].xml':
             '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
@@ -26,15 +28,18 @@ def workbook(out, sheet_data, sst=None):
             f'<Relationship Id="rId1" Type="{REL}/officeDocument" Target="xl/workbook.xml"/></Relationships>',
         'xl/workbook.xml':
             f'<?xml version="1.0"?><workbook {NS} xmlns:r="{REL}"><sheets>'
-            '<sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>',
+            + ''.join(f'<sheet name="S{i}" sheetId="{i}" r:id="rId{i + 2}"/>' for i in range(1, sheets + 1))
+            + '</sheets></workbook>',
         'xl/_rels/workbook.xml.rels':
             f'<?xml version="1.0"?><Relationships xmlns="{PKG}">'
-            f'<Relationship Id="rId1" Type="{REL}/worksheet" Target="worksheets/sheet1.xml"/>'
+            + ''.join(f'<Relationship Id="rId{i + 2}" Type="{REL}/worksheet" Target="worksheets/sheet{i}.xml"/>'
+                      for i in range(1, sheets + 1))
             + (f'<Relationship Id="rId2" Type="{REL}/sharedStrings" Target="sharedStrings.xml"/>' if sst else '')
             + '</Relationships>',
-        'xl/worksheets/sheet1.xml':
-            f'<?xml version="1.0"?><worksheet {NS}><sheetData>{sheet_data}</sheetData></worksheet>',
     }
+    for i in range(1, sheets + 1):
+        parts[f'xl/worksheets/sheet{i}.xml'] = \
+            f'<?xml version="1.0"?><worksheet {NS}><sheetData>{sheet_data}</sheetData></worksheet>'
     if sst:
         parts['xl/sharedStrings.xml'] = f'<?xml version="1.0"?><sst {NS}>{sst}</sst>'
     write(out, parts)
@@ -55,6 +60,10 @@ def main():
     elif kind == 'sst-long':
         cells = ''.join(f'<c r="A{i}" t="s"><v>0</v></c>' for i in range(1, 101))
         workbook(out, f'<row r="1">{cells}</row>', '<si><t>' + 'x' * 40_000_000 + '</t></si>')
+    elif kind in ('many-sheets', 'two-sheets'):
+        row = '<c><v>1</v></c>' * 16_000
+        workbook(out, ''.join(f'<row r="{r}">{row}</row>' for r in range(1, 31)),
+                 sheets=8 if kind == 'many-sheets' else 2)
     elif kind == 'docx-empty':
         write(out, {
             '[Content_Types].xml':

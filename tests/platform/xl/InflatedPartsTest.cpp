@@ -1,7 +1,8 @@
 // Workbooks of a few tens of kilobytes whose parts inflate to tens of megabytes of empty elements,
 // empty shared strings or one long shared string given to many cells: each is read by a fresh
 // process of this program under a limit of address space a few hundred megabytes above its own at
-// the start, and refused with the reader's message rather than running out of memory.
+// the start, and refused with the reader's message rather than running out of memory; a large book
+// of honest cells is still read whole under the same limit.
 #include "xl/Book.h"
 
 #include "XlTestUtil.h"
@@ -44,10 +45,20 @@ TEST(InflatedPartsChild, LoadOneFile) {
     ASSERT_EQ(setrlimit(RLIMIT_AS, &rl), 0);
     BookPtr book(xl::xlCreateXMLBookA());
     const bool loaded = book->loadRaw(bytes.data(), bytes.size());
-    std::ofstream(outcome) << loaded << ' ' << book->errorMessage();
+    std::ofstream report(outcome);
+    report << loaded << ' ' << book->errorMessage();
+    if (!loaded) return;
+    long cells = 0;
+    for (int i = 0; i < book->sheetCount(); ++i) {
+        xl::Sheet* s = book->getSheet(i);
+        for (int r = s->firstRow(); r < s->lastRow(); ++r)
+            for (int c = s->firstCol(); c < s->lastCol(); ++c) cells += s->cellType(r, c) == xl::CELLTYPE_NUMBER;
+    }
+    report << ' ' << book->sheetCount() << ' ' << cells;
 }
 
-// What the child said: "0 part too large: ..." and the like; empty when it died.
+// What the child said: "0 part too large: ..." and the like, or "1 ok", the sheets and the number
+// cells of a book read; empty when it died.
 std::string loadLimited(const std::string& file) {
     testsupport::TempDir dir;
     const fs::path report = dir.path() / "outcome.txt";
@@ -72,6 +83,8 @@ TEST(XlsxInflatedParts, RefusedWithTheReadersMessageWithinAFewHundredMegabytes) 
         {"sheet-cells", "0 part too large: xl/worksheets/sheet1.xml"},
         {"sst-empty", "0 part too large: xl/sharedStrings.xml"},
         {"sst-long", "0 part too large: xl/worksheets/sheet1.xml"},
+        {"many-sheets", "0 part too large: xl/worksheets/sheet3.xml"},
+        {"two-sheets", "1 ok 2 960000"},
     };
     testsupport::TempDir dir;
     for (const Case& c : cases) {
