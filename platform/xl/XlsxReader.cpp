@@ -33,6 +33,15 @@ constexpr std::size_t kMaxPartMarkup = 2u << 20;
 // part's text, and one long shared string given to many cells is copied into each.
 constexpr std::size_t kMaxCells = 1u << 20;
 constexpr std::size_t kMaxCellText = 64u << 20;
+// And the pictures of the whole book, each kept whole: a picture of zeros packs to nothing.
+constexpr std::size_t kMaxPictureBytes = 128u << 20;
+
+// What the book read so far holds, against kMaxCells, kMaxCellText and kMaxPictureBytes.
+struct ReadBudget {
+    std::size_t cells = 0;
+    std::size_t text = 0;
+    std::size_t pictures = 0;
+};
 
 struct XlsxReadError {
     std::string message;
@@ -256,7 +265,7 @@ bool parseDouble(std::string_view v, double* out) {
 int emuToPx(long emu) { return static_cast<int>(std::lround(static_cast<double>(emu) / 9525.0)); }
 
 void readDrawing(const Package& pkg, Book& book, Sheet& sheet, const std::string& part,
-                 std::map<std::string, int>& mediaIds) {
+                 std::map<std::string, int>& mediaIds, ReadBudget& budget) {
     auto bytes = pkg.read(part);
     if (!bytes) return;
     auto rels = readRels(pkg, part);
@@ -279,6 +288,8 @@ void readDrawing(const Package& pkg, Book& book, Sheet& sheet, const std::string
         } else {
             auto media = pkg.read(rel->second.target);
             if (!media || media->empty() || media->size() > 0xFFFFFFFFu) continue;
+            budget.pictures += media->size();
+            if (budget.pictures > kMaxPictureBytes) throw XlsxReadError{"part too large: " + rel->second.target};
             id = book.addPicture2(media->data(), static_cast<unsigned>(media->size()));
             mediaIds[rel->second.target] = id;
         }
@@ -395,15 +406,9 @@ std::vector<Format*> readStyles(const Package& pkg, Book& book, const std::strin
     return xfs;
 }
 
-// What the cells read so far hold, against kMaxCells and kMaxCellText.
-struct CellBudget {
-    std::size_t cells = 0;
-    std::size_t text = 0;
-};
-
 void readXlsxSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& part,
                const std::vector<std::string>& strings, const std::vector<Format*>& xfs,
-               std::map<std::string, int>& mediaIds, CellBudget& budget) {
+               std::map<std::string, int>& mediaIds, ReadBudget& budget) {
     auto bytes = pkg.read(part);
     if (!bytes) throw XlsxReadError{"missing sheet " + part};
     pugi::xml_document doc = parseXml(*bytes, part);
@@ -492,7 +497,7 @@ void readXlsxSheet(const Package& pkg, Book& book, Sheet& sheet, const std::stri
     if (const char* id = drawing ? attr(drawing, "id") : nullptr) {
         auto rels = readRels(pkg, part);
         auto it = rels.find(id);
-        if (it != rels.end()) readDrawing(pkg, book, sheet, it->second.target, mediaIds);
+        if (it != rels.end()) readDrawing(pkg, book, sheet, it->second.target, mediaIds, budget);
     }
     // A damaged overlapping range is dropped; ranges past the used range are clipped.
     ReaderAccess::setMergesWithinUsedRange(book, sheet, merges);
@@ -524,7 +529,7 @@ void readBook(Book& book, std::string_view bytes) {
     const std::vector<Format*> xfs = readStyles(pkg, book, stylesPart);
 
     std::map<std::string, int> mediaIds;
-    CellBudget budget;
+    ReadBudget budget;
     forChildren(child(child(wb, "workbook"), "sheets"), "sheet", [&](pugi::xml_node s) {
         const char* id = attr(s, "id");
         auto it = id ? rels.find(id) : rels.end();

@@ -1,8 +1,9 @@
-// Workbooks of a few tens of kilobytes whose parts inflate to tens of megabytes of empty elements,
-// empty shared strings or one long shared string given to many cells: each is read by a fresh
-// process of this program under a limit of address space a few hundred megabytes above its own at
-// the start, and refused with the reader's message rather than running out of memory; a large book
-// of honest cells is still read whole under the same limit.
+// Workbooks of some tens of kilobytes whose parts inflate to tens of megabytes of empty elements,
+// empty shared strings, one long shared string given to many cells, sheet after sheet of number
+// cells or pictures of zeros: each is read by a fresh process of this program under a limit of
+// address space a few hundred megabytes above its own at the start, and refused with the reader's
+// message rather than running out of memory; a large book of honest cells is still read whole
+// under the same limit.
 #include "xl/Book.h"
 
 #include "XlTestUtil.h"
@@ -17,8 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using xltest::BookPtr;
-
-constexpr int kExtraMegabytes = 400;
 
 std::size_t virtualBytes() {
     std::ifstream in("/proc/self/status");
@@ -38,9 +37,10 @@ std::size_t virtualBytes() {
 TEST(InflatedPartsChild, LoadOneFile) {
     const char* file = std::getenv("KVTA_INFLATED_BOOK");
     const char* outcome = std::getenv("KVTA_INFLATED_OUTCOME");
-    if (!file || !outcome) GTEST_SKIP() << "Run by the inflated part tests in a process of its own";
+    const char* extra = std::getenv("KVTA_INFLATED_EXTRA_MB");
+    if (!file || !outcome || !extra) GTEST_SKIP() << "Run by the inflated part tests in a process of its own";
     const std::string bytes = testsupport::readFileBytes(file);
-    const rlim_t limit = virtualBytes() + (rlim_t(kExtraMegabytes) << 20);
+    const rlim_t limit = virtualBytes() + (rlim_t(std::atoi(extra)) << 20);
     const rlimit rl{limit, limit};
     ASSERT_EQ(setrlimit(RLIMIT_AS, &rl), 0);
     BookPtr book(xl::xlCreateXMLBookA());
@@ -59,17 +59,20 @@ TEST(InflatedPartsChild, LoadOneFile) {
 
 // What the child said: "0 part too large: ..." and the like, or "1 ok", the sheets and the number
 // cells of a book read; empty when it died.
-std::string loadLimited(const std::string& file) {
+// Read with extraMegabytes of address space above the child's own at its start.
+std::string loadLimited(const std::string& file, int extraMegabytes) {
     testsupport::TempDir dir;
     const fs::path report = dir.path() / "outcome.txt";
     ::setenv("KVTA_INFLATED_BOOK", file.c_str(), 1);
     ::setenv("KVTA_INFLATED_OUTCOME", report.c_str(), 1);
+    ::setenv("KVTA_INFLATED_EXTRA_MB", std::to_string(extraMegabytes).c_str(), 1);
     std::string raw;
     const int rc = testsupport::runProgram({"prlimit", "--cpu=60", fs::read_symlink("/proc/self/exe").string(),
                                             "--gtest_filter=InflatedPartsChild.LoadOneFile"},
                                            &raw);
     ::unsetenv("KVTA_INFLATED_BOOK");
     ::unsetenv("KVTA_INFLATED_OUTCOME");
+    ::unsetenv("KVTA_INFLATED_EXTRA_MB");
     EXPECT_EQ(rc, 0) << raw.substr(raw.size() > 3000 ? raw.size() - 3000 : 0);
     return fs::exists(report) ? testsupport::readFileBytes(report) : std::string();
 }
@@ -77,14 +80,16 @@ std::string loadLimited(const std::string& file) {
 TEST(XlsxInflatedParts, RefusedWithTheReadersMessageWithinAFewHundredMegabytes) {
     struct Case {
         const char* kind;
+        int extraMegabytes;
         const char* said;
     };
     const Case cases[] = {
-        {"sheet-cells", "0 part too large: xl/worksheets/sheet1.xml"},
-        {"sst-empty", "0 part too large: xl/sharedStrings.xml"},
-        {"sst-long", "0 part too large: xl/worksheets/sheet1.xml"},
-        {"many-sheets", "0 part too large: xl/worksheets/sheet3.xml"},
-        {"two-sheets", "1 ok 2 960000"},
+        {"sheet-cells", 400, "0 part too large: xl/worksheets/sheet1.xml"},
+        {"sst-empty", 400, "0 part too large: xl/sharedStrings.xml"},
+        {"sst-long", 400, "0 part too large: xl/worksheets/sheet1.xml"},
+        {"many-sheets", 400, "0 part too large: xl/worksheets/sheet3.xml"},
+        {"two-sheets", 400, "1 ok 2 960000"},
+        {"pictures", 200, "0 part too large: xl/media/image6.png"},
     };
     testsupport::TempDir dir;
     for (const Case& c : cases) {
@@ -92,8 +97,8 @@ TEST(XlsxInflatedParts, RefusedWithTheReadersMessageWithinAFewHundredMegabytes) 
         int rc = -1;
         xltest::runPython({xltest::script("make_inflating.py"), c.kind, path}, &rc);
         ASSERT_EQ(rc, 0) << c.kind;
-        ASSERT_LT(fs::file_size(path), 200u * 1024) << c.kind;
-        EXPECT_EQ(loadLimited(path), c.said) << c.kind;
+        ASSERT_LT(fs::file_size(path), 250u * 1024) << c.kind;
+        EXPECT_EQ(loadLimited(path, c.extraMegabytes), c.said) << c.kind;
     }
 }
 
