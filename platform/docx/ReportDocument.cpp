@@ -262,6 +262,13 @@ bool ReportDocument::openBytes(std::string_view bytes)
         error_ = std::string("no ") + kMainPart;
         return false;
     }
+    std::size_t markup = 0;
+    for (char ch : mainPart)
+        markup += ch == '<' || ch == '=';
+    if (markup > kMaxMainPartMarkup) {
+        error_ = std::string(kMainPart) + " too large";
+        return false;
+    }
     const unsigned options =
         pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata | pugi::parse_pi | pugi::parse_comments;
     const pugi::xml_parse_result parsed = impl->xml.load_buffer(mainPart.data(), mainPart.size(), options, pugi::encoding_utf8);

@@ -59,8 +59,12 @@ public:
     std::vector<std::string> entryNames() const;
 
     static constexpr const char* kMainPart = "word/document.xml";
-    // A main part may not inflate beyond this: a few hundred bytes of zip can claim gigabytes.
-    static constexpr std::size_t kMaxMainPartSize = 256u << 20;
+    // A main part may not inflate beyond this: a few hundred bytes of zip can claim gigabytes. A
+    // report template's main part is some tens of kilobytes.
+    static constexpr std::size_t kMaxMainPartSize = 32u << 20;
+    // Nor hold more elements and attributes than this (counted as its '<' and '='): the parsed
+    // tree takes some 64 bytes for each, however short, and is copied with the document.
+    static constexpr std::size_t kMaxMainPartMarkup = 1u << 20;
 
 private:
     struct Impl;

@@ -22,8 +22,26 @@ namespace xl::detail {
 
 namespace {
 
-// A whole part may not inflate beyond this: a few hundred bytes of zip can claim gigabytes.
-constexpr std::size_t kMaxPartSize = 512u << 20;
+// A whole part may not inflate beyond this: a few hundred bytes of zip can claim gigabytes. A
+// sheet of this size holds some million cells, more than any book this program reads.
+constexpr std::size_t kMaxPartSize = 64u << 20;
+// The parsed tree takes some 64 bytes per element and per attribute whatever their length, so a
+// part of empty elements costs sixteen times its size: each part may hold at most this many of
+// them (counted as its '<' and '=', an overestimate), some 130 MB of tree.
+constexpr std::size_t kMaxPartMarkup = 2u << 20;
+// What the cells of the whole book may hold: each takes some hundred bytes however short its
+// part's text, and one long shared string given to many cells is copied into each.
+constexpr std::size_t kMaxCells = 1u << 20;
+constexpr std::size_t kMaxCellText = 64u << 20;
+// And the pictures of the whole book, each kept whole: a picture of zeros packs to nothing.
+constexpr std::size_t kMaxPictureBytes = 128u << 20;
+
+// What the book read so far holds, against kMaxCells, kMaxCellText and kMaxPictureBytes.
+struct ReadBudget {
+    std::size_t cells = 0;
+    std::size_t text = 0;
+    std::size_t pictures = 0;
+};
 
 struct XlsxReadError {
     std::string message;
@@ -107,10 +125,14 @@ const char* attr(pugi::xml_node node, std::string_view name) {
     return nullptr;
 }
 
-pugi::xml_document parseXml(const std::string& bytes, const std::string& name) {
+// Parses the part in place (its bytes become the tree's texts), once its markup is known to fit.
+pugi::xml_document parseXml(std::string& bytes, const std::string& name) {
+    std::size_t markup = 0;
+    for (char ch : bytes) markup += ch == '<' || ch == '=';
+    if (markup > kMaxPartMarkup) throw XlsxReadError{"part too large: " + name};
     pugi::xml_document doc;
-    pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(),
-                                               pugi::parse_default | pugi::parse_ws_pcdata_single);
+    pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data(), bytes.size(),
+                                                       pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!r) throw XlsxReadError{"damaged XML in " + name + ": " + r.description()};
     return doc;
 }
@@ -243,7 +265,7 @@ bool parseDouble(std::string_view v, double* out) {
 int emuToPx(long emu) { return static_cast<int>(std::lround(static_cast<double>(emu) / 9525.0)); }
 
 void readDrawing(const Package& pkg, Book& book, Sheet& sheet, const std::string& part,
-                 std::map<std::string, int>& mediaIds) {
+                 std::map<std::string, int>& mediaIds, ReadBudget& budget) {
     auto bytes = pkg.read(part);
     if (!bytes) return;
     auto rels = readRels(pkg, part);
@@ -266,6 +288,8 @@ void readDrawing(const Package& pkg, Book& book, Sheet& sheet, const std::string
         } else {
             auto media = pkg.read(rel->second.target);
             if (!media || media->empty() || media->size() > 0xFFFFFFFFu) continue;
+            budget.pictures += media->size();
+            if (budget.pictures > kMaxPictureBytes) throw XlsxReadError{"part too large: " + rel->second.target};
             id = book.addPicture2(media->data(), static_cast<unsigned>(media->size()));
             mediaIds[rel->second.target] = id;
         }
@@ -384,7 +408,7 @@ std::vector<Format*> readStyles(const Package& pkg, Book& book, const std::strin
 
 void readXlsxSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& part,
                const std::vector<std::string>& strings, const std::vector<Format*>& xfs,
-               std::map<std::string, int>& mediaIds) {
+               std::map<std::string, int>& mediaIds, ReadBudget& budget) {
     auto bytes = pkg.read(part);
     if (!bytes) throw XlsxReadError{"missing sheet " + part};
     pugi::xml_document doc = parseXml(*bytes, part);
@@ -425,22 +449,35 @@ void readXlsxSheet(const Package& pkg, Book& book, Sheet& sheet, const std::stri
             Format* f = nullptr;
             if (parseInt(c.attribute("s").value(), &style) && style >= 0 && static_cast<std::size_t>(style) < xfs.size())
                 f = xfs[static_cast<std::size_t>(style)];
+            auto charge = [&](std::size_t text) {
+                budget.text += text;
+                if (++budget.cells > kMaxCells || budget.text > kMaxCellText)
+                    throw XlsxReadError{"part too large: " + part};
+            };
+            auto writeText = [&](std::string_view text) {
+                charge(text.size());
+                sheet.writeStr(row, col, text, f);
+            };
             if (t == "inlineStr") {
-                sheet.writeStr(row, col, std::string_view(itemText(child(c, "is"))), f);
+                writeText(itemText(child(c, "is")));
             } else if (t == "s") {
                 long index = -1;
                 if (!parseInt(v.text().get(), &index) || index < 0 || static_cast<std::size_t>(index) >= strings.size())
                     throw XlsxReadError{"bad shared string index in " + part};
-                sheet.writeStr(row, col, std::string_view(strings[static_cast<std::size_t>(index)]), f);
+                writeText(strings[static_cast<std::size_t>(index)]);
             } else if (t == "str") {
-                sheet.writeStr(row, col, std::string_view(unescapeText(v.text().get())), f);
+                writeText(unescapeText(v.text().get()));
             } else if (t == "b") {
+                charge(0);
                 ReaderAccess::setFlagCell(sheet, row, col, CELLTYPE_BOOLEAN, std::strcmp(v.text().get(), "1") == 0, f);
             } else if (t == "e") {
+                charge(0);
                 ReaderAccess::setFlagCell(sheet, row, col, CELLTYPE_ERROR, 0, f);
             } else if (v) {
                 double d = 0;
-                if (parseDouble(v.text().get(), &d)) sheet.writeNum(row, col, d, f);
+                if (!parseDouble(v.text().get(), &d)) return;
+                charge(0);
+                sheet.writeNum(row, col, d, f);
             }
         });
     });
@@ -460,7 +497,7 @@ void readXlsxSheet(const Package& pkg, Book& book, Sheet& sheet, const std::stri
     if (const char* id = drawing ? attr(drawing, "id") : nullptr) {
         auto rels = readRels(pkg, part);
         auto it = rels.find(id);
-        if (it != rels.end()) readDrawing(pkg, book, sheet, it->second.target, mediaIds);
+        if (it != rels.end()) readDrawing(pkg, book, sheet, it->second.target, mediaIds, budget);
     }
     // A damaged overlapping range is dropped; ranges past the used range are clipped.
     ReaderAccess::setMergesWithinUsedRange(book, sheet, merges);
@@ -492,13 +529,14 @@ void readBook(Book& book, std::string_view bytes) {
     const std::vector<Format*> xfs = readStyles(pkg, book, stylesPart);
 
     std::map<std::string, int> mediaIds;
+    ReadBudget budget;
     forChildren(child(child(wb, "workbook"), "sheets"), "sheet", [&](pugi::xml_node s) {
         const char* id = attr(s, "id");
         auto it = id ? rels.find(id) : rels.end();
         if (it == rels.end()) throw XlsxReadError{"sheet without part"};
         if (!endsWith(it->second.type, "/worksheet")) return;  // chart sheets and the like
         Sheet* sheet = book.addSheet(std::string_view(s.attribute("name").value()));
-        readXlsxSheet(pkg, book, *sheet, it->second.target, strings, xfs, mediaIds);
+        readXlsxSheet(pkg, book, *sheet, it->second.target, strings, xfs, mediaIds, budget);
     });
 }
 

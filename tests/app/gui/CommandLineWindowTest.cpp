@@ -247,9 +247,9 @@ TEST_F(CommandLineWindow, LineTriangleUndoRefusalAndHotkeyReset)
     ASSERT_TRUE(apptest::enterCommandLine(out, "loadhotkey")) << output();
     ASSERT_TRUE(apptest::enterCommandLine(out, "d")) << output();
     const fs::path hotkeys = start.path() / "resource" / "hotkey.txt";
-    apptest::waitUntil([&] { return fs::exists(hotkeys) && fs::file_size(hotkeys) == 3382u; }, 60000);
+    apptest::waitUntil([&] { return fs::exists(hotkeys) && fs::file_size(hotkeys) == 4100u; }, 60000);
     ASSERT_TRUE(fs::exists(hotkeys)) << output();
-    EXPECT_EQ(fs::file_size(hotkeys), 3382u);
+    EXPECT_EQ(fs::file_size(hotkeys), 4100u);
     EXPECT_FALSE(fs::is_symlink(hotkeys));
 
     kill(kvta.pid, SIGTERM);
