@@ -353,13 +353,14 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
     EXPECT_TRUE(reading.missing({"2750", "1700"}).empty()) << reading.raw.substr(0, 3000);
 }
 
-// The beam, column and stair sheets as a draughtsman checks their scales
+// The beam, column, wall and stair sheets as a draughtsman checks their scales
 // (tests/support/view_scale_check.py, ezdxf; tests/data/plans/inner_border.py): every titled
 // view at the sheet's scale or at a standard one written on the sheet, no text of a view under
 // 1.8 mm on paper, no two views' boxes overlapping, nothing past the inner drawing border, and
 // every dimension of a view reading the same length whether a reader applies its linear factor
-// or prints its text. The column sheets' two key-slot details are such views.
-TEST_F(SampleExports, BeamColumnAndStairSheetsKeepTheirViewsAtStandardScalesApartAndInside)
+// or prints its text. The column sheets' two key-slot details are such views, and so is the wall
+// sheets' reinforcement view with its labels and dimension rows.
+TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScalesApartAndInside)
 {
     const std::set<double> standard = {10, 15, 20, 25, 30, 40, 50, 60, 75, 100, 125, 150, 200};
     const std::string viewCheck = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
@@ -368,7 +369,8 @@ TEST_F(SampleExports, BeamColumnAndStairSheetsKeepTheirViewsAtStandardScalesApar
         uint32_t memberKind;
         const char* word;
         const char* mustShow;  // a view title every sheet of the kind has, "" for none
-    } kinds[] = {{1, "梁", "1-1剖面"}, {2, "柱", "柱上键槽"}, {4, "楼梯", ""}};
+        size_t frames;         // frames a sheet: a wall sheet is two halves side by side
+    } kinds[] = {{1, "梁", "1-1剖面", 1}, {2, "柱", "柱上键槽", 1}, {3, "墙", "正视配筋图", 2}, {4, "楼梯", "", 1}};
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.word);
         const fs::path folder = out / kind.word;
@@ -383,7 +385,7 @@ TEST_F(SampleExports, BeamColumnAndStairSheetsKeepTheirViewsAtStandardScalesApar
             SCOPED_TRACE(file.filename().string());
             std::string raw;
             ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), viewCheck, file.string()}, &raw), 0) << raw;
-            std::map<std::string, size_t> shown;  // sheet -> views titled mustShow
+            size_t shown = 0;  // views titled mustShow
             size_t sheetCount = 0;
             std::istringstream lines(raw);
             for (std::string line; std::getline(lines, line);) {
@@ -402,7 +404,7 @@ TEST_F(SampleExports, BeamColumnAndStairSheetsKeepTheirViewsAtStandardScalesApar
                     const double n = std::stod(f[4]);
                     EXPECT_TRUE(standard.count(std::round(n)) && std::abs(n - std::round(n)) < 1e-3) << line;
                     EXPECT_EQ(f[5], "1") << "scale not written: " << line;
-                    shown[f[1]] += f[2] == kind.mustShow;
+                    shown += f[2] == kind.mustShow;
                 } else if (f[0] == "small" || f[0] == "overlap" || f[0] == "outside") {
                     ADD_FAILURE() << line;
                 } else if (f[0] == "dim") {
@@ -416,8 +418,7 @@ TEST_F(SampleExports, BeamColumnAndStairSheetsKeepTheirViewsAtStandardScalesApar
             }
             EXPECT_GT(sheetCount, 0u) << raw.substr(0, 2000);
             if (*kind.mustShow)
-                for (size_t i = 0; i < sheetCount; ++i)
-                    EXPECT_GT(shown[std::to_string(i)], 0u) << "sheet " << i << " has no " << kind.mustShow;
+                EXPECT_EQ(shown, sheetCount / kind.frames) << kind.mustShow << "\n" << raw.substr(0, 2000);
             ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), borderCheck, file.string()}, &raw), 0)
                 << raw.substr(0, 2000);
             std::istringstream border(raw);
