@@ -218,6 +218,8 @@ void writeLibraryBlock(ArchiveWriter& writer, const LibraryBlock& block)
 // its kind, its name and the values. Only records holding a value other than the default are
 // written, and no block at all when there is none.
 constexpr const char* kRecordExtrasTag = "[PropertyExtras]";
+// Leads the block of the reverse-model building (written and read by the object manager).
+constexpr const char* kReverseBuildingTag = "[ReverseModelBuilding]";
 
 // Visits the records that hold such values: (kind, record).
 template <class Visit>
@@ -265,21 +267,23 @@ void writeRecordExtras(ArchiveWriter& writer)
     writer.writeBlock(block);
 }
 
-// Never raises: a missing, foreign or short block, an unknown kind and a name of no record are
-// passed over; the values read before stay. In a merge (`merged` given) a name is the file's: a
-// record the merge renamed takes its values under its new name, and the open project's record
-// of that name is left alone.
-void readRecordExtras(Loader& loader, const MergedNames* merged)
+// The block's tag, read past in `block`; empty when the block has none.
+std::string trailingBlockTag(Loader& block)
 {
-    if (loader.atEnd())
-        return;
-    std::string bytes;
-    if (!loader.readString(bytes))
-        return;
-    Loader block(std::move(bytes));
     std::string tag;
+    if (block.streamFormatFlag() || !block.readString(tag))
+        return {};
+    return tag;
+}
+
+// The record-extras block behind its tag. Never raises: a short block, an unknown kind and a name
+// of no record are passed over; the values read before stay. In a merge (`merged` given) a name is
+// the file's: a record the merge renamed takes its values under its new name, and the open
+// project's record of that name is left alone.
+void readRecordExtras(Loader& block, const MergedNames* merged)
+{
     int32_t count = 0;
-    if (block.streamFormatFlag() || !block.readString(tag) || tag != kRecordExtrasTag || !block.readInt(count))
+    if (!block.readInt(count))
         return;
     for (int32_t i = 0; i < count; ++i) {
         int32_t kind = 0;
@@ -386,10 +390,17 @@ ModelArchiveStatus readSections(Loader& loader, int32_t n, ProjectLoadMode mode,
         loader.readIntOrThrow(reserved);
     }
 
-    // 20: model objects.
+    // 20: model objects. The sheets of the reverse modelling are relinked once the appended
+    // blocks were read.
     if (n >= 164) {
         expectTag(loader, kObjectsStart);
-        if (ObjectManager::getSingleton().readProject(loader, n, mode) == 0)
+        ObjectManager& objects = ObjectManager::getSingleton();
+        struct Trails {
+            ObjectManager& objects;
+            explicit Trails(ObjectManager& o) : objects(o) { objects.reverseBuildingTrails = true; }
+            ~Trails() { objects.reverseBuildingTrails = false; }
+        } trails(objects);
+        if (objects.readProject(loader, n, mode) == 0)
             return ModelArchiveStatus::ObjectsFailed;
         expectTag(loader, kObjectsEnd);
     }
@@ -408,7 +419,29 @@ ModelArchiveStatus readSections(Loader& loader, int32_t n, ProjectLoadMode mode,
     for (const LibraryBlock& block : kBlocksAfterObjects)
         if (n >= block.sinceVersion)
             readLibraryBlock(loader, block, mode, merged);
-    readRecordExtras(loader, merging ? &merged : nullptr);
+
+    // The appended blocks, each a string led by its tag, in any order; reading stops at anything
+    // else. A merge gives a renamed record's values to its new name and brings the structural model
+    // only.
+    std::string reverseBuilding;
+    bool withReverseBuilding = false;
+    while (!loader.atEnd()) {
+        std::string bytes;
+        if (!loader.readString(bytes))
+            break;
+        Loader block(bytes);
+        const std::string tag = trailingBlockTag(block);
+        if (tag == kRecordExtrasTag) {
+            readRecordExtras(block, merging ? &merged : nullptr);
+        } else if (tag == kReverseBuildingTag) {
+            reverseBuilding = std::move(bytes);
+            withReverseBuilding = true;
+        } else {
+            break;
+        }
+    }
+    if (!merging && n >= 164)
+        ObjectManager::getSingleton().finishReverseBuilding(withReverseBuilding ? &reverseBuilding : nullptr, n);
 
     return ModelArchiveStatus::Ok;
 }
@@ -451,7 +484,9 @@ void writeModelArchive(ArchiveWriter& writer, int32_t workPhase, int objectSaveM
 
     for (const LibraryBlock& block : kBlocksAfterObjects)
         writeLibraryBlock(writer, block);
+    // Readers of the former layout stop behind the record extras: the reverse models come last.
     writeRecordExtras(writer);
+    ObjectManager::getSingleton().saveReverseBuilding(writer, objectSaveMode);
 }
 
 ModelArchiveStatus readModelArchive(Loader& loader, ProjectLoadMode mode, ModelArchiveState& state)

@@ -128,24 +128,16 @@ struct ReverseBuildingBlocks {
     std::vector<FloorBlock> blocks;
 };
 
-// Reads the block when the next item is one; anything else (the section's end tag, a file
-// without it) is left unread. A block that does not decode is passed over with a console note:
-// the structural model opens without the reverse models.
-bool readReverseBuilding(Loader& l, ReverseBuildingBlocks& out)
+// The block's own bytes: false (out untouched) when they do not begin with its tag. A block that
+// does not decode past the tag is passed over with a console note: the structural model opens
+// without the reverse models.
+bool readReverseBuildingBytes(std::string bytes, ReverseBuildingBlocks& out)
 {
-    const uint64_t start = l.position();
-    std::string bytes;
-    if (!l.readString(bytes)) {
-        l.seekTag(std::string_view{}, start);
-        return false;
-    }
     auto nested = std::make_shared<Loader>(std::move(bytes));
     Loader& block = *nested;
     std::string tag;
-    if (!block.readString(tag) || tag != kReverseBuildingTag) {
-        l.seekTag(std::string_view{}, start);
+    if (!block.readString(tag) || tag != kReverseBuildingTag)
         return false;
-    }
     try {
         block.readFloatOrThrow(out.baseLevel).readIntOrThrow(out.firstStorey);
         readFloorBlocks(block, out.blocks, nested);
@@ -155,6 +147,28 @@ bool readReverseBuilding(Loader& l, ReverseBuildingBlocks& out)
         return false;
     }
     return true;
+}
+
+// Files written before the block went behind the archive's sections hold it at the end of the
+// object section: read when the next item is one; anything else (the section's end tag) is left
+// unread.
+bool readReverseBuilding(Loader& l, ReverseBuildingBlocks& out)
+{
+    const uint64_t start = l.position();
+    std::string bytes;
+    if (!l.readString(bytes)) {
+        l.seekTag(std::string_view{}, start);
+        return false;
+    }
+    {
+        Loader peek(bytes);
+        std::string tag;
+        if (!peek.readString(tag) || tag != kReverseBuildingTag) {
+            l.seekTag(std::string_view{}, start);
+            return false;
+        }
+    }
+    return readReverseBuildingBytes(std::move(bytes), out);
 }
 
 }  // namespace
@@ -553,13 +567,76 @@ void ObjectManager::save(ArchiveWriter& w, int buildingIndex)
     w.writeInt(b.firstStorey);
     w.writeFloat(rebarWeightFactor);
     w.writeFloat(lightSlabDensity);
+}
+
+void ObjectManager::saveReverseBuilding(ArchiveWriter& w, int index)
+{
     // The reverse models of a matching not yet committed stand in a building of their own; they
     // go with the structural model so that the matching goes on after reopening.
-    if (index == 0 && buildings.size() > 1 && SlabDrawingProcessorRecord::holdsReverseModels && !b.floors.empty())
-        if (auto* first = dynamic_cast<FloorLayer*>(b.floors.front().get());
-            first && first->slabDrawingProcessor &&
-            SlabDrawingProcessorRecord::holdsReverseModels(*first->slabDrawingProcessor, *buildings[1]))
-            writeReverseBuilding(w, *buildings[1]);
+    if (index != 0 || buildings.size() < 2 || !SlabDrawingProcessorRecord::holdsReverseModels)
+        return;
+    const BuildingRecord& b = *buildings[0];
+    if (b.floors.empty())
+        return;
+    if (auto* first = dynamic_cast<FloorLayer*>(b.floors.front().get());
+        first && first->slabDrawingProcessor &&
+        SlabDrawingProcessorRecord::holdsReverseModels(*first->slabDrawingProcessor, *buildings[1]))
+        writeReverseBuilding(w, *buildings[1]);
+}
+
+void ObjectManager::finishReverseBuilding(const std::string* bytes, int32_t n)
+{
+    // A file of the former layout had its block read with the objects, and its sheets relinked.
+    if (buildings.size() != 1)
+        return;
+    ReverseBuildingBlocks reverse;
+    if (bytes && readReverseBuildingBytes(*bytes, reverse) && !reverse.blocks.empty()) {
+        auto record = std::make_shared<BuildingRecord>();
+        record->baseLevel = reverse.baseLevel;
+        record->firstStorey = reverse.firstStorey;
+        const RecordMergeContext context = mergeContextFor(false);
+        std::vector<std::shared_ptr<FloorLayer>> floors;
+        bool read = true;
+        beginBusy();
+        {
+            RecordMergeScope scope(context);
+            for (FloorBlock& block : reverse.blocks) {
+                auto floor = std::dynamic_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
+                if (!floor)
+                    floor = makeObject<FloorLayer>();
+                floor->prepareForLoad(record.get(), block.floorNumber, block.storeyCount);
+                try {
+                    read = floor->loadContentsTask(nullptr, block.open(), n) == 0;
+                } catch (const std::exception&) {
+                    read = false;
+                }
+                if (!read)
+                    break;
+                floors.push_back(std::move(floor));
+            }
+        }
+        if (!read) {
+            consolePrint("反向模型数据读取失败，已忽略", kConsoleError, kConsoleBlack);
+        } else {
+            buildings.push_back(record);
+            for (const std::shared_ptr<FloorLayer>& floor : floors) {
+                record->floors.push_back(floor);
+                floor->finishContentsLoad();
+                floor->rebuildNamePrefixes();
+                floor->setReferenceRange(floor->drawingRangeMin, floor->drawingRangeMax, false);
+                floor->namePanelsFromDrawing(nullptr);
+                if (n < 435)
+                    floor->computeBeamInstallOrder();
+                queueRefreshRecursive(floor.get());
+            }
+            record->restackFloors();
+        }
+        finishRun();
+    }
+    BuildingRecord& target = currentBuilding();
+    if (SlabDrawingProcessorRecord::relink && !target.floors.empty())
+        if (auto* first = dynamic_cast<FloorLayer*>(target.floors.front().get()); first && first->slabDrawingProcessor)
+            SlabDrawingProcessorRecord::relink(*first->slabDrawingProcessor, *this);
 }
 
 bool ObjectManager::load(Loader& l, int32_t n, bool merge)
@@ -874,8 +951,10 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     finishRun();
     if (!merge && n >= 268 && savedView.flag != 0)
         applySavedView(n);
-    // The sheets of the reverse modelling read with the first floor hold their models again.
-    if (!merge && SlabDrawingProcessorRecord::relink && !target->floors.empty())
+    // The sheets of the reverse modelling read with the first floor hold their models again
+    // (behind a block that trails the archive's sections, once that was read).
+    if (!merge && (!reverseBuildingTrails || reverseRecord) && SlabDrawingProcessorRecord::relink &&
+        !target->floors.empty())
         if (auto* first = dynamic_cast<FloorLayer*>(target->floors.front().get()); first && first->slabDrawingProcessor)
             SlabDrawingProcessorRecord::relink(*first->slabDrawingProcessor, *this);
     return true;

@@ -8,6 +8,7 @@
 #include "dialogs/GUI_Export.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
+#include "export/ProjectUploadPackage.h"
 #include "foundation/LogBase.h"
 #include "foundation/QrEncoder.h"
 #include "foundation/Settings.h"
@@ -155,6 +156,7 @@ void GUI_Export::onWebUploadDone(std::shared_ptr<ExportDxfParm> parm)
     ObjectManager* om = ObjectManager::getSingletonPtr();
     if (!om || !entries.upload)
         return;
+    const std::shared_ptr<ExportDxfParm> options = parm;
     const int result = entries.upload(om->currentBuilding(), std::move(parm));
     if (result == 0) {
         consolePrint("WebBim 数据创建成功，可以通过扫描二维码访问。", kConsoleSuccess);
@@ -163,6 +165,8 @@ void GUI_Export::onWebUploadDone(std::shared_ptr<ExportDxfParm> parm)
         consolePrint("用户取消...", kConsoleError);
     } else if (result == -5) {
         consolePrint("WebBim 数据上传失败...", kConsoleError);
+        if (const std::string detail = options ? webUploadFailureDetail(*options) : std::string(); !detail.empty())
+            consolePrint(detail, kConsoleError);
     }
 }
 

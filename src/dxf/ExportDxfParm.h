@@ -109,6 +109,10 @@ struct ExportDxfParm {
     // model's identifier the server returned (empty until an upload succeeded).
     std::string statusList;
     std::string webModelId;
+    // Why the last upload failed, in the program's words (empty after a success or a cancel),
+    // and where it left the saved project and the packed web model on disk.
+    std::string webUploadProblem;
+    std::vector<std::string> webUploadLocalFiles;
 };
 
 }  // namespace zel

@@ -6,11 +6,16 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "dxf/ExportDxfParm.h"
 #include "export/BuildingRecordWriter.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/EngineNames.h"
+#include "foundation/Settings.h"
 #include "foundation/Loader.h"
 #include "model/ObjectManager.h"
 #include "online/session.h"
@@ -176,22 +181,86 @@ bool isUrlSafeIdentifier(const std::string& text)
     return true;
 }
 
+namespace {
+
+bool writeThroughTemporary(const std::filesystem::path& target, const std::string& bytes)
+{
+    std::filesystem::path temporary = target;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out || !out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, target, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool keepUploadArchives(const std::string& projectFile, const std::string& jsonArchive,
+                        const std::string& resourceArchive, std::vector<std::string>& written)
+{
+    const std::filesystem::path project(projectFile);
+    std::filesystem::path folder = project.parent_path() / (project.stem().string() + "_WebBim");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        return false;
+    bool all = true;
+    for (const auto& [name, bytes] : {std::pair<const char*, const std::string*>{"building.zip", &jsonArchive},
+                                      {"resource.zip", &resourceArchive}}) {
+        const std::filesystem::path target = folder / name;
+        if (writeThroughTemporary(target, *bytes))
+            written.push_back(target.string());
+        else
+            all = false;
+    }
+    return all;
+}
+
+std::string webUploadFailureDetail(const ExportDxfParm& parm)
+{
+    if (parm.webUploadProblem.empty())
+        return {};
+    std::string text = parm.webUploadProblem;
+    if (!parm.webUploadLocalFiles.empty()) {
+        text += " 已保存在本机：";
+        for (size_t i = 0; i < parm.webUploadLocalFiles.size(); ++i)
+            text += (i ? "、" : "") + parm.webUploadLocalFiles[i];
+    }
+    return text;
+}
+
 int uploadProjectPackage(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm, const ProjectUploadHooks& hooks)
 {
     if (!parm)
         return -5;
+    parm->webUploadProblem.clear();
+    parm->webUploadLocalFiles.clear();
     if (hooks.confirm && !hooks.confirm())
         return 1;
     parm->statusList = kProductionStatusList;
     ObjectManager* objects = ObjectManager::getSingletonPtr();
-    if (!objects)
+    if (!objects) {
+        parm->webUploadProblem = "没有打开的项目。";
         return -5;
+    }
     objects->assignUniqueIds();
     const bool markedBefore = (objects->projectId & kUploadedMark) != 0;
     if (objects->projectId != 0)
         objects->projectId |= kUploadedMark;
     // The mark goes back when the upload fails, and the project is saved without it again.
-    auto fail = [&](bool saved) {
+    auto fail = [&](bool saved, std::string why) {
+        parm->webUploadProblem = std::move(why);
         if (!markedBefore) {
             objects->projectId &= ~kUploadedMark;
             if (saved && hooks.save)
@@ -201,33 +270,42 @@ int uploadProjectPackage(BuildingRecord& building, std::shared_ptr<ExportDxfParm
     };
     const std::string projectFile = hooks.save ? hooks.save() : std::string();
     if (projectFile.empty())
-        return fail(false);
+        return fail(false, "项目没有保存，未上传。");
+    parm->webUploadLocalFiles.push_back(projectFile);
 
     UploadContent content = hooks.content ? hooks.content(building) : UploadContent{};
     std::string jsonArchive, resourceArchive;
     if (!buildUploadArchives(content, projectFile, jsonArchive, resourceArchive))
-        return fail(true);
+        return fail(true, "网页模型数据打包失败（项目文件无法读取或模型为空）。");
     const std::string body = webUploadBody(objects->projectId, objects->exportText, parm->statusList, jsonArchive,
                                            resourceArchive);
-    jsonArchive.clear();
-    resourceArchive.clear();
+    // The packed model stays beside the project whenever it does not reach the server.
+    auto failKeepingArchives = [&](std::string why) {
+        if (!keepUploadArchives(projectFile, jsonArchive, resourceArchive, parm->webUploadLocalFiles))
+            why += " 网页模型数据无法写入项目所在的文件夹。";
+        return fail(true, std::move(why));
+    };
+    if (hooks.host.empty())
+        return failKeepingArchives("未设置服务器地址：请在设置文件 " + settingsFilePath() + " 的 [CommonSeting] 中填写 " +
+                                   std::string(kServerAddressKey) + "（服务器地址），重新启动程序后再上传。");
     if (!hooks.context)
-        return fail(true);
+        return failKeepingArchives("网络未就绪，未上传。");
     auto s = makeSession(*hooks.context);
     if (!s->connect(hooks.host, hooks.port))
-        return fail(true);
+        return failKeepingArchives("无法连接服务器 " + hooks.host + ":" + hooks.port + "。");
     Reply reply;
     if (s->sendMessage(kWebModelUploadMessage, body))
         reply = s->receiveReply();
     s->close();
     if (!reply.succeeded(kWebModelUploadMessage))
-        return fail(true);
+        return failKeepingArchives("服务器 " + hooks.host + ":" + hooks.port + " 没有接受上传。");
     Loader l(reply.body);
     bool flag = false;
     std::string id;
     if (!l.readBool(flag) || !l.readString(id) || !isUrlSafeIdentifier(id))
-        return fail(true);
+        return failKeepingArchives("服务器的回复无法识别。");
     parm->webModelId = id;
+    parm->webUploadLocalFiles.clear();
     return 0;
 }
 

@@ -87,8 +87,22 @@ struct ProjectUploadHooks {
     std::string port;
 };
 
+// The packed web model kept beside the saved project when it cannot be sent: the folder
+// "<project name>_WebBim" next to the project file holding "building.zip" (the scene document)
+// and "resource.zip". Each file is written to a temporary name and renamed; false when either
+// could not be written.
+bool keepUploadArchives(const std::string& projectFile, const std::string& jsonArchive,
+                        const std::string& resourceArchive, std::vector<std::string>& written);
+
+// The console line after the failure line: the reason and the files left on disk; empty when
+// the options carry no reason.
+std::string webUploadFailureDetail(const ExportDxfParm& parm);
+
 // 1 declined, 0 uploaded (parm->webModelId set), -5 any failure: the uploaded mark, unless the
-// project carried it before, is then taken back and the project saved again.
+// project carried it before, is then taken back and the project saved again. A failure sets
+// parm->webUploadProblem; once the project is saved its file, and once packed the archives kept
+// by keepUploadArchives, are listed in parm->webUploadLocalFiles. Without a server address
+// nothing is sent.
 int uploadProjectPackage(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm, const ProjectUploadHooks& hooks);
 
 }  // namespace zel

@@ -110,6 +110,17 @@ public:
     void saveProject(ArchiveWriter& writer, int objectSaveMode) { save(writer, objectSaveMode); }
     int readProject(Loader& loader, int32_t version, int mode) { return load(loader, version, mode == 1) ? 1 : 0; }
     void clearModel() { clear(); }
+    // The reverse models of a matching not yet committed (building record 1), as one block the
+    // project archive appends behind its other sections, where readers that do not know it stop;
+    // nothing is written for a building index other than 0 or when no sheet stands for them.
+    void saveReverseBuilding(ArchiveWriter& writer, int buildingIndex);
+    // Set by the project archive while it reads a project that may carry that block behind the
+    // objects: load then leaves the sheets' relinking to finishReverseBuilding.
+    bool reverseBuildingTrails = false;
+    // After an open: the block's floors (block null or not decoding: none, with a console note
+    // for the latter) join as building record 1, then the sheets of the first floor take their
+    // models back. Never raises.
+    void finishReverseBuilding(const std::string* block, int32_t version);
     // The context the records of a project read now are read with (merge: the next building's
     // own prefix).
     RecordMergeContext mergeContextFor(bool merge);

@@ -387,6 +387,15 @@ void AnchorPlate::buildPipes(const std::vector<Vector3>& path)
     nearPipe->markOwnerDirty();
 }
 
+void AnchorPlate::setPortPath(const std::vector<Vector3>& path)
+{
+    if (path.size() == 1 && !path.front().positionEquals(position, 1e-6f)) {
+        buildPipes({position, path.front()});
+        return;
+    }
+    buildPipes(path);
+}
+
 void AnchorPlate::buildGroutPipes(const std::vector<Vector3>& route)
 {
     if (route.empty()) return;

@@ -42,8 +42,10 @@ public:
     std::pair<VORN::Vector3, VORN::Vector3> pipePositions() const;
     void buildPipes(const std::vector<VORN::Vector3>& path);
     // The device's two port bars (made when missing) laid along the path from the device to the
-    // face the ports leave through; nothing for an empty path.
-    void setPortPath(const std::vector<VORN::Vector3>& path) { buildPipes(path); }
+    // face the ports leave through; nothing for an empty path. A single point is the face point
+    // straight across from the device: the pipes run from the device to it (a line of one point
+    // would be no pipe, and the bar reader drops it).
+    void setPortPath(const std::vector<VORN::Vector3>& path);
     // Lays both grout pipes from the sleeve along a route of plan points (y ignored, same frame
     // as the sleeve's position), at the sleeve's two port heights; nothing for an empty route.
     void buildGroutPipes(const std::vector<VORN::Vector3>& route);

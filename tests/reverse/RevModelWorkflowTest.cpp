@@ -885,23 +885,44 @@ TEST_F(RevModelWorkflow, ProjectSavedBetweenGenerationAndCommitKeepsEveryModel)
         return readModelArchive(l, mode, state);
     };
     const std::string project = write();
-    ASSERT_EQ(reopen(project, kProjectOpen), ModelArchiveStatus::Ok);
 
-    ASSERT_EQ(manager.buildings.size(), 2u);
-    ASSERT_EQ(manager.buildings[1]->floors.size(), 1u);
-    const std::shared_ptr<BaseObject> reverseFloor = manager.buildings[1]->floors.front();
-    ParmTabSearchProssor* first = static_cast<FloorLayer&>(*manager.currentBuilding().floors.front()).slabDrawingProcessor.get();
-    ASSERT_TRUE(first);
-    ASSERT_EQ(first->sheets.size(), saved.size());
-    for (size_t i = 0; i < saved.size(); ++i) {
-        SCOPED_TRACE(i);
-        const DwgDraw_SingleSubPlate& s = *first->sheets[i];
-        ASSERT_TRUE(s.revModel);
-        EXPECT_EQ(s.revModel->getOwner().lock(), reverseFloor);
-        EXPECT_EQ(s.revModel->uniqueId, saved[i].key);
-        EXPECT_EQ(s.result->sheetKey, saved[i].key);
-        EXPECT_EQ(s.revModel->name, saved[i].name);
-        EXPECT_TRUE(s.revModel->getPosition().positionEquals(saved[i].position, 1e-6f));
+    // The block stands behind every section, after the objects' end tag and the libraries, where
+    // a reader of the former layout stops. A file of that layout (the same block inside the
+    // object section, just before its end tag) still opens alike.
+    const std::string tag = "[ReverseModelBuilding]";
+    const size_t at = project.rfind(tag);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(at, project.rfind("[PT_WaterStop::end]"));
+    ASSERT_GE(at, 2u);
+    ArchiveWriter item;
+    item.writeString(project.substr(at - 2));
+    const std::string block = item.bytes().substr(1);
+    ASSERT_TRUE(project.ends_with(block));
+    std::string formerLayout = project.substr(0, project.size() - block.size());
+    const size_t objectsEnd = formerLayout.rfind("[ObjectManager::end]");
+    ASSERT_NE(objectsEnd, std::string::npos);
+    formerLayout.insert(objectsEnd - 1, block);
+
+    for (const std::string* file : {static_cast<const std::string*>(&formerLayout), &project}) {
+        SCOPED_TRACE(file == &project ? "written now" : "former layout");
+        ASSERT_EQ(reopen(*file, kProjectOpen), ModelArchiveStatus::Ok);
+        ASSERT_EQ(manager.buildings.size(), 2u);
+        ASSERT_EQ(manager.buildings[1]->floors.size(), 1u);
+        const std::shared_ptr<BaseObject> reverseFloor = manager.buildings[1]->floors.front();
+        ParmTabSearchProssor* first =
+            static_cast<FloorLayer&>(*manager.currentBuilding().floors.front()).slabDrawingProcessor.get();
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->sheets.size(), saved.size());
+        for (size_t i = 0; i < saved.size(); ++i) {
+            SCOPED_TRACE(i);
+            const DwgDraw_SingleSubPlate& s = *first->sheets[i];
+            ASSERT_TRUE(s.revModel);
+            EXPECT_EQ(s.revModel->getOwner().lock(), reverseFloor);
+            EXPECT_EQ(s.revModel->uniqueId, saved[i].key);
+            EXPECT_EQ(s.result->sheetKey, saved[i].key);
+            EXPECT_EQ(s.revModel->name, saved[i].name);
+            EXPECT_TRUE(s.revModel->getPosition().positionEquals(saved[i].position, 1e-6f));
+        }
     }
     // A copy made before generation has a model of its own id.
     EXPECT_NE(saved[2].key, saved[1].key);

@@ -247,6 +247,47 @@ TEST_F(ProjectUpload, OutcomesAndTheUploadedMark)
     }
 }
 
+// A model that does not reach the server: the console names why (the missing address and where it
+// is set), and the saved project and the packed model stay beside each other on disk, readable.
+TEST_F(ProjectUpload, AFailedUploadSaysWhyAndKeepsTheModelOnDisk)
+{
+    struct Case {
+        const char* what;
+        std::string host;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"no server address", "", {"未设置服务器地址", "ServerAddress", "[CommonSeting]", settingsFilePath()}},
+        {"no connection", "127.0.0.1", {"无法连接服务器 127.0.0.1:1"}},
+    };
+    for (const Case& c : cases) {
+        objects.projectId = uint64_t(0x4321) << 8;
+        const fs::path kept = dir.path() / "p_WebBim";
+        fs::remove_all(kept);
+        auto parm = std::make_shared<ExportDxfParm>();
+        ProjectUploadHooks h = hooks("1");
+        h.host = c.host;
+        EXPECT_EQ(uploadProjectPackage(objects.currentBuilding(), parm, h), -5) << c.what;
+        const std::string detail = webUploadFailureDetail(*parm);
+        for (const std::string& words : c.says)
+            EXPECT_NE(detail.find(words), std::string::npos) << c.what << ": " << detail;
+        const std::vector<std::string> files = {project.string(), (kept / "building.zip").string(),
+                                                (kept / "resource.zip").string()};
+        EXPECT_EQ(parm->webUploadLocalFiles, files) << c.what;
+        for (const std::string& f : files) {
+            EXPECT_TRUE(fs::exists(f)) << c.what << ": " << f;
+            EXPECT_NE(detail.find(f), std::string::npos) << c.what << ": " << detail;
+        }
+        EXPECT_FALSE(fs::exists(kept / "building.zip.tmp")) << c.what;
+        const std::string script =
+            "import sys, zipfile\n"
+            "print(zipfile.ZipFile(sys.argv[1]).read('building.json').decode().strip())\n"
+            "print(zipfile.ZipFile(sys.argv[2]).read('00model.kvtx') == open(sys.argv[3], 'rb').read())\n";
+        EXPECT_EQ(run({testsupport::debianPython(), "-c", script, files[1], files[2], files[0]}),
+                  sampleContent().sceneJson + "\nTrue\n")
+            << c.what;
+    }
+}
+
 TEST_F(ProjectUpload, DeclinedOrUnsavedProjectsSendNothing)
 {
     objects.projectId = uint64_t(0x777) << 8;

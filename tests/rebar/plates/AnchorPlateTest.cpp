@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "rebar/RebarData.h"
+
 using namespace zel;
 using VORN::Vector3;
 
@@ -78,4 +84,37 @@ TEST(AnchorPlateTest, SmallMoveChangesNothing)
     EXPECT_EQ(plate.position, Vector3::ZERO);
     plate.setPosition(Vector3(1, 0, 0));
     EXPECT_EQ(plate.position, Vector3(1, 0, 0));
+}
+
+// A port path of one point is the straight run from the device to that point on the wall face:
+// the pipes hold a line of two points, and the same line after the plate is read back (a line
+// of one point would be dropped by the reader).
+TEST(AnchorPlateTest, PortPathOfOnePointRunsFromTheDeviceAndIsReadBack)
+{
+    AnchorPlate screw;
+    screw.type = 4;
+    screw.barRadius = 0.008f;
+    screw.setPosition(Vector3(1, 0.5f, 0.03f));
+    screw.setPortPath({Vector3(1, 0.5f, 0.1001f)});
+    for (const auto* pipe : {&screw.nearPipe, &screw.farPipe}) {
+        ASSERT_TRUE(*pipe);
+        ASSERT_EQ((*pipe)->shape.lines.size(), 1u);
+        const auto& vertices = (*pipe)->shape.lines[0].vertices;
+        ASSERT_EQ(vertices.size(), 2u);
+        EXPECT_NEAR((vertices[1].position() - vertices[0].position()).length(), 0.0701f, 1e-5f);
+    }
+
+    ArchiveWriter writer;
+    screw.save(writer);
+    Loader loader(writer.bytes());
+    ASSERT_FALSE(loader.streamFormatFlag());
+    AnchorPlate read;
+    ASSERT_TRUE(read.load(loader, kArchiveVersion));
+    for (const auto& [before, after] : {std::pair{screw.nearPipe, read.nearPipe}, std::pair{screw.farPipe, read.farPipe}}) {
+        ASSERT_TRUE(after);
+        ASSERT_EQ(after->shape.lines.size(), 1u);
+        ASSERT_EQ(after->shape.lines[0].vertices.size(), 2u);
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(after->shape.lines[0].vertices[i].position(), before->shape.lines[0].vertices[i].position()) << i;
+    }
 }
