@@ -362,8 +362,9 @@ public:
     void collectAxonometricGroups(std::shared_ptr<MoveableMesh>& shape, std::shared_ptr<MoveableMesh>& hiding,
                                   std::vector<RebarViewEntry>& groups, std::vector<std::string>& layers) const;
     // Anchors in metres. A slot whose edge angle lies outside [0, pi/2) draws nothing.
-    VORN::Vector2 drawBottomKeySlotDetail(DXF_IO& document, const VORN::Vector3& anchor);
-    VORN::Vector2 drawTopKeySlotDetail(DXF_IO& document, const VORN::Vector3& anchor);
+    // viewScale: the scale (1:n) the detail is drawn for, its texts sized for it; 0 for the sheet's.
+    VORN::Vector2 drawBottomKeySlotDetail(DXF_IO& document, const VORN::Vector3& anchor, float viewScale = 0.0f);
+    VORN::Vector2 drawTopKeySlotDetail(DXF_IO& document, const VORN::Vector3& anchor, float viewScale = 0.0f);
     // The floor's key plan (an existing block of the document) with a direction marker at every
     // column of groupedObjects; nothing without the floor, its extent or the block.
     void drawLocationPlan(DXF_IO& document, const VORN::Vector3& anchor, const std::string& planBlock);

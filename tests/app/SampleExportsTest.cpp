@@ -358,6 +358,81 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
     EXPECT_TRUE(reading.missing({"2750", "1700"}).empty()) << reading.raw.substr(0, 3000);
 }
 
+// The beam, column, wall and stair sheets as a draughtsman checks their scales
+// (tests/support/view_scale_check.py, ezdxf; tests/data/plans/inner_border.py): every titled
+// view at the sheet's scale or at a standard one written on the sheet, no text of a view under
+// 1.8 mm on paper, no two views' boxes overlapping, nothing past the inner drawing border, and
+// every dimension of a view reading the same length whether a reader applies its linear factor
+// or prints its text. The column sheets' two key-slot details are such views, and so is the wall
+// sheets' reinforcement view with its labels and dimension rows.
+TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScalesApartAndInside)
+{
+    const std::set<double> standard = {10, 15, 20, 25, 30, 40, 50, 60, 75, 100, 125, 150, 200};
+    const std::string viewCheck = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
+    const std::string borderCheck = std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/inner_border.py";
+    const struct {
+        uint32_t memberKind;
+        const char* word;
+        const char* mustShow;  // a view title every sheet of the kind has, "" for none
+        size_t frames;         // frames a sheet: a wall sheet is two halves side by side
+    } kinds[] = {{1, "梁", "1-1剖面", 1}, {2, "柱", "柱上键槽", 1}, {3, "墙", "正视配筋图", 2}, {4, "楼梯", "", 1}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.word);
+        const fs::path folder = out / kind.word;
+        ASSERT_EQ(exportMemberDrawings(building(), options(kind.memberKind, folder)), 0) << consoleText();
+        settle();
+        std::vector<fs::path> sheets;
+        for (const fs::path& f : filesIn(folder, ".dxf"))
+            if (f.filename().string().find("F.dxf") != std::string::npos)
+                sheets.push_back(f);
+        ASSERT_FALSE(sheets.empty()) << listing(filesIn(folder));
+        for (const fs::path& file : sheets) {
+            SCOPED_TRACE(file.filename().string());
+            std::string raw;
+            ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), viewCheck, file.string()}, &raw), 0) << raw;
+            size_t shown = 0;  // views titled mustShow
+            size_t sheetCount = 0;
+            std::istringstream lines(raw);
+            for (std::string line; std::getline(lines, line);) {
+                std::vector<std::string> f;
+                for (size_t at = 0;;) {
+                    const size_t tab = line.find('\t', at);
+                    f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+                    if (tab == std::string::npos)
+                        break;
+                    at = tab + 1;
+                }
+                if (f[0] == "sheet") {
+                    ++sheetCount;
+                } else if (f[0] == "view") {
+                    ASSERT_EQ(f.size(), 6u) << line;
+                    const double n = std::stod(f[4]);
+                    EXPECT_TRUE(standard.count(std::round(n)) && std::abs(n - std::round(n)) < 1e-3) << line;
+                    EXPECT_EQ(f[5], "1") << "scale not written: " << line;
+                    shown += f[2] == kind.mustShow;
+                } else if (f[0] == "small" || f[0] == "overlap" || f[0] == "outside") {
+                    ADD_FAILURE() << line;
+                } else if (f[0] == "dim") {
+                    ASSERT_EQ(f.size(), 6u) << line;
+                    const double length = std::stod(f[3]);
+                    if (std::abs(std::stod(f[5]) - length) > 0.5)
+                        EXPECT_FALSE(f[4].empty()) << "prints the drawing's length: " << line;
+                    if (!f[4].empty() && f[4].find_first_not_of("0123456789.") == std::string::npos)
+                        EXPECT_NEAR(length, std::stod(f[4]), 0.5) << line;
+                }
+            }
+            EXPECT_GT(sheetCount, 0u) << raw.substr(0, 2000);
+            if (*kind.mustShow)
+                EXPECT_EQ(shown, sheetCount / kind.frames) << kind.mustShow << "\n" << raw.substr(0, 2000);
+            ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), borderCheck, file.string()}, &raw), 0)
+                << raw.substr(0, 2000);
+            std::istringstream border(raw);
+            for (std::string line; std::getline(border, line);)
+                EXPECT_NE(line.rfind("past", 0), 0u) << line;
+        }
+    }
+}
+
 // The plans as the export dialog asks for them with only the six plan kinds ticked (its other
 // boxes as a new dialog has them): the numbering plan file, the bar assembly plan and the plan
 // layout, read back by ezdxf. Every numbering plan numbers its members: the beams by their

@@ -25,25 +25,41 @@ using VORN::Vector3;
 
 namespace {
 
+// The box of a drawn detail's block in its own units, with the allowance the sheet's views take
+// for what readers add around texts; false when it drew nothing with a position.
+bool keySlotBox(DXF_IO& document, const DrawnView& view, SheetBox& box)
+{
+    double b[4];
+    if (!view.block || !document.blockContentBox(view.block, b, 1.0))
+        return false;
+    const double padX = 0.03 * (b[2] - b[0]), padY = 0.03 * (b[3] - b[1]);
+    box = {b[0] - padX, b[1] - padY, b[2] + padX, b[3] + padY};
+    return true;
+}
+
 // The key-slot details hang 3 m below the axonometric view's centre, the top one 3 m right of the
 // bottom one, whatever the scale. Where they reach out of the free part of the axonometric
 // view's area below that view (the band reaching right up to the next area), the two are set side
-// by side in that band, scaled down together when they need to be.
+// by side in that band at the first standard scale at which both fit, drawn for it so that their
+// texts keep their size on paper, and each is marked with its scale. The scale is found on drafts
+// in a scratch document, so that the sheet holds only the details drawn.
 void drawKeySlotDetails(Column2& column, DXF_IO& document, const LayoutSet_Column& layout,
                         const ColumnSheetPlacement& place, const Vector3& c13, const VORN::Vector2& axonometric)
 {
-    DrawnView bottomSlot = drawViewBlock(document, [&] {
-        column.drawBottomKeySlotDetail(document, Vector3(c13.x, c13.y - 3, c13.z));
-    });
-    DrawnView topSlot = drawViewBlock(document, [&] {
-        column.drawTopKeySlotDetail(document, Vector3(c13.x + 3, c13.y - 3, c13.z));
-    });
-    if (!bottomSlot.measured || !topSlot.measured)
-        return;
+    const Vector3 bottomAt(c13.x, c13.y - 3, c13.z), topAt(c13.x + 3, c13.y - 3, c13.z);
+    const float sheetScale = layout.scale > 0 ? layout.scale : 1.0f;
+    const auto draw = [&](DXF_IO& into, float n, DrawnView& bottom, DrawnView& top) {
+        bottom = drawViewBlock(into, [&] { column.drawBottomKeySlotDetail(into, bottomAt, n); });
+        top = drawViewBlock(into, [&] { column.drawTopKeySlotDetail(into, topAt, n); });
+        return bottom.measured && top.measured;
+    };
     double l, t, r, b;
     place.innerBox(LayoutSet_Column::AxonometricView, l, t, r, b);
-    if (!(r > l && t > b))
+    if (!(r > l && t > b)) {
+        DrawnView bottom, top;
+        draw(document, sheetScale, bottom, top);
         return;  // no area to keep them in
+    }
     const double below = double(c13.y - place.origin.y) - double(axonometric.y) / 2;
     if (below > b && below < t)
         t = below;
@@ -58,22 +74,45 @@ void drawKeySlotDetails(Column2& column, DXF_IO& document, const LayoutSet_Colum
     if (std::isfinite(nearest))
         right = nearest;
     const SheetBox band = sheetBoxOf(LayoutRect(float(l), float(t), float(right), float(b)), place.origin);
-    SheetBox both{std::min(bottomSlot.box.left, topSlot.box.left), std::min(bottomSlot.box.bottom, topSlot.box.bottom),
-                  std::max(bottomSlot.box.right, topSlot.box.right), std::max(bottomSlot.box.top, topSlot.box.top)};
-    if (band.holds(both, 1.0))
+
+    float chosen = sheetScale;
+    bool moved = false;
+    {
+        DXF_IO scratch;
+        scratch.newDocument("key-slot-draft.dxf", false);
+        for (float n : standardViewScales()) {
+            if (n < sheetScale)
+                continue;
+            DrawnView bottom, top;
+            if (!draw(scratch, n, bottom, top))
+                break;
+            if (n == sheetScale) {
+                const SheetBox both{std::min(bottom.box.left, top.box.left), std::min(bottom.box.bottom, top.box.bottom),
+                                    std::max(bottom.box.right, top.box.right), std::max(bottom.box.top, top.box.top)};
+                if (band.holds(both, 1.0))
+                    break;  // where they hang, they fit
+            }
+            chosen = n;
+            moved = true;
+            const double k = double(sheetScale) / double(n);
+            const double gap = 0.1 * std::max(bottom.box.width(), top.box.width());
+            if (k * (bottom.box.width() + gap + top.box.width()) <= band.width() &&
+                k * std::max(bottom.box.height(), top.box.height()) <= band.height())
+                break;
+        }
+    }
+    DrawnView bottomSlot, topSlot;
+    if (!draw(document, chosen, bottomSlot, topSlot) || !moved)
         return;
+    const double k = double(sheetScale) / double(chosen);
     const double gap = 0.1 * std::max(bottomSlot.box.width(), topSlot.box.width());
     const double width = bottomSlot.box.width() + gap + topSlot.box.width();
-    const double height = std::max(bottomSlot.box.height(), topSlot.box.height());
-    double k = 1.0;
-    if (width > 0)
-        k = std::min(k, band.width() / width);
-    if (height > 0)
-        k = std::min(k, band.height() / height);
     const double start = (band.left + band.right) / 2 - k * width / 2, middle = (band.bottom + band.top) / 2;
+    const double step = k * (bottomSlot.box.width() + gap);
     placeDrawnView(bottomSlot, bottomSlot.box.left, (bottomSlot.box.bottom + bottomSlot.box.top) / 2, start, middle, k);
-    placeDrawnView(topSlot, topSlot.box.left, (topSlot.box.bottom + topSlot.box.top) / 2,
-                   start + k * (bottomSlot.box.width() + gap), middle, k);
+    placeDrawnView(topSlot, topSlot.box.left, (topSlot.box.bottom + topSlot.box.top) / 2, start + step, middle, k);
+    markScaledView(document, bottomSlot, k, sheetScale);
+    markScaledView(document, topSlot, k, sheetScale);
 }
 
 }  // namespace

@@ -28,14 +28,18 @@ bool groupHasBars(const RebarBatch* group)
 }
 
 // One key slot in plan: floor and opening squares with their corner edges, the depth note, the
-// four dimensions of the sloped walls and the caption. Anchor in metres.
+// four dimensions of the sloped walls and the caption. Anchor in metres; the texts sized for a
+// drawing at 1:viewScale.
 Vector2 drawKeySlot(DXF_IO& document, const Vector3& anchor, float edgeDistance, float depth, float angle,
-                    float textHeight, const std::string& caption)
+                    float viewScale, const std::string& caption)
 {
     // tan grows without bound towards a right angle: such a slot has no drawable wall.
     if (!(angle >= 0.0f && angle < std::numbers::pi_v<float> / 2) || !std::isfinite(edgeDistance) ||
         !std::isfinite(depth))
         return Vector2(0, 0);
+    const float textHeight = viewScale * 0.0025f;
+    // The depth note 2.5 mm high on paper.
+    const float noteHeight = 2.5f * viewScale;
     const float X = anchor.x * 1000.0f, Y = anchor.y * 1000.0f, Z = anchor.z * 1000.0f;
     const float E = edgeDistance * 1000.0f, u = std::tan(angle) * depth * 1000.0f, F = E + u;
     {
@@ -57,7 +61,7 @@ Vector2 drawKeySlot(DXF_IO& document, const Vector3& anchor, float edgeDistance,
         line(E / 3, 2 * E, 2 * E, 2 * E, 3);
         const long depthMm = std::lround(double(depth) * 1000.0);
         if (DRW_Text* note = document.addText("内凹" + std::to_string(depthMm) + "mm",
-                                              Vector3(E / 3 + 20, 2 * E + 20, 0), 50.0f, "0", 6, 1.0f))
+                                              Vector3(E / 3 + 20, 2 * E + 20, 0), noteHeight, "0", 6, 1.0f))
             note->style = "TK_TEXT";
         block.end();
     }
@@ -115,18 +119,18 @@ Vector2 Column2::drawLegend(DXF_IO& document, const Vector3& anchor)
     return Vector2((std::fabs(textX) + 6 * f) * 0.001f, std::fabs(textY) * 0.001f);
 }
 
-Vector2 Column2::drawBottomKeySlotDetail(DXF_IO& document, const Vector3& anchor)
+Vector2 Column2::drawBottomKeySlotDetail(DXF_IO& document, const Vector3& anchor, float viewScale)
 {
     const ColumnSetting2& s = *setting;
     return drawKeySlot(document, anchor, s.mKeyHole_EdgeDistance_Bottom, s.mKeyHole_Depth_Bottom,
-                       s.mKeyHole_EdgeAngle_Bottom, drawingUnit, "柱下键槽");
+                       s.mKeyHole_EdgeAngle_Bottom, viewScale > 0 ? viewScale : drawingScale, "柱下键槽");
 }
 
-Vector2 Column2::drawTopKeySlotDetail(DXF_IO& document, const Vector3& anchor)
+Vector2 Column2::drawTopKeySlotDetail(DXF_IO& document, const Vector3& anchor, float viewScale)
 {
     const ColumnSetting2& s = *setting;
     return drawKeySlot(document, anchor, s.mKeyHole_EdgeDistance_Top, s.mKeyHole_Depth_Top, s.mKeyHole_EdgeAngle_Top,
-                       drawingUnit, "柱上键槽");
+                       viewScale > 0 ? viewScale : drawingScale, "柱上键槽");
 }
 
 void Column2::drawLocationPlan(DXF_IO& document, const Vector3& anchor, const std::string& planBlock)

@@ -5,6 +5,7 @@
 
 #include "drawing/MemberFloorOrder.h"
 #include "drawing/SheetFrame.h"
+#include "drawing/SheetViewFit.h"
 #include "drawing/wall/WallSheetPlacement.h"
 #include "dxf/DXF_IO.h"
 #include "floor/NameLabels.h"
@@ -107,7 +108,20 @@ int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_p
         drawPositioningView(document, topLeft(LayoutSet_WallOutFrame::LocationPlan), floorPlanBlock);
     if (switches[0])
         drawSheetTables(document, topLeft(LayoutSet_WallOutFrame::EmbeddedPartList));
-    elevationSize = drawFrontReinforcementView(document, centre(LayoutSet_WallOutFrame::MainRebarView));
+    // The reinforcement view's labels and dimension rows reach out to both sides: where they run
+    // out of its area, the view is drawn again at the next standard scale that fits, its texts
+    // sized for that scale, and the scale written under its title.
+    drawViewAtStandardScale(doc, areaAt(*layout, LayoutSet_WallOutFrame::MainRebarView).rect, origin, layout->scale,
+                            [&](float viewScale) {
+                                drawingScaleA = viewScale;
+                                drawingScaleB = viewScale * 0.0025f;
+                                drawingScaleC = drawingScaleB * 16.0f;
+                                elevationSize = drawFrontReinforcementView(
+                                    document, centre(LayoutSet_WallOutFrame::MainRebarView));
+                            });
+    drawingScaleA = layout->scale;
+    drawingScaleB = drawingScaleA * 0.0025f;
+    drawingScaleC = drawingScaleB * 16.0f;
 
     // Cut sections, numbered across the four lists.
     WallCutAreas areas;
