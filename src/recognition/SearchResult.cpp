@@ -249,17 +249,44 @@ std::vector<std::shared_ptr<SearchResult>> SearchResult::allLinkedResults() cons
 
 // ---- Links ------------------------------------------------------------------------------------
 
+bool SearchResult::holdsConnection(const SearchResult* other)
+{
+    if (connections.empty())
+        connectionSlots_.clear();  // emptied by its owner
+    const auto slot = connectionSlots_.find(other);
+    if (slot == connectionSlots_.end())
+        return false;
+    if (slot->second < connections.size() && isLiveTarget(connections[slot->second], other))
+        return true;
+    // The list was shortened or the address is another result's now: search it.
+    const auto it = std::find_if(connections.begin(), connections.end(), [&](const Link& l) { return isLiveTarget(l, other); });
+    if (it == connections.end()) {
+        connectionSlots_.erase(slot);
+        return false;
+    }
+    slot->second = size_t(it - connections.begin());
+    return true;
+}
+
+void SearchResult::appendConnection(const std::shared_ptr<SearchResult>& other)
+{
+    if (!other || holdsConnection(other.get()))
+        return;
+    connectionSlots_[other.get()] = connections.size();
+    connections.push_back(other);
+}
+
 void SearchResult::addLink(const std::shared_ptr<SearchResult>& other)
 {
-    if (!other || holdsLive(connections, other.get()))
+    if (!other || holdsConnection(other.get()))
         return;
-    connections.push_back(other);
+    appendConnection(other);
     other->connectBack(shared_from_this());
 }
 
 void SearchResult::connectBack(const std::shared_ptr<SearchResult>& other)
 {
-    appendItem(connections, other);
+    appendConnection(other);
 }
 
 void SearchResult::disconnect(const SearchResult* other)

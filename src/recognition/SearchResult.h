@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -330,6 +331,15 @@ public:
     static inline void (*attachModelToFloor)(FloorLayer* floor, const std::shared_ptr<Shape3D>& model) = nullptr;
     // Creates a result of the kind in the floor's search object; installed by the floor layer.
     static inline std::shared_ptr<SearchResult> (*createInFloor)(FloorLayer* floor, int32_t kind) = nullptr;
+
+private:
+    // True when `connections` holds a live link to the other.
+    bool holdsConnection(const SearchResult* other);
+    // Appends the other to `connections` unless it holds a live link to it already.
+    void appendConnection(const std::shared_ptr<SearchResult>& other);
+    // Where each result ever added to `connections` was put: every result in the list is a key
+    // (a result not here is not linked), and a slot that still holds it answers without a search.
+    std::unordered_map<const SearchResult*, size_t> connectionSlots_;
 };
 
 // The live, not hidden holes of the result.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
+#include <stdexcept>
 #include <unordered_set>
 #include <utility>
 
@@ -1309,6 +1311,77 @@ bool tryJoin(SegmentProcessor::PlanSegment& a, const SegmentProcessor::PlanSegme
     return true;
 }
 
+// The lines by direction (modulo half a turn) in buckets at least the angle tolerance wide, so
+// that a join is only tried between lines of neighbouring buckets. Each bucket holds its live
+// lines by index; a line whose ends or length are not finite goes with every other (the join
+// test lets such a line through), as does every line when the tolerance spans a third of a turn.
+class DirectionBuckets {
+public:
+    DirectionBuckets(const std::vector<SegmentProcessor::PlanSegment>& lines, float angleTolerance)
+    {
+        // The join compares float directions: a margin well over their rounding.
+        const double width = double(angleTolerance) + 2e-3;
+        count_ = width >= kPi / 3 || !std::isfinite(width) ? 1 : std::max<size_t>(1, size_t(kPi / width));
+        buckets_.resize(count_ + 1);  // the last: lines that go with every bucket
+        where_.resize(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            where_[i] = bucketOf(lines[i]);
+            buckets_[where_[i]].insert(buckets_[where_[i]].end(), uint32_t(i));
+        }
+    }
+
+    size_t bucketOf(const SegmentProcessor::PlanSegment& s) const
+    {
+        const Vector2 d = s.b - s.a;
+        const float length = d.length();
+        if (!std::isfinite(s.a.x) || !std::isfinite(s.a.y) || !std::isfinite(s.b.x) || !std::isfinite(s.b.y) ||
+            !std::isfinite(length))
+            return count_;
+        if (count_ == 1) return 0;
+        double angle = std::atan2(double(d.y), double(d.x));
+        if (angle < 0) angle += kPi;
+        if (angle >= kPi) angle -= kPi;
+        return std::min(count_ - 1, size_t(angle / kPi * double(count_)));
+    }
+
+    void erase(size_t i) { buckets_[where_[i]].erase(uint32_t(i)); }
+    void update(size_t i, const SegmentProcessor::PlanSegment& s)
+    {
+        const size_t b = bucketOf(s);
+        if (b == where_[i]) return;
+        buckets_[where_[i]].erase(uint32_t(i));
+        where_[i] = b;
+        buckets_[b].insert(uint32_t(i));
+    }
+
+    // The live line after index `after` with the smallest index that could join a line in
+    // bucket b, or SIZE_MAX.
+    size_t nextCandidate(size_t b, size_t after) const
+    {
+        size_t best = SIZE_MAX;
+        const auto look = [&](size_t k) {
+            const auto it = buckets_[k].upper_bound(uint32_t(after));
+            if (it != buckets_[k].end()) best = std::min<size_t>(best, *it);
+        };
+        if (b == count_) {
+            for (size_t k = 0; k <= count_; ++k)
+                look(k);
+            return best;
+        }
+        look(b);
+        if (count_ > 1) look((b + count_ - 1) % count_);
+        if (count_ > 2) look((b + 1) % count_);
+        look(count_);
+        return best;
+    }
+
+private:
+    static constexpr double kPi = 3.14159265358979323846;
+    size_t count_ = 1;
+    std::vector<std::set<uint32_t>> buckets_;
+    std::vector<size_t> where_;
+};
+
 }  // namespace
 
 void SegmentProcessor::mergeCollinear(float angleTolerance, float distanceTolerance)
@@ -1316,20 +1389,34 @@ void SegmentProcessor::mergeCollinear(float angleTolerance, float distanceTolera
     if (!planMerged_) planLines_ = planSegments();
     planMerged_ = true;
     auto& lines = planLines_;
+    if (lines.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many plan lines");
     const float cosTolerance = std::cos(angleTolerance);
+    // Passes over the lines in order until nothing joins: each live line takes, one after the
+    // other, every later live line that joins it as it has grown so far. The buckets only leave
+    // out lines that cannot join, so the joins and their order are those of trying every pair.
+    DirectionBuckets buckets(lines, angleTolerance);
+    std::vector<uint8_t> live(lines.size(), 1);
     bool joined = true;
     while (joined) {
         joined = false;
-        for (size_t i = 0; i < lines.size(); ++i)
-            for (size_t j = i + 1; j < lines.size();) {
-                if (tryJoin(lines[i], lines[j], cosTolerance, distanceTolerance)) {
-                    lines.erase(lines.begin() + std::ptrdiff_t(j));
-                    joined = true;
-                } else {
-                    ++j;
-                }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!live[i]) continue;
+            size_t bucket = buckets.bucketOf(lines[i]);
+            bool grown = false;
+            for (size_t j = buckets.nextCandidate(bucket, i); j != SIZE_MAX; j = buckets.nextCandidate(bucket, j)) {
+                if (!tryJoin(lines[i], lines[j], cosTolerance, distanceTolerance)) continue;
+                live[j] = 0;
+                buckets.erase(j);
+                joined = grown = true;
+                bucket = buckets.bucketOf(lines[i]);
             }
+            if (grown) buckets.update(i, lines[i]);
+        }
     }
+    size_t kept = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (live[i]) lines[kept++] = lines[i];
+    lines.resize(kept);
 }
 
 void SegmentProcessor::extendEnds(float d)

@@ -648,3 +648,106 @@ TEST(SegmentProcessorTest, AxisDirectionAnglesAreTheLibraryArcTangents)
         EXPECT_EQ(bitsOf(std::atan2(x, -0.0)), bitsOf(M_PI_2)) << x;
     }
 }
+
+namespace {
+
+// The plain merge the plan-line merge must agree with: every pair tried, pass after pass.
+bool oracleJoin(SegmentProcessor::PlanSegment& a, const SegmentProcessor::PlanSegment& b, float cosTolerance,
+                float distance)
+{
+    const VORN::Vector2 da = a.b - a.a, db = b.b - b.a;
+    const float la = da.length(), lb = db.length();
+    if (la <= 0 || lb <= 0) return false;
+    const VORN::Vector2 u = da / la;
+    if (std::fabs(u.dotProduct(db / lb)) < cosTolerance) return false;
+    auto off = [&](const VORN::Vector2& p) { return std::fabs(u.crossProduct(p - a.a)); };
+    if (off(b.a) > distance || off(b.b) > distance) return false;
+    float t0 = u.dotProduct(b.a - a.a), t1 = u.dotProduct(b.b - a.a);
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > la + distance || t1 < -distance) return false;
+    const float lo = std::min(0.0f, t0), hi = std::max(la, t1);
+    const VORN::Vector2 origin = a.a;
+    a.a = origin + u * lo;
+    a.b = origin + u * hi;
+    return true;
+}
+
+std::vector<SegmentProcessor::PlanSegment> oracleMerge(std::vector<SegmentProcessor::PlanSegment> lines,
+                                                       float angleTolerance, float distanceTolerance)
+{
+    const float cosTolerance = std::cos(angleTolerance);
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (size_t i = 0; i < lines.size(); ++i)
+            for (size_t j = i + 1; j < lines.size();) {
+                if (oracleJoin(lines[i], lines[j], cosTolerance, distanceTolerance)) {
+                    lines.erase(lines.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                } else {
+                    ++j;
+                }
+            }
+    }
+    return lines;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+// Random plan lines (pieces of a few carrier lines, some nearly parallel to them, reversed,
+// crossing, very short, far out, and a few not finite) merged with a range of tolerances: the
+// same merged lines, bit for bit, in the same order as trying every pair.
+TEST(SegmentProcessorTest, PlanMergeAgreesWithTryingEveryPair)
+{
+    std::mt19937 rng(20270103);
+    const struct {
+        float angle, distance;
+    } tolerances[] = {{0.0034906601f, 0.0004f}, {0.008726535f, 0.0002f}, {0.008726535f, 0.001f},
+                      {0.0f, 0.0f},             {0.05f, 0.05f},          {1.2f, 0.5f}};
+    for (int round = 0; round < 240; ++round) {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const float scale = round % 5 == 4 ? 20000.0f : 10.0f;
+        std::vector<std::array<float, 4>> carriers;  // a point, a direction angle, a length
+        const int carrierCount = 1 + int(rng() % 6);
+        for (int c = 0; c < carrierCount; ++c) {
+            // Some carriers at the same angle, some half a turn or a hair apart, some crossing.
+            float angle = unit(rng) * 3.1415926f;
+            if (c > 0 && rng() % 3 == 0) angle = carriers[0][2] + (rng() % 2 ? 3.1415926f : 0.0f);
+            if (c > 0 && rng() % 4 == 0) angle = carriers[0][2] + (unit(rng) - 0.5f) * 0.02f;
+            carriers.push_back({unit(rng) * scale, unit(rng) * scale, angle, 0});
+        }
+        std::vector<SegmentProcessor::PlanSegment> input;
+        const int count = 2 + int(rng() % 60);
+        for (int k = 0; k < count; ++k) {
+            const auto& c = carriers[rng() % carriers.size()];
+            const float drift = rng() % 3 == 0 ? (unit(rng) - 0.5f) * 0.004f : 0.0f;
+            const float across = rng() % 3 == 0 ? (unit(rng) - 0.5f) * 0.002f : 0.0f;
+            const float ux = std::cos(c[2]), uy = std::sin(c[2]);
+            const float ang = c[2] + drift;
+            const float vx = std::cos(ang), vy = std::sin(ang);
+            const float t = (unit(rng) - 0.5f) * 4.0f;
+            const float len = rng() % 7 == 0 ? unit(rng) * 0.002f : unit(rng) * 1.5f;
+            VORN::Vector2 a(c[0] + ux * t - uy * across, c[1] + uy * t + ux * across);
+            VORN::Vector2 b(a.x + vx * len, a.y + vy * len);
+            if (rng() % 2) std::swap(a, b);
+            if (round % 7 == 6 && rng() % 15 == 0) b.x = rng() % 2 ? NAN : INFINITY;
+            input.push_back({a, b});
+        }
+        for (const auto& tol : tolerances) {
+            SegmentProcessor processor;
+            for (const auto& s : input)
+                processor.segments.push_back({.x0 = s.a.x, .y0 = s.a.y, .x1 = s.b.x, .y1 = s.b.y});
+            processor.mergeCollinear(tol.angle, tol.distance);
+            const auto got = processor.planSegments();
+            const auto want = oracleMerge(input, tol.angle, tol.distance);
+            SCOPED_TRACE("round " + std::to_string(round) + ", angle " + std::to_string(tol.angle));
+            ASSERT_EQ(got.size(), want.size());
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE(sameBits(got[i].a.x, want[i].a.x) && sameBits(got[i].a.y, want[i].a.y) &&
+                            sameBits(got[i].b.x, want[i].b.x) && sameBits(got[i].b.y, want[i].b.y))
+                    << "line " << i;
+        }
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 
@@ -96,6 +98,91 @@ TEST(SearchResultTest, RandomLinkStepsKeepConnectionsSymmetric)
                 for (const auto& l : other->connections)
                     back = back || l.lock() == r;
                 EXPECT_TRUE(back) << "one-sided link at step " << step;
+            }
+        }
+    }
+}
+
+// Random links, unlinks, emptied lists and results destroyed (their addresses then taken by new
+// ones) against plain lists searched end to end for a live entry: every result's connections
+// hold the same partners in the same order.
+TEST(SearchResultTest, ConnectionsMatchListsSearchedInFull)
+{
+    using Link = SearchResult::Link;
+    using LinkList = SearchResult::LinkList;
+    const auto holds = [](const LinkList& list, const SearchResult* target) {
+        return std::any_of(list.begin(), list.end(), [&](const Link& l) { return l.lock().get() == target; });
+    };
+    const auto same = [](const Link& a, const Link& b) { return !a.owner_before(b) && !b.owner_before(a); };
+    for (unsigned seed : {3u, 85u, 160u, 2027u}) {
+        std::mt19937 random(seed);
+        const size_t size = 6 + seed % 30;
+        std::vector<std::shared_ptr<SearchResult>> pool;
+        std::map<const SearchResult*, LinkList> expected;
+        for (size_t i = 0; i < size; ++i) {
+            pool.push_back(makeResult(1 + int(i % 4), planRect(float(i), 0, float(i) + 1, 1)));
+            expected[pool.back().get()];
+        }
+        for (int step = 0; step < 4000; ++step) {
+            const size_t i = random() % size, j = random() % size;
+            SearchResult* a = pool[i].get();
+            SearchResult* b = pool[j].get();
+            switch (random() % 10) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+                a->addLink(pool[j]);
+                if (!holds(expected[a], b)) {
+                    expected[a].push_back(pool[j]);
+                    if (!holds(expected[b], a))
+                        expected[b].push_back(pool[i]);
+                }
+                break;
+            case 5:
+                b->connectBack(pool[i]);
+                if (!holds(expected[b], a))
+                    expected[b].push_back(pool[i]);
+                break;
+            case 6: {
+                a->disconnect(b);
+                auto& list = expected[a];
+                const auto it = std::find_if(list.begin(), list.end(), [&](const Link& l) { return l.lock().get() == b; });
+                if (it != list.end())
+                    list.erase(it);
+                break;
+            }
+            case 7:
+                if (random() % 6 == 0) {
+                    a->connections.clear();
+                    expected[a].clear();
+                }
+                break;
+            case 8:
+                if (random() % 4 == 0) {
+                    const Link self = pool[i];
+                    for (const Link& link : expected[a])
+                        if (auto other = link.lock(); other && other.get() != a) {
+                            auto& list = expected[other.get()];
+                            const auto it = std::find_if(list.begin(), list.end(), [&](const Link& l) { return same(l, self); });
+                            if (it != list.end())
+                                list.erase(it);
+                        }
+                    expected.erase(a);
+                    pool[i].reset();
+                    pool[i] = makeResult(2, planRect(0, 0, 1, 1));
+                    expected[pool[i].get()];
+                }
+                break;
+            default:
+                break;
+            }
+            for (const auto& r : pool) {
+                const LinkList& want = expected[r.get()];
+                ASSERT_EQ(r->connections.size(), want.size()) << "seed " << seed << ", step " << step;
+                for (size_t k = 0; k < want.size(); ++k)
+                    ASSERT_TRUE(same(r->connections[k], want[k])) << "seed " << seed << ", step " << step << ", entry " << k;
             }
         }
     }
