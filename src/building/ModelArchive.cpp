@@ -218,8 +218,6 @@ void writeLibraryBlock(ArchiveWriter& writer, const LibraryBlock& block)
 // its kind, its name and the values. Only records holding a value other than the default are
 // written, and no block at all when there is none.
 constexpr const char* kRecordExtrasTag = "[PropertyExtras]";
-// Leads the block of the reverse-model building (written and read by the object manager).
-constexpr const char* kReverseBuildingTag = "[ReverseModelBuilding]";
 
 // Visits the records that hold such values: (kind, record).
 template <class Visit>
@@ -433,7 +431,7 @@ ModelArchiveStatus readSections(Loader& loader, int32_t n, ProjectLoadMode mode,
         const std::string tag = trailingBlockTag(block);
         if (tag == kRecordExtrasTag) {
             readRecordExtras(block, merging ? &merged : nullptr);
-        } else if (tag == kReverseBuildingTag) {
+        } else if (tag == ObjectManager::kReverseBuildingTag) {
             reverseBuilding = std::move(bytes);
             withReverseBuilding = true;
         } else {

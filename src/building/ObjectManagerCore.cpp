@@ -38,8 +38,6 @@ namespace zel {
 namespace {
 
 constexpr const char* kFloorTag = "[FloorLayer]";
-// Leads the trailing block that carries the reverse-model building of an unfinished matching.
-constexpr const char* kReverseBuildingTag = "[ReverseModelBuilding]";
 constexpr const char* kReadFailed = "读取工程文件失败!";
 
 std::mutex& markerMutex()
@@ -115,7 +113,7 @@ void writeFloorBlocks(ArchiveWriter& w, const BuildingRecord& b)
 void writeReverseBuilding(ArchiveWriter& w, const BuildingRecord& b)
 {
     ArchiveWriter block;
-    block.writeString(kReverseBuildingTag);
+    block.writeString(ObjectManager::kReverseBuildingTag);
     block.writeFloat(b.baseLevel);
     block.writeInt(b.firstStorey);
     writeFloorBlocks(block, b);
@@ -136,7 +134,7 @@ bool readReverseBuildingBytes(std::string bytes, ReverseBuildingBlocks& out)
     auto nested = std::make_shared<Loader>(std::move(bytes));
     Loader& block = *nested;
     std::string tag;
-    if (!block.readString(tag) || tag != kReverseBuildingTag)
+    if (!block.readString(tag) || tag != ObjectManager::kReverseBuildingTag)
         return false;
     try {
         block.readFloatOrThrow(out.baseLevel).readIntOrThrow(out.firstStorey);
@@ -163,7 +161,7 @@ bool readReverseBuilding(Loader& l, ReverseBuildingBlocks& out)
     {
         Loader peek(bytes);
         std::string tag;
-        if (!peek.readString(tag) || tag != kReverseBuildingTag) {
+        if (!peek.readString(tag) || tag != ObjectManager::kReverseBuildingTag) {
             l.seekTag(std::string_view{}, start);
             return false;
         }

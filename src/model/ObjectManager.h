@@ -114,6 +114,8 @@ public:
     // project archive appends behind its other sections, where readers that do not know it stop;
     // nothing is written for a building index other than 0 or when no sheet stands for them.
     void saveReverseBuilding(ArchiveWriter& writer, int buildingIndex);
+    // Leads that block.
+    static constexpr const char* kReverseBuildingTag = "[ReverseModelBuilding]";
     // Set by the project archive while it reads a project that may carry that block behind the
     // objects: load then leaves the sheets' relinking to finishReverseBuilding.
     bool reverseBuildingTrails = false;
