@@ -187,8 +187,10 @@ TEST(HostileImportChild, ImportOneFile)
         out << line.level << ' ' << line.text << '\n';
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KVTA_SKIP_UNDER_ASAN() GTEST_SKIP() << "an address-space limit does not work with the address sanitizer"
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers reserve terabytes of shadow address space: a limit on the address space leaves
+// them no room, whatever the import does.
+#define KVTA_SKIP_UNDER_ASAN() GTEST_SKIP() << "an address-space limit does not work with the sanitizers"
 #else
 #define KVTA_SKIP_UNDER_ASAN() (void)0
 #endif

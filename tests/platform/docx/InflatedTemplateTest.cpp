@@ -50,6 +50,9 @@ TEST(InflatedTemplateChild, OpenOneFile)
 
 TEST(ReportDocument, RefusesAnInflatedMainPartWithinAFewHundredMegabytes)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "an address-space limit does not work with the sanitizers";
+#endif
     testsupport::TempDir dir;
     const fs::path path = dir.path() / "inflated.docx";
     const fs::path report = dir.path() / "outcome.txt";

@@ -78,6 +78,9 @@ std::string loadLimited(const std::string& file, int extraMegabytes) {
 }
 
 TEST(XlsxInflatedParts, RefusedWithTheReadersMessageWithinAFewHundredMegabytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "an address-space limit does not work with the sanitizers";
+#endif
     struct Case {
         const char* kind;
         int extraMegabytes;
