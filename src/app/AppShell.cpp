@@ -280,7 +280,7 @@ void AppShell::wireObjectManager(GUI_Main* main)
     objects->switchPhase = [main](int phase) { main->switchPhase(phase); };
     objects->cancelCommands = [] {
         if (CommandManager* commands = CommandManager::getSingletonPtr())
-            commands->cancelAll();
+            commands->cancelAllQuietly();
     };
     objects->refreshBuildingList = [main] {
         if (main->buildingList)

@@ -96,6 +96,7 @@ AppWindow::AppWindow()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(SDL_GetError());
     SDL_SetHint("SDL_MOUSE_FOCUS_CLICKTHROUGH", "1");
+    os::PressClock::enableWindowSystemEvents();
     mainWindow_ = SDL_CreateWindow(kMainTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
     if (!mainWindow_) {
@@ -314,6 +315,10 @@ void AppWindow::pumpEvents()
 
 void AppWindow::handleEvent(const SDL_Event& event)
 {
+    if (event.type == SDL_SYSWMEVENT) {
+        pressClock_.observe(event);
+        return;
+    }
     // After a modal dialog: downs are dropped, and so is the first up, which opens the gate.
     if (resyncGate > 0) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN)
@@ -600,7 +605,7 @@ void AppWindow::onMouseEvent(const SDL_Event& event)
             listener->mousePressed(event);
         captured_ = true;
         captureView_ = nullptr;
-        input.injectMouseButtonDown(ceguiButton(event.button.button));
+        input.injectMouseButtonDown(ceguiButton(event.button.button), pressClock_.pressSeconds(event));
         break;
     case SDL_MOUSEBUTTONUP:
         // Only the window that saw the press gets the release.
@@ -962,7 +967,7 @@ void AppWindow::onViewMouseEvent(const SDL_Event& event, ViewWindow& view)
             listener->mousePressed(event);
         captureView_ = &view;
         captured_ = false;
-        input.injectMouseButtonDown(ceguiButton(event.button.button));
+        input.injectMouseButtonDown(ceguiButton(event.button.button), pressClock_.pressSeconds(event));
         break;
     case SDL_MOUSEWHEEL:
         for (MouseListener* listener : view.mouseListeners)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Shortcuts.h"
+#include "os/PressClock.h"
 #include "ui/ViewWindow.h"
 #include "vorn/core/Singleton.h"
 
@@ -226,6 +227,7 @@ private:
     std::vector<ViewWindow*> activeViews_;
     std::vector<ViewWindow*> freeViews_;
     float multiClickTime_ = 0.3333f;
+    os::PressClock pressClock_;  // the presses' own times, for double clicks
     static unsigned renderWindowCounter_;
 };
 

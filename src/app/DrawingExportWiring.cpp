@@ -49,7 +49,7 @@ void installDrawingExportHooks(GraphicsSystem* system)
             exportSystem->endBusy();
         exportTookBusy = false;
     };
-    DrawingExportHooks::projectFile = [] { return exportSystem ? exportSystem->projectPath : std::string(); };
+    DrawingExportHooks::projectFile = [] { return exportSystem ? exportSystem->namingPath() : std::string(); };
     DrawingExportHooks::selectedObjects = [] {
         GUI_Main* main = GUI_Main::getSingletonPtr();
         return main ? main->selection.objects : std::vector<std::shared_ptr<BaseObject>>();

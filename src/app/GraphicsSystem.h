@@ -214,6 +214,9 @@ public:
     // Asks for a folder and queues the verification of its ".kvtx" files; always true.
     bool startAutoVerify();
     void updateWindowTitle();
+    // The path the outputs take the project's name from: the project file, else the file the
+    // project was opened from as new; empty for a project made here and never saved.
+    const std::string& namingPath() const { return projectPath.empty() ? openedFromPath : projectPath; }
     // Project part of a restart: empties the model, undo stack, path and flag, picks a fresh
     // autosave name and updates the title.
     void startNewProject();
@@ -257,6 +260,9 @@ public:
     bool savedInThisRun = false;
     bool restartFlag = false;
     std::string projectPath;
+    // The file a project opened as new came from (the start page's sample): until it is saved
+    // under a name of its own, the outputs are named after it.
+    std::string openedFromPath;
     std::string pendingPath;
     std::string autoSavePath;
 

@@ -28,7 +28,7 @@ void GraphicsSystem::registerCommands()
     if (ObjectManager* objects = ObjectManager::getSingletonPtr())
         objects->cancelCommands = [] {
             if (CommandManager* m = CommandManager::getSingletonPtr())
-                m->cancelAll();
+                m->cancelAllQuietly();
         };
     if (auto* console = dynamic_cast<GUI_Console*>(LogBase::getSingletonPtr()))
         console->commandHandler = [](const std::string& line) {

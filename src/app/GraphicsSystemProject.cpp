@@ -581,6 +581,7 @@ void GraphicsSystem::startNewProject()
         shell_->changeEventSuspension(+1);
     }
     projectPath.clear();
+    openedFromPath.clear();
     autoSavePath = autoSaveFilePath("KVTA");
     updateWindowTitle();
 }
@@ -637,8 +638,10 @@ void GraphicsSystem::runPendingProjectAction()
         frontEnd_->clearSelection();
         startNewProject();
         if (loadProject(pendingPath, kProjectOpen)) {
-            // Nothing names the file: the title, the recent list and the saves see a new project.
+            // Nothing names the file: the title, the recent list and the saves see a new project;
+            // the outputs still carry its name.
             projectPath.clear();
+            openedFromPath = pendingPath;
             updateWindowTitle();
             frontEnd_->hideStartPage();
         } else {

@@ -111,7 +111,7 @@ void registerOutputServices()
 
     OpenProjectPath::read = [] {
         const GraphicsSystem* system = GraphicsSystem::getSingletonPtr();
-        return system ? system->projectPath : std::string();
+        return system ? system->namingPath() : std::string();
     };
 }
 

@@ -144,7 +144,11 @@ void CommandManager::onClick()
     refreshPrompt();
 }
 
-int CommandManager::cancelAll()
+int CommandManager::cancelAll() { return cancelCommands(true); }
+
+int CommandManager::cancelAllQuietly() { return cancelCommands(false); }
+
+int CommandManager::cancelCommands(bool sayWhenIdle)
 {
     if (busy) {
         if (host)
@@ -159,7 +163,8 @@ int CommandManager::cancelAll()
         if (!activeCommands.empty() && activeCommands.back() == top)
             activeCommands.pop_back();
     }
-    printHint("*取消*");
+    if (count > 0 || sayWhenIdle)
+        printHint("*取消*");
     refreshPrompt();
     return count;
 }

@@ -44,6 +44,9 @@ public:
     void onClick();
     // Cancels every active command (top first), prints "*取消*"; returns how many were active.
     int cancelAll();
+    // cancelAll for the program's own refreshes (a floor shown, a project started): the same
+    // steps, but "*取消*" only when a command was running, since the user cancelled nothing.
+    int cancelAllQuietly();
     // Shows the top command's prompt, or puts the main window back into its plain state.
     void refreshPrompt();
     // Cancels everything and deletes all commands (the scene is being torn down).
@@ -107,6 +110,7 @@ private:
     void popIfFinished();
     static bool isFinished(const Command_Base& command);
     void printHint(const std::string& text);
+    int cancelCommands(bool sayWhenIdle);
 
     CommandHost* host = nullptr;
     std::unique_ptr<Command_AddObjectManager> addObjectManagerOwned;

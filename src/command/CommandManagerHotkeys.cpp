@@ -47,7 +47,8 @@ bool CommandManager::writeHotkeyFile(bool commentOutOwn)
             own += '#';
         own += ' ' + alias + '\t' + command + '\n';
     }
-    const std::string& head = defaultHotkeyTextCp936();
+    // UTF-8, as every editor here opens it; files of code page 936 written before still read.
+    const std::string& head = defaultHotkeyText();
     const std::string path = hotkeyFilePath();
     // Without the default part the file would lose every default alias: nothing is written then.
     const bool written =

@@ -13,9 +13,9 @@ class Command_Base;
 using HotkeyMap = std::map<std::string, std::string>;
 using CommandKeywordMap = std::map<std::string, Command_Base*>;
 
-// The default text as UTF-8; the file holds it in code page 936.
+// The default text as UTF-8, as the file holds it.
 const std::string& defaultHotkeyText();
-// The same text in code page 936, as the file holds it.
+// The same text in code page 936, as files written by earlier versions hold it.
 const std::string& defaultHotkeyTextCp936();
 
 // Reads the alias lines of text into target through addHotkeyAlias. Comment lines ('#'), lines

@@ -25,6 +25,8 @@ namespace zel {
 namespace {
 
 constexpr float kLongestWallLine = 10.0f;
+// The sine of the angle below which a bar is taken to run along a boundary plane.
+constexpr float kAlongBoundary = 1e-3f;
 
 VORN::Vector3 boundaryToWorld(const BaseObject& object, const VORN::Vector3& local)
 {
@@ -180,8 +182,11 @@ std::optional<BarEndFit> fitBarEndToPlane(const BoundaryPlane& plane, const VORN
     VORN::Vector3 direction = sidesDiffer ? other - moving : moving - other;
     if (!(direction.normalise() > 0))
         return std::nullopt;
+    // A bar that runs along the boundary (within a thousandth, about 0.06 degrees; a boundary
+    // picked on the bar itself or on one parallel to it meets it only through rounding) has no
+    // end on it: its end would go kilometres away.
     const float along = plane.normal.dotProduct(direction);
-    if (std::fabs(along) < 1e-9f)
+    if (std::fabs(along) < kAlongBoundary)
         return std::nullopt;
     const float t = -plane.distance(moving) / along;
     if (!(t >= 0) || !std::isfinite(t))

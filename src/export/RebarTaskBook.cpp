@@ -446,10 +446,10 @@ int runRebarTasks(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm,
                 members += region->childrenOfType<subPlate>().size();
         }
     }
-    if (!walls) {
+    // The drawing folder is only asked about: nothing of this export goes into it, so it is not
+    // made (an empty folder beside the book would only puzzle the user).
+    if (!walls)
         makeFolder(names.productionFolder);
-        makeFolder(names.drawingFolder);
-    }
     if (members == 0)
         return kRebarTasksStarted;
     if (walls)

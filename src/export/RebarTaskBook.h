@@ -36,8 +36,9 @@ RebarTaskNames rebarTaskNames(const std::string& folder, const std::string& proj
 using StartProductionFiles = std::function<int(BuildingRecord&, std::shared_ptr<ExportDxfParm>)>;
 
 // The slab machines' entry: asks before replacing the book or writing into existing "pxml" or
-// "pdf" folders, writes the book, makes both folders (nothing in them is removed: the production
-// export replaces the files it names) and, when the floors hold slab panels, starts the
+// "pdf" folders, writes the book, makes the "pxml" folder (nothing in either is removed: the
+// production export replaces the files it names; "pdf" is made by nothing, as nothing goes into it)
+// and, when the floors hold slab panels, starts the
 // production files. The wall entry tests only the book and "pxml", and starts the wall
 // production files when the floors hold prefabricated walls; its book lists the walls' bars.
 int exportSlabRebarTasks(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm, const SketchImageSet* sketches,

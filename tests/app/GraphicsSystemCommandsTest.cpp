@@ -8,6 +8,7 @@
 #include "command/Command_Base.h"
 #include "foundation/StartupFolder.h"
 #include "model/ObjectManager.h"
+#include "ui/GUI_Console.h"
 
 using namespace zel;
 
@@ -41,6 +42,44 @@ TEST(GraphicsSystemCommands, RegisteredWithTheSceneAndClearedWithIt)
     EXPECT_EQ(CommandManager::getSingletonPtr(), nullptr);
     // Registration reads the hotkey file but never writes one.
     EXPECT_FALSE(std::filesystem::exists(start.path() / "resource/hotkey.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+size_t cancelledLines(const GUI_Console& console)
+{
+    size_t n = 0;
+    for (const ConsoleEntry& e : console.entries())
+        n += e.text == "*取消*";
+    return n;
+}
+
+// The program's own refreshes (the start, a floor shown) cancel a running command and say so;
+// with nothing running they say nothing, though Esc still answers "*取消*".
+TEST(GraphicsSystemCommands, RefreshesSayCancelledOnlyWhenACommandWasRunning)
+{
+    testsupport::TempDir start;
+    setStartupFolderForTesting(start.str());
+    GUI_Console console;
+    GraphicsSystem graphics;
+    ASSERT_TRUE(graphics.initialise());
+    graphics.startNewProject();
+    ObjectManager& objects = ObjectManager::getSingleton();
+    objects.refreshObjects(-1);
+    EXPECT_EQ(cancelledLines(console), 0u);
+
+    CommandManager& commands = *CommandManager::getSingletonPtr();
+    commands.executeText("line");
+    ASSERT_TRUE(commands.hasActiveCommand());
+    objects.refreshObjects(-1);
+    EXPECT_FALSE(commands.hasActiveCommand());
+    EXPECT_EQ(cancelledLines(console), 1u);
+
+    EXPECT_EQ(commands.cancelAll(), 0);
+    EXPECT_EQ(cancelledLines(console), 2u);
+    graphics.deinitialise();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "TestSupport.h"
 #include "UnitechnikCheck.h"
 #include "WorkbookCheck.h"
+#include "app/DrawingExportWiring.h"
 #include "app/SampleProject.h"
 #include "beam/Beam2.h"
 #include "catalogue/ComponentNumbering.h"
@@ -98,8 +99,12 @@ protected:
         const fs::path gfc = fs::path(KVTA_SOURCE_DIR) / "resource" / "sample" / "KVTASample.gfc";
         std::string problem;
         ASSERT_TRUE(makeSampleProject(*system, gfc.string(), sample.string(), problem)) << problem;
-        system->startNewProject();
-        ASSERT_TRUE(system->loadProject(sample.string(), kProjectOpen));
+        // Opened as the start page opens it: as a new project, no file of its own.
+        system->pendingPath = sample.string();
+        system->pendingAction = GraphicsSystem::kActionOpenAsNew;
+        system->pendingFlag = true;
+        system->processPendingProjectAction();
+        ASSERT_TRUE(system->projectPath.empty());
         settle();
         counts = testsupport::countMembers(building());
         ASSERT_EQ(building().floors.size(), 2u);
@@ -652,6 +657,75 @@ TEST_F(SampleExports, UnitechnikFilesOfPanelsAndWallsReadByTheFormatsLayout)
         EXPECT_EQ(writtenNames, expected) << listing(written);
         testsupport::expectUnitechnikFilesRead(pxml, expected, out / (std::string("expected-") + kind.word + ".txt"));
     }
+}
+
+// The sample opened as new is named by its own file in every output until saved under another:
+// the sheets' and workbooks' file names, the workbooks' cells (their 楼栋 column, member ids and
+// titles, read by openpyxl and xlrd) and the Unitechnik files' HEADER__ records.
+TEST_F(SampleExports, OutputsAreNamedAfterTheSampleRatherThanAStandIn)
+{
+    const std::string standIn = "VAZozoruz", own = "KVTASample";
+    // The program's start-up gives the sheet export the project's file; the fixture starts none.
+    installDrawingExportHooks(system.get());
+    struct Uninstall {
+        ~Uninstall() { installDrawingExportHooks(nullptr); }
+    } uninstall;
+    const fs::path sheets = out / "named_sheets";
+    ASSERT_EQ(exportMemberDrawings(building(), options(0, sheets)), 0) << consoleText();
+    settle();
+    std::vector<fs::path> files = filesIn(sheets, ".dxf");
+    ASSERT_FALSE(files.empty());
+    for (uint32_t kind = 0; kind <= 4; ++kind) {
+        const fs::path folder = out / ("named_books_" + std::to_string(kind));
+        ASSERT_TRUE(exportExcelWorkbooksTo(*options(kind, folder), folder.string(), nullptr)) << consoleText();
+        for (const fs::path& f : filesIn(folder))
+            files.push_back(f);
+    }
+    for (bool walls : {false, true}) {
+        const fs::path folder = out / (walls ? "named_cam_walls" : "named_cam_panels");
+        auto parm = options(walls ? 3 : 0, folder);
+        ASSERT_EQ(walls ? exportWallCam(building(), parm) : exportSlabPanelCam(building(), parm), 0) << consoleText();
+        settle();
+        for (const fs::path& f : filesIn(folder))
+            files.push_back(f);
+    }
+    size_t named = 0, xlsx = 0, xls = 0, unitechnik = 0;
+    for (const fs::path& f : files) {
+        SCOPED_TRACE(f.string());
+        const std::string name = f.filename().string();
+        EXPECT_EQ(name.find(standIn), std::string::npos);
+        if (name.rfind(own, 0) == 0)
+            ++named;
+        std::string text;
+        if (f.extension() == ".xlsx") {
+            ++xlsx;
+            text = testsupport::joinedLines(testsupport::dumpWorkbook(f.string()));
+            ASSERT_FALSE(text.empty());
+        } else if (f.extension() == ".xls") {
+            ++xls;
+            ASSERT_EQ(testsupport::runProgram({"/usr/bin/python3", "-c",
+                                               "import sys, xlrd\n"
+                                               "book = xlrd.open_workbook(sys.argv[1])\n"
+                                               "for s in book.sheets():\n"
+                                               "    for r in range(s.nrows):\n"
+                                               "        print('\\t'.join(str(c.value) for c in s.row(r)))\n",
+                                               f.string()},
+                                              &text),
+                      0);
+        } else if (f.extension() != ".dxf") {
+            text = testsupport::readFileBytes(f);
+            if (text.find("HEADER__") != std::string::npos) {
+                ++unitechnik;
+                EXPECT_NE(text.find(own), std::string::npos);
+            }
+        }
+        const size_t at = text.find(standIn);
+        EXPECT_EQ(at, std::string::npos) << text.substr(at < 200 ? 0 : at - 200, 400);
+    }
+    EXPECT_GT(named, 0u) << listing(files);
+    EXPECT_GT(xlsx, 0u);
+    EXPECT_GT(xls, 0u) << listing(files);
+    EXPECT_GT(unitechnik, 0u) << listing(files);
 }
 
 // The web model's scene: a group a storey at its height, a mesh a member of its kind, every

@@ -307,7 +307,7 @@ TEST_F(HotkeyFileTest, ResetWritesDefaultsAndCommentsOutOwnAliases)
     manager->executeText("D");
     EXPECT_FALSE(manager->hasActiveCommand());
     EXPECT_TRUE(printed("已经重置快捷键设置......"));
-    EXPECT_EQ(testsupport::readFileBytes(file()), defaultHotkeyTextCp936() + "# zz\tmove\n");
+    EXPECT_EQ(testsupport::readFileBytes(file()), defaultHotkeyText() + "# zz\tmove\n");
     EXPECT_EQ(manager->aliasMap.count("zz"), 0u);
     EXPECT_EQ(manager->aliasMap.at("m"), "move");
 }
@@ -346,16 +346,23 @@ TEST_F(HotkeyFileTest, EditOpensTheFileByAbsolutePathAndCompletesIt)
     manager->executeText("edithotkey");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], std::filesystem::absolute(file()).string());
-    EXPECT_EQ(testsupport::readFileBytes(file()), defaultHotkeyTextCp936());
+    EXPECT_EQ(testsupport::readFileBytes(file()), defaultHotkeyText());
+    // A UTF-8 reader takes the file's comments as they were written.
+    std::string asUtf8;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/iconv", "-f", "UTF-8", "-t", "UTF-8", file().string()}, &asUtf8), 0);
+    EXPECT_NE(asUtf8.find("#"), std::string::npos);
+    EXPECT_EQ(asUtf8, defaultHotkeyText());
     const auto lines = takeLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "编辑hotkey.txt，然后调用loadhotkey使快捷键生效......");
     EXPECT_EQ(lines[1], "ehk   (  edithotkey  )  编辑快捷键  ：  ");
     EXPECT_FALSE(manager->hasActiveCommand());
 
-    // A complete file is left alone.
+    // A complete file is left alone, also one in code page 936 as earlier versions wrote it.
     const std::string complete = defaultHotkeyTextCp936() + " zz\tmove\n";
     writeUserFile(complete);
+    reload();
+    EXPECT_EQ(manager->aliasMap.at("zz"), "move");
     manager->executeText("ehk");
     EXPECT_EQ(testsupport::readFileBytes(file()), complete);
 
@@ -363,7 +370,7 @@ TEST_F(HotkeyFileTest, EditOpensTheFileByAbsolutePathAndCompletesIt)
     writeUserFile(" zz\tmove\n");
     reload();
     manager->executeText("edithotkey");
-    EXPECT_EQ(testsupport::readFileBytes(file()), defaultHotkeyTextCp936() + " zz\tmove\n");
+    EXPECT_EQ(testsupport::readFileBytes(file()), defaultHotkeyText() + " zz\tmove\n");
     os::setFileOpener(nullptr);
 }
 

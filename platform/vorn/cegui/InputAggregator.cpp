@@ -47,15 +47,17 @@ bool InputAggregator::injectMousePosition(float x, float y)
     return mContext->injectMousePosition(x, y);
 }
 
-bool InputAggregator::injectMouseButtonDown(CEGUI::MouseButton button)
+bool InputAggregator::injectMouseButtonDown(CEGUI::MouseButton button) { return injectMouseButtonDown(button, mClock()); }
+
+bool InputAggregator::injectMouseButtonDown(CEGUI::MouseButton button, double now)
 {
     if (button < 0 || button >= CEGUI::MouseButtonCount)
         return false;
     ClickTracker& tracker = mClicks[button];
-    const double now = mClock();
     const bool inArea =
         std::fabs(mCursorX - tracker.x) <= MultiClickHalfArea && std::fabs(mCursorY - tracker.y) <= MultiClickHalfArea;
-    if (tracker.count > 0 && tracker.count < 3 && inArea && now - tracker.time <= mMultiClickTimeout) {
+    if (tracker.count > 0 && tracker.count < 3 && inArea && now >= tracker.time &&
+        now - tracker.time <= mMultiClickTimeout) {
         ++tracker.count;
     } else {
         tracker.count = 1;

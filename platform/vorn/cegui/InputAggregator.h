@@ -41,11 +41,15 @@ public:
     // of ours listens to them.
     void setMouseClickEventGenerationEnabled(bool enabled) { mClickGeneration = enabled; }
     bool isMouseClickEventGenerationEnabled() const { return mClickGeneration; }
-    // The clock of the multi-click detection, in seconds (tests replace it).
+    // The clock of the multi-click detection for presses injected without a time, in seconds
+    // (tests replace it).
     void setClock(std::function<double()> clock) { mClock = std::move(clock); }
 
     bool injectMousePosition(float x, float y);
     bool injectMouseButtonDown(CEGUI::MouseButton button);
+    // A press at the given time in seconds, on the timeline of the input events themselves (the
+    // window system's time stamps): how late the press is handled does not split a double click.
+    bool injectMouseButtonDown(CEGUI::MouseButton button, double eventSeconds);
     bool injectMouseButtonUp(CEGUI::MouseButton button);
     bool injectMouseWheelChange(float delta);
     bool injectMouseLeaves();

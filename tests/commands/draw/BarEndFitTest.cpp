@@ -26,6 +26,10 @@ TEST(BarEndFitTest, EndNearerTheMouseIsCutOrLengthened)
         {"other type kept (low byte)", V(0, 0, 0), V(1.5f, 0, 0), 1.4f, 1, 0x1004, true, {false, 4, 0.5f}},
         {"bent type 0x200 becomes a cut", V(0, 0, 0), V(3, 0, 0), 2.9f, 1, 0x204, true, {false, 256, -1}},
         {"parallel to the plane", V(0, 0, 0), V(0, 0, 3), 0, 1, 1, false, {}},
+        // A boundary picked along the bar: its plane is the bar's own but for rounding, and would
+        // send the end kilometres away.
+        {"along the plane but for rounding", V(0, 0, 0), V(3e-7f, 0, 3), 0, 1, 1, false, {}},
+        {"along the plane within a thousandth", V(0, 0, 0), V(1e-3f, 0, 3), 0, 1, 1, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,6 +21,7 @@
 #include "../../app/gui/ViewLabelTyping.h"
 #include "TestSupport.h"
 #include "building/ModelArchive.h"
+#include "command/CommandHost.h"
 #include "command/CommandManager.h"
 #include "command/Command_Base.h"
 #include "commands/Command_RebarEdit.h"
@@ -185,9 +186,33 @@ TEST_F(RebarEditWindow, TypedRebarEditCutsAClickedBarToAPickedBar)
     auto* command = dynamic_cast<Command_RebarEdit*>(CommandManager::getSingleton().activeCommand());
     ASSERT_TRUE(command);
     ASSERT_EQ(command->step, 0);
+    // The boundary clicked where the view holds the Z bar itself under the pointer (as a user
+    // waits for it to light up): trusses and X bars cross it between some of the X bars, so the
+    // points on it between each two neighbouring X bars are tried from the middle outwards.
+    std::vector<VORN::Vector3> boundaryPoints{boundaryPoint};
+    for (size_t d = 1; d < xBars.size(); ++d)
+        for (const size_t i : {xBars.size() / 2 - 1 + d, xBars.size() / 2 - 1 - d})
+            if (i < xBars.size() && i + 1 < xBars.size()) {
+                const float z0 = barWorld(*xBars[i], VORN::Vector3::ZERO).z;
+                const float z1 = barWorld(*xBars[i + 1], VORN::Vector3::ZERO).z;
+                boundaryPoints.emplace_back(boundaryX, rightEnd.y, (z0 + z1) / 2);
+            }
+    const auto zBarHeld = [&] {
+        VORN::Vector3 a, b, view;
+        CommandHost* host = CommandManager::getSingleton().getHost();
+        return host && host->edgeUnderCursor(a, b, view) && std::fabs(a.x - b.x) < 1e-3f &&
+               std::fabs(a.z - b.z) > 0.05f && std::fabs(a.x - boundaryX) < 0.02f;
+    };
     const auto pickBoundaryAndCut = [&] {
-        clickAt(boundaryPoint);
-        ASSERT_EQ(command->step, 1) << consoleText();
+        bool held = false;
+        for (const VORN::Vector3& p : boundaryPoints) {
+            pointAt(p);
+            if ((held = framesUntil(zBarHeld, 1000)))
+                break;
+        }
+        ASSERT_TRUE(held) << "the Z bar is never held under the pointer";
+        apptest::xdotool({"click", "1"});
+        ASSERT_TRUE(framesUntil([&] { return command->step == 1; }, 5000)) << consoleText();
         shoot("rebar_edit_boundary.png");
         // The bar beyond the boundary clicked on its own, the pointer on it nearer to its end
         // there: the bars of the opened group are hovered and picked one by one.
@@ -202,6 +227,8 @@ TEST_F(RebarEditWindow, TypedRebarEditCutsAClickedBarToAPickedBar)
     shoot("rebar_edit_cut.png");
     ASSERT_TRUE(cutBar->extraEndPoints[0] || cutBar->extraEndPoints[1]) << consoleText();
     EXPECT_LT(lastX(*cutBar), before - 0.05f);
+    // Cut at the boundary bar, not beyond it.
+    EXPECT_NEAR(barWorld(*cutBar, cutBar->shape.lines.back().vertices.back().position()).x, boundaryX, 0.05f);
     const float cutTo = lastX(*cutBar);
 
     // One Ctrl+Z takes the cut back; the same clicks make it again.

@@ -12,6 +12,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -212,6 +213,23 @@ protected:
         panel->worldTransform(position, orientation, scale);
         return orientation * local + position;
     }
+    // The first of the panel's plan points (fractions of its plan bounds) that the window of a
+    // dialog shown beside a command (X window dialogX) leaves open to a click: the dialog opens
+    // over the middle of the view.
+    VORN::Vector3 pointClearOf(const std::string& dialogX, const std::vector<std::pair<float, float>>& fractions)
+    {
+        VORN::Vector3 max, min;
+        panel->baseOutline.getBounds(max, min);
+        const std::map<std::string, int> box = geometryOf(dialogX);
+        for (const auto& [fx, fz] : fractions) {
+            const VORN::Vector3 local(min.x + (max.x - min.x) * fx, 0, min.z + (max.z - min.z) * fz);
+            const auto [x, y] = pixelOver(worldOf(local));
+            if (x < box.at("X") || x >= box.at("X") + box.at("WIDTH") || y < box.at("Y") || y >= box.at("Y") + box.at("HEIGHT"))
+                return local;
+        }
+        ADD_FAILURE() << "the dialog covers every point of the panel tried";
+        return VORN::Vector3((min.x + max.x) / 2, 0, (min.z + max.z) / 2);
+    }
 
     void openSampleAndPanel()
     {
@@ -245,7 +263,12 @@ protected:
         main.isolateSelection(nullptr, true);
         frames(5);
         main.viewTop();
+        // Framed on the panel alone (zoom to the selection), so that it fills the view: framed on
+        // the whole floor it is a few pixels across wherever the sample puts it, and the dialogs
+        // shown beside the commands may cover it.
+        main.selectObjects({panel}, true, nullptr, true, false);
         main.zoomExtents();
+        main.clearSelection(nullptr, true, false);
         frames(20);
         ASSERT_FALSE(main.isolationStack.empty());
         shoot("slab_cmd_opened.png");
@@ -313,7 +336,9 @@ TEST_F(SlabCommandsWindow, OpenedPanelTakesCableBoxHoleAndTrussTurn)
     typeLine("g");
     typeLine("s");
     typeLine("300*200");
-    clickAt(worldOf(threeQuarters));
+    const std::string holeDialogX = xWindow(GUI_HoleProperty::kTitle);
+    ASSERT_FALSE(holeDialogX.empty());
+    clickAt(worldOf(pointClearOf(holeDialogX, {{0.7f, 0.5f}, {0.7f, 0.25f}, {0.7f, 0.75f}, {0.85f, 0.5f}})));
     typeLine("");
     shoot("slab_cmd_hole.png");
     EXPECT_EQ(activeKeyword(), "");
@@ -398,12 +423,10 @@ TEST_F(SlabCommandsWindow, HoleSizeTypedIntoTheDialogBesideTheCommand)
     ASSERT_NO_FATAL_FAILURE(typeHere(""));
     ASSERT_TRUE(framesUntil([&] { return promptHas("点击添加"); }, kInputMs)) << consoleText();
 
-    // The hole placed by a click at the panel's middle is 400 by 250.
-    VORN::Vector3 max, min;
-    panel->baseOutline.getBounds(max, min);
+    // The hole placed by a click inside the panel, beside the dialog, is 400 by 250.
     const size_t holesBefore = linesOfKind(*panel, 1) + linesOfKind(*panel, 2);
     const size_t stepBefore = UndoStack::getSingletonPtr()->cursorIndex();
-    clickAt(worldOf(VORN::Vector3((min.x + max.x) / 2, 0, (min.z + max.z) / 2)));
+    clickAt(worldOf(pointClearOf(dialogX, {{0.5f, 0.5f}, {0.5f, 0.25f}, {0.25f, 0.5f}, {0.5f, 0.75f}, {0.75f, 0.5f}})));
     ASSERT_TRUE(framesUntil([&] { return promptHas("是否剪切钢筋"); }, kInputMs)) << consoleText();
     ASSERT_NO_FATAL_FAILURE(typeHere(""));
     ASSERT_TRUE(framesUntil([&] { return !commands.activeCommand(); }, kInputMs)) << consoleText();
@@ -586,16 +609,15 @@ TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)
     // A notch that takes a marker out of the view (the edge is long, the window may be small) is
     // taken back.
     const VORN::Vector3 far = picked[1]->getPosition();
-    const auto markersInView = [&] {
+    const auto inView = [&](const VORN::Vector3& world) {
         const std::map<std::string, int> g = geometryOf(viewWindow);
         const auto rect = GUI_Main::getSingleton().viewportPixelRect();
-        for (const auto& marker : picked) {
-            const auto [x, y] = pixelOver(marker->getPosition());
-            const float vx = float(x - g.at("X")), vy = float(y - g.at("Y"));
-            if (vx < rect[0] + 20 || vx > rect[0] + rect[2] - 20 || vy < rect[1] + 20 || vy > rect[1] + rect[3] - 20)
-                return false;
-        }
-        return true;
+        const auto [x, y] = pixelOver(world);
+        const float vx = float(x - g.at("X")), vy = float(y - g.at("Y"));
+        return vx >= rect[0] + 20 && vx <= rect[0] + rect[2] - 20 && vy >= rect[1] + 20 && vy <= rect[1] + rect[3] - 20;
+    };
+    const auto markersInView = [&] {
+        return std::all_of(picked.begin(), picked.end(), [&](const auto& marker) { return inView(marker->getPosition()); });
     };
     for (int notch = 0; notch < 6; ++notch) {
         const std::pair<int, int> before = pixelOver(far);
@@ -655,6 +677,18 @@ TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)
     const VORN::Vector3 edgeMiddle((start.vertices[0].x + start.vertices[1].x) / 2, 0,
                                    (start.vertices[0].z + start.vertices[1].z) / 2);
     const VORN::Vector3 step = (middle - edgeMiddle) * 0.25f;
+    // Close to a short edge the panel's middle may lie outside the view: the wheel, turned back
+    // over the view's middle, brings both points of the move into it.
+    for (int notch = 0; notch < 10 && !(inView(worldOf(middle)) && inView(worldOf(middle + step))); ++notch) {
+        const std::map<std::string, int> g = geometryOf(viewWindow);
+        const auto rect = GUI_Main::getSingleton().viewportPixelRect();
+        const int cx = g.at("X") + int(rect[0] + rect[2] / 2), cy = g.at("Y") + int(rect[1] + rect[3] / 2);
+        apptest::xdotool({"mousemove", "--sync", std::to_string(cx), std::to_string(cy)});
+        const std::pair<int, int> before = pixelOver(far);
+        apptest::xdotool({"click", "5"});
+        ASSERT_TRUE(framesUntil([&] { return pixelOver(far) != before; }, 10000)) << "wheel out " << notch;
+    }
+    ASSERT_TRUE(inView(worldOf(middle)) && inView(worldOf(middle + step)));
     clickAt(worldOf(middle));
     pointAtWorld(worldOf(middle + step));
     frames(5);

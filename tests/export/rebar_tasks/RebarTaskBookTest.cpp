@@ -444,6 +444,22 @@ TEST_F(RebarTaskEntry, NoKeepsEverythingAndYesKeepsTheUsersFiles)
     EXPECT_EQ(exportSlabRebarTasks(b.manager.currentBuilding(), none, nullptr, start), kRebarTasksNoFloors);
 }
 
+// Into a fresh folder: the book and the production files' folder; nothing goes into a drawing
+// folder, so none is made.
+TEST_F(RebarTaskEntry, AFreshFolderGetsNoEmptyDrawingFolder)
+{
+    TaskBuilding b;
+    const testsupport::TempDir dirScratch("rebartask_fresh");
+    const auto& dir = dirScratch.path();
+    b.parm->outputFolder = dir.string();
+    const StartProductionFiles start = [](BuildingRecord&, std::shared_ptr<ExportDxfParm>) { return 0; };
+    EXPECT_EQ(exportSlabRebarTasks(b.manager.currentBuilding(), b.parm, nullptr, start), kRebarTasksStarted);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_TRUE(fs::exists(dir / "VAZozoruz_0.xls"));
+    EXPECT_TRUE(fs::is_directory(dir / "pxml"));
+    EXPECT_FALSE(fs::exists(dir / "pdf"));
+}
+
 TEST_F(RebarTaskEntry, AnUnwritableBookIsNotReportedAsWritten)
 {
     TaskBuilding b;

@@ -445,7 +445,7 @@ TEST_F(PlatformWindowTest, BindSearchUploadThenTaskBookAndWebModel)
     for (const char* line : {"sheet 弯箍机", "sheet 调直机", "sheet 桁架机", "cell A1 s:示范工程项目钢筋任务表"})
         EXPECT_NE(dump.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << dump.substr(0, 3000);
     EXPECT_NE(dump.find(" s:DB1\n"), std::string::npos) << dump.substr(0, 3000);
-    EXPECT_TRUE(fs::is_directory(folder / "pdf"));
+    EXPECT_FALSE(fs::exists(folder / "pdf")) << "nothing goes into a drawing folder: none is made";
 
     // The web page: a project name typed, the upload answered Yes. The identifier the server
     // returns is kept in the request the button built.
