@@ -28,6 +28,9 @@ TEST_F(JobInFreshProcess, OpensTheSavedJob)
     ASSERT_TRUE(opened) << "failure " << int(system->lastLoadFailure()) << "\n" << said;
     for (int frame = 0; frame < 3; ++frame)
         system->update(1.0f / 30);
+    // The bars and parts the open asked for, built before the model is written.
+    for (int frame = 0; frame < 3000 && ObjectManager::getSingleton().busy; ++frame)
+        system->update(1.0f / 30);
     testsupport::writeFileBytes(files[1], describedModel() + describedDrawings());
 }
 

@@ -41,6 +41,8 @@
 #include "WorkbookCheck.h"
 #include "app/WindowProjectFrontEnd.h"
 #include "beam/Beam2.h"
+#include "catalogue/Beam2D_Data.h"
+#include "catalogue/Column2D_Data.h"
 #include "column/Column2.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_ModelSetting.h"
@@ -50,6 +52,9 @@
 #include "foundation/ProjectEnvelope.h"
 #include "foundation/ProjectFile.h"
 #include "production/WorkbookExport.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "wallpart/subwall_mainSetting.h"
 #include "floor/FloorLayer.h"
 #include "model/Shape3D.h"
 #include "recognition/TextBatch.h"
@@ -87,14 +92,105 @@ inline std::string archiveOf(const fs::path& project)
     return data ? openProjectEnvelope(data->data(), data->size()).str() : std::string();
 }
 
+// Millimetres, as the sheets give them.
+inline std::string millimetres(float metres)
+{
+    return std::to_string(std::lround(double(metres) * 1000.0));
+}
+
+// A member's place in its owner and its own sizes: a solid's thickness and the box of its
+// outlines (and of its sweep path), a precast wall's length, height and thickness with how many
+// built-in items and tubes it holds.
+inline std::string describedSizes(const BaseObject& member)
+{
+    const VORN::Vector3 at = member.getPosition();
+    const VORN::Quaternion turn = member.getOrientation();
+    const auto thousandths = [](float v) { return std::to_string(std::lround(double(v) * 1000.0)); };
+    std::string out = " at " + millimetres(at.x) + "," + millimetres(at.y) + "," + millimetres(at.z) + " turn " +
+                      thousandths(turn.w) + "," + thousandths(turn.x) + "," + thousandths(turn.y) + "," +
+                      thousandths(turn.z);
+    if (const auto* solid = dynamic_cast<const SimpleMesh*>(&member)) {
+        out += " thick " + millimetres(solid->thickness);
+        for (const auto* lines : {solid->outline.get(), solid->sweepPath.get()}) {
+            if (!lines)
+                continue;
+            size_t vertices = 0;
+            VORN::Vector3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
+            for (const SingleLine& line : lines->lines)
+                for (const auto& v : line.vertices) {
+                    ++vertices;
+                    low.makeFloor(v.position());
+                    high.makeCeil(v.position());
+                }
+            out += " lines " + std::to_string(lines->lines.size()) + "/" + std::to_string(vertices);
+            if (vertices > 0)
+                out += " box " + millimetres(low.x) + "," + millimetres(low.y) + "," + millimetres(low.z) + " " +
+                       millimetres(high.x) + "," + millimetres(high.y) + "," + millimetres(high.z);
+        }
+    }
+    if (const auto* wall = dynamic_cast<const Wall_prefab3D*>(&member))
+        out += " size " + millimetres(wall->size.x) + "x" + millimetres(wall->size.y) + "x" + millimetres(wall->size.z) +
+               " built-in " + std::to_string(wall->buildIns.size()) + " tubes " + std::to_string(wall->tubes.size());
+    return out;
+}
+
+// The setting a member is detailed by: its record's name and a digest of the record's bytes, so
+// that a value changed anywhere in it shows.
+inline std::string describedSetting(const BaseObject& member)
+{
+    const auto record = [](const propertyBase* setting) {
+        if (!setting)
+            return std::string(" setting none");
+        const std::string bytes = setting->saveToBytes();
+        return " setting " + setting->name + "#" + std::to_string(bytes.size()) + ":" +
+               std::to_string(std::hash<std::string>{}(bytes));
+    };
+    if (const auto* beam = dynamic_cast<const Beam2*>(&member))
+        return record(beam->findDrawingSetting().get());
+    if (const auto* column = dynamic_cast<const Column2*>(&member))
+        return record(column->findDrawingSetting().get());
+    if (const auto* wall = dynamic_cast<const Wall_prefab3D*>(&member))
+        return wall->mainSetting ? " setting " + wall->mainSetting->settingLabel : std::string(" setting none");
+    return {};
+}
+
+// The bars of a member's own bar groups (not those of the members it holds): how many, their
+// lengths together, and how many of each diameter.
+inline std::string describedBars(const BaseObject& member, const std::function<bool(const BaseObject&)>& isMember)
+{
+    size_t count = 0;
+    long long length = 0;
+    std::map<long, size_t> diameters;
+    const std::function<void(const BaseObject&)> walk = [&](const BaseObject& owner) {
+        for (const auto& child : owner.getChildren()) {
+            if (!child || child->isRemoved() || isMember(*child))
+                continue;
+            if (auto* group = dynamic_cast<const RebarBatch*>(child.get()))
+                for (const auto& bar : group->copyRebarList(false)) {
+                    if (!bar || bar->removed)
+                        continue;
+                    ++count;
+                    length += std::lround(double(bar->computeLength()) * 1000.0);
+                    ++diameters[std::lround(double(bar->radius) * 2000.0)];
+                }
+            walk(*child);
+        }
+    };
+    walk(member);
+    std::string out = " bars " + std::to_string(count) + " long " + std::to_string(length);
+    for (const auto& [diameter, n] : diameters)
+        out += " d" + std::to_string(diameter) + "x" + std::to_string(n);
+    return out;
+}
+
 // The members as a fresh process must find them again: a line a storey, then, sorted, a line a
 // live member of the storey (columns, beams, walls cast in place and precast, slab regions and
-// their panels, stairs and their flights) with its kind, saved id, name and precast mark. The
-// drawing's items and the members' generated parts (bars, meshes) are left out: the opened
-// project makes them afresh.
+// their panels, stairs and their flights) with its kind, saved id, name and precast mark, its
+// sizes, the setting it is detailed by and its bars. The drawing's items and the meshes are left
+// out: the opened project makes them afresh.
 inline std::string describedModel()
 {
-    const auto isMember = [](const BaseObject& o) {
+    const std::function<bool(const BaseObject&)> isMember = [](const BaseObject& o) {
         return dynamic_cast<const Column2*>(&o) || dynamic_cast<const Beam2*>(&o) ||
                dynamic_cast<const Wall_prefab3D*>(&o) || dynamic_cast<const Wall*>(&o) ||
                dynamic_cast<const Plate*>(&o) || dynamic_cast<const subPlate*>(&o) ||
@@ -109,7 +205,9 @@ inline std::string describedModel()
                     continue;
                 if (isMember(*child))
                     lines.push_back(std::string(typeid(*child).name()) + " " + std::to_string(child->uniqueId) + " " +
-                                    child->getName() + (child->layerColours != 0 ? " precast" : "") + "\n");
+                                    child->getName() + (child->layerColours != 0 ? " precast" : "") +
+                                    describedSizes(*child) + describedSetting(*child) +
+                                    describedBars(*child, isMember) + "\n");
                 members(*child);
             }
         };

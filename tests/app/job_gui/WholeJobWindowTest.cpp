@@ -396,6 +396,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     for (const char* layer : {"layer COLU:", "layer BEAM:", "layer PWALL:", "text layer XNOTE:"})
         EXPECT_NE(drawings.find(layer), std::string::npos) << layer << "\n" << drawings;
     const std::string described = describedModel() + drawings;
+    testsupport::writeFileBytes(previous / "job_saved_model.txt", described);
     {
         // The ribbon's file page and its "保存": the upload saved the project under this name,
         // which the save keeps (the file dialog answers it should one be asked); the file the
