@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lifting/LiftText.h"
@@ -103,6 +104,22 @@ inline constexpr std::string_view kLiftUnsetGrade = "未设置";
 inline LiftText liftVerdictText(bool satisfied)
 {
     return satisfied ? LiftText(kLiftSatisfiedText) : LiftText(kLiftNotSatisfiedText);
+}
+
+// The codes of the four verdicts a column or wall record keeps (concrete tension, demoulding
+// pull-out and cone, lifting part) that are not "满足", in that order.
+inline std::vector<int32_t> liftFourVerdictFailures(const LiftText& tension, const LiftText& pullOut,
+                                                    const LiftText& cone, const LiftText& liftingPart)
+{
+    std::vector<int32_t> failed;
+    const std::pair<const LiftText*, int32_t> verdicts[] = {{&tension, kLiftConcreteTension},
+                                                            {&pullOut, kLiftDemouldPullOut},
+                                                            {&cone, kLiftDemouldCone},
+                                                            {&liftingPart, kLiftLiftingPartFailed}};
+    for (const auto& [verdict, code] : verdicts)
+        if (*verdict != kLiftSatisfied)
+            failed.push_back(code);
+    return failed;
 }
 
 // ---- concrete -----------------------------------------------------------------------------------

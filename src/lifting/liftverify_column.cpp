@@ -332,15 +332,7 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
 
 std::vector<int32_t> liftverify_column::failedVerdicts() const
 {
-    std::vector<int32_t> failed;
-    const std::pair<const LiftText*, int32_t> verdicts[] = {{&pass_through_1, kLiftConcreteTension},
-                                                            {&pass_through_2, kLiftDemouldPullOut},
-                                                            {&pass_through_3, kLiftDemouldCone},
-                                                            {&pass_through_4, kLiftLiftingPartFailed}};
-    for (const auto& [verdict, code] : verdicts)
-        if (*verdict != kLiftSatisfied)
-            failed.push_back(code);
-    return failed;
+    return liftFourVerdictFailures(pass_through_1, pass_through_2, pass_through_3, pass_through_4);
 }
 
 }  // namespace zel

@@ -145,6 +145,25 @@ protected:
         return parm;
     }
 
+    // The beam sheets exported into a folder of their own (overviews left out), read by one of the
+    // plan scripts of tests/data/plans; its output in `read`, the command it ran in `ran` (to run
+    // another script over the same sheets).
+    void readBeamSheets(const std::string& script, std::string& read, std::vector<std::string>* ran = nullptr)
+    {
+        const fs::path folder = out / "梁";
+        ASSERT_EQ(exportMemberDrawings(building(), options(1, folder)), 0) << consoleText();
+        settle();
+        std::vector<std::string> command = {testsupport::debianPython(),
+                                            std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/" + script};
+        for (const fs::path& f : filesIn(folder, ".dxf"))
+            if (f.filename().string().find("Bom") == std::string::npos)
+                command.push_back(f.string());
+        ASSERT_GE(command.size(), 3u) << listing(filesIn(folder));
+        ASSERT_EQ(testsupport::runProgram(command, &read), 0) << read.substr(0, 2000);
+        if (ran)
+            *ran = command;
+    }
+
     std::string consoleText() const
     {
         std::string text;
@@ -552,17 +571,8 @@ TEST_F(SampleExports, ContentsRowsStandInTheTemplatesGrid)
 {
     // The program's folder holds its resources, as an installed program's does.
     fs::create_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", startDir / "resource");
-    const fs::path folder = out / "梁";
-    ASSERT_EQ(exportMemberDrawings(building(), options(1, folder)), 0) << consoleText();
-    settle();
-    std::vector<std::string> command = {testsupport::debianPython(),
-                                        std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/contents_rows.py"};
-    for (const fs::path& f : filesIn(folder, ".dxf"))
-        if (f.filename().string().find("Bom") == std::string::npos)
-            command.push_back(f.string());
-    ASSERT_GE(command.size(), 3u) << listing(filesIn(folder));
     std::string read;
-    ASSERT_EQ(testsupport::runProgram(command, &read), 0) << read.substr(0, 2000);
+    ASSERT_NO_FATAL_FAILURE(readBeamSheets("contents_rows.py", read));
     size_t rows = 0;
     std::istringstream lines(read);
     for (std::string line; std::getline(lines, line);) {
@@ -578,17 +588,9 @@ TEST_F(SampleExports, ContentsRowsStandInTheTemplatesGrid)
 // members' names of each title block inside its "图名" cell, however many members a sheet has.
 TEST_F(SampleExports, BeamSheetsStayInsideTheInnerBorderAndTheirTitleCells)
 {
-    const fs::path folder = out / "梁";
-    ASSERT_EQ(exportMemberDrawings(building(), options(1, folder)), 0) << consoleText();
-    settle();
-    std::vector<std::string> command = {testsupport::debianPython(),
-                                        std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/inner_border.py"};
-    for (const fs::path& f : filesIn(folder, ".dxf"))
-        if (f.filename().string().find("Bom") == std::string::npos)
-            command.push_back(f.string());
-    ASSERT_GE(command.size(), 3u) << listing(filesIn(folder));
     std::string read;
-    ASSERT_EQ(testsupport::runProgram(command, &read), 0) << read.substr(0, 2000);
+    std::vector<std::string> command;
+    ASSERT_NO_FATAL_FAILURE(readBeamSheets("inner_border.py", read, &command));
     size_t sheets = 0;
     std::istringstream lines(read);
     for (std::string line; std::getline(lines, line);) {
