@@ -20,10 +20,14 @@ std::vector<Column2*> waitingColumns(BaseObject& floor)
 {
     std::vector<Column2*> out;
     if (floor.isRemoved()) return out;
-    for (Column2* column : floor.childrenOfType<Column2>())
+    // By class, not by type flag alone: another object carrying the column's flag is no column.
+    for (const auto& child : floor.getChildren()) {
+        auto* column = dynamic_cast<Column2*>(child.get());
         // A column whose vertical bars are still to be built links after its regeneration.
-        if (!column->isRemoved() && column->layerColours && column->barLinkDirty && !column->verticalBarsDirty)
+        if (column && !column->isRemoved() && column->layerColours && column->barLinkDirty &&
+            !column->verticalBarsDirty)
             out.push_back(column);
+    }
     return out;
 }
 
