@@ -56,9 +56,6 @@ public:
         return chosen;
     }
 
-private:
-    size_t reported_ = 0;
-
     // ASCII as keys at a pace the toolkit keeps up with; every other character by the toolkit's
     // own code point entry (Ctrl+Shift+U, its hexadecimal code, space): a character the keyboard
     // map lacks, typed as a key, borrows a key code that the toolkit may read before the new map,
@@ -128,6 +125,9 @@ private:
                 30000, 1000);
         return true;
     }
+
+private:
+    size_t reported_ = 0;
 };
 
 }  // namespace apptest

@@ -148,6 +148,38 @@ void WholeJobWindow::switchPhaseFromTheRibbon(const std::string& button, int pha
     frames(5);
 }
 
+void WholeJobWindow::clickOnTheFilePage(const std::string& control)
+{
+    ToolBarManager* ribbon = ToolBarManager::instance();
+    ASSERT_NE(ribbon, nullptr);
+    CEGUI::Window* page = ribbon->findWindow("file");
+    ASSERT_NE(page, nullptr);
+    apptest::xdotool({"windowraise", mainX});
+    frames(2);
+    for (const auto& [tab, p] : ribbon->tabButtons())
+        if (p == page && !page->isEffectiveVisible()) {
+            ASSERT_NO_FATAL_FAILURE(clickIn(mainX, tab));
+        }
+    ASSERT_TRUE(framesUntil([&] { return page->isEffectiveVisible(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, main->mainMenu->control(control)));
+}
+
+void WholeJobWindow::startNewProjectFromTheFilePage()
+{
+    GUI_Main* before = main;
+    ASSERT_NO_FATAL_FAILURE(clickOnTheFilePage("file/new"));
+    ObjectManager& objects = ObjectManager::getSingleton();
+    ASSERT_TRUE(framesUntil([&] {
+        return GUI_Main::getSingletonPtr() != before && objects.currentBuilding().floors.empty() && !objects.busy;
+    })) << consoleText();
+    frames(10);
+    main = GUI_Main::getSingletonPtr();
+    ASSERT_NE(main, nullptr);
+    layers = main->layerSetting.get();
+    mainX = xWindow("KVTA-");
+    ASSERT_FALSE(mainX.empty());
+}
+
 void WholeJobWindow::placeTheStairsByTheStairCommand()
 {
     const auto begun = std::chrono::steady_clock::now();

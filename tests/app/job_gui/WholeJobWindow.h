@@ -395,6 +395,17 @@ protected:
     std::pair<int, int> screenOfWorldPoint(const VORN::Vector3& point);  // in the main window
     void clickInTheView(const VORN::Vector3& point);
     void switchPhaseFromTheRibbon(const std::string& button, int phase);  // a "function" page button
+    // The program closed by its title bar's close button (a window manager started for it), which
+    // must end it without a question after the save; the program started again in the same start
+    // folder opens `saved` from its start page by Ctrl+O and the path typed into the desktop's
+    // dialog, and saves what it opened by Ctrl+Alt+S under another name; a fresh process of this
+    // test describes that file, which must read as `described` (JobReopenStep.cpp).
+    void closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs::path& saved, const std::string& described);
+    // The ribbon's file page by its tab, then its button `control` ("file/new").
+    void clickOnTheFilePage(const std::string& control);
+    // The file page's "新建" (with no unsaved changes, or the question's answer in `boxes`): the new
+    // project rebuilds the main window, which the test then takes.
+    void startNewProjectFromTheFilePage();
 };
 
 }  // namespace jobtest

@@ -440,19 +440,18 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
                                                 << described.substr(back, 1200) << "\nopened by a fresh process:\n"
                                                 << reopenedModel.substr(back, 1200);
     }
-    // Then in this process as well. Prepared in code: the new project and the open, called on the
-    // program rather than clicked (the file page's "新建" is played by step 0, and the fresh
-    // process above opens the file as the program's open does). A new project rebuilds the main
-    // window: the test takes the new one.
-    system->startNewProject();
-    frames(5);
-    main = GUI_Main::getSingletonPtr();
-    ASSERT_NE(main, nullptr);
-    layers = main->layerSetting.get();
-    mainX = xWindow("KVTA-");
-    ASSERT_FALSE(mainX.empty());
-    ASSERT_TRUE(system->loadProject(saved.string(), kProjectOpen)) << consoleText();
-    system->projectPath = saved.string();
+    // The program closed by its title bar's close button and started again, the project opened
+    // from its start page: the model it opened is the one saved.
+    ASSERT_NO_FATAL_FAILURE(closeByTheTitleBarAndOpenInTheProgramStartedAgain(saved, described));
+    // Then in this window as well: the file page's "新建", then its "打开" with the path typed
+    // into the open dialog.
+    ASSERT_NO_FATAL_FAILURE(startNewProjectFromTheFilePage());
+    files.answers = {std::vector<std::string>{saved.string()}};
+    ASSERT_NO_FATAL_FAILURE(clickOnTheFilePage("file/open"));
+    ASSERT_TRUE(framesUntil([&] {
+        return system->projectPath == saved.string() && objects.currentBuilding().floors.size() == before.size() &&
+               !objects.busy;
+    }, 120000)) << consoleText();
     frames(30);
     ASSERT_EQ(objects.currentBuilding().floors.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
