@@ -88,7 +88,8 @@ public:
         }
         flush();
     }
-    // Types the answer into the dialog once it is mapped, then waits for it to close; a dialog
+    // Types the answer into the dialog once it is mapped (the dialog of this process or of a
+    // program the test started), then waits for it to close; a dialog
     // still open long after its answer (a confirmation the job does not expect) is cancelled by
     // Escape so that the program goes on. Whether the dialog was shown.
     static bool typeInto(const os::FileDialogRequest& request, const std::optional<std::vector<std::string>>& answer)

@@ -215,7 +215,9 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
     ASSERT_TRUE(testsupport::passesInFreshProcess("JobInFreshProcess.OpensTheSavedJob",
                                                   {resaved.string(), found.string(), start.path().string()}, &said))
         << said.substr(0, 4000);
-    expectSameModel(described, testsupport::readFileBytes(found), "opened by the program started again");
+    const std::string opened = testsupport::readFileBytes(found);
+    EXPECT_GT(opened.size(), 1000u);
+    expectSameModel(described, opened, "opened by the program started again");
     frames(5);
 }
 

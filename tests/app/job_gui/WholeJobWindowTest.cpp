@@ -193,9 +193,8 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         const float x0 = i == 0 ? box.getMinimum().x - 1 : midX, x1 = i == 0 ? midX : box.getMaximum().x + 1;
         click(layers->floorRows[i].rangeButton);
         EXPECT_EQ(layers->assignMode, 22);
-        // The range by two clicks in the view at its corners: the storey takes the box they span,
-        // to within a pixel of the view (a drawing unit of the zoomed-out view is a fraction of
-        // one).
+        // The range by two clicks in the view at its corners (the view shows the whole drawing
+        // from above): the storey takes the box they span, to within a pixel of the view.
         auto& floor = static_cast<FloorLayer&>(*objects.currentBuilding().floors[i]);
         const float z0 = box.getMinimum().z - 1, z1 = box.getMaximum().z + 1;
         clickInTheView(VORN::Vector3(x0, 0, z0));
