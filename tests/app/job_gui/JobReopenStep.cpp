@@ -2,6 +2,7 @@
 // job's reopen, run by WholeJobWindow with the saved project and a file for its findings; and the
 // program closed by its title bar's close button and started again, the project opened from its
 // start page.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -217,6 +218,9 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
         << said.substr(0, 4000);
     const std::string opened = testsupport::readFileBytes(found);
     EXPECT_GT(opened.size(), 1000u);
+    std::cout << "the program started again opened " << saved.filename().string() << " and saved "
+              << resaved.filename().string() << " (" << fs::file_size(resaved) << " bytes), described in "
+              << std::count(opened.begin(), opened.end(), '\n') << " lines\n";
     expectSameModel(described, opened, "opened by the program started again");
     frames(5);
 }
