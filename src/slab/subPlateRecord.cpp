@@ -467,7 +467,9 @@ bool subPlate::load(Loader& l, int32_t v)
                     if (bar)
                         bar->axisSet = true;
     if (trusses) {
-        const std::string trussName = effectivePlateSetting()->trussName();
+        // The name the truss makers give (the setting's own, empty for a type of the list, whose
+        // index the truss holds): a panel reads back with the trusses it was saved with.
+        const std::string trussName = effectivePlateSetting()->trussSpecName;
         for (const auto& truss : trusses->copyWalkingList()) {
             truss->setSpecName(trussName);
             truss->markDirty();
