@@ -38,10 +38,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zel;
 
+constexpr const char* kRunBy = "run by ReferenceReopen.AddedDrawingIsThereWhenTheProgramStartsAgain";
+constexpr const char* kPrintName = "added.print";
+
+// The window of one half; an ordinary run opens none.
 class ReferenceReopenWindow : public apptest::ViewLabelTyping<apptest::LayerPanelWindowTest> {
 protected:
     void SetUp() override
     {
+        if (testsupport::reopenedFiles().size() != 2)
+            GTEST_SKIP() << kRunBy;
         apptest::LayerPanelWindowTest::SetUp();
         viewWindow = mainX;
     }
@@ -105,9 +111,6 @@ std::pair<size_t, size_t> displayedItems(const FloorLayer& floor)
             }
     return {shown, all};
 }
-
-constexpr const char* kRunBy = "run by ReferenceReopen.AddedDrawingIsThereWhenTheProgramStartsAgain";
-constexpr const char* kPrintName = "added.print";
 
 // The second half, in the start folder the first half saved from (the first file).
 TEST_F(ReferenceReopenWindow, OpensTheProjectFromTheStartPage)
