@@ -350,8 +350,7 @@ public:
                 ++used_;
                 return -1;
             }
-            if (slot.hash == h && slot.length == length &&
-                std::equal(run, run + length, arena_.data() + slot.offset)) {
+            if (slot.hash == h && slot.length == length && sameRun(run, arena_.data() + slot.offset, length)) {
                 arena_.resize(start_);
                 return int64_t(slot.record);
             }
@@ -363,6 +362,14 @@ private:
         uint64_t hash = 0;
         uint32_t offset = 0, length = 0, record = 0;
     };
+    // Runs are a handful of numbers: compared in place rather than through a library call.
+    static bool sameRun(const int32_t* a, const int32_t* b, uint32_t length)
+    {
+        for (uint32_t i = 0; i < length; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
     void grow()
     {
         std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
