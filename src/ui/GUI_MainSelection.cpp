@@ -29,6 +29,7 @@
 #include "render/RenderPackage.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
+#include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "ui/GUI_Base.h"
 #include "ui/GUI_Console.h"
@@ -889,19 +890,39 @@ void GUI_Main::isolateSelection(UndoBase** undoSlot, bool record)
         return;
     }
     IsolationGroup group;
-    for (const auto& o : selection.objects)
-        if (o && o->isMarked() && (!o->getChildren().empty() || isOpenableBarGroup(*o)))
-            group.push_back(o);
-    // Bars picked one by one inside an opened slab panel open the bar group they belong to.
     const IsolationGroup* open = isolationStack.empty() ? nullptr : &isolationStack.back();
+    const auto isOpen = [open](const BaseObject* object) {
+        return open && object &&
+               std::any_of(open->begin(), open->end(), [object](const auto& o) { return o.get() == object; });
+    };
+    const auto isIn = [](const IsolationGroup& g, const BaseObject* object) {
+        return std::any_of(g.begin(), g.end(), [object](const auto& o) { return o.get() == object; });
+    };
+    // A slab panel of an opened slab region: the region's opening took the whole-selection mark
+    // off its panels, yet a double click on one opens it as a double click on the region did.
+    const auto isPanelOfOpenRegion = [&](const BaseObject& o) {
+        if (o.getTypeFlag() != subPlate::kTypeFlag || isOpen(&o))
+            return false;
+        const std::shared_ptr<BaseObject> region = o.getOwner().lock();
+        return region && region->getTypeFlag() == Plate::kTypeFlag && isOpen(region.get());
+    };
+    for (const auto& o : selection.objects)
+        if (o && ((o->isMarked() && (!o->getChildren().empty() || isOpenableBarGroup(*o))) || isPanelOfOpenRegion(*o)))
+            group.push_back(o);
+    // Bars picked one by one inside an opened slab panel open the bar group they belong to; inside
+    // an opened slab region they open their panel first.
     const auto addPickedGroup = [&](BaseObject* owner) {
         if (!owner || !isOpenableBarGroup(*owner))
             return;
         const std::shared_ptr<BaseObject> panel = owner->getOwner().lock();
         if (!panel || panel->getTypeFlag() != subPlate::kTypeFlag)
             return;
-        const auto same = [owner](const std::shared_ptr<BaseObject>& o) { return o.get() == owner; };
-        if (std::any_of(group.begin(), group.end(), same) || (open && std::any_of(open->begin(), open->end(), same)))
+        if (isPanelOfOpenRegion(*panel)) {
+            if (!isIn(group, panel.get()))
+                group.push_back(panel);
+            return;
+        }
+        if (isIn(group, owner) || isOpen(owner))
             return;
         group.push_back(owner->shared_from_this());
     };
