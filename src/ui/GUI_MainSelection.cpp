@@ -557,8 +557,40 @@ bool GUI_Main::queryHover(const VORN::Ray& ray, float tolerance, bool detailMesh
     hitList->clear();
     if (CollisionManager3* cm = CollisionManager3::getSingletonPtr())
         cm->pickObjects(*hitList, ray, detailMeshes, tolerance, false);
-    cycleIndex = 0;
-    return makeHoverRecord(0);
+    cycleIndex = int(openedPanelPartRow());
+    return makeHoverRecord(size_t(cycleIndex));
+}
+
+size_t GUI_Main::openedPanelPartRow() const
+{
+    // An opened slab panel is looked into: its bottom bars lie inside its concrete, whose faces
+    // come first along the ray, yet they are what the opening made pickable one by one. A bar of
+    // the opened panel further along the ray wins over the panel's own body.
+    if (!hitList || hitList->size() < 2 || isolationStack.empty() || !objectsPickable)
+        return 0;
+    const IsolationGroup& open = isolationStack.back();
+    const auto opened = [&](const BaseObject* o) {
+        return o && o->getTypeFlag() == subPlate::kTypeFlag &&
+               std::any_of(open.begin(), open.end(), [o](const auto& g) { return g.get() == o; });
+    };
+    const std::shared_ptr<BaseObject> first = (*hitList)[0].mesh ? (*hitList)[0].mesh->owner.lock() : nullptr;
+    if (!first || !opened(first.get()) || ((*hitList)[0].mesh && (*hitList)[0].mesh->ownerBatch.lock()))
+        return 0;
+    for (size_t row = 1; row < hitList->size(); ++row) {
+        const CollisionHit& h = (*hitList)[row];
+        const std::shared_ptr<BaseObject> object = h.mesh ? h.mesh->owner.lock() : nullptr;
+        if (!object || h.items.empty() || !isBarGroup(*object) || object->isMarked() || object->isLockedInHierarchy())
+            continue;
+        const std::shared_ptr<BaseObject> panel = object->getOwner().lock();
+        if (panel.get() != first.get())
+            continue;
+        const auto& group = static_cast<const RebarBatch&>(*object);
+        const std::vector<int32_t> at{int32_t(h.items.front().id)};
+        const auto bars = group.rebarLinesFromPickIndices(at);
+        if (!bars.empty() && !bars.begin()->second.empty())
+            return row;
+    }
+    return 0;
 }
 
 bool GUI_Main::makeHoverRecord(size_t row, SelectionSet* record)
@@ -938,8 +970,27 @@ void GUI_Main::isolateSelection(UndoBase** undoSlot, bool record)
         recordUndo(ModifyUndo2<IsolationStack>::make([this] { return isolationStack; },
                                                      [this](const IsolationStack& s) { setIsolationStack(s); }, {}),
                    undoSlot);
+    const std::string hint = record ? openingHint(group) : std::string();
     isolationStack.push_back(std::move(group));
     applyIsolation();
+    if (!hint.empty())
+        consolePrint(hint, kConsoleHint, kConsoleBlack);
+}
+
+std::string GUI_Main::openingHint(const IsolationGroup& group)
+{
+    // What the next double click opens, told where a user opens a slab step by step.
+    if (group.size() != 1 || !group.front())
+        return {};
+    const uint32_t type = group.front()->getTypeFlag();
+    if (type == Plate::kTypeFlag)
+        return "已打开板区域：双击其中的一块板打开该板，Esc 返回";
+    if (type == subPlate::kTypeFlag)
+        return "已打开板：单击选择其中的钢筋，双击一根钢筋单独打开它所在的钢筋组，Esc 返回";
+    if (type == RebarBatch::kTypeFlag && group.front()->getOwner().lock() &&
+        group.front()->getOwner().lock()->getTypeFlag() == subPlate::kTypeFlag)
+        return "已单独打开一组钢筋：输入 re（钢筋端点定位）将选中的钢筋裁剪或延长至边界，Esc 返回";
+    return {};
 }
 
 void GUI_Main::popIsolation(UndoBase** undoSlot, bool record)
