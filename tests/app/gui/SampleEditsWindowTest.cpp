@@ -112,7 +112,21 @@ protected:
                 if (shown == page)
                     clickIn(mainX, tab);
         ASSERT_TRUE(framesUntil([&] { return page->isEffectiveVisible(); }, 10000));
-        ASSERT_NO_FATAL_FAILURE(clickIn(mainX, ribbon->findWindow(path)));
+        CEGUI::Window* button = ribbon->findWindow(path);
+        ASSERT_NE(button, nullptr) << path;
+        // A button on a row past the first shows, and takes the pointer, once "»" has unfolded
+        // the page's rows.
+        const auto shown = [&] {
+            const CEGUI::Rectf r = button->getUnclippedOuterRect().get();
+            return button->isEffectiveVisible() &&
+                   button->getGUIContext().getRootWindow()->getTargetChildAtPosition(
+                       CEGUI::Vector2f(r.left() + r.getWidth() / 2, r.top() + r.getHeight() / 2)) == button;
+        };
+        if (!shown() && ribbon->showMoreButton() && ribbon->showMoreButton()->isEffectiveVisible())
+            ASSERT_NO_FATAL_FAILURE(clickIn(mainX, ribbon->showMoreButton()));
+        ASSERT_TRUE(framesUntil(shown, 10000)) << path << " not shown";
+        ASSERT_FALSE(button->isEffectiveDisabled()) << path;
+        ASSERT_NO_FATAL_FAILURE(clickIn(mainX, button));
     }
     void shoot(const std::string& name)
     {
@@ -171,12 +185,18 @@ protected:
                           std::to_string(g.at("Y") + int(r.top() + r.getHeight() / 2))});
         apptest::xdotool({"click", "1"});
         ASSERT_TRUE(framesUntil([&] { return console.inputLine()->isActive(); }, kInputMs));
-        apptest::xdotool({"type", "--delay", "40", text});
+        if (!text.empty())
+            apptest::xdotool({"type", "--delay", "40", text});
         // The line shows the prompt before what was typed.
         const auto typed = [&] {
             const std::string line = console.inputLine()->getText().c_str();
             return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
         };
+        if (text.empty()) {
+            // Return alone: the caller waits for what it does.
+            apptest::xdotool({"key", "Return"});
+            return;
+        }
         ASSERT_TRUE(framesUntil(typed, kInputMs)) << console.inputLine()->getText();
         apptest::xdotool({"key", "Return"});
         ASSERT_TRUE(framesUntil([&] { return !typed(); }, kInputMs));
@@ -283,6 +303,66 @@ TEST_F(SampleEditsWindow, ASlabOpensStepByStepDownToOneBarGroupForRebarEdit)
         << describe();
     EXPECT_FALSE(consoleHas("请切换至模型编辑并在板中单独打开一组钢筋使用该命令")) << describe();
     shoot("sample_edits_rebar_edit.png");
+}
+
+// "板" → "洞口属性" with no slab opened: a click on a hole picks the hole, not the slab region
+// around it, and "n" keeps the bars through it in one undo step that Ctrl+Z takes back; a click
+// beside the holes says what to click.
+TEST_F(SampleEditsWindow, TheHolePropertyButtonTakesAHoleClickedOnTheSlab)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    ASSERT_NO_FATAL_FAILURE(viewFromAbove());
+    std::vector<std::shared_ptr<Plate>> regions;
+    for (const auto& floor : ObjectManager::getSingleton().currentBuilding().floors)
+        if (floor && floor->isShownInHierarchy())
+            collectRegions(*floor, regions);
+    subPlate* panel = nullptr;
+    size_t hole = 0;
+    for (const auto& r : regions)
+        for (subPlate* p : r->panels())
+            for (size_t j = 1; j < p->baseOutline.lines.size() && !panel; ++j)
+                if (p->baseOutline.lines[j].kind == 1 && p->baseOutline.lines[j].vertices.size() >= 3)
+                    panel = p, hole = j;
+    ASSERT_NE(panel, nullptr) << "the sample has no hole cutting bars on the shown floor";
+    VORN::Vector3 position, scale;
+    VORN::Quaternion orientation;
+    panel->worldTransform(position, orientation, scale);
+    VORN::Vector3 centre = VORN::Vector3::ZERO;
+    for (const auto& v : panel->baseOutline.lines[hole].vertices)
+        centre += v.position();
+    centre = position + orientation * (centre / float(panel->baseOutline.lines[hole].vertices.size()) +
+                                       VORN::Vector3(0, panel->getThickness(), 0));
+
+    ASSERT_NO_FATAL_FAILURE(clickRibbon("plate/holeproperty"));
+    CommandManager& commands = CommandManager::getSingleton();
+    ASSERT_TRUE(framesUntil([&] { return commands.activeCommand() && commands.activeCommand()->keyword == "HoleType"; },
+                            kInputMs))
+        << describe();
+    // Beside the panels: nothing there to take, and the console says what is.
+    const size_t beside = consoleCount("所点位置没有洞");
+    ASSERT_TRUE(pointTo(panelMiddle(*panel) + VORN::Vector3(0.02f, 0, 0.35f)));
+    ASSERT_TRUE(framesUntil([&] { return main->hitCount() > 0; }, kInputMs));
+    apptest::xdotool({"click", "1"});
+    EXPECT_TRUE(framesUntil([&] { return consoleCount("所点位置没有洞") > beside; }, kInputMs)) << describe();
+
+    // Through the hole the view may find nothing of the slab under the pointer.
+    ASSERT_TRUE(pointTo(centre));
+    apptest::xdotool({"click", "1"});
+    ASSERT_TRUE(framesUntil([&] { return consoleHas("已选择 1 个洞"); }, kInputMs)) << describe();
+    shoot("sample_edits_hole.png");
+    ASSERT_NO_FATAL_FAILURE(typeLine(""));
+    ASSERT_TRUE(framesUntil([&] { return commands.activeCommand() && commands.activeCommand()->step == 1; }, kInputMs))
+        << describe();
+    ASSERT_NO_FATAL_FAILURE(typeLine("n"));
+    ASSERT_TRUE(framesUntil([&] { return panel->baseOutline.lines.size() > hole && panel->baseOutline.lines[hole].kind == 2; },
+                            kInputMs))
+        << describe();
+    EXPECT_TRUE(consoleHas("已更改 1 个洞的钢筋剪切属性")) << describe();
+
+    pressKeys("ctrl+z");
+    EXPECT_TRUE(framesUntil([&] { return panel->baseOutline.lines.size() > hole && panel->baseOutline.lines[hole].kind == 1; },
+                            kInputMs))
+        << describe();
 }
 
 }  // namespace
