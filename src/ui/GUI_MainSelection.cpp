@@ -12,6 +12,7 @@
 #include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PolylineRenderBuffers.h"
+#include "layout/DimBatch.h"
 #include "layout/DimItem.h"
 #include "model/BaseObject.h"
 #include "model/CollisionManager3.h"
@@ -35,6 +36,7 @@
 #include "ui/GUI_Console.h"
 #include "ui/SelectionUndo.h"
 #include "vorn/core/Camera.h"
+#include "vorn/core/Plane.h"
 #include "vorn/core/SceneNode.h"
 
 namespace zel {
@@ -546,6 +548,71 @@ std::shared_ptr<GUIElement> GUI_Main::dimensionLabelAt(const VORN::Ray& ray) con
             return element;
     }
     return nullptr;
+}
+
+namespace {
+
+// Whether the ray meets the laid-out rectangle of a shown text element (its batch's node taken
+// into the world). Labels that take no edit have no pick mesh, so they are met here by hand.
+bool rayMeetsLabel(const TextElement& e, const VORN::Ray& ray)
+{
+    if (!e.visible || !e.hasContent())
+        return false;
+    const std::shared_ptr<TextBatch> batch = e.batch.lock();
+    VORN::SceneNode* node = batch ? batch->sceneNode() : nullptr;
+    const auto world = [&](float x, float y) {
+        const VORN::Vector3 local = e.position + e.scale * (e.orientation * VORN::Vector3(x, y, 0));
+        return node ? node->_getDerivedOrientation() * (node->_getDerivedScale() * local) + node->_getDerivedPosition()
+                    : local;
+    };
+    const VORN::Vector3 o = world(e.bounds[0], e.bounds[1]);
+    const VORN::Vector3 ex = world(e.bounds[2], e.bounds[1]) - o, ey = world(e.bounds[0], e.bounds[3]) - o;
+    const VORN::Vector3 normal = ex.crossProduct(ey);
+    if (normal.squaredLength() < 1e-12f)
+        return false;
+    const auto [hit, t] = ray.intersects(VORN::Plane(normal.normalisedCopy(), o));
+    if (!hit)
+        return false;
+    const VORN::Vector3 d = ray.getPoint(t) - o;
+    const float a = d.dotProduct(ex) / ex.squaredLength(), b = d.dotProduct(ey) / ey.squaredLength();
+    return a >= 0 && a <= 1 && b >= 0 && b <= 1;
+}
+
+void collectRegions(const BaseObject& object, std::vector<const Plate*>& out)
+{
+    for (const auto& child : object.getChildren()) {
+        if (!child || child->isRemoved())
+            continue;
+        if (child->getTypeFlag() == Plate::kTypeFlag) {
+            if (const auto* region = dynamic_cast<const Plate*>(child.get()))
+                out.push_back(region);
+        } else {
+            collectRegions(*child, out);
+        }
+    }
+}
+
+}  // namespace
+
+std::string GUI_Main::fixedDimensionHintAt(const VORN::Ray& ray) const
+{
+    // The panel widths of slab regions: their labels take no edit (the region's outline sets
+    // them), while the lengths and joints beside them are dragged or typed into.
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (!objects || !overlayItemsPickable)
+        return {};
+    std::vector<const Plate*> regions;
+    for (const auto& floor : objects->currentBuilding().floors)
+        if (floor && floor->isShownInHierarchy())
+            collectRegions(*floor, regions);
+    for (const Plate* region : regions) {
+        if (!region->panelDimensions || !region->isShownInHierarchy() || region->isGhosted())
+            continue;
+        for (const auto& item : region->panelDimensions->items())
+            if (item && item->label && !item->label->enabled && rayMeetsLabel(*item->label, ray))
+                return "板宽尺寸不可修改：拖动或双击板长、板缝尺寸重新切分板区域";
+    }
+    return {};
 }
 
 bool GUI_Main::queryHover(const VORN::Ray& ray, float tolerance, bool detailMeshes)

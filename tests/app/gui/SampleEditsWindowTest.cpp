@@ -26,6 +26,9 @@
 #include "command/CommandManager.h"
 #include "command/Command_Base.h"
 #include "model/ObjectManager.h"
+#include "model/UndoStack.h"
+#include "render/overlay/TextBatch.h"
+#include "vorn/core/SceneNode.h"
 #include "rebar/RebarData.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_SelectionProperty.h"
@@ -363,6 +366,91 @@ TEST_F(SampleEditsWindow, TheHolePropertyButtonTakesAHoleClickedOnTheSlab)
     EXPECT_TRUE(framesUntil([&] { return panel->baseOutline.lines.size() > hole && panel->baseOutline.lines[hole].kind == 1; },
                             kInputMs))
         << describe();
+}
+
+// A slab region's panel dimensions reached in the view: the wheel over the region brings its
+// labels close; a press on the panel width "2750", which takes no edit, says which dimensions do;
+// the first panel's length dragged 300 mm shorter re-cuts the region in one undo step, and
+// Ctrl+Z takes it back.
+TEST_F(SampleEditsWindow, ARegionsPanelDimensionsAreReachedAndDragged)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    ASSERT_NO_FATAL_FAILURE(viewFromAbove());
+    VORN::Vector3 middle;
+    const std::shared_ptr<Plate> region = regionOfPanels(middle);
+    ASSERT_NE(region, nullptr);
+    std::vector<VORN::Vector3> along, across;
+    region->splitPositions(along, across, false);
+    ASSERT_GE(along.size(), 4u);
+    const auto lengths = [&] {
+        std::vector<VORN::Vector3> a, b;
+        region->splitPositions(a, b, false);
+        std::vector<long> out;
+        for (size_t k = 1; k < a.size(); k += 2)
+            out.push_back(std::lround(double(a[k].x - a[k - 1].x) * 1000.0));
+        return out;
+    };
+    const std::vector<long> before = lengths();
+    // The first panel's length and a panel width among the region's dimensions.
+    std::shared_ptr<DimItem> length, width;
+    for (const auto& item : region->panelDimensions->items()) {
+        if (!item->label)
+            continue;
+        const long mm = std::lround(double(item->length()) * 1000.0);
+        if (!length && item->label->enabled && mm == before.front())
+            length = item;
+        if (!width && !item->label->enabled)
+            width = item;
+    }
+    ASSERT_TRUE(length && width) << before.front();
+
+    // The wheel over the region until its labels stand about 20 pixels high.
+    const auto labelPixels = [&](const TextElement& e) {
+        const auto [x0, y0] = pixelOver(labelCentre(e));
+        const auto [x1, y1] = pixelOver(labelCentre(e) + VORN::Vector3(0, 0, width->textHeight));
+        return std::abs(y1 - y0) + std::abs(x1 - x0);
+    };
+    const VORN::Vector3 centre = (labelCentre(*length->label) + labelCentre(*width->label)) * 0.5f;
+    ASSERT_TRUE(pointTo(centre));
+    for (int notch = 0; notch < 12 && labelPixels(*width->label) < 20; ++notch) {
+        const std::pair<int, int> at = pixelOver(labelCentre(*length->label));
+        apptest::xdotool({"click", "4"});
+        ASSERT_TRUE(framesUntil([&] { return pixelOver(labelCentre(*length->label)) != at; }, kInputMs))
+            << "wheel notch " << notch;
+    }
+    ASSERT_GE(labelPixels(*width->label), 20);
+    shoot("sample_edits_region_dimensions.png");
+
+    // The width: a press tells what to drag instead, and nothing changes.
+    const size_t hints = consoleCount("板宽尺寸不可修改：拖动或双击板长、板缝尺寸重新切分板区域");
+    ASSERT_TRUE(pointTo(labelCentre(*width->label)));
+    apptest::xdotool({"click", "1"});
+    ASSERT_TRUE(framesUntil([&] { return consoleCount("板宽尺寸不可修改：拖动或双击板长、板缝尺寸重新切分板区域") > hints; },
+                            kInputMs))
+        << describe();
+    EXPECT_EQ(lengths(), before);
+
+    // The length dragged shorter by about 300 mm: the next panel takes the difference.
+    UndoStack& undo = UndoStack::getSingleton();
+    const size_t records = undo.activeRecords().size();
+    long shown = 0;
+    std::string held;
+    VORN::Vector3 d = length->editDirection() * -0.3f;
+    if (VORN::SceneNode* node = region->panelDimensions->labels ? region->panelDimensions->labels->sceneNode() : nullptr)
+        d = node->_getDerivedOrientation() * (node->_getDerivedScale() * d);
+    const auto cut = [&] {
+        const auto now = lengths();
+        // The drag's last step may add a few millimetres to what the label showed before it.
+        return now.size() >= 2 && now[0] < before[0] - 200 && std::abs((now[0] - before[0]) + (now[1] - before[1])) <= 1;
+    };
+    ASSERT_TRUE(dragLabel(*length->label, d, shown, held, cut))
+        << dragProblem << ", shown " << shown << ", lengths " << lengths()[0] << " " << lengths()[1] << " from "
+        << before[0] << " " << before[1] << "; " << describe();
+    EXPECT_NEAR(double(shown), -300.0, 40.0);
+    EXPECT_EQ(undo.activeRecords().size(), records + 1);
+    shoot("sample_edits_region_cut.png");
+    pressKeys("ctrl+z");
+    EXPECT_TRUE(framesUntil([&] { return lengths() == before; }, kInputMs)) << describe();
 }
 
 }  // namespace
