@@ -1,13 +1,16 @@
 // The sample as opened from the start page, edited in the running program under a virtual X
-// server with only what the window shows: the view from above by the ribbon's button, double
+// server with only what the window shows: the view from above by the ribbon's button; double
 // clicks that open a slab region, one of its panels and one bar group of that panel, the bar
-// picked there shown by name and properties, and "re" started on the opened group; the console
-// says at each opening what the next double click opens. Screenshots sample_edits_*.png lie in
-// the working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+// picked there shown by name and properties, and "re" started on the opened group, the console
+// saying at each opening what the next double click opens; "板" → "洞口属性" taking a hole
+// clicked on a slab not opened; a region's panel dimensions brought close by the wheel, the
+// panel width saying it takes no edit and a panel length dragged. Screenshots sample_edits_*.png
+// lie in the working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,29 +23,29 @@
 #include "ViewLabelTyping.h"
 #include "WindowSearch.h"
 #include "app/WindowProjectFrontEnd.h"
-#include "dialogs/GUI_ProjectFile.h"
-#include "layout/DimBatch.h"
-#include "layout/DimItem.h"
 #include "command/CommandManager.h"
 #include "command/Command_Base.h"
+#include "dialogs/GUI_ProjectFile.h"
+#include "dialogs/GUI_RebarInfo.h"
+#include "layout/DimBatch.h"
+#include "layout/DimItem.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
-#include "render/overlay/TextBatch.h"
-#include "vorn/core/SceneNode.h"
+#include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "render/RenderPackage.h"
-#include "ui/GUI_SelectionProperty.h"
-#include "dialogs/GUI_RebarInfo.h"
-#include "vorn/core/Camera.h"
 #include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "ui/GUI_Main.h"
-#include "ui/ToolBarManager.h"
+#include "ui/GUI_SelectionProperty.h"
 #include "ui/GUI_Speciality.h"
+#include "ui/ToolBarManager.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
-#include "rebar/RebarBatch.h"
+#include "vorn/core/Camera.h"
+#include "vorn/core/SceneNode.h"
 
 namespace {
 
