@@ -24,11 +24,14 @@ struct WallPartBarEnds {
     std::shared_ptr<const RebarData::EndPointProperty> ends[2];
 };
 
-// A bar group as its record keeps it, less what the next rebuild lays again: the kinds of the bars
-// it saves (removed bars and bars without lines, hoops aside, are not saved), in list order, and
-// the overrides among them. Null groups are left as they are, as a reload of the record does.
+// A bar group as its record keeps it, less what the next rebuild lays again. Without overrides the
+// rebuild lays the same bars whichever of the group's bars it reuses, so nothing more is kept;
+// with them, the kinds of the bars it saves (removed bars and bars without lines, hoops aside, are
+// not saved) in list order and the overrides among them, since the overrides go with the bars at
+// their places. Null groups are left as they are, as a reload of the record does.
 struct WallPartBarGroupState {
     bool present = false;
+    bool overrides = false;
     std::vector<int32_t> kinds;
     std::vector<WallPartBarEnds> ends;
 };

@@ -917,6 +917,11 @@ WallPartSettingsState subwall_base::settingsState() const
         WallPartBarGroupState& kept = state.barGroups[g];
         kept.present = true;
         std::lock_guard lock(groups[g]->mutex);
+        kept.overrides = std::any_of(groups[g]->rebars.begin(), groups[g]->rebars.end(), [](const auto& bar) {
+            return bar && (bar->extraEndPoints[0] || bar->extraEndPoints[1]) && barIsSaved(*bar);
+        });
+        if (!kept.overrides)
+            continue;
         kept.kinds.reserve(groups[g]->rebars.size());
         for (const auto& bar : groups[g]->rebars) {
             if (!bar || !barIsSaved(*bar))
@@ -956,6 +961,15 @@ void subwall_base::restoreSettingsState(const WallPartSettingsState& state)
         {
             std::lock_guard lock(batch.mutex);
             now = batch.rebars;
+        }
+        if (!kept.overrides) {
+            for (const auto& bar : now)
+                if (bar && (bar->extraEndPoints[0] || bar->extraEndPoints[1])) {
+                    bar->extraEndPoints[0].reset();
+                    bar->extraEndPoints[1].reset();
+                    bar->rebuildPending = true;
+                }
+            continue;
         }
         std::vector<std::shared_ptr<RebarData>> list;
         list.reserve(kept.kinds.size());
