@@ -3,9 +3,11 @@
 // blocks are only made at save.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dxf/DXF_IO.h"
@@ -103,6 +105,50 @@ TEST(BlockContentBox, KeptSortedListGivesTheBoxesOfSortingEachTime)
                     ASSERT_EQ(kept[i], sorted[i]) << "round " << round << ", block " << block->name << ", side " << i;
             }
             doc.blockBoxesSortEach = false;
+        }
+    }
+}
+
+// Eight threads drawing views that insert shared blocks and measuring each view as they go (the
+// kept list grows under them) get the boxes a second measure on one thread gets.
+TEST(BlockContentBox, ViewsMeasuredOnEightThreadsWhileOthersDraw)
+{
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+    for (int k = 0; k < 4; ++k) {
+        DXF_IO::BlockScope shared = doc.beginBlock("S" + std::to_string(k), Vector3(0, 0, 0), "0", false);
+        doc.addLine(Vector3(0, 0, 0), Vector3(100.0f * float(k + 1), 50, 0), "0", "BYLAYER", 256);
+    }
+    constexpr int kThreads = 8, kViews = 40;
+    std::vector<std::vector<std::pair<const dx_ifaceBlock*, std::array<double, 4>>>> measured(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&doc, &measured, t] {
+            std::mt19937 rng(uint32_t(t) + 1);
+            std::uniform_real_distribution<float> c(-2000, 2000);
+            for (int v = 0; v < kViews; ++v) {
+                DXF_IO::BlockScope view =
+                    doc.beginBlock("V" + std::to_string(t) + "_" + std::to_string(v), Vector3(0, 0, 0), "0", false);
+                doc.addLine(Vector3(c(rng), c(rng), 0), Vector3(c(rng), c(rng), 0), "0", "BYLAYER", 256);
+                doc.addInsert(Vector3(c(rng), c(rng), 0), "0", "S" + std::to_string(v % 4), 1.0f, 0.0f, Vector3(0, 0, 1));
+                if (v > 0)
+                    doc.addInsert(Vector3(c(rng), c(rng), 0), "0", "V" + std::to_string(t) + "_" + std::to_string(v - 1),
+                                  0.5f, 0.0f, Vector3(0, 0, 1));
+                view.end();
+                std::array<double, 4> box{};
+                if (doc.blockContentBox(view.block(), box.data()))
+                    measured[size_t(t)].push_back({view.block(), box});
+            }
+            doc.closeThreadBlocks();
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(measured[size_t(t)].size(), size_t(kViews));
+        for (const auto& [block, box] : measured[size_t(t)]) {
+            std::array<double, 4> again{};
+            ASSERT_TRUE(doc.blockContentBox(block, again.data()));
+            EXPECT_EQ(box, again) << block->name;
         }
     }
 }
