@@ -446,6 +446,15 @@ public:
     // Something is hovered: an object, an overlay element, a bar, a truss bar or a line.
     bool hasHover() const;
     size_t hitCount() const;
+    // The row of the hit list the hover takes: 0, or the row of a bar of an opened slab panel that
+    // lies behind the panel's own body under the pointer.
+    size_t openedPanelPartRow() const;
+    // The console's hint for a press on a dimension whose label takes no edit (a slab region's
+    // panel width); empty where the ray meets none.
+    std::string fixedDimensionHintAt(const VORN::Ray& ray) const;
+    // The console's hint for a group opened by a double click (a slab region, a slab panel, one
+    // bar group of a panel); empty for other groups.
+    static std::string openingHint(const IsolationGroup& group);
 
     SelectionSet boxCandidates;
     IsolationStack isolationStack;
