@@ -8,10 +8,13 @@
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SampleStartPageWindow.h"
@@ -301,6 +304,40 @@ TEST_F(FloorTreeWindow, LeavingTheReferenceManagerReturnsToTheModel)
     EXPECT_FALSE(floorShown(1));
     EXPECT_EQ(shownColumns(), columns) << "the members are not drawn";
     apptest::shoot("floor_tree_reference_left.png");
+}
+
+// "打开" of a file that is no project, its error shown by the desktop's own message box (a window
+// of its own on the X server) and answered by the Return key: the keys typed next go to the
+// command line at once, with no click to give the main window the keyboard back.
+TEST_F(FloorTreeWindow, KeysReachTheCommandLineAfterAFailedLoad)
+{
+    if (!fs::exists("/usr/bin/zenity"))
+        GTEST_SKIP() << "zenity is not installed (scripts/install-deps installs it)";
+    const fs::path broken = start.path() / "broken.kvtx";
+    std::ofstream(broken) << "not a project";
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    files.answers = {std::vector<std::string>{broken.string()}};
+    // The program's own message boxes from here; the box blocks this thread (the program's),
+    // so another one answers it.
+    os::setMessageBoxBackend(nullptr);
+    std::atomic<bool> answered{false};
+    std::thread answer([&] {
+        const std::string box = apptest::findWindow("错误", 60000);
+        if (box.empty())
+            return;
+        apptest::focusWindow(box);
+        apptest::xdotool({"key", "Return"});
+        answered = true;
+    });
+    ASSERT_NO_FATAL_FAILURE(clickRibbon("file", "open"));
+    const bool shown = framesUntil([&] { return answered.load(); }, 60000);
+    answer.join();
+    ASSERT_TRUE(shown) << "no error box: " << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return apptest::findWindow("错误", 0).empty(); }, 20000));
+    frames(10);
+    apptest::xdotool({"type", "--delay", "30", "line"});
+    EXPECT_TRUE(framesUntil([&] { return console.inputText().find("line") != std::string::npos; }, 5000))
+        << "typed keys did not reach the command line: '" << console.inputText() << "'";
 }
 
 }  // namespace
