@@ -4,7 +4,8 @@
 // keeps what the user unfolded and searched for across the clicks that select members, and
 // follows members drawn and taken back without its refresh button; "全部(3D)" stacks the storeys
 // at their heights; leaving the reference drawing manager returns to the model phase and view the
-// user came from. Label app_gui.
+// user came from; keys typed after a failed project load reach the command line; the workflow
+// guide lists the steps of the modelling method chosen. Label app_gui.
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "TestSupport.h"
 #include "column/Column2.h"
 #include "dialogs/GUI_AppointReference.h"
+#include "dialogs/GUI_TutorialManager.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
 #include "model/BaseObject.h"
@@ -338,6 +340,46 @@ TEST_F(FloorTreeWindow, KeysReachTheCommandLineAfterAFailedLoad)
     apptest::xdotool({"type", "--delay", "30", "line"});
     EXPECT_TRUE(framesUntil([&] { return console.inputText().find("line") != std::string::npos; }, 5000))
         << "typed keys did not reach the command line: '" << console.inputText() << "'";
+}
+
+}  // namespace
+
+namespace {
+
+// The titles the guide's list shows, in their order ("1. 建模方式", ...), read from its labels.
+std::vector<std::string> guideList()
+{
+    std::vector<std::string> titles;
+    if (GUI_TutorialManager* guide = GUI_TutorialManager::getSingletonPtr())
+        for (const auto& item : guide->shownItems)
+            if (item->ui && item->ui->titleLabel && item->ui->titleLabel->isEffectiveVisible()) {
+                std::string text = item->ui->titleLabel->getText().c_str();
+                if (const size_t tag = text.find(']'); text.rfind("[colour=", 0) == 0 && tag != std::string::npos)
+                    text.erase(0, tag + 1);
+                titles.push_back(text);
+            }
+    return titles;
+}
+
+// In the sample's drawing phase (功能 → 图层设置) the guide (the ribbon's 教程) first asks for
+// the modelling method; once 施工图建模 or Varkon is chosen it lists that method's steps: the
+// method, then the import of the drawing.
+TEST_F(FloorTreeWindow, TheGuideListsTheStepsOfTheChosenMethod)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    ASSERT_NO_FATAL_FAILURE(clickRibbon("function", "layersetting"));
+    ASSERT_TRUE(framesUntil([&] { return system->workPhase == 0 && layers->visible; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, ToolBarManager::instance()->tutorialButton()));
+    ASSERT_TRUE(framesUntil([&] { return guideList() == std::vector<std::string>{"1. 建模方式"}; }, 10000))
+        << testing::PrintToString(guideList());
+
+    for (const char* method : {"ModelType_0", "ModelType_2"}) {
+        SCOPED_TRACE(method);
+        ASSERT_NO_FATAL_FAILURE(click(layers->findWindow(method)));
+        const std::vector<std::string> expected = {"1. 建模方式", "2. 导入图纸"};
+        EXPECT_TRUE(framesUntil([&] { return guideList() == expected; }, 10000))
+            << testing::PrintToString(guideList());
+    }
 }
 
 }  // namespace

@@ -61,8 +61,10 @@ protected:
             [&] { return objects.currentBuilding().floors.size() == 2 && consoleCount("完成重叠检测") > checks; },
             120000))
             << consoleText();
+        // The open built the main window anew.
         main = zel::GUI_Main::getSingletonPtr();
         ASSERT_NE(main, nullptr);
+        layers = main->layerSetting.get();
         mainX = xWindow("KVTA-");
         ASSERT_FALSE(mainX.empty());
         viewWindow = mainX;
