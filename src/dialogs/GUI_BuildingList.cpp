@@ -103,10 +103,12 @@ void selectQuietly(TreeView_Item* item)
 }
 
 // What a rebuild keeps of the tree the user sees: which floor and kind items are unfolded (by the
-// floor's number and the kind's index), and the search text with its filtered copy.
+// floor's number and the kind's index), how far the list is scrolled, and the search text with
+// its filtered copy.
 struct KeptTreeState {
     std::set<int64_t> openFloors;
     std::set<std::pair<int64_t, int64_t>> openKinds;
+    float scroll = 0;
     std::string filter;
 };
 
@@ -122,6 +124,8 @@ KeptTreeState keepTreeState(const TreeView_Container& tree)
             if (kind && kind->expanded)
                 kept.openKinds.insert({floor->userData, kind->userData});
     }
+    if (tree.verticalScrollbar)
+        kept.scroll = static_cast<const CEGUI::Scrollbar*>(tree.verticalScrollbar)->getScrollPosition();
     if (tree.filterEdit)
         kept.filter = tree.filterEdit->getText().c_str();
     return kept;
@@ -138,11 +142,17 @@ void restoreTreeState(TreeView_Container& tree, const KeptTreeState& kept)
         if (kept.openFloors.count(floor->userData))
             floor->setExpanded(true, false);
     }
+    // The bar still has the old list's size, which the same items unfolded give again: the next
+    // layout pass keeps the position (no event, the tree is being filled).
+    const bool wasBusy = tree.busy;
+    tree.busy = true;
+    if (tree.verticalScrollbar && kept.filter.empty())
+        static_cast<CEGUI::Scrollbar*>(tree.verticalScrollbar)->setScrollPosition(kept.scroll);
+    tree.busy = wasBusy;
     if (kept.filter.empty() || !tree.filterEdit)
         return;
-    // The search stays: its text back in the box (no event, the tree is being filled), and the
-    // filtered copy made again from the new items.
-    const bool wasBusy = tree.busy;
+    // The search stays: its text back in the box, and the filtered copy made again from the new
+    // items.
     tree.busy = true;
     tree.filterEdit->setText(reinterpret_cast<const CEGUI::utf8*>(kept.filter.c_str()));
     tree.busy = wasBusy;

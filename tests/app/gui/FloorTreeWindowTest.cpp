@@ -144,6 +144,45 @@ TEST_F(FloorTreeWindow, TheTreeKeepsWhatTheUserOpenedAcrossClicksAndSearches)
         EXPECT_TRUE(columns->children[k]->selected);
     }
 
+    // With 1F's slabs and beams unfolded too the list outgrows its area: scrolled down by the
+    // wheel, a click on the lowest column row wholly shown keeps the list where it was scrolled to.
+    for (const char* kind : {"梁", "板"}) {
+        TreeView_Item* kindRow = row(kind, row("1F (3D)", nullptr, 0), 2000);
+        ASSERT_NE(kindRow, nullptr) << kind;
+        ASSERT_NO_FATAL_FAILURE(unfold(kindRow));
+    }
+    ASSERT_TRUE(framesUntil([&] { return tree().scrollBarVisible(); }, 5000));
+    const auto scrolled = [&] {
+        return static_cast<const CEGUI::Scrollbar*>(tree().verticalScrollbar)->getScrollPosition();
+    };
+    const CEGUI::Rectf area = tree().itemArea->getUnclippedOuterRect().get();
+    moveTo(int(area.left() + area.getWidth() / 2), int(area.top() + area.getHeight() / 2));
+    frames(3);
+    for (int i = 0; i < 3; ++i) {
+        apptest::xdotool({"click", "5"});
+        frames(3);
+    }
+    ASSERT_TRUE(framesUntil([&] { return scrolled() > 0; }, 5000));
+    const float position = scrolled();
+    TreeView_Item* lowest = nullptr;
+    columns = row("柱", row("1F (3D)", nullptr, 0), 0);
+    ASSERT_NE(columns, nullptr);
+    const CEGUI::Rectf shownArea = tree().itemArea->getUnclippedOuterRect().get();
+    for (const auto& c : columns->children)
+        if (c->rowWindows) {
+            const CEGUI::Rectf r = c->rowWindows->frame->getUnclippedOuterRect().get();
+            if (r.top() >= shownArea.top() && r.bottom() <= shownArea.bottom())
+                lowest = c.get();
+        }
+    ASSERT_NE(lowest, nullptr) << "no column row shown after scrolling";
+    const std::string lowestText = lowest->text;
+    const BaseObject* lowestColumn = memberOf(lowest);
+    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, lowest->rowWindows->frame));
+    ASSERT_TRUE(framesUntil([&] { return selects(lowestColumn); }, 20000)) << consoleText();
+    frames(10);
+    EXPECT_FLOAT_EQ(scrolled(), position) << "the list jumped after the click";
+    EXPECT_NE(shownRow(lowestText), nullptr) << "the clicked row left the list's area";
+
     // The search: "1PCZ-5" typed into the tree's filter box, the magnifier, then the result.
     const std::string wanted = "1PCZ-5";
     ASSERT_NE(tree().filterEdit, nullptr);
