@@ -9,6 +9,7 @@
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -315,9 +316,9 @@ TEST_F(FloorTreeWindow, LeavingTheReferenceManagerReturnsToTheModel)
     ASSERT_NO_FATAL_FAILURE(clickIn(mainX, panel.appointLayer->getChild("AppointRange")));
     // The range by two clicks around the middle of the view, which now looks down on the drawing;
     // the base point at its first corner.
-    const auto [left, top, width, height] = main->viewportPixelRect();
+    const std::array<float, 4> view = main->viewportPixelRect();
     const auto clickAt = [&](float fx, float fy) {
-        moveTo(int(left + width * fx), int(top + height * fy));
+        moveTo(int(view[0] + view[2] * fx), int(view[1] + view[3] * fy));
         frames(3);
         apptest::xdotool({"click", "1"});
         frames(3);
