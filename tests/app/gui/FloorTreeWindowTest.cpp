@@ -251,6 +251,54 @@ TEST_F(FloorTreeWindow, TheTreeFollowsMembersDrawnAndTakenBack)
     EXPECT_TRUE(framesUntil([&] { return listedColumns() == columns; }, 5000)) << listedColumns();
 }
 
+// After the sample, a new project of one floor added by hand: its floor row has no expand arrow
+// until a column is drawn on it, and gets one as the column comes.
+TEST_F(FloorTreeWindow, AFloorOfANewProjectUnfoldsOnceAMemberIsDrawn)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    ASSERT_NO_FATAL_FAILURE(clickRibbon("file", "new"));
+    ObjectManager& objects = ObjectManager::getSingleton();
+    ASSERT_TRUE(framesUntil([&] {
+        main = GUI_Main::getSingletonPtr();
+        return objects.currentBuilding().floors.empty() && main && main->layerSetting && main->layerSetting->visible;
+    }, 30000)) << consoleText();
+    layers = main->layerSetting.get();
+    mainX = xWindow("KVTA-");
+    viewWindow = mainX;
+    ASSERT_NO_FATAL_FAILURE(click(layers->findWindow("ModelType_1")));
+    ASSERT_NO_FATAL_FAILURE(click(layers->findWindow("AddStandardLayer")));
+    ASSERT_TRUE(framesUntil([&] { return objects.currentBuilding().floors.size() == 1; }, 20000)) << consoleText();
+    ASSERT_NO_FATAL_FAILURE(clickRibbon("function", "modelsetting"));
+    ASSERT_TRUE(framesUntil([&] { return system->workPhase == 2 && main->buildingList->visible; }, 20000));
+    TreeView_Item* first = row("1F (3D)");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->children.empty());
+
+    const size_t added = consoleCount("添加成功");
+    typeLine("DrawColumn");
+    ASSERT_TRUE(framesUntil([&] { return console.prompt().find("点选添加") != std::string::npos; }, 20000))
+        << console.prompt();
+    typeLine("p");
+    ASSERT_TRUE(framesUntil([&] { return console.prompt().find("请选择柱中心点") != std::string::npos; }, 20000))
+        << console.prompt();
+    const std::array<float, 4> view = main->viewportPixelRect();
+    moveTo(int(view[0] + view[2] * 0.4f), int(view[1] + view[3] * 0.5f));
+    frames(3);
+    apptest::xdotool({"click", "1"});
+    ASSERT_TRUE(framesUntil([&] { return consoleCount("添加成功") > added; }, 20000)) << consoleText();
+    apptest::xdotool({"key", "Escape"});
+    // The floor's row now unfolds to its column.
+    EXPECT_TRUE(framesUntil([&] {
+        first = row("1F (3D)", nullptr, 0);
+        return first && first->rowWindows && first->rowWindows->closedArrow && first->rowWindows->closedArrow->isVisible();
+    }, 5000)) << "1F has no expand arrow";
+    ASSERT_NE(first, nullptr);
+    ASSERT_NO_FATAL_FAILURE(unfold(first));
+    TreeView_Item* columns = row("柱", first, 2000);
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->children.size(), 1u);
+}
+
 // From the south-west view, "全部(3D)" shows both storeys, the upper one a storey higher; the
 // upper floor shown alone comes back where the lower one is drawn alone.
 TEST_F(FloorTreeWindow, AllFloorsStandAtTheirHeights)
