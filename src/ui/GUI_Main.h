@@ -157,7 +157,8 @@ public:
     GUI_Console* console() const { return console_; }
 
     void onUndoApplied(UndoBase* record) override;
-    void onUndoListChanged() override {}
+    // A record came or went: the floor tree lists the members as they are now (on the next frame).
+    void onUndoListChanged() override;
     void userEvent(const SDL_UserEvent&) override {}
     // The Delete key: "erase" through the command manager when something is selected and no
     // command is active; the registered panels hear of the change before and after.
