@@ -5,8 +5,8 @@
 // python3-ezdxf (the file dialog scripted), the floor's row, its range by two clicks in the view
 // and its base point by one, "Determine", "Exit"; the recognition page (chosen in code, as the
 // floor table's floor is added); Ctrl+S; the process ends. The second half
-// opens the project by a click on its card of the start page, switches the reference drawings on
-// by their alias typed in the command line (as "底图" does) and finds the added drawing there:
+// opens the project by a click on its card of the start page, ticks 底图 on the 功能 page (unfolded
+// by "»" when it stands on the page's covered second row) and finds the added drawing there:
 // the floor's base point, the drawing's name, box and lines as the first half left them, and
 // every line of it on the screen. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -65,13 +65,26 @@ protected:
         ASSERT_NE(button, nullptr);
         click(button);
     }
-    // A line typed into the main window's command line, then Return.
-    void typeLine(const std::string& text)
+    // 底图 on the 功能 page, where the manager is: at this window's width it stands on the page's
+    // second row, which the view covers until "»" unfolds the page.
+    void tickReferencePicture()
     {
-        apptest::xdotool({"windowfocus", "--sync", mainX});
-        apptest::xdotool({"type", "--delay", "20", text});
-        apptest::xdotool({"key", "Return"});
-        frames(1);
+        ToolBarManager* ribbon = ToolBarManager::instance();
+        ASSERT_NE(ribbon, nullptr);
+        CEGUI::Window* page = ribbon->findWindow("function");
+        ASSERT_NE(page, nullptr);
+        for (const auto& [tab, p] : ribbon->tabButtons())
+            if (p == page)
+                click(tab);
+        ASSERT_TRUE(framesUntil([&] { return page->isEffectiveVisible(); }));
+        if (CEGUI::Window* more = ribbon->showMoreButton(); more && more->isEffectiveVisible()) {
+            click(more);
+            ASSERT_TRUE(framesUntil([&] { return !more->isEffectiveVisible(); }));
+        }
+        CEGUI::Window* box = main->mainMenu->control("SharedWin_0/ReferencePicture");
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isEffectiveVisible());
+        click(box);
     }
 };
 
@@ -138,11 +151,10 @@ TEST_F(ReferenceReopenWindow, OpensTheProjectFromTheStartPage)
     main = GUI_Main::getSingletonPtr();
     frames(10);
     EXPECT_EQ(system->workPhase, 1);
-    const uint64_t before = objects.viewFlags;
-    typeLine("vc");
-    ASSERT_TRUE(framesUntil([&] { return objects.viewFlags != before; }, 20000)) << consoleText();
+    ASSERT_EQ(objects.viewFlags & 0x4, 0u);
+    ASSERT_NO_FATAL_FAILURE(tickReferencePicture());
+    ASSERT_TRUE(framesUntil([&] { return (objects.viewFlags & 0x4) != 0; }, 20000)) << consoleText();
     frames(10);
-    EXPECT_NE(objects.viewFlags & 0x4, 0u);
     const FloorLayer& floor = *floorWithDrawing();
     EXPECT_EQ(addedDrawingsOf(floor), testsupport::readFileBytes(fs::path(given[0]) / kPrintName));
     const auto [shown, all] = displayedItems(floor);
