@@ -189,11 +189,15 @@ TEST_F(ReferenceReopenWindow, AddsTheDrawingAndSaves)
     lines >> word >> cornerX >> cornerY;
     ASSERT_EQ(word, "corner") << out;
 
-    // One floor, as the floor table of phase 0 adds it.
-    main->switchPhase(0);
-    frames(10);
+    // One floor, by "手动建模" and "添加标准层" of the floor table on the 功能 page's "图层设置".
     ObjectManager& objects = ObjectManager::getSingleton();
-    objects.currentBuilding().addFloor(1);
+    ASSERT_NO_FATAL_FAILURE(clickRibbonItem("function", "function/layersetting"));
+    ASSERT_TRUE(framesUntil([&] { return system->workPhase == 0 && layers->isVisible(); }, 20000)) << consoleText();
+    frames(5);
+    click(layers->findWindow("ModelType_1"));
+    ASSERT_TRUE(framesUntil([&] { return layers->findWindow("AddStandardLayer")->isEffectiveVisible(); }, 20000));
+    click(layers->findWindow("AddStandardLayer"));
+    ASSERT_TRUE(framesUntil([&] { return objects.currentBuilding().floors.size() == 1; }, 20000)) << consoleText();
     frames(5);
     GUI_AppointReference& panel = *main->appointReference;
     ASSERT_NO_FATAL_FAILURE(clickRibbonItem("function", "function/referencepicmgr"));
@@ -223,8 +227,9 @@ TEST_F(ReferenceReopenWindow, AddsTheDrawingAndSaves)
     ASSERT_TRUE(framesUntil([&] { return !floor.furtherReferenceDrawings.empty(); }, 20000)) << consoleText();
     click(panel.manager->getChild("ManagerLayer")->getChild("Exit"));
     ASSERT_TRUE(framesUntil([&] { return !panel.isVisible(); }, 20000));
-    // The recognition page, where the floors' drawings are shown.
-    main->switchPhase(1);
+    // The recognition page ("构件设置"), where the floors' drawings are shown.
+    ASSERT_NO_FATAL_FAILURE(clickRibbonItem("function", "function/widgetsetting"));
+    ASSERT_TRUE(framesUntil([&] { return system->workPhase == 1; }, 20000)) << consoleText();
     frames(10);
     const std::string added = addedDrawingsOf(floor);
     ASSERT_NE(added.find(" lines"), std::string::npos) << added;
