@@ -1,10 +1,11 @@
 // A drawing added through the reference-drawing manager, the project saved by Ctrl+S and the
 // program started again: the test program runs the first half, then itself again as a fresh
 // process on the same start folder for the second. The first half, by clicks on the window under
-// a virtual X server: "function/referencepicmgr", "AddReference" with the drawing written by
-// python3-ezdxf (the file dialog scripted), the floor's row, its range by two clicks in the view
-// and its base point by one, "Determine", "Exit"; the recognition page (chosen in code, as the
-// floor table's floor is added); Ctrl+S; the process ends. The second half
+// a virtual X server: "手动建模" and "添加标准层" on "图层设置", "function/referencepicmgr",
+// "AddReference" with the drawing written by python3-ezdxf (its open dialog scripted), the floor's
+// row, its range by two clicks in the view and its base point by one, "Determine", "Exit"; the
+// recognition page by "构件设置"; Ctrl+S, the name typed into the desktop's save dialog; the
+// process ends. The second half
 // opens the project by a click on its card of the start page, ticks 底图 on the 功能 page (unfolded
 // by "»" when it stands on the page's covered second row) and finds the added drawing there:
 // the floor's base point, the drawing's name, box and lines as the first half left them, and
@@ -19,6 +20,7 @@
 #include "FreshProcess.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
+#include "app/WindowProjectFrontEnd.h"
 #include "dialogs/GUI_AppointReference.h"
 #include "dialogs/GUI_ProjectFile.h"
 #include "floor/FloorLayer.h"
@@ -234,12 +236,20 @@ TEST_F(ReferenceReopenWindow, AddsTheDrawingAndSaves)
     const std::string added = addedDrawingsOf(floor);
     ASSERT_NE(added.find(" lines"), std::string::npos) << added;
 
-    // Saved by Ctrl+S under the name a save-as dialog gave it; then this process ends.
+    // Saved by Ctrl+S: the new project has no name yet, so the desktop's save dialog (the
+    // program's own file dialogs from here) asks for one and the name is typed into it; then
+    // this process ends.
     const fs::path project = folder / "参照图.kvtx";
-    system->projectPath = project.string();
+    ASSERT_TRUE(system->projectPath.empty()) << system->projectPath;
+    system->setProjectFrontEnd(std::make_unique<WindowProjectFrontEnd>(*window));
+    files.typing = true;
+    files.answers = {std::vector<std::string>{project.string()}};
     pressKeys("ctrl+s");
-    ASSERT_TRUE(framesUntil([&] { return fs::exists(project); }, 20000)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return fs::exists(project); }, 60000))
+        << consoleText() << (files.faults.empty() ? std::string() : files.faults.front());
     frames(5);
+    EXPECT_TRUE(files.faults.empty()) << files.faults.front();
+    EXPECT_EQ(system->projectPath, project.string());
     testsupport::writeFileBytes(folder / kPrintName, added);
 }
 
