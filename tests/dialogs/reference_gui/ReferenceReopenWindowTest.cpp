@@ -1,15 +1,15 @@
 // A drawing added through the reference-drawing manager, the project saved by Ctrl+S and the
 // program started again: the test program runs the first half, then itself again as a fresh
-// process on the same start folder for the second. The first half, by clicks on the window under
-// a virtual X server: "手动建模" and "添加标准层" on "图层设置", "function/referencepicmgr",
-// "AddReference" with the drawing written by python3-ezdxf (its open dialog scripted), the floor's
-// row, its range by two clicks in the view and its base point by one, "Determine", "Exit"; the
-// recognition page by "构件设置"; Ctrl+S, the name typed into the desktop's save dialog; the
-// process ends. The second half
-// opens the project by a click on its card of the start page, ticks 底图 on the 功能 page (unfolded
-// by "»" when it stands on the page's covered second row) and finds the added drawing there:
-// the floor's base point, the drawing's name, box and lines as the first half left them, and
-// every line of it on the screen. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+// process on the same start folder for the second. The first half, by clicks and keys on the
+// window under a virtual X server: "手动建模" and "添加标准层" on "图层设置",
+// "function/referencepicmgr", "AddReference" with the drawing written by python3-ezdxf (its path
+// typed into the desktop's open dialog), the floor's row, its range by two clicks in the view and
+// its base point by one, "Determine", "Exit"; the recognition page by "构件设置"; Ctrl+S, the
+// project's name typed into the desktop's save dialog; the process ends. The second half opens
+// the project by a click on its card of the start page, ticks 底图 on the 功能 page (unfolded by
+// "»" when it stands on the page's covered second row) and finds the added drawing there: the
+// floor's base point, the drawing's name, box and lines as the first half left them, and every
+// line of it on the screen. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
@@ -204,9 +204,12 @@ TEST_F(ReferenceReopenWindow, AddsTheDrawingAndSaves)
     GUI_AppointReference& panel = *main->appointReference;
     ASSERT_NO_FATAL_FAILURE(clickRibbonItem("function", "function/referencepicmgr"));
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
+    // The desktop's open dialog, the drawing's path typed into it.
+    files.typing = true;
     files.answers = {std::vector<std::string>{dxf.string()}};
     click(panel.manager->getChild("ManagerLayer")->getChild("AddReference"));
-    ASSERT_TRUE(framesUntil([&] { return panel.temporaryReference != nullptr; }, 20000)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return panel.temporaryReference != nullptr; }, 60000))
+        << consoleText() << (files.faults.empty() ? std::string() : files.faults.front());
     ASSERT_EQ(panel.floorRows.size(), 1u);
     // The import centres the drawing: its corner (smallest x, largest y) tells by how much.
     const VORN::Aabb box = panel.temporaryDrawing->boundingBox();
@@ -242,7 +245,6 @@ TEST_F(ReferenceReopenWindow, AddsTheDrawingAndSaves)
     const fs::path project = folder / "参照图.kvtx";
     ASSERT_TRUE(system->projectPath.empty()) << system->projectPath;
     system->setProjectFrontEnd(std::make_unique<WindowProjectFrontEnd>(*window));
-    files.typing = true;
     files.answers = {std::vector<std::string>{project.string()}};
     pressKeys("ctrl+s");
     ASSERT_TRUE(framesUntil([&] { return fs::exists(project); }, 60000))
