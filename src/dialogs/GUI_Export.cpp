@@ -371,8 +371,11 @@ void GUI_Export::rebuildFloorRows()
         row.checkBox->setSize(templ.checkBox->getSize());
         row.checkBox->setPosition(templ.checkBox->getPosition());
         row.checkBox->setMouseInputPropagationEnabled(true);
-        row.checkBox->setProperty("ImageNormal", "centre/Checkbox_circle");
-        row.checkBox->setProperty("ImageSelected", "centre/Checkbox_point");
+        // Every floor is a box of the same kind as the first row's: each can be ticked on its own,
+        // so none may look like one choice of a radio group.
+        for (const char* look : {"ImageNormal", "ImageSelected"})
+            if (templ.checkBox->isPropertyPresent(look))
+                row.checkBox->setProperty(look, templ.checkBox->getProperty(look));
         row.frame->addChild(row.checkBox);
         row.checkBox->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
                                      CEGUI::Event::Subscriber(&GUI_Export::onRowToggled, this));
