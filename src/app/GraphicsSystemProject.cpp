@@ -36,6 +36,21 @@ namespace zel {
 
 namespace {
 
+// The name a save dialog offers for the project: its file's name, "新项目.kvtx" before the first
+// save (the window title's name).
+std::string suggestedProjectFileName(const std::string& projectPath)
+{
+    if (projectPath.empty())
+        return "新项目.kvtx";
+    // A project opened from another kind of file (".raw", ".kvtt") is saved as a ".kvtx".
+    std::string name = fileNameOf(projectPath);
+    if (hasExtensionIgnoringCase(name, ".kvtx"))
+        return name;
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name + ".kvtx";
+}
+
 constexpr const char* kDamagedMessage = "文件已损坏，打开文件失败!";
 constexpr const char* kSavedMessage = "保存成功!";
 constexpr const char* kSaveFailedMessage = "保存失败!";
@@ -130,7 +145,7 @@ bool GraphicsSystem::openProjectDialog()
     const std::string filter = dialogFilter({{"KVTX Project(*.kvtx)", "*.kvtx"}, {"KVTT Project(*.raw)", "*.raw"}});
     const std::string start = userSetting("PathProject");
     std::string path;
-    if (!frontEnd_->showFileDialog(filter, path, false, start.empty() ? nullptr : start.c_str()))
+    if (!frontEnd_->showFileDialog(filter, path, false, start.empty() ? nullptr : start.c_str(), {"打开项目", {}}))
         return true;
     const std::string folder = folderOf(path);
     if (!folder.empty())
@@ -439,7 +454,8 @@ bool GraphicsSystem::saveProjectAs()
     const std::string filter = dialogFilter({{"KVTX Project(*.kvtx)", "*.kvtx"}});
     const std::string start = userSetting("PathSaveAsProject");
     std::string path;
-    if (!frontEnd_->showFileDialog(filter, path, true, start.empty() ? nullptr : start.c_str()))
+    if (!frontEnd_->showFileDialog(filter, path, true, start.empty() ? nullptr : start.c_str(),
+                                   {"保存项目", suggestedProjectFileName(projectPath)}))
         return false;
     if (!hasExtensionIgnoringCase(path, ".kvtx"))
         path += ".kvtx";

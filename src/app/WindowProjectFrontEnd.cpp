@@ -12,9 +12,9 @@
 namespace zel {
 
 bool WindowProjectFrontEnd::showFileDialog(const std::string& filter, std::string& outPath, bool save,
-                                           const char* startFolder)
+                                           const char* startFolder, const FileDialogWords& words)
 {
-    return zel::showFileDialog(filter, outPath, save, startFolder);
+    return zel::showFileDialog(filter, outPath, save, startFolder, words);
 }
 
 bool WindowProjectFrontEnd::browseForProjectFolder(std::string& outFolder, const std::string& title)

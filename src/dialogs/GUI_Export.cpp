@@ -150,7 +150,8 @@ GUI_Export::GUI_Export()
     entries.chooseImageFile = [](std::string& file) {
         GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
         return graphics &&
-               graphics->frontEnd().showFileDialog(std::string("JPG文件(*.jpg)\0*.jpg\0\0", 24), file, true, nullptr);
+               graphics->frontEnd().showFileDialog(std::string("JPG文件(*.jpg)\0*.jpg\0\0", 24), file, true, nullptr,
+                                                   {"选择图片", {}});
     };
     entries.modelThumbnail = []() -> VORN::TexturePtr {
         GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
