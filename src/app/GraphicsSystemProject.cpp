@@ -671,6 +671,9 @@ void GraphicsSystem::runPendingProjectAction()
     case kActionNewProject:
         startNewProject();
         frontEnd_->showLayerSettingPanel();
+        // The new project is drawn in the view: the start page, which phase 0 and the empty
+        // layer panel bring up, would cover it.
+        frontEnd_->hideStartPage();
         pendingAction = kActionNone;
         break;
     default:

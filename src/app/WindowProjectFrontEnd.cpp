@@ -35,7 +35,11 @@ void WindowProjectFrontEnd::setWindowTitle(const std::string& title) { window_.s
 void WindowProjectFrontEnd::hideStartPage()
 {
     // Saves call this too: a page already hidden is left alone.
-    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile && main->projectFile->visible)
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main || !main->projectFile)
+        return;
+    main->projectFile->leftForAProject = true;
+    if (main->projectFile->visible)
         main->projectFile->setVisible(false);
 }
 

@@ -409,8 +409,10 @@ void GUI_LayerSetting::refresh()
     StrReferenceGraph* detail = objects ? objects->referenceGraphs[1].get() : nullptr;
     if (CEGUI::Window* w = findWindow("BtnImportDraft"))
         w->setEnabled(!(method != 2 && holdsEntities(structure)));
-    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile)
-        main->projectFile->setVisible(!holdsEntities(structure) && !holdsEntities(detail));
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile) {
+        const bool noDrawing = !holdsEntities(structure) && !holdsEntities(detail);
+        main->projectFile->setVisible(noDrawing && !main->projectFile->leftForAProject);
+    }
     if (structure)
         structure->setVisible(method != 2);
     if (detail)
