@@ -36,19 +36,18 @@ namespace zel {
 
 namespace {
 
-// The name a save dialog offers for the project: its file's name, "新项目.kvtx" before the first
-// save (the window title's name).
-std::string suggestedProjectFileName(const std::string& projectPath)
+// The name a save dialog offers for the project: its file's name without the extension, which
+// the save adds ("新项目" before the first save, the window title's name). Without an extension
+// the dialog selects the whole name, so a name typed over it, with or without ".kvtx", replaces
+// it rather than landing before a kept ".kvtx".
+std::string suggestedProjectName(const std::string& projectPath)
 {
     if (projectPath.empty())
-        return "新项目.kvtx";
-    // A project opened from another kind of file (".raw", ".kvtt") is saved as a ".kvtx".
+        return "新项目";
     std::string name = fileNameOf(projectPath);
-    if (hasExtensionIgnoringCase(name, ".kvtx"))
-        return name;
     if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
         name.erase(dot);
-    return name + ".kvtx";
+    return name;
 }
 
 constexpr const char* kDamagedMessage = "文件已损坏，打开文件失败!";
@@ -455,7 +454,7 @@ bool GraphicsSystem::saveProjectAs()
     const std::string start = userSetting("PathSaveAsProject");
     std::string path;
     if (!frontEnd_->showFileDialog(filter, path, true, start.empty() ? nullptr : start.c_str(),
-                                   {"保存项目", suggestedProjectFileName(projectPath)}))
+                                   {"保存项目", suggestedProjectName(projectPath)}))
         return false;
     if (!hasExtensionIgnoringCase(path, ".kvtx"))
         path += ".kvtx";

@@ -11,7 +11,7 @@
 namespace zel {
 
 // What a file dialog says to the user: its title (the action, "保存项目") and, for a save
-// dialog, the name its name field starts with ("sample.kvtx"). An empty title gives "打开文件" or
+// dialog, the name its name field starts with ("sample"). An empty title gives "打开文件" or
 // "保存文件"; a suggested name with a folder in it is left out.
 struct FileDialogWords {
     std::string title;
