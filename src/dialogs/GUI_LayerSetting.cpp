@@ -601,13 +601,16 @@ void GUI_LayerSetting::updateTutorialFlags()
         return;
     const StrReferenceGraph* structure = objects->referenceGraphs[0].get();
     const int method = selectedMethod();
+    // The bits are the guide's progress word, which decides its steps: each goes into it (the
+    // graphics system keeps the phase bits), and a change has the guide recompute its steps.
     auto put = [this](uint32_t bit, bool on) {
-        const uint32_t old = tutorialBits_;
         tutorialBits_ = on ? (tutorialBits_ | bit) : (tutorialBits_ & ~bit);
-        if (old != tutorialBits_)
-            if (GUI_TutorialManager* guide = GUI_TutorialManager::getSingletonPtr()) {
+        if (GUI_TutorialManager* guide = GUI_TutorialManager::getSingletonPtr()) {
+            const uint32_t old = guide->mode;
+            guide->mode = on ? (guide->mode | bit) : (guide->mode & ~bit);
+            if (old != guide->mode)
                 guide->updateSteps();
-            }
+        }
     };
     put(0x40, holdsEntities(structure));
     put(0x80, holdsEntities(objects->referenceGraphs[1].get()));

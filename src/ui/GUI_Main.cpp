@@ -738,6 +738,14 @@ void GUI_Main::onUndoApplied(UndoBase* record)
         panel->onUndoChanged(record);
 }
 
+void GUI_Main::onUndoListChanged()
+{
+    // Members drawn, erased or changed by a command each leave a record: the tree follows them
+    // without the user's 刷新. The request only sets a flag; one rebuild follows on the next frame.
+    if (GUI_BuildingList* list = buildingList.get())
+        list->requestRefresh();
+}
+
 void GUI_Main::eraseSelection(void* argument)
 {
     if (commandActive() || isSelectionEmpty(selection))

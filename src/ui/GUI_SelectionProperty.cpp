@@ -2,6 +2,8 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
+
 #include "app/GraphicsSystem.h"
 #include "building/SelectionSet.h"
 #include "dialogs/GUI_BeamHeight.h"
@@ -24,6 +26,7 @@
 #include "foundation/LogBase.h"
 #include "model/BaseObject.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -113,7 +116,18 @@ SelectionPanelFlags SelectionPanelFlags::of(const SelectionSet& selection,
                 f.isolatedBarGroup = false;
         }
     }
-    f.barsChosen = singleGroupIsolated && !selection.rebarParts.empty();
+    // Bars picked one by one inside an opened slab panel are chosen bars as well: their
+    // properties show as when their group alone is open.
+    bool barsOfOpenedPanel = false;
+    if (!isolation.empty())
+        for (const auto& [bar, lines] : selection.rebarParts) {
+            const std::shared_ptr<BaseObject> panel = bar && bar->owner ? bar->owner->getOwner().lock() : nullptr;
+            barsOfOpenedPanel = barsOfOpenedPanel ||
+                                (panel && panel->getTypeFlag() == kPropPanel &&
+                                 std::any_of(isolation.back().begin(), isolation.back().end(),
+                                             [&](const auto& o) { return o.get() == panel.get(); }));
+        }
+    f.barsChosen = (singleGroupIsolated || barsOfOpenedPanel) && !selection.rebarParts.empty();
     f.barInfo = (objects.size() == 1 && objects.front() && objects.front()->getTypeFlag() == kPropBarGroup) || f.barsChosen;
     return f;
 }
