@@ -1,6 +1,8 @@
 // A region's panels regenerate on worker threads while the application thread moves and turns a
 // sibling, as a drag or a typed move does: the bar ends of the regenerating panels read the
-// sibling's placement as it was last published, never the transform being written.
+// sibling's placement as it was last published, never the transform being written. And a panel
+// regenerating on a worker while the application thread edits its outline under its lock builds
+// its mesh from a copy taken under that lock.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -72,4 +74,40 @@ TEST(PanelPipelineThreads, SiblingMovedAndTurnedWhileTheOthersRegenerate)
     EXPECT_EQ(seen.scale, moved.getScale());
     for (size_t i = 1; i < panels.size(); ++i)
         EXPECT_FALSE(pipeline::live(panels[i]->rxBars).empty());
+}
+
+TEST(PanelPipelineThreads, OutlineEditedUnderTheLockWhileThePanelRegenerates)
+{
+    setModelScene(nullptr);  // this thread is the application thread
+    auto region = makeObject<Plate>();
+    auto panel = pipeline::rectangle(4.4f, 1.6f);
+    region->addChild(panel);
+    laySiblingBars(*panel);
+    panel->publishOutlineWithoutColumns();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int round = 0; round < 40; ++round) {
+            panel->steps.xBarsDirty = 1;
+            panel->steps.edgeGeometryDirty = 1;
+            panel->markRenderDataDirty();
+            panel->regenerate();
+        }
+        done = true;
+    });
+    // The far edge in and out, as an outline edit does, until the worker is through.
+    int edits = 0;
+    while (!done.load() || edits < 2) {
+        std::lock_guard<VORN::LightweightMutex> guard(panel->lock);
+        auto& v = panel->baseOutline.lines.front().vertices;
+        const float z = (edits % 2 == 0) ? 1.5f : 1.6f;
+        v[2].z = z;
+        v[3].z = z;
+        ++edits;
+    }
+    worker.join();
+    // Rebuilt once more here: the solid is the outline as it stands.
+    panel->markRenderDataDirty();
+    panel->regenerate();
+    const float depth = panel->baseOutline.lines.front().vertices[2].z;
+    EXPECT_NEAR(panel->volume, 4.4f * depth * panel->thickness, 1e-4f);
 }
