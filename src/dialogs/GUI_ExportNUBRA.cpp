@@ -1,6 +1,7 @@
 #include "dialogs/GUI_ExportNUBRA.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <CEGUI/CEGUI.h>
 
@@ -270,9 +271,14 @@ void GUI_ExportNUBRA::runRequest(const char* label, const char* workingText, Req
     // The reply step made on the worker reaches the application thread with the completion.
     auto reply = std::make_shared<ReplyStep>();
     const bool queued = pool->submitTask(
-        [job, used, reply, work = std::move(work)](ThreadTaskBase* task) {
+        [job, used, reply, label, work = std::move(work)](ThreadTaskBase* task) {
             job->task = task;
-            *reply = work(*job, used);
+            try {
+                *reply = work(*job, used);
+            } catch (const std::exception&) {
+                // Nothing escapes a task: the dialog says the request failed.
+                *reply = [label](GUI_ExportNUBRA& dialog) { dialog.setText(label, "请求失败"); };
+            }
             job->task = nullptr;
             return 0;
         },
