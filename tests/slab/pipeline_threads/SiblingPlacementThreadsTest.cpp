@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../pipeline/PipelineFixtures.h"
+#include "model/ObjectRecordText.h"
 #include "render/SceneNodePool.h"
 
 using namespace zel;
@@ -110,4 +111,22 @@ TEST(PanelPipelineThreads, OutlineEditedUnderTheLockWhileThePanelRegenerates)
     panel->regenerate();
     const float depth = panel->baseOutline.lines.front().vertices[2].z;
     EXPECT_NEAR(panel->volume, 4.4f * depth * panel->thickness, 1e-4f);
+}
+
+TEST(PanelPipelineThreads, APlacementReadBackWithTheRecordIsTheOneSiblingsSee)
+{
+    // Moved and turned (publishing each placement), then its record of before read back, as an
+    // undo of the move does: the siblings read the restored placement, not the moved one.
+    setModelScene(nullptr);
+    auto panel = pipeline::rectangle(4.4f, 1.6f);
+    auto region = pipeline::inRegion(panel);
+    panel->setPositionPlain(Vector3(1, 0, 2));
+    const std::string before = saveObjectToString(*panel);
+    panel->setPositionPlain(Vector3(5, 0, -3));
+    panel->setOrientation(VORN::Quaternion(VORN::Radian(0.5f), VORN::Vector3::UNIT_Y), false);
+    loadObjectFromString(*panel, before);
+    ASSERT_EQ(panel->getPosition(), Vector3(1, 0, 2));
+    const PanelPlacement seen = panel->placement();
+    EXPECT_EQ(seen.position, panel->getPosition());
+    EXPECT_EQ(seen.orientation, panel->getOrientation());
 }
