@@ -229,6 +229,9 @@ struct DimEmitContext {
     float scale = 1.0f;         // 0.0625 / text height
     float inverseScale = 1.0f;  // written into every dimension
     DimProcessor* processor = nullptr;
+    // The value texts written so far through this context (drawing units: left, bottom, right,
+    // top), so that a later one of any row is moved clear of them.
+    std::vector<std::array<double, 4>> placedTexts;
 };
 
 // The value text of a repeated span: one segment's length in millimetres and the count, e.g.
