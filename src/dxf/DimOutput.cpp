@@ -52,8 +52,8 @@ bool boxesMeet(const std::array<double, 4>& a, const std::array<double, 4>& b, d
 // of the line, as a draughtsman moves such numbers; the first place clear of the others. tAcross
 // is the place the steps gave, line the dimension line, side +1 or -1 the side of the line it
 // is on.
-double staggeredAcross(const DimEmitContext& context, int32_t axis, double tAlong, double tAcross, double line,
-                       size_t characters, double h, bool& moved)
+double staggeredAcross(const DimEmitContext& context, const std::vector<std::array<double, 4>>& placed, int32_t axis,
+                       double tAlong, double tAcross, double line, size_t characters, double h, bool& moved)
 {
     moved = false;
     if (characters == 0 || !(h > 0)) return tAcross;
@@ -63,7 +63,7 @@ double staggeredAcross(const DimEmitContext& context, int32_t axis, double tAlon
         const Point3d p = toDrawing(axis == 0 ? tAlong : across, axis == 0 ? across : tAlong, context.viewOffset);
         const std::array<double, 4> box =
             valueTextBox(axis == 0 ? p.x : p.y, axis == 0 ? p.y : p.x, characters, h * 1000.0, axis);
-        for (const auto& other : context.placedTexts)
+        for (const auto& other : placed)
             if (boxesMeet(box, other, 0.1 * h * 1000.0)) return false;
         return true;
     };
@@ -111,7 +111,8 @@ void emitRowDimensions(DimEmitContext& context, int32_t axis, const Row& row, fl
                      : std::to_string(std::lround(std::abs(double(e->coordinate) - double(s->coordinate)) * 1000.0 *
                                                   double(factor)));
         bool staggered = false;
-        tAcross = staggeredAcross(context, axis, tAlong, tAcross, line, valueText.size(), double(h), staggered);
+        std::vector<std::array<double, 4>>& placed = p ? p->writtenTextBoxes : context.placedTexts;
+        tAcross = staggeredAcross(context, placed, axis, tAlong, tAcross, line, valueText.size(), double(h), staggered);
         const auto [ax, ay] = at(s->coordinate, s->extensionOrigin);
         const auto [bx, by] = at(e->coordinate, e->extensionOrigin);
         const auto [cx, cy] = at(s->coordinate, line);
@@ -142,7 +143,7 @@ void emitRowDimensions(DimEmitContext& context, int32_t axis, const Row& row, fl
         dim->setDef1Point(coord(A));
         dim->setDef2Point(coord(B));
         context.entities.push_back(dim);
-        context.placedTexts.push_back(valueTextBox(axis == 0 ? T.x : T.y, axis == 0 ? T.y : T.x, valueText.size(),
+        placed.push_back(valueTextBox(axis == 0 ? T.x : T.y, axis == 0 ? T.y : T.x, valueText.size(),
                                                    double(h) * 1000.0, axis));
         DXF_IO::setDimScaleOverride(dim, double(context.inverseScale));
         if (p && p->linearFactor != 1.0f) DXF_IO::setDimLinearFactorOverride(dim, double(p->linearFactor));
