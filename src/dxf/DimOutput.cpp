@@ -46,6 +46,28 @@ bool boxesMeet(const std::array<double, 4>& a, const std::array<double, 4>& b, d
     return a[0] < b[2] + gap && b[0] < a[2] + gap && a[1] < b[3] + gap && b[1] < a[3] + gap;
 }
 
+// The box a text item of the processor prints in (drawing units), as LibreCAD prints it: an
+// ideograph about 1.6 of the height wide with its spacing, another character about 0.7; false
+// for a turned or multi-line text, which is left out.
+bool printedItemBox(const BoundProcessor::TextData& t, const Vector3& viewOffset, std::array<double, 4>& box)
+{
+    if (t.angle != 0.0f || !(t.height > 0)) return false;
+    double units = 0;
+    for (const char16_t c : t.text.asWStr()) {
+        if (c == u'\n') return false;
+        units += c >= 0x2e80 ? 1.6 : 0.7;
+    }
+    const double h = double(t.height) * 1000.0, w = units * h * double(t.widthFactor > 0 ? t.widthFactor : 1.0f);
+    const Vector2 anchor = t.placed();
+    const Point3d at = toDrawing(anchor.x, anchor.y, viewOffset);
+    // Attachment as written: 1 top left, 3 top right, 7 bottom left, 9 bottom right, else middle.
+    const int a = t.alignment == 1 ? 1 : t.alignment == 3 ? 3 : t.alignment == 2 ? 7 : t.alignment == 4 ? 9 : 5;
+    const int column = (a - 1) % 3, row = (a - 1) / 3;
+    const double left = at.x - w * column / 2.0, top = at.y + h * row / 2.0;
+    box = {left, top - h, left + w, top};
+    return true;
+}
+
 // Where a value text goes across its line, in metres: where the row's crowding steps put it, or,
 // when it would print over a value text already written (short neighbouring segments whose
 // numbers meet), staggered outward a text line at a time on its own side, then on the other side
@@ -162,6 +184,11 @@ std::vector<DRW_DimAligned*> buildDimensionEntities(DimProcessor& processor, DXF
     context.inverseScale = 1.0f / context.scale;
     context.processor = &processor;
     processor.layoutRows();
+    // The view's texts keep their places beside what they name; the value texts keep clear of them.
+    for (const BoundProcessor::TextData* t : processor.bounds.texts) {
+        std::array<double, 4> box;
+        if (printedItemBox(*t, viewOffset, box)) processor.writtenTextBoxes.push_back(box);
+    }
     for (int32_t axis = 0; axis < 2; ++axis)
         for (const Row& row : processor.rows[size_t(axis)]) emitRowDimensions(context, axis, row, processor.textHeight);
     return context.entities;

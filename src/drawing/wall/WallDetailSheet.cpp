@@ -85,7 +85,10 @@ int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_p
         doc.addInsert(VORN::Vector3(0, -360 * k, 0), "详细标注", "mian_m_2", k, 0.0f, normal);
         text("模板面", 75 * k + A / 2, -425 * k, 3 * A);
         doc.addInsert(VORN::Vector3(0, -540 * k, 0), "详细标注", "mian_hach_2", k, 0.0f, normal);
-        text("装配方向/内面（正视图方向）", 75 * k + A / 2, -605 * k, 15 * A);
+        // On two lines from the top of the one it would take: as LibreCAD prints ideographs, the
+        // note on one line reaches into the view beside the legend.
+        doc.addMText("装配方向/内面\\P（正视图方向）", VORN::Vector3(75 * k + A / 2, -605 * k + A / 2, 0), 8 * A, A, A,
+                     "详细标注", 0.0f, 256, 1);
     }
 
     const subwall_mainSetting* m = mainSetting.get();

@@ -99,7 +99,7 @@ TEST(WallDetailSheetTest, SwitchesChooseTheTablesAndTheAxonometricView)
     std::set<std::string> texts;
     for (auto [it, end] = all.back.equal_range("mtext"); it != end; ++it)
         texts.insert(it->second[1]);
-    for (const char* t : {"图例：", "粗糙面", "模板面", "装配方向/内面（正视图方向）", "总体参数表", "编号"})
+    for (const char* t : {"图例：", "粗糙面", "模板面", "装配方向/内面\\P（正视图方向）", "总体参数表", "编号"})
         EXPECT_TRUE(texts.count(t)) << t;
 
     // Tables, positioning drawing, bar tables and axonometric view off.
