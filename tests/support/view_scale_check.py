@@ -6,7 +6,9 @@ scales: one "key<TAB>values" line per finding, for the tests to compare.
   view     sheet number, title, the view insert's scale k, the view's scale sheet scale / k and
            whether the sheet writes "1:<that scale>" (1 or 0; a view at the sheet's own scale is
            written by the title block)
-  small    sheet number, view title, text, its height on paper (mm) under 1.8
+  small    sheet number, view title, text, its height on paper (mm) under 1.8; a dimension's text
+           ("dimension" and its written text, "<>" for the measured one) counts with the
+           smaller of DIMTXT x DIMSCALE and its block's text
   overlap  sheet number, the titles of two views whose boxes overlap
   outside  sheet number, view title and its box, for a view reaching past the drawing border
   dim      sheet number, view title, the length a reader recomputes (measurement in the drawing
@@ -321,6 +323,16 @@ def main(path):
         if not inside(b, f["border"]):
             out("outside", i, title, *[round(v) for v in b])
         for d in block.query("DIMENSION"):
+            # Its text as a reader that draws dimensions itself prints it (DIMTXT x DIMSCALE) and as
+            # the dimension's block holds it, both shrunk with the view.
+            over, style = d.override(), d.get_dim_style().dxf
+            sizes = [over.get("dimtxt", style.get("dimtxt", 2.5)) * over.get("dimscale", style.get("dimscale", 1.0))]
+            drawn = d.get_geometry_block()
+            if drawn is not None:
+                sizes += [text_height(t) for t in drawn if t.dxftype() in ("TEXT", "MTEXT") and plain(t).strip()]
+            h = min(sizes) * k / f["scale"]
+            if h < MIN_TEXT_MM - 1e-6:
+                out("small", i, title, "dimension " + (d.dxf.get("text", "") or "<>"), round(h, 3))
             try:
                 measured = d.get_measurement()
             except Exception:  # angular and other kinds: not lengths
