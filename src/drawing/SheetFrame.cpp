@@ -10,6 +10,7 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxf/PrintedTextWidth.h"
 #include "dxf/dx_ifaceBlock.h"
 #include "dxfrw/DRW_Entities.h"
 #include "floor/NameLabels.h"
@@ -147,20 +148,6 @@ namespace {
 struct CaptionBox {
     double left, bottom, right, top;
 };
-
-// The width of a line of text as LibreCAD prints it with the program's stroke fonts: an
-// ideograph about 1.6 of its height with the letter spacing, another character about 0.7.
-double printedTextWidth(const std::string& text, double height)
-{
-    double units = 0;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        units += n >= 3 ? 1.6 : 0.7;
-        i += n;
-    }
-    return units * height;
-}
 
 // The template's single-line captions (TEXT entities of its block) where an insert of it at `at`
 // scaled by `scale` prints them.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dxf/DXF_IO.h"
+#include "dxf/PrintedTextWidth.h"
 #include "dxfrw/DRW_Base.h"
 #include "dxfrw/DRW_Entities.h"
 #include "layout/DimLabel.h"
@@ -75,15 +76,12 @@ DRW_Coord drawingPoint(const Vector2& p, const Vector3& offset)
                      double(offset.z) * 1000.0);
 }
 
-// A label's text box as a reader prints it (LibreCAD's stroke fonts: an ideograph about 1.6 of
-// the height wide with its spacing, another character about 0.7), at its attachment point;
-// drawing units. A circled label takes its circle's box.
+// A label's text box as a reader prints it (printedTextWidth), at its attachment point; drawing
+// units. A circled label takes its circle's box.
 std::array<double, 4> labelBox(const DRW_Coord& at, const std::u16string& text, double height, int attachment,
                                double circleRadius)
 {
-    double units = 0;
-    for (const char16_t c : text) units += c >= 0x2e80 ? 1.6 : 0.7;
-    const double w = units * height;
+    const double w = printedTextWidth(text, height);
     if (circleRadius > 0) {
         const double r = std::max(circleRadius, w / 2);
         return {at.x - r, at.y - r, at.x + r, at.y + r};

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dxf/DXF_IO.h"
+#include "dxf/PrintedTextWidth.h"
 #include "dxfrw/DRW_Entities.h"
 #include "layout/DimProcessor.h"
 
@@ -46,18 +47,15 @@ bool boxesMeet(const std::array<double, 4>& a, const std::array<double, 4>& b, d
     return a[0] < b[2] + gap && b[0] < a[2] + gap && a[1] < b[3] + gap && b[1] < a[3] + gap;
 }
 
-// The box a text item of the processor prints in (drawing units), as LibreCAD prints it: an
-// ideograph about 1.6 of the height wide with its spacing, another character about 0.7; false
-// for a turned or multi-line text, which is left out.
+// The box a text item of the processor prints in (drawing units, printedTextWidth); false for a
+// turned or multi-line text, which is left out.
 bool printedItemBox(const BoundProcessor::TextData& t, const Vector3& viewOffset, std::array<double, 4>& box)
 {
     if (t.angle != 0.0f || !(t.height > 0)) return false;
-    double units = 0;
-    for (const char16_t c : t.text.asWStr()) {
-        if (c == u'\n') return false;
-        units += c >= 0x2e80 ? 1.6 : 0.7;
-    }
-    const double h = double(t.height) * 1000.0, w = units * h * double(t.widthFactor > 0 ? t.widthFactor : 1.0f);
+    const std::u16string& text = t.text.asWStr();
+    if (text.find(u'\n') != std::u16string::npos) return false;
+    const double h = double(t.height) * 1000.0;
+    const double w = printedTextWidth(text, h) * double(t.widthFactor > 0 ? t.widthFactor : 1.0f);
     const Vector2 anchor = t.placed();
     const Point3d at = toDrawing(anchor.x, anchor.y, viewOffset);
     // Attachment as written: 1 top left, 3 top right, 7 bottom left, 9 bottom right, else middle.
