@@ -202,6 +202,46 @@ void saveSheetMatches(const FloorLayer& floor, ArchiveWriter& w)
 
 // The tagged blocks after everything else of the floor's block, each read by its tag; blocks of
 // other tags are passed over. Never raises.
+// The name and shown flag of each drawing added to the floor, which the drawing's own record has
+// no room for: a block with a tag, the drawings' count and per drawing its name and flag. A floor
+// whose added drawings all have no name and are shown writes no block.
+constexpr const char* kAddedDrawingsTag = "[addeddrawings]";
+
+void saveAddedDrawingNames(const FloorLayer& floor, ArchiveWriter& w)
+{
+    const auto& drawings = floor.furtherReferenceDrawings;
+    if (std::none_of(drawings.begin(), drawings.end(),
+                     [](const auto& d) { return d && (!d->name.empty() || !d->shown); }))
+        return;
+    ArchiveWriter block;
+    block.writeString(kAddedDrawingsTag);
+    block.writeInt(int32_t(drawings.size()));
+    for (const auto& drawing : drawings) {
+        block.writeString(drawing ? drawing->name : std::string());
+        block.writeBool(!drawing || drawing->shown);
+    }
+    w.writeBlock(block);
+}
+
+// Never raises: a block whose count differs from the drawings read is ignored as a whole, and
+// the entries read up to a short one are kept.
+void loadAddedDrawingNames(FloorLayer& floor, Loader& block)
+{
+    int32_t count = 0;
+    if (!block.readInt(count) || count < 0 || size_t(count) != floor.furtherReferenceDrawings.size())
+        return;
+    for (const auto& drawing : floor.furtherReferenceDrawings) {
+        std::string name;
+        bool shown = true;
+        if (!block.readString(name) || !block.readBool(shown))
+            return;
+        if (drawing) {
+            drawing->name = std::move(name);
+            drawing->shown = shown;
+        }
+    }
+}
+
 void loadTrailingBlocks(FloorLayer& floor, const std::vector<std::shared_ptr<BaseObject>>& read, Loader& l)
 {
     while (!l.atEnd()) {
@@ -218,6 +258,8 @@ void loadTrailingBlocks(FloorLayer& floor, const std::vector<std::shared_ptr<Bas
             loadWallDrawingPlaces(read, block);
         else if (tag == kSheetMatchesTag && floor.slabDrawingProcessor && SlabDrawingProcessorRecord::loadMatches)
             SlabDrawingProcessorRecord::loadMatches(*floor.slabDrawingProcessor, block);
+        else if (tag == kAddedDrawingsTag)
+            loadAddedDrawingNames(floor, block);
     }
 }
 
@@ -272,6 +314,7 @@ void FloorLayer::saveContents(ArchiveWriter& w)
     saveLiftPositions(*this, w);
     saveWallDrawingPlaces(*this, w);
     saveSheetMatches(*this, w);
+    saveAddedDrawingNames(*this, w);
 }
 
 void FloorLayer::loadContents(Loader& l, int32_t v)

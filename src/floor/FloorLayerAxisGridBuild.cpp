@@ -96,6 +96,10 @@ void addCircle(MultiLine& outline, const std::vector<VORN::Vector3>& points, flo
 void registerAxes(StrReferenceGraph& drawing, const std::string& layer, const std::shared_ptr<Shape3D>& shape,
                   const std::shared_ptr<TextBatch>& labels)
 {
+    // Shown on the drawing layer as every item of a reference drawing is (an opened project
+    // puts them there).
+    shape->setLayerIndex(20);
+    labels->setLayerIndex(20);
     drawing.entityLayerMap[layer].push_back(shape);
     drawing.entityCategory(kAxisCategory).push_back(shape);
     drawing.textLayerMap[layer].push_back(labels);

@@ -420,14 +420,31 @@ bool Plate::layoutPanels(const std::shared_ptr<plateSplitData>& D, bool fromReco
     // The leftover-area markers are rebuilt: first cleared, so that the markers a regeneration
     // leaves for a dropped panel survive.
     removeLinkGroup(64);
-    for (const auto& panel : made)
+    const auto leftoverMarks = [this] {
+        std::lock_guard<VORN::LightweightMutex> guard(childLock);
+        const auto it = checkMarks.find(64);
+        return it == checkMarks.end() ? size_t(0) : it->second.size();
+    };
+    // The region's markers each panel took over while it regenerated.
+    std::vector<size_t> taken;
+    for (const auto& panel : made) {
         panel->regenerateOrDiscard();
+        taken.push_back(leftoverMarks());
+    }
 
     const auto reference = searchResult.lock();
     if ((splitIncomplete != 0 || rejected || int32_t(made.size()) != D->plannedPanelCount()) && reference) {
         std::vector<Vector3> points(reference->outline().begin(), reference->outline().end());
         addLinkPoints(64, points);
     }
+    // A panel dropped later in the loop, or an incomplete split, marks the region after the
+    // panels before took its markers: those panels rebuild theirs.
+    const size_t marks = leftoverMarks();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (taken[i] != marks && !made[i]->isRemoved() && made[i]->region().get() == this) {
+            made[i]->needsRefresh = 1;
+            made[i]->refreshIfDirty();
+        }
     return true;
 }
 

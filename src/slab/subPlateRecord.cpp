@@ -467,7 +467,12 @@ bool subPlate::load(Loader& l, int32_t v)
                     if (bar)
                         bar->axisSet = true;
     if (trusses) {
-        const std::string trussName = effectivePlateSetting()->trussName();
+        // The name the truss makers give (the setting's own, empty for a standard type, whose
+        // index the truss holds), so a panel reads back with the trusses it was saved with: a
+        // standard type's name in its place would look up a library record of that name. Records
+        // from before trusses kept a name take the setting's truss name.
+        const auto s = effectivePlateSetting();
+        const std::string trussName = v >= 242 ? s->trussSpecName : s->trussName();
         for (const auto& truss : trusses->copyWalkingList()) {
             truss->setSpecName(trussName);
             truss->markDirty();

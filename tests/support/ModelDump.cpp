@@ -1,0 +1,231 @@
+#include "ModelDump.h"
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "building/ModelArchive.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/propertyBase.h"
+#include "floor/FloorLayer.h"
+#include "foundation/ArchiveWriter.h"
+#include "model/BaseObject.h"
+#include "model/ObjectManager.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/overlay/TextBatch.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/SubWallSettingManager.h"
+#include "wallpart/subwall_mainSetting.h"
+
+namespace testsupport {
+
+using namespace zel;
+
+namespace {
+
+// What a save routine writes, behind the writer's leading stream flag.
+template <class Saved>
+std::string savedBytes(const Saved& object)
+{
+    ArchiveWriter writer;
+    object.save(writer);
+    const std::string& bytes = writer.bytes();
+    return bytes.size() > 1 ? bytes.substr(1) : std::string();
+}
+
+std::string vectorText(const VORN::Vector3& v)
+{
+    std::ostringstream out;
+    out << v.x << " " << v.y << " " << v.z;
+    return out.str();
+}
+
+void dumpDrawing(std::ostream& out, const StrReferenceGraph& drawing, const std::string& path);
+
+// The object's own fields: its saved bytes less those of its children, each of which its own
+// entry shows.
+void dumpObject(std::ostream& out, const BaseObject& object, const std::string& path)
+{
+    out << path << " " << object.className() << " type " << object.getTypeFlag() << " name \"" << object.getName()
+        << "\" removed " << object.isRemoved() << " layer " << object.layerIndex << "\n";
+    if (const auto* wall = dynamic_cast<const Wall_prefab3D*>(&object)) {
+        out << path << " wall drawing " << (wall->referenceDrawing ? wall->referenceDrawing->sourcePath : "-")
+            << " face " << wall->autoHoleFlag << " base " << vectorText(wall->auxVector) << " property "
+            << (wall->mainSetting ? wall->mainSetting->settingLabel : "-") << "\n";
+    }
+    if (const auto* floor = dynamic_cast<const FloorLayer*>(&object)) {
+        out << path << " floor base " << vectorText(floor->basePoint) << " range " << vectorText(floor->drawingRangeMin)
+            << " to " << vectorText(floor->drawingRangeMax) << "\n";
+        if (floor->mainReferenceDrawing)
+            dumpDrawing(out, *floor->mainReferenceDrawing, path + "/main drawing");
+        for (size_t i = 0; i < floor->furtherReferenceDrawings.size(); ++i)
+            if (floor->furtherReferenceDrawings[i])
+                dumpDrawing(out, *floor->furtherReferenceDrawings[i], path + "/drawing " + std::to_string(i));
+    }
+    // The children its save writes (markers, removed members and the like are not part of the
+    // saved model), in the order of their ids: a floor read back holds its members by kind.
+    std::string own = savedBytes(object);
+    if (const auto* floor = dynamic_cast<const FloorLayer*>(&object)) {
+        // A floor's members and drawings follow its settings in a block of their own, written
+        // as the project's save writes it (with the members regenerated first).
+        ArchiveWriter contents;
+        const_cast<FloorLayer*>(floor)->saveContents(contents);
+        own += contents.bytes().substr(1);
+    }
+    std::vector<std::shared_ptr<BaseObject>> children = object.getChildren();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const std::shared_ptr<BaseObject>& a, const std::shared_ptr<BaseObject>& b) {
+                         return (a ? a->runtimeId : 0) < (b ? b->runtimeId : 0);
+                     });
+    std::vector<std::shared_ptr<BaseObject>> saved;
+    for (const auto& child : children) {
+        if (!child)
+            continue;
+        const std::string bytes = savedBytes(*child);
+        const size_t at = bytes.empty() ? std::string::npos : own.find(bytes);
+        if (at == std::string::npos)
+            continue;
+        own.erase(at, bytes.size());
+        saved.push_back(child);
+    }
+    out << recordFields(own, "  ");
+    for (size_t i = 0; i < saved.size(); ++i)
+        dumpObject(out, *saved[i], path + "/" + std::to_string(i));
+}
+
+// A reference drawing: its name, file, shown flag and box, and per layer its items' and text
+// groups' fields.
+void dumpDrawing(std::ostream& out, const StrReferenceGraph& drawing, const std::string& path)
+{
+    out << path << " name \"" << drawing.name << "\" file \"" << drawing.sourcePath << "\" shown " << drawing.shown
+        << " fade " << drawing.fadeFactor;
+    const VORN::Aabb box = drawing.boundingBox();
+    if (!box.isNull())
+        out << " box " << vectorText(box.getMinimum()) << " to " << vectorText(box.getMaximum());
+    out << "\n";
+    for (const auto& [layer, items] : drawing.entityLayerMap) {
+        out << path << " layer \"" << layer << "\" " << items.size() << " items\n";
+        for (const auto& item : items)
+            if (item)
+                out << "  item " << item->className() << " shown on " << item->layerIndex << "\n"
+                    << recordFields(savedBytes(*item), "    ");
+    }
+    for (const auto& [layer, groups] : drawing.textLayerMap) {
+        out << path << " texts \"" << layer << "\" " << groups.size() << " groups\n";
+        for (const auto& group : groups)
+            if (group)
+                out << "  group shown on " << group->layerIndex << "\n" << recordFields(savedBytes(*group), "    ");
+    }
+}
+
+// The archive's sections outside the members: everything but the floors of the objects' section.
+void dumpSections(std::ostream& out)
+{
+    ArchiveWriter writer;
+    writeModelArchive(writer, 0, 0);
+    const std::string& archive = writer.bytes();
+    const std::string start = "[ObjectManager::start]", end = "[ObjectManager::end]";
+    const size_t objects = archive.find(start), floors = archive.find("[BO]FloorLayer", objects),
+                 after = archive.rfind(end);
+    if (objects == std::string::npos || after == std::string::npos) {
+        out << "sections\n" << recordFields(archive, "  ");
+        return;
+    }
+    out << "sections before the objects\n" << recordFields(archive.substr(1, objects - 1), "  ");
+    out << "the manager's values\n"
+        << recordFields(archive.substr(objects, (floors < after ? floors : after) - objects), "  ");
+    out << "sections after the objects\n" << recordFields(archive.substr(after), "  ");
+}
+
+}  // namespace
+
+std::string recordFields(std::string_view bytes, const std::string& indent)
+{
+    std::ostringstream out;
+    size_t at = 0, field = 0;
+    while (at < bytes.size()) {
+        uint8_t c = uint8_t(bytes[at++]);
+        const bool negative = (c & 0x40) != 0;
+        uint64_t magnitude = c & 0x3F;
+        int shift = 6;
+        while ((c & 0x80) != 0 && at < bytes.size()) {
+            c = uint8_t(bytes[at++]);
+            if (shift < 64)
+                magnitude |= uint64_t(c & 0x7F) << shift;
+            shift += 7;
+        }
+        out << indent << field++ << " ";
+        // A length followed by as many bytes of text, none of them a control character.
+        bool text = !negative && magnitude > 0 && magnitude <= 512 && at + magnitude <= bytes.size();
+        for (size_t k = 0; text && k < magnitude; ++k)
+            text = uint8_t(bytes[at + k]) >= 0x20 && bytes[at + k] != 0x7F;
+        if (text) {
+            out << "\"" << bytes.substr(at, magnitude) << "\"\n";
+            at += magnitude;
+            continue;
+        }
+        if (negative)
+            out << "-";
+        out << magnitude << "\n";
+    }
+    return out.str();
+}
+
+std::string modelDump()
+{
+    std::ostringstream out;
+    ObjectManager& objects = ObjectManager::getSingleton();
+    // The identity ids a save gives the members that have none yet, as the save does first.
+    objects.assignUniqueIds();
+    for (size_t b = 0; b < objects.buildings.size(); ++b)
+        if (objects.buildings[b])
+            for (size_t f = 0; f < objects.buildings[b]->floors.size(); ++f)
+                if (const auto& floor = objects.buildings[b]->floors[f])
+                    dumpObject(out, *floor, "building " + std::to_string(b) + " floor " + std::to_string(f));
+    for (size_t i = 0; i < objects.referenceGraphs.size(); ++i)
+        if (objects.referenceGraphs[i])
+            dumpDrawing(out, *objects.referenceGraphs[i], "project drawing " + std::to_string(i));
+    if (const SubWallSettingManager* walls = SubWallSettingManager::getSingletonPtr()) {
+        for (size_t i = 0; i < walls->settings.size(); ++i)
+            if (walls->settings[i])
+                out << "wall property " << i << " \"" << walls->settings[i]->settingLabel << "\"\n"
+                    << recordFields(savedBytes(*walls->settings[i]), "  ");
+        for (size_t i = 0; i < walls->referenceDrawings.size(); ++i)
+            if (walls->referenceDrawings[i])
+                dumpDrawing(out, *walls->referenceDrawings[i], "wall drawing " + std::to_string(i));
+    }
+    for (int kind = 0; kind < kPropertyKindCount; ++kind) {
+        const RecordList records = getPropertyLibrary(kind).snapshot();
+        out << "library " << kind << " " << records.size() << " records\n";
+        for (const auto& record : records)
+            if (record)
+                out << " record \"" << record->name << "\"\n" << recordFields(savedBytes(*record), "  ");
+    }
+    dumpSections(out);
+    return out.str();
+}
+
+std::string firstDifferingLines(const std::string& a, const std::string& b, size_t count)
+{
+    std::istringstream left(a), right(b);
+    std::ostringstream out;
+    std::string x, y;
+    size_t line = 0, shown = 0, differing = 0;
+    for (;;) {
+        const bool more = bool(std::getline(left, x)), moreRight = bool(std::getline(right, y));
+        if (!more && !moreRight)
+            break;
+        ++line;
+        if (more && moreRight && x == y)
+            continue;
+        ++differing;
+        if (shown++ < count)
+            out << "line " << line << "\n  before: " << (more ? x : "(none)") << "\n  after:  "
+                << (moreRight ? y : "(none)") << "\n";
+    }
+    if (differing > count)
+        out << "and " << differing - count << " lines more\n";
+    return out.str();
+}
+
+}  // namespace testsupport
