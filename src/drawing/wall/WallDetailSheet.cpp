@@ -109,8 +109,17 @@ int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_p
         drawAxonometricView(document, layout->axonometricScale, centre(LayoutSet_WallOutFrame::AxonometricView));
     if (switches[1])
         drawPositioningView(document, topLeft(LayoutSet_WallOutFrame::LocationPlan), floorPlanBlock);
-    if (switches[0])
-        drawSheetTables(document, topLeft(LayoutSet_WallOutFrame::EmbeddedPartList));
+    // The tables' box (millimetres), for the level marks to keep off: a wall with many embedded
+    // parts has a long parts table that runs down beside the views' top level line.
+    double tablesBox[4] = {0, 0, 0, 0};
+    bool tablesMeasured = false;
+    if (switches[0]) {
+        const VORN::Vector3 at = topLeft(LayoutSet_WallOutFrame::EmbeddedPartList);
+        DXF_IO::BlockScope tables = doc.beginBlock("", VORN::Vector3::ZERO, "PC-表格线", true);
+        drawSheetTables(document, at);
+        tables.end();
+        tablesMeasured = doc.blockContentBox(tables.block(), tablesBox, 1.0);
+    }
     // The reinforcement view's labels and dimension rows reach out to both sides: where they run
     // out of its area, the view is drawn again at the next standard scale that fits, its texts
     // sized for that scale, and the scale written under its title.
@@ -157,6 +166,18 @@ int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_p
         }
         drawRebarTables(document, VORN::Vector3::ZERO);
     }
+    // A level line that would run into the tables stops short of them, its marks with it (the
+    // views' extents are this sheet's drawing state, used only by the marks from here on).
+    if (tablesMeasured)
+        for (std::shared_ptr<void>& entry : drawingCache) {
+            if (!entry) continue;
+            auto& r = *std::static_pointer_cast<ViewExtentRecord>(entry);
+            const double top = std::max(r.top, r.bottom) * 1000.0, bottom = std::min(r.top, r.bottom) * 1000.0;
+            const double reach = (double(r.right) + 0.5) * 1000.0 + 60.0 * double(r.size) * 3.0;
+            if (top + 300.0 * double(r.size) >= tablesBox[1] && bottom <= tablesBox[3] && reach > tablesBox[0] &&
+                double(r.left) * 1000.0 < tablesBox[0])
+                r.right = std::max(r.left, float((tablesBox[0] - 60.0 * double(r.size) * 3.0) / 1000.0 - 0.5));
+        }
     drawLevelMarks(document);
     return 0;
 }
