@@ -56,9 +56,6 @@ public:
         return chosen;
     }
 
-private:
-    size_t reported_ = 0;
-
     // ASCII as keys at a pace the toolkit keeps up with; every other character by the toolkit's
     // own code point entry (Ctrl+Shift+U, its hexadecimal code, space): a character the keyboard
     // map lacks, typed as a key, borrows a key code that the toolkit may read before the new map,
@@ -91,7 +88,8 @@ private:
         }
         flush();
     }
-    // Types the answer into the dialog once it is mapped, then waits for it to close; a dialog
+    // Types the answer into the dialog once it is mapped (the dialog of this process or of a
+    // program the test started), then waits for it to close; a dialog
     // still open long after its answer (a confirmation the job does not expect) is cancelled by
     // Escape so that the program goes on. Whether the dialog was shown.
     static bool typeInto(const os::FileDialogRequest& request, const std::optional<std::vector<std::string>>& answer)
@@ -128,6 +126,9 @@ private:
                 30000, 1000);
         return true;
     }
+
+private:
+    size_t reported_ = 0;
 };
 
 }  // namespace apptest

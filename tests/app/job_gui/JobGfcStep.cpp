@@ -145,14 +145,11 @@ void WholeJobWindow::importTheGfcBuildingAndExport()
         EXPECT_EQ(elementsOfCode(text, "14-07.82.07"), all.holes);
     }
 
-    // A new project rebuilds the main window: the test takes the new one.
-    system->startNewProject();
-    frames(5);
-    main = GUI_Main::getSingletonPtr();
-    ASSERT_NE(main, nullptr);
-    layers = main->layerSetting.get();
-    mainX = xWindow("KVTA-");
-    ASSERT_FALSE(mainX.empty());
+    // A new project by the file page's "新建" (the changes since the reopening not saved); it
+    // rebuilds the main window: the test takes the new one.
+    boxes.answers = {os::MessageBoxAnswer::No};
+    ASSERT_NO_FATAL_FAILURE(startNewProjectFromTheFilePage());
+    boxes.answers.clear();
     ASSERT_TRUE(isEmpty(objects.currentBuilding()));
 
     // The ribbon's file page by its tab, then its GFC import button; the dialog in its own window.
@@ -223,10 +220,8 @@ void WholeJobWindow::importTheGfcBuildingAndExport()
 
     // The precast switches of the beams and columns of both storeys, which the import builds
     // cast in place: in the phase of the prefabrication panel, selected, then "预制".
-    if (system->workPhase != 1) {
-        main->switchPhase(1);
-        frames(10);
-    }
+    if (system->workPhase != 1)
+        ASSERT_NO_FATAL_FAILURE(switchPhaseFromTheRibbon("widgetsetting", 1));
     {
         SelectionSet s;
         for (const auto& f : building.floors)

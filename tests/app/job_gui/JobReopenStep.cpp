@@ -1,8 +1,21 @@
 // The job's project opened by a fresh process of this program: the child half of the whole
-// job's reopen, run by WholeJobWindow with the saved project and a file for its findings.
+// job's reopen, run by WholeJobWindow with the saved project and a file for its findings; and the
+// program closed by its title bar's close button and started again, the project opened from its
+// start page.
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+#include "../AppProcess.h"
 #include "FreshProcess.h"
 #include "HeadlessProjectFixture.h"
 #include "WholeJobWindow.h"
+#include "app/CloseRequest.h"
+#include "app/ShortcutRouting.h"
+#include "model/UndoStack.h"
 
 namespace jobtest {
 
@@ -35,5 +48,181 @@ TEST_F(JobInFreshProcess, OpensTheSavedJob)
 }
 
 }  // namespace
+
+}  // namespace jobtest
+
+namespace jobtest {
+
+namespace {
+
+// The saved description against one read back, with the lines round the first difference.
+void expectSameModel(const std::string& described, const std::string& reopened, const std::string& by)
+{
+    size_t at = 0;
+    while (at < described.size() && at < reopened.size() && described[at] == reopened[at])
+        ++at;
+    const size_t from = described.rfind('\n', at) == std::string::npos ? 0 : described.rfind('\n', at);
+    const size_t back = from > 600 ? from - 600 : 0;
+    EXPECT_TRUE(reopened == described) << "saved:\n"
+                                       << described.substr(back, 1200) << "\n" << by << ":\n"
+                                       << reopened.substr(back, 1200);
+}
+
+// The ids of the mapped windows whose name holds `name`, one a line.
+std::vector<std::string> windowsNamed(const std::string& name)
+{
+    std::vector<std::string> ids;
+    std::istringstream out(apptest::capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", name}));
+    for (std::string line; std::getline(out, line);)
+        if (!line.empty())
+            ids.push_back(line);
+    return ids;
+}
+
+}  // namespace
+
+void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs::path& saved,
+                                                                       const std::string& described)
+{
+    // The program's own close of its main window (Application.cpp): with unsaved changes it asks
+    // whether to save, and ends once the answer allows. This window stays for the job's later
+    // steps; the program started again below takes its place.
+    int closes = 0;
+    bool ends = false;
+    size_t questions = 0;
+    window->setHandlers({[this](ShortcutAction action) { routeShortcut(*system, action); },
+                         [&] {
+                             ++closes;
+                             UndoStack* undo = UndoStack::getSingletonPtr();
+                             ends = confirmCloseMainWindow(
+                                 undo && undo->hasUnsavedChanges(),
+                                 [&] {
+                                     ++questions;
+                                     return CloseAnswer::Cancel;
+                                 },
+                                 [this] { return system->saveProject(); });
+                             return false;
+                         },
+                         [] {
+                             GUI_Main* m = GUI_Main::getSingletonPtr();
+                             return m && m->isVisible();
+                         }});
+    const std::map<std::string, int> place = geometryOf(mainX);
+
+    // A window manager for the close: its title bar's close button, at the right end of the frame's
+    // top strip, from the window's place and the frame round it (xwininfo, _NET_FRAME_EXTENTS).
+    {
+        ASSERT_TRUE(fs::exists("/usr/bin/openbox")) << "scripts/install-deps installs openbox";
+        testsupport::TempDir wmFolder;
+        apptest::Child wm = apptest::startChild({"/usr/bin/openbox", "--sm-disable"}, wmFolder.path(), {},
+                                                wmFolder.path() / "openbox.txt");
+        int left = 0, right = 0, top = 0, bottom = 0;
+        const bool framed = framesUntil(
+            [&] {
+                const std::string extents = apptest::capture({"/usr/bin/xprop", "-id", mainX, "_NET_FRAME_EXTENTS"});
+                const size_t eq = extents.find('=');
+                return eq != std::string::npos &&
+                       std::sscanf(extents.c_str() + eq, "= %d, %d, %d, %d", &left, &right, &top, &bottom) == 4 &&
+                       top > 8;
+            },
+            30000);
+        if (framed) {
+            const std::string info = apptest::capture({"/usr/bin/xwininfo", "-id", mainX});
+            const auto value = [&](const char* key) {
+                const size_t at = info.find(key);
+                return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(key));
+            };
+            const int x = value("Absolute upper-left X:"), y = value("Absolute upper-left Y:"), width = value("Width:");
+            apptest::xdotool({"mousemove", "--sync", std::to_string(x + width + right - 8), std::to_string(y - top / 2)});
+            apptest::xdotool({"click", "1"});
+            EXPECT_TRUE(framesUntil([&] { return closes > 0; }, 20000)) << "the close button did not reach the program";
+        }
+        ::kill(wm.pid, SIGTERM);
+        apptest::waitChild(wm, 10000);
+        apptest::killChild(wm);
+        ASSERT_TRUE(framed) << testsupport::readFileBytes(wmFolder.path() / "openbox.txt");
+    }
+    // The window back where it stood without the window manager, for the later steps.
+    window->setHandlers({[this](ShortcutAction action) { routeShortcut(*system, action); }, nullptr, [] {
+                             GUI_Main* m = GUI_Main::getSingletonPtr();
+                             return m && m->isVisible();
+                         }});
+    ASSERT_TRUE(framesUntil([&] {
+        const std::map<std::string, int> now = geometryOf(mainX);
+        if (now.at("X") == place.at("X") && now.at("Y") == place.at("Y") && now.at("WIDTH") == place.at("WIDTH") &&
+            now.at("HEIGHT") == place.at("HEIGHT"))
+            return true;
+        apptest::xdotool({"windowmove", mainX, std::to_string(place.at("X")), std::to_string(place.at("Y"))});
+        apptest::xdotool({"windowsize", mainX, std::to_string(place.at("WIDTH")), std::to_string(place.at("HEIGHT"))});
+        return false;
+    }, 30000));
+    frames(10);
+    // Saved just before: the program ends without a question.
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(ends);
+    EXPECT_EQ(questions, 0u);
+
+    // The program started again as an installation starts it, in the same start folder (whose
+    // keys open the file), on its start page: Ctrl+O, the path typed into the desktop's open
+    // dialog; then Ctrl+Alt+S saves the model it opened under another name, typed into the save
+    // dialog. A fresh process of this test describes that file as the saved model was described.
+    const fs::path out = start.path() / "kvta-started-again.txt";
+    const fs::path resaved = start.path() / "job_started_again.kvtx";
+    apptest::Child kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(), {"KVTA_CONSOLE_ECHO=1"}, out);
+    struct Ended {
+        apptest::Child& child;
+        ~Ended() { apptest::killChild(child); }
+    } ended{kvta};
+    const std::string kvtaX = apptest::findWindow(apptest::kNewProjectTitle, 60000);
+    ASSERT_FALSE(kvtaX.empty()) << testsupport::readFileBytes(out);
+    ASSERT_NE(kvtaX, mainX);
+    ASSERT_TRUE(apptest::waitForEcho(out, "console", "程序已启动")) << testsupport::readFileBytes(out);
+    const auto keysWithDialog = [&](const std::string& keys, os::FileDialogRequest::Kind kind, const fs::path& path) {
+        apptest::xdotool({"windowraise", kvtaX});
+        ASSERT_TRUE(apptest::focusWindow(kvtaX));
+        os::FileDialogRequest request;
+        request.kind = kind;
+        bool shown = false;
+        std::thread typist([&] { shown = apptest::TypedFileDialogs::typeInto(request, std::vector<std::string>{path.string()}); });
+        apptest::xdotool({"key", "--clearmodifiers", keys});
+        typist.join();
+        ASSERT_TRUE(shown) << keys << " showed no file dialog\n" << testsupport::readFileBytes(out);
+    };
+    // Another window of the name than this one's: the program's, with the project open.
+    const auto programWindowNamed = [&](const std::string& name) {
+        return apptest::waitUntil(
+            [&] {
+                for (const std::string& id : windowsNamed(name))
+                    if (id != mainX)
+                        return true;
+                return false;
+            },
+            120000, 200);
+    };
+    ASSERT_NO_FATAL_FAILURE(keysWithDialog("ctrl+o", os::FileDialogRequest::Kind::Open, saved));
+    ASSERT_TRUE(programWindowNamed("KVTA-" + saved.filename().string())) << testsupport::readFileBytes(out);
+    // Its check after the open has run and its window stands still: the model is built.
+    ASSERT_TRUE(apptest::waitForEcho(out, "console", "重叠", 1, 120000)) << testsupport::readFileBytes(out);
+    const std::map<std::string, int> g = apptest::windowGeometry(kvtaX);
+    ASSERT_TRUE(apptest::waitForStillArea(g.at("X"), g.at("Y"), g.at("WIDTH"), g.at("HEIGHT") - 80, 60000));
+    ASSERT_NO_FATAL_FAILURE(keysWithDialog("ctrl+alt+s", os::FileDialogRequest::Kind::Save, resaved));
+    ASSERT_TRUE(programWindowNamed("KVTA-" + resaved.filename().string())) << testsupport::readFileBytes(out);
+    ASSERT_TRUE(apptest::waitUntil([&] { return fs::exists(resaved) && !archiveOf(resaved).empty(); }, 60000));
+    ::kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << testsupport::readFileBytes(out);
+
+    const fs::path found = start.path() / "job-started-again-model.txt";
+    std::string said;
+    ASSERT_TRUE(testsupport::passesInFreshProcess("JobInFreshProcess.OpensTheSavedJob",
+                                                  {resaved.string(), found.string(), start.path().string()}, &said))
+        << said.substr(0, 4000);
+    const std::string opened = testsupport::readFileBytes(found);
+    EXPECT_GT(opened.size(), 1000u);
+    std::cout << "the program started again opened " << saved.filename().string() << " and saved "
+              << resaved.filename().string() << " (" << fs::file_size(resaved) << " bytes), described in "
+              << std::count(opened.begin(), opened.end(), '\n') << " lines\n";
+    expectSameModel(described, opened, "opened by the program started again");
+    frames(5);
+}
 
 }  // namespace jobtest

@@ -13,6 +13,7 @@
 #include "stair/subStairStair.h"
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_Function.h"
+#include "ui/TreeRowWindows.h"
 #include "ui/TreeView_Item.h"
 #include "vorn/core/Camera.h"
 
@@ -117,15 +118,22 @@ void WholeJobWindow::showOnlyStoreyFromTheBuildingList(int64_t floorIndex)
 {
     ASSERT_TRUE(main->buildingList && main->buildingList->floorList());
     TreeView_Container& tree = *main->buildingList->floorList();
+    // The storey's row, once it holds its windows; a click on it.
     TreeView_Item* item = nullptr;
-    for (const auto& top : tree.items)
-        if (top && top->userData == floorIndex)
-            item = top.get();
-    ASSERT_NE(item, nullptr) << floorIndex;
-    // What a click on the storey's item does.
-    tree.clearSelection(false);
-    item->selected = true;
-    main->buildingList->onItemSelectionChanged();
+    ASSERT_TRUE(framesUntil([&] {
+        for (const auto& top : tree.items)
+            if (top && top->userData == floorIndex && top->rowWindows)
+                item = top.get();
+        return item != nullptr;
+    }, 10000)) << floorIndex;
+    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, item->rowWindows->frame));
+    const auto& floors = ObjectManager::getSingleton().currentBuilding().floors;
+    ASSERT_TRUE(framesUntil([&] {
+        for (size_t i = 0; i < floors.size(); ++i)
+            if (floors[i]->isShownInHierarchy() != (int64_t(i) == floorIndex))
+                return false;
+        return true;
+    }, 20000)) << floorIndex;
     frames(5);
 }
 
@@ -146,6 +154,38 @@ void WholeJobWindow::switchPhaseFromTheRibbon(const std::string& button, int pha
     ASSERT_TRUE(framesUntil([&] { return system->workPhase == phase && !ObjectManager::getSingleton().busy; }, 30000))
         << button << " " << consoleText();
     frames(5);
+}
+
+void WholeJobWindow::clickOnTheFilePage(const std::string& control)
+{
+    ToolBarManager* ribbon = ToolBarManager::instance();
+    ASSERT_NE(ribbon, nullptr);
+    CEGUI::Window* page = ribbon->findWindow("file");
+    ASSERT_NE(page, nullptr);
+    apptest::xdotool({"windowraise", mainX});
+    frames(2);
+    for (const auto& [tab, p] : ribbon->tabButtons())
+        if (p == page && !page->isEffectiveVisible()) {
+            ASSERT_NO_FATAL_FAILURE(clickIn(mainX, tab));
+        }
+    ASSERT_TRUE(framesUntil([&] { return page->isEffectiveVisible(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, main->mainMenu->control(control)));
+}
+
+void WholeJobWindow::startNewProjectFromTheFilePage()
+{
+    GUI_Main* before = main;
+    ASSERT_NO_FATAL_FAILURE(clickOnTheFilePage("file/new"));
+    ObjectManager& objects = ObjectManager::getSingleton();
+    ASSERT_TRUE(framesUntil([&] {
+        return GUI_Main::getSingletonPtr() != before && objects.currentBuilding().floors.empty() && !objects.busy;
+    })) << consoleText();
+    frames(10);
+    main = GUI_Main::getSingletonPtr();
+    ASSERT_NE(main, nullptr);
+    layers = main->layerSetting.get();
+    mainX = xWindow("KVTA-");
+    ASSERT_FALSE(mainX.empty());
 }
 
 void WholeJobWindow::placeTheStairsByTheStairCommand()

@@ -8,6 +8,10 @@
 #include "render/LoadableIDObject.h"
 #include "model/UndoStack.h"
 #include "wallpart/subwall_base.h"
+#include "ui/SideBarManager.h"
+#include "ui/TreeRowWindows.h"
+#include "ui/TreeView_Container.h"
+#include "ui/TreeView_Item.h"
 
 namespace jobtest {
 
@@ -124,8 +128,23 @@ void WholeJobWindow::typeOpeningsIntoThePrecastWalls()
 {
     const StepClock clock{"typeOpeningsIntoThePrecastWalls"};
     ObjectManager& objects = ObjectManager::getSingleton();
-    for (const auto& f : objects.currentBuilding().floors) {
+    const auto& floors = objects.currentBuilding().floors;
+    int shownBefore = -1;  // the storey shown alone now, shown alone again at the end
+    for (size_t i = 0; i < floors.size(); ++i)
+        if (floors[i]->isShownInHierarchy())
+            shownBefore = shownBefore == -1 ? int(i) : -2;
+    // In the model phase, whose building list shows a storey alone.
+    ASSERT_NO_FATAL_FAILURE(switchPhaseFromTheRibbon("modelsetting", 2));
+    for (size_t i = 0; i < floors.size(); ++i) {
+        const auto& f = floors[i];
         SCOPED_TRACE(f->getName());
+        // The storey alone by its row in the building list, seen from the front by the side bar's
+        // buttons: each wall then stands on its own in the view.
+        ASSERT_NO_FATAL_FAILURE(showOnlyStoreyFromTheBuildingList(int64_t(i)));
+        ASSERT_TRUE(framesUntil([&] { return !objects.busy; }, 60000));
+        click(main->sideBar->child("front"));
+        click(main->sideBar->child("zoomfit"));
+        frames(5);
         const auto walls = wallsAlongTheStorey(*f);
         ASSERT_EQ(walls.size(), kWallOpenings.size());
         for (size_t w = 0; w < walls.size(); ++w) {
@@ -133,8 +152,19 @@ void WholeJobWindow::typeOpeningsIntoThePrecastWalls()
             ASSERT_TRUE(openingsOf(wall).empty()) << described(openingsOf(wall));
             std::vector<std::array<int, 4>> expected;
             for (const TypedOpening& o : kWallOpenings[w]) {
-                // The wall picked as a click leaves it, then "wa" with the two corners.
-                selectInView({walls[w]});
+                // The wall picked by a click on its middle, 400 mm above its base (below every
+                // sill, beside the door), then "wa" with the two corners.
+                const VORN::Aabb bounds = wall.getWorldBounds(true, 0xFFFFFFFFu);
+                const VORN::Vector3 middle = (bounds.getMinimum() + bounds.getMaximum()) * 0.5f;
+                const auto [px, py] =
+                    screenOfWorldPoint(VORN::Vector3(middle.x, bounds.getMinimum().y + 0.4f, middle.z));
+                // Esc first drops what was selected before, so the click picks the wall alone.
+                if (!main->selection.objects.empty()) {
+                    pressKeys("Escape");
+                    ASSERT_TRUE(framesUntil([&] { return main->selection.objects.empty(); }, 10000));
+                }
+                ASSERT_NO_FATAL_FAILURE(clickViewPixelSelecting(mainX, px, py, walls[w]));
+                ASSERT_EQ(main->selection.objects.size(), 1u);
                 const size_t added = consoleCount("添加成功");
                 const int bottom = o.door ? 0 : kWindowSill;
                 typeLine("wa");
@@ -155,13 +185,15 @@ void WholeJobWindow::typeOpeningsIntoThePrecastWalls()
         }
     }
     // Seen from the front, where the walls stand.
-    selectInView({});
-    main->viewFront();
-    main->zoomExtents();
+    pressKeys("Escape");
+    ASSERT_TRUE(framesUntil([&] { return main->selection.objects.empty(); }, 10000));
     frames(5);
     apptest::shoot("job_openings.png");
-    main->viewTop();
-    main->zoomExtents();
+    // Back in the prefabrication phase with the storeys it showed, from above.
+    ASSERT_NO_FATAL_FAILURE(switchPhaseFromTheRibbon("widgetsetting", 1));
+    objects.refreshObjects(shownBefore < 0 ? -1 : shownBefore);  // prepared in code, as the stair step ends
+    click(main->sideBar->child("top"));
+    click(main->sideBar->child("zoomfit"));
     frames(2);
 }
 

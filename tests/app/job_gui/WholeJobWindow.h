@@ -10,8 +10,11 @@
 // files; the web model goes to a loopback server and the lifting-check reports come from the
 // ribbon. Every file is read by its own reader (python3-ezdxf and LibreCAD's dxf2pdf, openpyxl and
 // LibreOffice, python3-docx, web-ifc, three, flatc, golden files) and counted against the model.
-// The project is saved, opened again with the same members, saves the same model twice, and an
-// edit after the reopening is taken back by "u". Last, in a new project, the same building from
+// The project is saved by the file page's "保存", the program closed by its title bar's close
+// button and started again, the project opened from its start page by Ctrl+O and the typed
+// dialog: the model it opened is the one saved, member by member with sizes, settings and bars.
+// Opened again in the test's own window by "新建" and "打开", it has the same members, saves the
+// same model twice, and an edit after the reopening is taken back by "u". Last, in a new project, the same building from
 // its GFC file (tests/data/gfc/job_building.gfc, written by make_fixtures.py) comes in through
 // the GFC import dialog, and its members go through the same sheets and workbooks. Screenshots
 // job_*.png lie in the working folder.
@@ -379,7 +382,8 @@ protected:
     // A line typed into the main window's command line, then Return (JobUndoStep.cpp).
     void typeLine(const std::string& text);
     // The door and windows of the plan drawing typed into the precast walls of both storeys by
-    // "wa" with their corners (the wall selected first), each wall then holding them; after the
+    // "wa" with their corners (in the model phase, the wall picked first by a click, its
+    // storey alone in the view from the front), each wall then holding them; after the
     // wall sheets are exported, the openings found in each storey's sheet; after reopening, an
     // edit by a typed command taken back by "u" (the program keeps no undo across opening a
     // project: "u" right after the reopen changes nothing).
@@ -395,6 +399,17 @@ protected:
     std::pair<int, int> screenOfWorldPoint(const VORN::Vector3& point);  // in the main window
     void clickInTheView(const VORN::Vector3& point);
     void switchPhaseFromTheRibbon(const std::string& button, int phase);  // a "function" page button
+    // The program closed by its title bar's close button (a window manager started for it), which
+    // must end it without a question after the save; the program started again in the same start
+    // folder opens `saved` from its start page by Ctrl+O and the path typed into the desktop's
+    // dialog, and saves what it opened by Ctrl+Alt+S under another name; a fresh process of this
+    // test describes that file, which must read as `described` (JobReopenStep.cpp).
+    void closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs::path& saved, const std::string& described);
+    // The ribbon's file page by its tab, then its button `control` ("file/new").
+    void clickOnTheFilePage(const std::string& control);
+    // The file page's "新建" (with no unsaved changes, or the question's answer in `boxes`): the new
+    // project rebuilds the main window, which the test then takes.
+    void startNewProjectFromTheFilePage();
 };
 
 }  // namespace jobtest

@@ -195,14 +195,22 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         const float x0 = i == 0 ? box.getMinimum().x - 1 : midX, x1 = i == 0 ? midX : box.getMaximum().x + 1;
         click(layers->floorRows[i].rangeButton);
         EXPECT_EQ(layers->assignMode, 22);
-        // Prepared in code: the range box and the base point are handed to the panel's picks as
-        // the view hands them over, not clicked in the view. Both storeys must take their corner
-        // column's centre exactly (the exchange files' coordinates and the stairs' clicks follow
-        // from it), and a pointer in the zoomed-out view lands only within a pixel's width of
-        // drawing units. Two clicks at the range's corners were tried: the screen points the test
-        // takes from the current camera for corners metres apart came within a pixel of each
-        // other in this phase, and the box came out empty (not yet found why).
-        layers->pickRay(planBox(x0, box.getMinimum().z - 1, x1, box.getMaximum().z + 1));
+        // The range by two clicks in the view at its corners (the view shows the whole drawing
+        // from above): the storey takes the box they span, to within a pixel of the view.
+        auto& floor = static_cast<FloorLayer&>(*objects.currentBuilding().floors[i]);
+        const float z0 = box.getMinimum().z - 1, z1 = box.getMaximum().z + 1;
+        clickInTheView(VORN::Vector3(x0, 0, z0));
+        clickInTheView(VORN::Vector3(x1, 0, z1));
+        ASSERT_TRUE(framesUntil([&] { return floor.drawingRangeSet && main->mode == 0; }, 10000)) << consoleText();
+        const float pixel = main->currentPackage()->camera->getOrthoWindowWidth() / main->viewportPixelRect()[2];
+        EXPECT_NEAR(floor.drawingRangeMin.x, x0, 1.5f * pixel);
+        EXPECT_NEAR(floor.drawingRangeMax.x, x1, 1.5f * pixel);
+        EXPECT_NEAR(floor.drawingRangeMin.z, z0, 1.5f * pixel);
+        EXPECT_NEAR(floor.drawingRangeMax.z, z1, 1.5f * pixel);
+        // Prepared in code: the base point, handed to the panel's pick as the view hands it over.
+        // Both storeys must take their corner column's centre exactly (the exchange files'
+        // coordinates and the stairs' clicks follow from it), and a pointer in the zoomed-out view
+        // lands only within a pixel's width of drawing units.
         click(layers->floorRows[i].basePointButton);
         EXPECT_EQ(layers->pickState, 1);
         // The corner column's centre of each storey: both storeys share their plan coordinates.
@@ -442,20 +450,25 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
                                                 << described.substr(back, 1200) << "\nopened by a fresh process:\n"
                                                 << reopenedModel.substr(back, 1200);
     }
-    // Then in this process as well. Prepared in code: the new project and the open, called on the
-    // program rather than clicked (the file page's "新建" is played by step 0, and the fresh
-    // process above opens the file as the program's open does). A new project rebuilds the main
-    // window: the test takes the new one.
-    system->startNewProject();
-    frames(5);
+    // The program closed by its title bar's close button and started again, the project opened
+    // from its start page: the model it opened is the one saved.
+    ASSERT_NO_FATAL_FAILURE(closeByTheTitleBarAndOpenInTheProgramStartedAgain(saved, described));
+    // Then in this window as well: the file page's "新建", then its "打开" with the path typed
+    // into the open dialog.
+    ASSERT_NO_FATAL_FAILURE(startNewProjectFromTheFilePage());
+    files.answers = {std::vector<std::string>{saved.string()}};
+    ASSERT_NO_FATAL_FAILURE(clickOnTheFilePage("file/open"));
+    ASSERT_TRUE(framesUntil([&] {
+        return system->projectPath == saved.string() && objects.currentBuilding().floors.size() == before.size() &&
+               !objects.busy;
+    }, 120000)) << consoleText();
+    frames(30);
+    // The open builds the main window afresh too: the test takes the new one.
     main = GUI_Main::getSingletonPtr();
     ASSERT_NE(main, nullptr);
     layers = main->layerSetting.get();
     mainX = xWindow("KVTA-");
     ASSERT_FALSE(mainX.empty());
-    ASSERT_TRUE(system->loadProject(saved.string(), kProjectOpen)) << consoleText();
-    system->projectPath = saved.string();
-    frames(30);
     ASSERT_EQ(objects.currentBuilding().floors.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
         const MemberCounts n = countMembers(*objects.currentBuilding().floors[i]);
