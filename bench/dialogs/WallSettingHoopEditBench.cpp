@@ -1,8 +1,15 @@
 // A hoop edit of the wall settings panel over one floor (40 walls, 400 parts) and a whole
-// building (1,200 walls, 12,000 parts), against copying the same hoop records with one undo
-// record each. Goal: within 3x, at most 2 ms for the floor and 50 ms for the building. Between
-// edits the parts are rebuilt untimed, as the frame update does in the program.
+// building (1,200 walls, 12,000 parts), against copying the same settings records with one undo
+// record each (the part's hoop and own records, size and blocks, which is what the edit's undo
+// records keep). Goals: within 3x of that copy, at most 2 ms for the floor and 50 ms for the
+// building. Between edits the parts are rebuilt untimed, as the frame update does in the program;
+// BM_HoopEditWithRebuild times that rebuild with the edit (goals 33 ms and 0.5 s). Every edit
+// changes the spacing: the value set is the other one of the two from what the parts hold, since
+// the buildings are shared by the repetitions and a repetition starts where the last one left.
 #include <benchmark/benchmark.h>
+
+#include <optional>
+#include <vector>
 
 #include "dialogs/WallSettingAccess.h"
 #include "model/UndoBase.h"
@@ -10,9 +17,12 @@
 #include "model/UndoStack.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallSettingFields.h"
+#include "wallpart/subwall_base.h"
 #include "wallpart/subwall_endpoint.h"
+#include "wallpart/subwall_endpointSetting2.h"
 #include "wallpart/subwall_flat.h"
 #include "wallpart/subwall_flatHoopSetting.h"
+#include "wallpart/subwall_flatSetting2.h"
 #include "wallpart/subwall_mainSetting.h"
 
 using namespace zel;
@@ -67,18 +77,20 @@ subwall_flatHoopSetting& hoopOf(subwall_base& part)
     return *static_cast<subwall_endpoint&>(part).hoopSetting;
 }
 
+// The spacing the next edit sets: the other of the two values from the one the parts hold.
+float nextSpacing(const Building& b) { return hoopOf(*b.parts.front()).hoopSpace == 0.15f ? 0.2f : 0.15f; }
+
 void BM_HoopEdit(benchmark::State& state)
 {
     Building& b = building(int(state.range(0)));
     UndoStack stack;
     const FloatFieldSpec<subwall_flatHoopSetting>* spacing = hoopSettingFields().floatField("hoopSpacing");
-    float value = 0.15f;
     for (auto _ : state) {
+        const float value = nextSpacing(b);
         const bool refused = applyToHoops([spacing, value](subwall_flatHoopSetting& h) { return spacing->set(h, value); },
                                           b.set, {});
         benchmark::DoNotOptimize(refused);
         state.PauseTiming();
-        value = value == 0.15f ? 0.2f : 0.15f;
         stack.clear();
         // The frame update rebuilds the parts the edit marked before the user's next edit; left
         // dirty, the next edit's undo records would rebuild them inside the timing.
@@ -89,28 +101,83 @@ void BM_HoopEdit(benchmark::State& state)
     state.counters["parts"] = double(b.parts.size());
 }
 
-// The floor of the goal: each part's hoop record copied, changed and stored with one undo record.
-void BM_CopyHoopRecordsWithUndo(benchmark::State& state)
+// The edit with the rebuild of the parts it marked, as the user waits for both.
+void BM_HoopEditWithRebuild(benchmark::State& state)
 {
     Building& b = building(int(state.range(0)));
     UndoStack stack;
-    float value = 0.15f;
+    const FloatFieldSpec<subwall_flatHoopSetting>* spacing = hoopSettingFields().floatField("hoopSpacing");
     for (auto _ : state) {
+        const float value = nextSpacing(b);
+        applyToHoops([spacing, value](subwall_flatHoopSetting& h) { return spacing->set(h, value); }, b.set, {});
+        for (subwall_base* part : b.parts)
+            part->regenerate();
+        state.PauseTiming();
+        stack.clear();
+        state.ResumeTiming();
+    }
+    state.counters["parts"] = double(b.parts.size());
+}
+
+// The edit as it was recorded before: each part's whole record as bytes (the reference the
+// settings records are measured against).
+void BM_HoopEditWithByteRecords(benchmark::State& state)
+{
+    Building& b = building(int(state.range(0)));
+    UndoStack stack;
+    const FloatFieldSpec<subwall_flatHoopSetting>* spacing = hoopSettingFields().floatField("hoopSpacing");
+    for (auto _ : state) {
+        const float value = nextSpacing(b);
+        UndoBase* group = nullptr;
+        applyToHoopsRecordedAs(PartUndoForm::Bytes,
+                               [spacing, value](subwall_flatHoopSetting& h) { return spacing->set(h, value); }, b.set,
+                               {}, group);
+        state.PauseTiming();
+        stack.clear();
+        for (subwall_base* part : b.parts)
+            part->regenerate();
+        state.ResumeTiming();
+    }
+    state.counters["parts"] = double(b.parts.size());
+}
+
+// The floor of the goal: each part's settings (hoop and own records, size, blocks) copied, the
+// spacing changed and the copy stored with one undo record.
+void BM_CopySettingsRecordsWithUndo(benchmark::State& state)
+{
+    Building& b = building(int(state.range(0)));
+    UndoStack stack;
+    struct Kept {
+        subwall_flatHoopSetting hoop;
+        std::optional<subwall_flatSetting2> flat;
+        std::optional<subwall_endpointSetting2> endpoint;
+        VORN::Vector3 size;
+        std::vector<WeightReduceBlockState> blocks;
+    };
+    for (auto _ : state) {
+        const float value = nextSpacing(b);
         UndoBase* group = nullptr;
         for (subwall_base* part : b.parts) {
+            auto* flat = dynamic_cast<subwall_flat*>(part);
+            auto* endpoint = flat ? nullptr : static_cast<subwall_endpoint*>(part);
             subwall_flatHoopSetting* own = &hoopOf(*part);
-            subwall_flatHoopSetting copy = *own;
-            copy.hoopSpace = value;
-            UndoBase* record = ModifyUndo2<subwall_flatHoopSetting>::make(
-                [own] { return *own; }, [own](const subwall_flatHoopSetting& v) { *own = v; }, subwall_flatHoopSetting());
+            UndoBase* record = ModifyUndo2<Kept>::make(
+                [part, flat, endpoint, own] {
+                    Kept k{*own, {}, {}, part->size, part->weightReduceBlockStates()};
+                    if (flat)
+                        k.flat = *flat->flatSetting;
+                    else
+                        k.endpoint = *endpoint->setting;
+                    return k;
+                },
+                [own](const Kept& k) { *own = k.hoop; }, Kept());
             if (group)
                 group->addChild(record);
             else
                 group = pushIfAsked(record, true);
-            *own = copy;
+            own->hoopSpace = value;
         }
         state.PauseTiming();
-        value = value == 0.15f ? 0.2f : 0.15f;
         stack.clear();
         state.ResumeTiming();
     }
@@ -120,5 +187,7 @@ void BM_CopyHoopRecordsWithUndo(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_HoopEdit)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyHoopRecordsWithUndo)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoopEditWithRebuild)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoopEditWithByteRecords)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySettingsRecordsWithUndo)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

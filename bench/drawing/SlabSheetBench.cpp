@@ -1,7 +1,8 @@
 // Slab panel detail sheets: one whole sheet of the worked panel (frame, plan views, sections,
 // axonometric and electrical views, tables) against appending the same entities (copies of what
 // the sheet wrote, block by block) to the document directly (goal: at most 5x); and 1,000 sheets of seeded panels drawn into one document by eight
-// threads against the same sheets on one thread.
+// threads against the same sheets on one thread, and the same drawn and saved (the save's blocks
+// formatted on as many threads).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "../../tests/drawing/slab/WorkedPanel.h"
+#include "../../tests/support/TempDir.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/dx_data.h"
@@ -213,10 +215,50 @@ void thousandSheets(benchmark::State& state, unsigned workers)
 void BM_ThousandSheetsEightWorkers(benchmark::State& state) { thousandSheets(state, 8); }
 void BM_ThousandSheetsOneWorker(benchmark::State& state) { thousandSheets(state, 1); }
 
+// The same sheets drawn and saved as the export does: the sheets on the workers, then the
+// document saved with its blocks formatted on as many threads (goal: 1 / 8 workers at least 4x).
+void thousandSheetsSaved(benchmark::State& state, unsigned workers)
+{
+    LayoutManager layouts;
+    const auto panels = seededPanels(50);
+    const SlabBenchLayout l;
+    constexpr int kSheets = 1000;
+    const std::string file = (testsupport::programTempDir() / "thousand-sheets.dxf").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = l.document();
+        doc->fileName = file;
+        state.ResumeTiming();
+        std::atomic<int> next{0};
+        auto run = [&] {
+            for (int i = next++; i < kSheets; i = next++)
+                l.draw(*panels[size_t(i) % panels.size()], doc, i);
+        };
+        std::vector<std::thread> threads;
+        for (unsigned w = 1; w < workers; ++w)
+            threads.emplace_back(run);
+        run();
+        for (auto& t : threads)
+            t.join();
+        doc->closeThreadBlocks();
+        doc->saveWorkers = int(workers);
+        if (!doc->save())
+            state.SkipWithError("the save failed");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ThousandSheetsSavedEightWorkers(benchmark::State& state) { thousandSheetsSaved(state, 8); }
+void BM_ThousandSheetsSavedOneWorker(benchmark::State& state) { thousandSheetsSaved(state, 1); }
+
 }  // namespace
 
 BENCHMARK(BM_SlabSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlabSheetRawAppend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThousandSheetsEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ThousandSheetsOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ThousandSheetsSavedEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ThousandSheetsSavedOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_MAIN();

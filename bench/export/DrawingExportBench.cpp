@@ -14,8 +14,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -162,6 +165,40 @@ void BM_SaveSheetsDocumentInOrder(benchmark::State& state)
     state.counters["workers"] = double(state.range(0));
 }
 BENCHMARK(BM_SaveSheetsDocumentInOrder)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The reference of the save rows: the bytes the save wrote, written plainly into a temporary file
+// in the same folder, synced and renamed over the saved file (goal: the save alone within 1.5x).
+void BM_PlainWriteSyncRename(benchmark::State& state)
+{
+    const std::shared_ptr<DXF_IO> document = savedDocument();
+    const std::string target = document->fileName;
+    if (!std::filesystem::exists(target) && !document->save()) {
+        state.SkipWithError("the save failed");
+        return;
+    }
+    std::string bytes;
+    {
+        std::ifstream in(target, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string temp = target + ".plain";
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(temp.c_str(), "wb");
+        bool ok = f != nullptr;
+        constexpr size_t kChunk = 1 << 20;
+        for (size_t pos = 0; ok && pos < bytes.size(); pos += kChunk)
+            ok = std::fwrite(bytes.data() + pos, 1, std::min(kChunk, bytes.size() - pos), f) ==
+                 std::min(kChunk, bytes.size() - pos);
+        ok = f && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0 && ok;
+        if (f)
+            ok = std::fclose(f) == 0 && ok;
+        ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+        if (!ok)
+            state.SkipWithError("the plain write failed");
+    }
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_PlainWriteSyncRename)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The grid and the layout choice of one file: 1,000 records over eight layouts.
 void BM_GridAndLayoutChoice(benchmark::State& state)

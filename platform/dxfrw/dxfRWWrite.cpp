@@ -289,7 +289,8 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
             error_ = "cannot write " + fileName_ + ": " + std::strerror(errno);
         ok = false;
     }
-    if (ok && !replacer.commit()) {
+    // The file was synced above, with its own message on failure.
+    if (ok && !replacer.commitSynced()) {
         error_ = "cannot replace " + fileName_ + ": " + std::strerror(errno);
         ok = false;
     }
@@ -1151,12 +1152,33 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     DxfWriteState proto;
     copyReadState(st, proto);
 
-    const auto formatPiece = [&](BlockPiece& piece, dxfrw::DxfOutput& out) {
+    // A formatting thread copies the read state once and lends its tables to each piece it
+    // formats (moved in and back, whatever happens), instead of copying the name-keyed tables
+    // of every block for every piece.
+    const auto lendTables = [](DxfWriteState& from, DxfWriteState& to) {
+        to.blockRecords.swap(from.blockRecords);
+        to.blockBase.swap(from.blockBase);
+        to.dimstyles.swap(from.dimstyles);
+        to.textStyles.swap(from.textStyles);
+    };
+    struct TablesBack {
+        const decltype(lendTables)& lend;
+        DxfWriteState& owner;
+        DxfWriteState& borrower;
+        ~TablesBack() { lend(borrower, owner); }
+    };
+    const auto formatPiece = [&](BlockPiece& piece, dxfrw::DxfOutput& out, DxfWriteState& tables) {
         dxfRW part(fileName_.c_str());
         part.elParts_ = elParts_;
         part.ws_ = std::make_unique<DxfWriteState>();
         DxfWriteState& ps = *part.ws_;
-        copyReadState(proto, ps);
+        ps.pass = 2;
+        ps.version = proto.version;
+        ps.encoder = proto.encoder;
+        ps.section = DxfWriteState::Section::Blocks;
+        ps.passEnd = proto.passEnd;
+        lendTables(tables, ps);
+        const TablesBack back{lendTables, tables, ps};
         ps.counter = st.blockStarts[piece.first];
         out.setSink(&piece.bytes);
         dxfrw::DxfTextWriter w(out, ps.encoder);
@@ -1196,6 +1218,8 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     };
     const auto work = [&] {
         dxfrw::DxfOutput out;
+        DxfWriteState tables;
+        copyReadState(proto, tables);
         for (;;) {
             BlockPiece* piece;
             {
@@ -1210,7 +1234,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 }
             }
             try {
-                formatPiece(*piece, out);
+                formatPiece(*piece, out, tables);
             } catch (const std::exception& e) {
                 piece->error = e.what();
                 if (piece->error.empty())
@@ -1240,6 +1264,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         // Fewer threads than asked for: the ones that started share the pieces.
     }
     std::unique_ptr<dxfrw::DxfOutput> own;  // when no thread could start, or for the blocks in turn
+    std::unique_ptr<DxfWriteState> ownTables;  // the read state of the pieces formatted here
     uint64_t cursor = spreadStart;
     // Gives a formatted piece its place in the file and the space there. Once placed, the piece
     // belongs to the thread that copies it in (which clears its bytes).
@@ -1287,7 +1312,11 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
             if (threads.empty()) {
                 if (!own)
                     own = std::make_unique<dxfrw::DxfOutput>();
-                formatPiece(piece, *own);
+                if (!ownTables) {
+                    ownTables = std::make_unique<DxfWriteState>();
+                    copyReadState(proto, *ownTables);
+                }
+                formatPiece(piece, *own, *ownTables);
             } else {
                 std::unique_lock<std::mutex> lock(mutex);
                 changed.wait(lock, [&piece] { return piece.done; });

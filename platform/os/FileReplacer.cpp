@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace os {
@@ -53,6 +55,34 @@ void syncFolder(const std::string& file)
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Files from this size on are freed off the caller's thread (freeing the blocks of a file of some
+// hundred megabytes takes tens of milliseconds).
+constexpr off_t kLargeFile = off_t(32) << 20;
+
+// A descriptor holding the regular file at path when it is that large, else -1.
+int holdLargeFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kLargeFile) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Closes the descriptor on a thread of its own, or here when no thread can start.
+void letGo(int fd)
+{
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
         ::close(fd);
     }
 }
@@ -108,20 +138,29 @@ int FileReplacer::createTemp(bool createMissingFolders)
     return fd;
 }
 
-bool FileReplacer::commit()
+bool FileReplacer::commit() { return commitWith(true); }
+
+bool FileReplacer::commitSynced() { return commitWith(false); }
+
+bool FileReplacer::commitWith(bool syncTemp)
 {
     if (temp_.empty() || committed_)
         return false;
     // Writers that work by name (a zip library) may have made the file anew: set the mode again.
     bool ok = ::chmod(temp_.c_str(), static_cast<mode_t>(mode_)) == 0;
-    if (ok) {
+    if (ok && syncTemp) {
         const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
         ok = fd >= 0 && ::fsync(fd) == 0;
         if (fd >= 0)
             ::close(fd);
     }
+    // The rename drops the old file's last name; held open here, its blocks are freed when the
+    // descriptor closes, which a large file leaves to a thread of its own.
+    const int old = ok ? holdLargeFile(target_) : -1;
     if (ok)
         ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (old >= 0)
+        letGo(old);
     if (!ok) {
         ::unlink(temp_.c_str());
         temp_.clear();

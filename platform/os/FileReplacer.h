@@ -43,14 +43,21 @@ public:
     // The temporary file's name, for writers that open files by name (empty before createTemp).
     const std::string& tempPath() const { return temp_; }
     // Gives the temporary file the target's mode, syncs it and renames it over the target; on
-    // failure the temporary file is removed and the old target is left as it was.
+    // failure the temporary file is removed and the old target is left as it was. A large old
+    // file is let go on a thread of its own, so that the caller does not wait while its blocks
+    // are freed.
     bool commit();
+    // The same for a writer that has synced the temporary file through its own descriptor (and
+    // reported a failed sync itself): the file is not synced a second time.
+    bool commitSynced();
 
     // The whole replacement for bytes in hand: Ok, or why nothing was replaced.
     static Status replace(const std::string& path, std::initializer_list<std::string_view> parts,
                           unsigned newFileMode = 0644, bool createMissingFolders = false);
 
 private:
+    bool commitWith(bool syncTemp);
+
     std::string target_;
     std::string temp_;
     unsigned mode_ = 0644;

@@ -162,6 +162,11 @@ MessageBoxAnswer showWithZenity(const std::string& zenity, const MessageBoxReque
     const std::vector<std::string> args = zenityMessageArguments(request, x11WindowOf(request.owner));
     std::string out;
     const int status = runProgramCapture(zenity, args, &out);
+    // The box was another program's window and had the keyboard; closing it gives the keyboard
+    // to no window at all where no window manager hands it on. The owner takes it back, so
+    // that typing goes on there without a click first.
+    if (auto* owner = static_cast<SDL_Window*>(request.owner); owner && (SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN))
+        SDL_SetWindowInputFocus(owner);
     // 0: the OK/Yes/Retry button; 1: Cancel, the extra button (its label on standard output), the
     // Escape key or the window's close button. Anything else: zenity could not show the box.
     shown = status == 0 || status == 1;

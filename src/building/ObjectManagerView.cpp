@@ -54,7 +54,11 @@ void ObjectManager::refreshObjects(int floorIndex)
 {
     if (cancelCommands)
         cancelCommands();
-    const bool showDuplicates = workPhase && workPhase() == 2 && !(viewFlags & 0x4) && floorIndex == -1;
+    const int phase = workPhase ? workPhase() : 0;
+    const bool showDuplicates = phase == 2 && !(viewFlags & 0x4) && floorIndex == -1;
+    // In the model phases every floor lies at the origin while it is shown alone; shown all
+    // together, each stands at its own height, so that the storeys stack as in the building.
+    const bool stackFloors = (phase == 2 || phase == 4) && floorIndex == -1;
     for (const auto& b : buildings) {
         const bool main = MainWindowHooks::clearSelection && MainWindowHooks::clearSelection();
         // The main window's isolation ends with the scene state it referred to.
@@ -68,8 +72,13 @@ void ObjectManager::refreshObjects(int floorIndex)
                 continue;
             floor->setVisible(floorIndex < 0 || int(i) == floorIndex);
             floor->setMarkedAndRefresh(floorIndex == -1);
-            if (auto* layer = dynamic_cast<FloorLayer*>(floor))
+            if (auto* layer = dynamic_cast<FloorLayer*>(floor)) {
                 layer->showDuplicateLayers(showDuplicates);
+                if (phase == 2 || phase == 4) {
+                    const VORN::Vector3 at = layer->getPosition();
+                    layer->setPositionPlain(VORN::Vector3(at.x, stackFloors ? layer->topElevation() : 0.0f, at.z));
+                }
+            }
         }
     }
     if (refreshFloorLabels)

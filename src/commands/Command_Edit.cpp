@@ -159,6 +159,9 @@ void Command_RebarEdit::onInput(const std::string& text)
     }
     if (!usable) {
         consolePrint("请切换至模型编辑并在板中单独打开一组钢筋使用该命令！！", kConsoleHint, kConsoleBlack);
+        // Where the user stops: how a bar group is opened on its own.
+        consolePrint("单独打开一组钢筋：双击板区域打开它，再双击其中的板，然后双击板中的一根钢筋", kConsoleHint,
+                     kConsoleBlack);
         cancel();
         return;
     }

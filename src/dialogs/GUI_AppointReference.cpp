@@ -524,7 +524,8 @@ void GUI_AppointReference::restoreFloorOnly()
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!objects)
         return;
-    const int index = appointFloorIndexOf(rememberedFloor.get());
+    // The view the panel was opened from: every floor, or the one shown then.
+    const int index = rememberedAllFloors ? -1 : appointFloorIndexOf(rememberedFloor.get());
     objects->refreshObjects(index);
 }
 
@@ -552,6 +553,13 @@ void GUI_AppointReference::setVisible(bool show)
                 main->showViewOverlay(true);
             ObjectManager* objects = ObjectManager::getSingletonPtr();
             rememberedFloor.reset();
+            rememberedAllFloors = false;
+            if (objects) {
+                int shown = 0;
+                for (const auto& floor : objects->currentBuilding().floors)
+                    shown += floor && floor->isShownInHierarchy() && !floor->isRemoved();
+                rememberedAllFloors = shown > 1;
+            }
             if (objects)
                 if (BaseObject* shown = objects->currentBuilding().shownFloor())
                     for (const auto& floor : objects->currentBuilding().floors)

@@ -105,6 +105,7 @@ public:
     bool temporaryPending = false;
     std::shared_ptr<Reference> temporaryReference;
     std::shared_ptr<BaseObject> rememberedFloor;
+    bool rememberedAllFloors = false;  // every floor was shown when the panel appeared
     struct SavedCamera {
         bool saved = false;
         VORN::Vector3 position{0, 0, 0};

@@ -22,6 +22,7 @@
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
 #include "stair/subStairStair.h"
+#include "wall/Wall_prefab3D.h"
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/StandInRoot.h"
@@ -78,7 +79,9 @@ MembersByKind membersByKind(const FloorLayer& floor)
         case Plate::kTypeFlag: plates.push_back(static_cast<const Plate*>(c.get())); break;
         case Beam2::kTypeFlag: out[size_t(BuildingListMemberKind::Beams)].push_back(c.get()); break;
         case Column2::kTypeFlag: out[size_t(BuildingListMemberKind::Columns)].push_back(c.get()); break;
-        case Wall::kTypeFlag: out[size_t(BuildingListMemberKind::Walls)].push_back(c.get()); break;
+        // The floor's walls: cast in place and precast alike.
+        case Wall::kTypeFlag:
+        case Wall_prefab3D::kTypeFlag: out[size_t(BuildingListMemberKind::Walls)].push_back(c.get()); break;
         default: break;
         }
     });
@@ -97,6 +100,63 @@ void selectQuietly(TreeView_Item* item)
         return;
     item->selected = true;
     item->refresh();
+}
+
+// What a rebuild keeps of the tree the user sees: which floor and kind items are unfolded (by the
+// floor's number and the kind's index), how far the list is scrolled, and the search text with
+// its filtered copy.
+struct KeptTreeState {
+    std::set<int64_t> openFloors;
+    std::set<std::pair<int64_t, int64_t>> openKinds;
+    float scroll = 0;
+    std::string filter;
+};
+
+KeptTreeState keepTreeState(const TreeView_Container& tree)
+{
+    KeptTreeState kept;
+    for (const auto& floor : tree.items) {
+        if (!floor)
+            continue;
+        if (floor->expanded)
+            kept.openFloors.insert(floor->userData);
+        for (const auto& kind : floor->children)
+            if (kind && kind->expanded)
+                kept.openKinds.insert({floor->userData, kind->userData});
+    }
+    if (tree.verticalScrollbar)
+        kept.scroll = static_cast<const CEGUI::Scrollbar*>(tree.verticalScrollbar)->getScrollPosition();
+    if (tree.filterEdit)
+        kept.filter = tree.filterEdit->getText().c_str();
+    return kept;
+}
+
+void restoreTreeState(TreeView_Container& tree, const KeptTreeState& kept)
+{
+    for (const auto& floor : tree.items) {
+        if (!floor)
+            continue;
+        for (const auto& kind : floor->children)
+            if (kind && kept.openKinds.count({floor->userData, kind->userData}))
+                kind->setExpanded(true, false);
+        if (kept.openFloors.count(floor->userData))
+            floor->setExpanded(true, false);
+    }
+    // The bar still has the old list's size, which the same items unfolded give again: the next
+    // layout pass keeps the position (no event, the tree is being filled).
+    const bool wasBusy = tree.busy;
+    tree.busy = true;
+    if (tree.verticalScrollbar && kept.filter.empty())
+        static_cast<CEGUI::Scrollbar*>(tree.verticalScrollbar)->setScrollPosition(kept.scroll);
+    tree.busy = wasBusy;
+    if (kept.filter.empty() || !tree.filterEdit)
+        return;
+    // The search stays: its text back in the box, and the filtered copy made again from the new
+    // items.
+    tree.busy = true;
+    tree.filterEdit->setText(reinterpret_cast<const CEGUI::utf8*>(kept.filter.c_str()));
+    tree.busy = wasBusy;
+    tree.applyFilter();
 }
 
 TreeView_Item* topItemWithValue(TreeView_Container& tree, int64_t value)
@@ -227,6 +287,9 @@ void GUI_BuildingList::refresh()
     const bool modelling = currentWorkPhase() == 2;
     {
         restoreUpdatingFlag scope(updating);
+        // A rebuild follows every click that selects or shows something: what the user unfolded
+        // and searched for stays as it was.
+        const KeptTreeState kept = keepTreeState(*tree_);
         tree_->clear();
         const std::string black = "FF000000", notPrefabricated = "非预制";
         const size_t n = floors->size();
@@ -282,6 +345,7 @@ void GUI_BuildingList::refresh()
             if (currentFloor_ > n)
                 currentFloor_ = n;
         }
+        restoreTreeState(*tree_, kept);
         selectQuietly(topItemWithValue(*tree_, int64_t(currentFloor_)));
     }
     GUI_Base::refresh();

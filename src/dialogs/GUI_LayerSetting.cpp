@@ -31,6 +31,11 @@ using namespace layersettingdetail;
 
 namespace {
 
+// The import row: the drawing button, beside it the component-list button of detail modelling,
+// and at the right end the "块" box, each in a room of its own.
+constexpr float kImportDraftWidth = 184.0f;
+constexpr float kImportDraftBesideExcelWidth = 92.0f;
+
 // Colours of the seven template-range overlays.
 constexpr float kTemplateRangeColours[7][3] = {{0.5f, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 1},
                                        {1, 0, 1}, {0.7f, 0.2f, 0}, {0.2f, 0.2f, 0.7f}};
@@ -120,7 +125,7 @@ void GUI_LayerSetting::buildWindows()
     if (CEGUI::Window* w = findWindow("ButtonSeach"))
         w->setEnabled(false);
     if (CEGUI::Window* w = findWindow("BtnImportDraft"))
-        w->setWidth(CEGUI::UDim(0, 230));
+        w->setWidth(CEGUI::UDim(0, kImportDraftWidth));
 
     // The marks: hidden, each wired to the mark handler.
     for (const ModeEntry& entry : modeTable()) {
@@ -395,7 +400,7 @@ void GUI_LayerSetting::refresh()
     show("BtnImportDraft", method == 0 || method == 2);
     show("BtnImportExcel", method == 2);
     if (CEGUI::Window* w = findWindow("BtnImportDraft"))
-        w->setWidth(CEGUI::UDim(0, method == 2 ? 154.0f : 230.0f));
+        w->setWidth(CEGUI::UDim(0, method == 2 ? kImportDraftBesideExcelWidth : kImportDraftWidth));
     show("ImportFrame", method != 1);
     if (detailSettings_)
         detailSettings_->setVisible(method == 2);
@@ -404,8 +409,10 @@ void GUI_LayerSetting::refresh()
     StrReferenceGraph* detail = objects ? objects->referenceGraphs[1].get() : nullptr;
     if (CEGUI::Window* w = findWindow("BtnImportDraft"))
         w->setEnabled(!(method != 2 && holdsEntities(structure)));
-    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile)
-        main->projectFile->setVisible(!holdsEntities(structure) && !holdsEntities(detail));
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile) {
+        const bool noDrawing = !holdsEntities(structure) && !holdsEntities(detail);
+        main->projectFile->setVisible(noDrawing && !main->projectFile->leftForAProject);
+    }
     if (structure)
         structure->setVisible(method != 2);
     if (detail)
@@ -594,13 +601,16 @@ void GUI_LayerSetting::updateTutorialFlags()
         return;
     const StrReferenceGraph* structure = objects->referenceGraphs[0].get();
     const int method = selectedMethod();
+    // The bits are the guide's progress word, which decides its steps: each goes into it (the
+    // graphics system keeps the phase bits), and a change has the guide recompute its steps.
     auto put = [this](uint32_t bit, bool on) {
-        const uint32_t old = tutorialBits_;
         tutorialBits_ = on ? (tutorialBits_ | bit) : (tutorialBits_ & ~bit);
-        if (old != tutorialBits_)
-            if (GUI_TutorialManager* guide = GUI_TutorialManager::getSingletonPtr()) {
+        if (GUI_TutorialManager* guide = GUI_TutorialManager::getSingletonPtr()) {
+            const uint32_t old = guide->mode;
+            guide->mode = on ? (guide->mode | bit) : (guide->mode & ~bit);
+            if (old != guide->mode)
                 guide->updateSteps();
-            }
+        }
     };
     put(0x40, holdsEntities(structure));
     put(0x80, holdsEntities(objects->referenceGraphs[1].get()));

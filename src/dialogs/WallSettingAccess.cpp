@@ -103,6 +103,37 @@ bool writePartRecords(int32_t mask, const SetterBinding<Record>& setter, const W
     return refused;
 }
 
+template <class Walls>
+std::vector<subwall_base*> partsOfKind(int32_t mask, const Walls& walls, const WallPartSet& parts)
+{
+    std::vector<subwall_base*> out;
+    out.reserve(parts.size() + 2 * walls.size());
+    auto take = [mask, &out](subwall_base* part) {
+        if (part && !flaggedRemoved(*part) && (part->kind & mask) != 0)
+            out.push_back(part);
+    };
+    for (const std::shared_ptr<Wall_prefab3D>& wall : walls) {
+        for (const auto& segment : wall->segments)
+            for (subwall_base* part : segment->parts)
+                take(part);
+        take(wall->outerLeafPart);
+        take(wall->beamPart);
+    }
+    for (const std::shared_ptr<subwall_base>& part : parts)
+        take(part.get());
+    return out;
+}
+
+// The walls in the order they were made, so that an edit walks them the same way in every run
+// (the set's own order is their addresses').
+std::vector<std::shared_ptr<Wall_prefab3D>> byCreation(const WallSet& walls)
+{
+    std::vector<std::shared_ptr<Wall_prefab3D>> ordered(walls.begin(), walls.end());
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a->runtimeId < b->runtimeId; });
+    return ordered;
+}
+
 }  // namespace
 
 // ---- Selection collection ----------------------------------------------------------------------
@@ -141,22 +172,7 @@ void addOwnerWalls(WallSet& walls, const WallPartSet& parts)
 
 std::vector<subwall_base*> collectWallPartsOfKind(int32_t mask, const WallSet& walls, const WallPartSet& parts)
 {
-    std::vector<subwall_base*> out;
-    out.reserve(parts.size() + 2 * walls.size());
-    auto take = [mask, &out](subwall_base* part) {
-        if (part && !flaggedRemoved(*part) && (part->kind & mask) != 0)
-            out.push_back(part);
-    };
-    for (const std::shared_ptr<Wall_prefab3D>& wall : walls) {
-        for (const auto& segment : wall->segments)
-            for (subwall_base* part : segment->parts)
-                take(part);
-        take(wall->outerLeafPart);
-        take(wall->beamPart);
-    }
-    for (const std::shared_ptr<subwall_base>& part : parts)
-        take(part.get());
-    return out;
+    return partsOfKind(mask, walls, parts);
 }
 
 bool selectionHasPlainWall(const SelectedObjects& selection)
@@ -337,6 +353,12 @@ bool applyToWalls(const SetterBinding<subwall_mainSetting>& setter, const WallSe
 bool applyToHoops(const SetterBinding<subwall_flatHoopSetting>& setter, const WallSet& walls,
                   const WallPartSet& parts, UndoBase*& group)
 {
+    return applyToHoopsRecordedAs(PartUndoForm::Settings, setter, walls, parts, group);
+}
+
+bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatHoopSetting>& setter,
+                            const WallSet& walls, const WallPartSet& parts, UndoBase*& group)
+{
     // Each body with the edge members overlapping it, each edge member with its neighbouring
     // bodies; every part once, in the order first met.
     std::vector<subwall_base*> targets;
@@ -345,7 +367,7 @@ bool applyToHoops(const SetterBinding<subwall_flatHoopSetting>& setter, const Wa
         if (part && met.insert(part).second)
             targets.push_back(part);
     };
-    for (subwall_base* part : collectWallPartsOfKind(kHoopPartMask, walls, parts)) {
+    for (subwall_base* part : partsOfKind(kHoopPartMask, byCreation(walls), parts)) {
         if (part->kind == subwall_base::kFlat) {
             for (subwall_base* endpoint : part->overlappingSubWallsOfKind(subwall_base::kEndpoint))
                 add(endpoint);
@@ -367,13 +389,13 @@ bool applyToHoops(const SetterBinding<subwall_flatHoopSetting>& setter, const Wa
             continue;
         }
         if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->flatSetting)
-            flat->applySettings(copy, *flat->flatSetting, group);
+            flat->applySettings(copy, *flat->flatSetting, group, form);
         else if (auto* endpoint = dynamic_cast<subwall_endpoint*>(part); endpoint && endpoint->setting)
-            endpoint->applySettings(copy, *endpoint->setting, group);
+            endpoint->applySettings(copy, *endpoint->setting, group, form);
     }
     for (subwall_base* part : targets)
         if (part->kind == subwall_base::kFlat && !partDirty(*part)) {
-            part->recordStateUndo(group);
+            part->recordPartUndo(group, form);
             part->markBarsDirty();
         }
     return refused;

@@ -185,6 +185,7 @@ bool applyToOutsides(const SetterBinding<subwall_outsideSetting2>& setter, const
                      const WallPartSet& parts);
 bool applyToBeams(const SetterBinding<subwall_beamSetting2>& setter, const WallSet& walls, const WallPartSet& parts);
 
+enum class PartUndoForm;
 // The same writers with one undo group shared across calls, so that an edit split into two
 // calls (by wall kind) is undone in one step. The group starts as null.
 class UndoBase;
@@ -192,5 +193,9 @@ bool applyToWalls(const SetterBinding<subwall_mainSetting>& setter, const WallSe
                   UndoBase*& group);
 bool applyToHoops(const SetterBinding<subwall_flatHoopSetting>& setter, const WallSet& walls,
                   const WallPartSet& parts, UndoBase*& group);
+// The hoop writer with the parts' undo records in the given form: their settings (what the
+// program records) or their whole records as bytes (the former records, kept to check the first).
+bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatHoopSetting>& setter,
+                            const WallSet& walls, const WallPartSet& parts, UndoBase*& group);
 
 }  // namespace zel

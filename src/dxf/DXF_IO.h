@@ -454,6 +454,11 @@ public:
     // (dx_ifaceBlock::entityRoom); records for model space and those handed over by addEntity
     // are allocated on their own as before.
     bool entitiesAllocatedEach = false;
+    // The first form of blockContentBox's block lookup: every call sorts a copy of the document's
+    // blocks by name. Off: the sorted list is kept beside the document (under the mutex) and the
+    // blocks added since the last call are merged into it; any other change of the list makes it
+    // anew.
+    bool blockBoxesSortEach = false;
     std::set<int32_t> sectionCodesXU, sectionCodesXD, sectionCodesYL, sectionCodesYR;
     std::set<int32_t> cableBoxCodes, waterStopCodes, legendMarkCodes;
     std::set<std::string> cableBoxLayers, waterStopLayers;
@@ -468,6 +473,14 @@ public:
     bool blockSwitch = false;
 
 private:
+    // The blocks by name (stable: equal names in document order) as of the list `order`.
+    struct BlockNameIndex {
+        const void* data = nullptr;
+        std::vector<dx_ifaceBlock*> order, byName;
+    };
+    BlockNameIndex blockNameIndex_;
+    std::vector<dx_ifaceBlock*> blocksByNameLocked();
+
     std::pair<DRW_Insert*, dx_ifaceBlock*> openBlock(std::string_view name, const DRW_Coord& position,
                                                      std::string_view layer, bool insertIt);
     void endScopedBlock(dx_ifaceBlock* block);

@@ -1,5 +1,6 @@
 // The extent of a block's content, for sheet code that fits a drawn view into its area.
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -208,19 +209,55 @@ struct BoxWalk {
     }
 };
 
+bool blockNameLess(const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; }
+
 }  // namespace
+
+// A sheet measures every view it draws: sorting all the document's blocks for each would make
+// a document of a thousand sheets sort its blocks some thousand times. The blocks are only ever
+// appended, so the list sorted last time takes the new ones by a stable merge, which puts them
+// after the older blocks of their names, as a stable sort of the whole list would.
+std::vector<dx_ifaceBlock*> DXF_IO::blocksByNameLocked()
+{
+    BlockNameIndex& index = blockNameIndex_;
+    const auto& blocks = data->blocks;
+    auto from = blocks.begin();
+    bool appended = index.data == data.get() && index.order.size() <= blocks.size();
+    for (size_t i = 0; appended && i < index.order.size(); ++i, ++from)
+        appended = *from == index.order[i];
+    if (!appended) {
+        index.data = data.get();
+        index.order.assign(blocks.begin(), blocks.end());
+        index.byName = index.order;
+        std::stable_sort(index.byName.begin(), index.byName.end(), blockNameLess);
+    } else if (from != blocks.end()) {
+        std::vector<dx_ifaceBlock*> added(from, blocks.end());
+        index.order.insert(index.order.end(), added.begin(), added.end());
+        std::stable_sort(added.begin(), added.end(), blockNameLess);
+        std::vector<dx_ifaceBlock*> merged;
+        merged.reserve(index.byName.size() + added.size());
+        std::merge(index.byName.begin(), index.byName.end(), added.begin(), added.end(), std::back_inserter(merged),
+                   blockNameLess);
+        index.byName.swap(merged);
+    }
+    return index.byName;
+}
 
 bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double narrowWidth)
 {
     if (!block || !data)
         return false;
     std::vector<dx_ifaceBlock*> byName;
-    {
+    if (blockBoxesSortEach) {
+        {
+            std::lock_guard lock(mutex);
+            byName.assign(data->blocks.begin(), data->blocks.end());
+        }
+        std::stable_sort(byName.begin(), byName.end(), blockNameLess);
+    } else {
         std::lock_guard lock(mutex);
-        byName.assign(data->blocks.begin(), data->blocks.end());
+        byName = blocksByNameLocked();
     }
-    std::stable_sort(byName.begin(), byName.end(),
-                     [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
     BoxWalk walk{byName};
     if (narrowWidth > 0 && std::isfinite(narrowWidth))
         walk.narrowWidth = narrowWidth;

@@ -31,6 +31,21 @@ bool strictlyInside(float x, float z, const VORN::Vector3& m, const VORN::Vector
     return m.x < x && x < M.x && m.z < z && z < M.z;
 }
 
+// The move by the base point in a text group's own frame: in the plan only, as the copied lines
+// move (the base point's height is no part of the drawing). The group's texts keep their own
+// positions and only this is added: turning a text far from the origin into the plan and back
+// left a few millimetres on its height, which the drawing's reader flattens. What the turn
+// leaves where the move has nothing (the height, for the import's groups) is dropped.
+VORN::Vector3 groupShift(const VORN::Quaternion& q, const VORN::Vector3& b)
+{
+    VORN::Vector3 shift = q.Inverse() * VORN::Vector3(-b.x, 0, -b.z);
+    const float noise = 1e-6f * (std::fabs(b.x) + std::fabs(b.z));
+    for (float* c : {&shift.x, &shift.y, &shift.z})
+        if (std::fabs(*c) <= noise)
+            *c = 0;
+    return shift;
+}
+
 std::shared_ptr<Shape3D> newCopyEntity()
 {
     auto copy = makeShape3D();
@@ -179,6 +194,7 @@ std::vector<std::shared_ptr<TextBatch>> StrReferenceGraph::mergeTexts(const StrR
                 continue;
             // The group's own position is not added: the import makes its groups at the origin.
             const VORN::Quaternion q = group->getOrientation();
+            const VORN::Vector3 shift = groupShift(q, b);
             std::shared_ptr<TextBatch> copy;
             for (const auto& element : elements) {
                 const VORN::Vector3 p = q * element->position;
@@ -190,7 +206,7 @@ std::vector<std::shared_ptr<TextBatch>> StrReferenceGraph::mergeTexts(const StrR
                 }
                 auto text = copy->addText();
                 text->copyFrom(*element);
-                const VORN::Vector3 local = q.Inverse() * (p - b);
+                const VORN::Vector3 local = element->position + shift;
                 if (!local.positionEquals(text->position, 0.001f)) {
                     text->geometryDirty = true;
                     text->setPosition(local);

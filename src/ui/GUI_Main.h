@@ -157,7 +157,8 @@ public:
     GUI_Console* console() const { return console_; }
 
     void onUndoApplied(UndoBase* record) override;
-    void onUndoListChanged() override {}
+    // A record came or went: the floor tree lists the members as they are now (on the next frame).
+    void onUndoListChanged() override;
     void userEvent(const SDL_UserEvent&) override {}
     // The Delete key: "erase" through the command manager when something is selected and no
     // command is active; the registered panels hear of the change before and after.
@@ -446,6 +447,15 @@ public:
     // Something is hovered: an object, an overlay element, a bar, a truss bar or a line.
     bool hasHover() const;
     size_t hitCount() const;
+    // The row of the hit list the hover takes: 0, or the row of a bar of an opened slab panel that
+    // lies behind the panel's own body under the pointer.
+    size_t openedPanelPartRow() const;
+    // The console's hint for a press on a dimension whose label takes no edit (a slab region's
+    // panel width); empty where the ray meets none.
+    std::string fixedDimensionHintAt(const VORN::Ray& ray) const;
+    // The console's hint for a group opened by a double click (a slab region, a slab panel, one
+    // bar group of a panel); empty for other groups.
+    static std::string openingHint(const IsolationGroup& group);
 
     SelectionSet boxCandidates;
     IsolationStack isolationStack;

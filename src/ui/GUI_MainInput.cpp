@@ -529,8 +529,14 @@ bool GUI_Main::onViewportPress(const CEGUI::EventArgs& args)
         } else if (mode == 0) {
             // A press on a dimension's label may start dragging the dimension.
             VORN::Ray ray = pickRay;
-            if (buildPickRay(pointerX, pointerY, ray))
-                dimensionDrag.press(dimensionLabelAt(ray).get(), ray, pointerX, pointerY);
+            if (buildPickRay(pointerX, pointerY, ray)) {
+                const std::shared_ptr<GUIElement> label = dimensionLabelAt(ray);
+                dimensionDrag.press(label.get(), ray, pointerX, pointerY);
+                // A press on a dimension that takes no edit says which ones do.
+                if (!label)
+                    if (const std::string hint = fixedDimensionHintAt(ray); !hint.empty())
+                        consolePrint(hint, kConsoleHint, kConsoleBlack);
+            }
         }
         if (mode != kModeSlabSplit)
             startViewDrag();

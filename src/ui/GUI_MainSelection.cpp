@@ -12,6 +12,7 @@
 #include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PolylineRenderBuffers.h"
+#include "layout/DimBatch.h"
 #include "layout/DimItem.h"
 #include "model/BaseObject.h"
 #include "model/CollisionManager3.h"
@@ -29,11 +30,13 @@
 #include "render/RenderPackage.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
+#include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "ui/GUI_Base.h"
 #include "ui/GUI_Console.h"
 #include "ui/SelectionUndo.h"
 #include "vorn/core/Camera.h"
+#include "vorn/core/Plane.h"
 #include "vorn/core/SceneNode.h"
 
 namespace zel {
@@ -547,6 +550,71 @@ std::shared_ptr<GUIElement> GUI_Main::dimensionLabelAt(const VORN::Ray& ray) con
     return nullptr;
 }
 
+namespace {
+
+// Whether the ray meets the laid-out rectangle of a shown text element (its batch's node taken
+// into the world). Labels that take no edit have no pick mesh, so they are met here by hand.
+bool rayMeetsLabel(const TextElement& e, const VORN::Ray& ray)
+{
+    if (!e.visible || !e.hasContent())
+        return false;
+    const std::shared_ptr<TextBatch> batch = e.batch.lock();
+    VORN::SceneNode* node = batch ? batch->sceneNode() : nullptr;
+    const auto world = [&](float x, float y) {
+        const VORN::Vector3 local = e.position + e.scale * (e.orientation * VORN::Vector3(x, y, 0));
+        return node ? node->_getDerivedOrientation() * (node->_getDerivedScale() * local) + node->_getDerivedPosition()
+                    : local;
+    };
+    const VORN::Vector3 o = world(e.bounds[0], e.bounds[1]);
+    const VORN::Vector3 ex = world(e.bounds[2], e.bounds[1]) - o, ey = world(e.bounds[0], e.bounds[3]) - o;
+    const VORN::Vector3 normal = ex.crossProduct(ey);
+    if (normal.squaredLength() < 1e-12f)
+        return false;
+    const auto [hit, t] = ray.intersects(VORN::Plane(normal.normalisedCopy(), o));
+    if (!hit)
+        return false;
+    const VORN::Vector3 d = ray.getPoint(t) - o;
+    const float a = d.dotProduct(ex) / ex.squaredLength(), b = d.dotProduct(ey) / ey.squaredLength();
+    return a >= 0 && a <= 1 && b >= 0 && b <= 1;
+}
+
+void collectRegions(const BaseObject& object, std::vector<const Plate*>& out)
+{
+    for (const auto& child : object.getChildren()) {
+        if (!child || child->isRemoved())
+            continue;
+        if (child->getTypeFlag() == Plate::kTypeFlag) {
+            if (const auto* region = dynamic_cast<const Plate*>(child.get()))
+                out.push_back(region);
+        } else {
+            collectRegions(*child, out);
+        }
+    }
+}
+
+}  // namespace
+
+std::string GUI_Main::fixedDimensionHintAt(const VORN::Ray& ray) const
+{
+    // The panel widths of slab regions: their labels take no edit (the region's outline sets
+    // them), while the lengths and joints beside them are dragged or typed into.
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (!objects || !overlayItemsPickable)
+        return {};
+    std::vector<const Plate*> regions;
+    for (const auto& floor : objects->currentBuilding().floors)
+        if (floor && floor->isShownInHierarchy())
+            collectRegions(*floor, regions);
+    for (const Plate* region : regions) {
+        if (!region->panelDimensions || !region->isShownInHierarchy() || region->isGhosted())
+            continue;
+        for (const auto& item : region->panelDimensions->items())
+            if (item && item->label && !item->label->enabled && rayMeetsLabel(*item->label, ray))
+                return "板宽尺寸不可修改：拖动或双击板长、板缝尺寸重新切分板区域";
+    }
+    return {};
+}
+
 bool GUI_Main::queryHover(const VORN::Ray& ray, float tolerance, bool detailMeshes)
 {
     if (!objectsPickable && !overlayItemsPickable)
@@ -556,8 +624,40 @@ bool GUI_Main::queryHover(const VORN::Ray& ray, float tolerance, bool detailMesh
     hitList->clear();
     if (CollisionManager3* cm = CollisionManager3::getSingletonPtr())
         cm->pickObjects(*hitList, ray, detailMeshes, tolerance, false);
-    cycleIndex = 0;
-    return makeHoverRecord(0);
+    cycleIndex = int(openedPanelPartRow());
+    return makeHoverRecord(size_t(cycleIndex));
+}
+
+size_t GUI_Main::openedPanelPartRow() const
+{
+    // An opened slab panel is looked into: its bottom bars lie inside its concrete, whose faces
+    // come first along the ray, yet they are what the opening made pickable one by one. A bar of
+    // the opened panel further along the ray wins over the panel's own body.
+    if (!hitList || hitList->size() < 2 || isolationStack.empty() || !objectsPickable)
+        return 0;
+    const IsolationGroup& open = isolationStack.back();
+    const auto opened = [&](const BaseObject* o) {
+        return o && o->getTypeFlag() == subPlate::kTypeFlag &&
+               std::any_of(open.begin(), open.end(), [o](const auto& g) { return g.get() == o; });
+    };
+    const std::shared_ptr<BaseObject> first = (*hitList)[0].mesh ? (*hitList)[0].mesh->owner.lock() : nullptr;
+    if (!first || !opened(first.get()) || ((*hitList)[0].mesh && (*hitList)[0].mesh->ownerBatch.lock()))
+        return 0;
+    for (size_t row = 1; row < hitList->size(); ++row) {
+        const CollisionHit& h = (*hitList)[row];
+        const std::shared_ptr<BaseObject> object = h.mesh ? h.mesh->owner.lock() : nullptr;
+        if (!object || h.items.empty() || !isBarGroup(*object) || object->isMarked() || object->isLockedInHierarchy())
+            continue;
+        const std::shared_ptr<BaseObject> panel = object->getOwner().lock();
+        if (panel.get() != first.get())
+            continue;
+        const auto& group = static_cast<const RebarBatch&>(*object);
+        const std::vector<int32_t> at{int32_t(h.items.front().id)};
+        const auto bars = group.rebarLinesFromPickIndices(at);
+        if (!bars.empty() && !bars.begin()->second.empty())
+            return row;
+    }
+    return 0;
 }
 
 bool GUI_Main::makeHoverRecord(size_t row, SelectionSet* record)
@@ -889,19 +989,39 @@ void GUI_Main::isolateSelection(UndoBase** undoSlot, bool record)
         return;
     }
     IsolationGroup group;
-    for (const auto& o : selection.objects)
-        if (o && o->isMarked() && (!o->getChildren().empty() || isOpenableBarGroup(*o)))
-            group.push_back(o);
-    // Bars picked one by one inside an opened slab panel open the bar group they belong to.
     const IsolationGroup* open = isolationStack.empty() ? nullptr : &isolationStack.back();
+    const auto isOpen = [open](const BaseObject* object) {
+        return open && object &&
+               std::any_of(open->begin(), open->end(), [object](const auto& o) { return o.get() == object; });
+    };
+    const auto isIn = [](const IsolationGroup& g, const BaseObject* object) {
+        return std::any_of(g.begin(), g.end(), [object](const auto& o) { return o.get() == object; });
+    };
+    // A slab panel of an opened slab region: the region's opening took the whole-selection mark
+    // off its panels, yet a double click on one opens it as a double click on the region did.
+    const auto isPanelOfOpenRegion = [&](const BaseObject& o) {
+        if (o.getTypeFlag() != subPlate::kTypeFlag || isOpen(&o))
+            return false;
+        const std::shared_ptr<BaseObject> region = o.getOwner().lock();
+        return region && region->getTypeFlag() == Plate::kTypeFlag && isOpen(region.get());
+    };
+    for (const auto& o : selection.objects)
+        if (o && ((o->isMarked() && (!o->getChildren().empty() || isOpenableBarGroup(*o))) || isPanelOfOpenRegion(*o)))
+            group.push_back(o);
+    // Bars picked one by one inside an opened slab panel open the bar group they belong to; inside
+    // an opened slab region they open their panel first.
     const auto addPickedGroup = [&](BaseObject* owner) {
         if (!owner || !isOpenableBarGroup(*owner))
             return;
         const std::shared_ptr<BaseObject> panel = owner->getOwner().lock();
         if (!panel || panel->getTypeFlag() != subPlate::kTypeFlag)
             return;
-        const auto same = [owner](const std::shared_ptr<BaseObject>& o) { return o.get() == owner; };
-        if (std::any_of(group.begin(), group.end(), same) || (open && std::any_of(open->begin(), open->end(), same)))
+        if (isPanelOfOpenRegion(*panel)) {
+            if (!isIn(group, panel.get()))
+                group.push_back(panel);
+            return;
+        }
+        if (isIn(group, owner) || isOpen(owner))
             return;
         group.push_back(owner->shared_from_this());
     };
@@ -917,8 +1037,27 @@ void GUI_Main::isolateSelection(UndoBase** undoSlot, bool record)
         recordUndo(ModifyUndo2<IsolationStack>::make([this] { return isolationStack; },
                                                      [this](const IsolationStack& s) { setIsolationStack(s); }, {}),
                    undoSlot);
+    const std::string hint = record ? openingHint(group) : std::string();
     isolationStack.push_back(std::move(group));
     applyIsolation();
+    if (!hint.empty())
+        consolePrint(hint, kConsoleHint, kConsoleBlack);
+}
+
+std::string GUI_Main::openingHint(const IsolationGroup& group)
+{
+    // What the next double click opens, told where a user opens a slab step by step.
+    if (group.size() != 1 || !group.front())
+        return {};
+    const uint32_t type = group.front()->getTypeFlag();
+    if (type == Plate::kTypeFlag)
+        return "已打开板区域：双击其中的一块板打开该板，Esc 返回";
+    if (type == subPlate::kTypeFlag)
+        return "已打开板：单击选择其中的钢筋，双击一根钢筋单独打开它所在的钢筋组，Esc 返回";
+    if (type == RebarBatch::kTypeFlag && group.front()->getOwner().lock() &&
+        group.front()->getOwner().lock()->getTypeFlag() == subPlate::kTypeFlag)
+        return "已单独打开一组钢筋：输入 re（钢筋端点定位）将选中的钢筋裁剪或延长至边界，Esc 返回";
+    return {};
 }
 
 void GUI_Main::popIsolation(UndoBase** undoSlot, bool record)

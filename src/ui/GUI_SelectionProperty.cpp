@@ -2,6 +2,8 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
+
 #include "app/GraphicsSystem.h"
 #include "building/SelectionSet.h"
 #include "dialogs/GUI_BeamHeight.h"
@@ -24,6 +26,7 @@
 #include "foundation/LogBase.h"
 #include "model/BaseObject.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -113,7 +116,18 @@ SelectionPanelFlags SelectionPanelFlags::of(const SelectionSet& selection,
                 f.isolatedBarGroup = false;
         }
     }
-    f.barsChosen = singleGroupIsolated && !selection.rebarParts.empty();
+    // Bars picked one by one inside an opened slab panel are chosen bars as well: their
+    // properties show as when their group alone is open.
+    bool barsOfOpenedPanel = false;
+    if (!isolation.empty())
+        for (const auto& [bar, lines] : selection.rebarParts) {
+            const std::shared_ptr<BaseObject> panel = bar && bar->owner ? bar->owner->getOwner().lock() : nullptr;
+            barsOfOpenedPanel = barsOfOpenedPanel ||
+                                (panel && panel->getTypeFlag() == kPropPanel &&
+                                 std::any_of(isolation.back().begin(), isolation.back().end(),
+                                             [&](const auto& o) { return o.get() == panel.get(); }));
+        }
+    f.barsChosen = (singleGroupIsolated || barsOfOpenedPanel) && !selection.rebarParts.empty();
     f.barInfo = (objects.size() == 1 && objects.front() && objects.front()->getTypeFlag() == kPropBarGroup) || f.barsChosen;
     return f;
 }
@@ -130,8 +144,9 @@ GUI_SelectionProperty::GUI_SelectionProperty()
         consolePrint(std::string("无法读取界面文件 ") + kLayout + ": " + error.getMessage().c_str(), kConsoleError);
         return;
     }
-    // The slab split and speciality panels load their own windows.
-    for (const char* name : {"PlateSplit", "PlateSplitSubWin1", "PlateSplitSubWin2", "Speciality"})
+    // The slab split, speciality and bar panels load their own windows: the copies here would
+    // lie, unseen but shown, under the speciality row at the top of the column.
+    for (const char* name : {"PlateSplit", "PlateSplitSubWin1", "PlateSplitSubWin2", "Speciality", "RebarEdit", "RebarInfo"})
         if (root->isChild(name))
             manager->destroyWindow(root->getChild(name));
     root->setHorizontalAlignment(CEGUI::HA_LEFT);

@@ -5,6 +5,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -14,6 +15,8 @@
 #include "model/ObjectManager.h"
 #include "model/UndoRecords.h"
 #include "model/UndoStack.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "recognition/SearchResult.h"
 #include "stair/Stair.h"
 #include "ui/DialogScopes.h"
@@ -46,6 +49,26 @@ bool switchOn(CEGUI::Window* window)
 {
     auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(window);
     return !toggle || toggle->isSelected();
+}
+
+// Rows of the bars and truss bars picked one by one inside an opened slab panel: they are no
+// objects of a category, so choosing such a row keeps them picked.
+constexpr int32_t kPickedBarsRow = -4;
+constexpr int32_t kPickedTrussRow = -5;
+
+// "钢筋Φ8" for picked bars of one diameter, "钢筋" for several diameters.
+std::string pickedBarsName(const SelectionSet& selection)
+{
+    long diameter = -1;
+    for (const auto& [bar, lines] : selection.rebarParts) {
+        if (!bar)
+            continue;
+        const long d = std::lround(double(bar->radius) * 2000.0);
+        if (diameter >= 0 && d != diameter)
+            return "钢筋";
+        diameter = d;
+    }
+    return diameter > 0 ? "钢筋Φ" + std::to_string(diameter) : "钢筋";
 }
 
 std::string countText(int64_t n)
@@ -253,6 +276,13 @@ void GUI_Speciality::rebuild(bool take)
     }
     if (rows > 1)
         addRow(selectionCategoryName(kAllCategory).asUTF8() + countText(int64_t(held_.size())), kAllCategory);
+    if (const GUI_Main* main = GUI_Main::getSingletonPtr()) {
+        const SelectionSet& picked = main->selection;
+        if (!picked.rebarParts.empty())
+            addRow(pickedBarsName(picked) + countText(int64_t(picked.rebarParts.size())), kPickedBarsRow);
+        if (!picked.trussParts.empty())
+            addRow("桁架筋" + countText(int64_t(picked.trussParts.size())), kPickedTrussRow);
+    }
     updating = before;
 }
 
@@ -264,8 +294,13 @@ bool GUI_Speciality::onCategoriesChosen()
     const int phase = specialityPhase();
     SelectionSet record;
     const Switches on = switches();
+    const GUI_Main* shown = GUI_Main::getSingletonPtr();
     for (TreeView_Item* row : collectSelectedTreeItems(list_->items)) {
         const int32_t id = int32_t(row->userData);
+        if (id == kPickedBarsRow && shown)
+            record.rebarParts = shown->selection.rebarParts;
+        if (id == kPickedTrussRow && shown)
+            record.trussParts = shown->selection.trussParts;
         for (const auto& object : held_) {
             if (!object || !passes(*object, on))
                 continue;

@@ -12,6 +12,7 @@
 #include "beam/BeamInstallOrder.h"
 #include "command/CommandManager.h"
 #include "dialogs/GUI_AnimationController.h"
+#include "dialogs/GUI_AppointReference.h"
 #include "dialogs/GUI_AutoSaveSet.h"
 #include "dialogs/GUI_BendRebar.h"
 #include "dialogs/GUI_ConflictListManager.h"
@@ -735,6 +736,9 @@ void ToolBar_Function::act(const Row& row, CEGUI::Window*)
             std::vector<std::shared_ptr<BaseObject>> held;
             if (objects)
                 held = objects->currentBuilding().floors;
+            // The manager's "退出" goes back to the phase the user came from.
+            if (main->appointReference && system && system->workPhase != 5)
+                main->appointReference->returnPhase = system->workPhase;
             main->switchPhase(5);
         }
         break;

@@ -26,6 +26,7 @@
 #include "wallpart/WallBarPositions.h"
 #include "wallpart/WallPartBarSlots.h"
 #include "wallpart/WallPartBodyMesh.h"
+#include "wallpart/WallPartSettingsState.h"
 #include "wallpart/WeightReduceLayout.h"
 #include "wallpart/subwall_WeightReduce.h"
 #include "wallpart/subwall_beam.h"
@@ -878,6 +879,153 @@ void subwall_base::recordStateUndo(UndoBase*& group)
                                                       [self, part](const std::string& text) { part->restoreStateText(text); },
                                                       std::string());
     addToPartUndoGroup(group, record);
+}
+
+void subwall_base::captureOwnSettings(WallPartSettingsState& /*state*/) const {}
+void subwall_base::restoreOwnSettings(const WallPartSettingsState& /*state*/) {}
+
+namespace {
+
+// Whether the group's record keeps the bar (removed bars and laid bars without lines are left out).
+bool barIsSaved(const RebarData& bar)
+{
+    return !bar.removed && (bar.kindFlag == RebarKind::Hoop || !bar.shape.lines.empty());
+}
+
+bool sameEnd(const std::shared_ptr<RebarData::EndPointProperty>& now,
+             const std::shared_ptr<const RebarData::EndPointProperty>& kept)
+{
+    if (!now || !kept)
+        return !now && !kept;
+    return *now == *kept;
+}
+
+}  // namespace
+
+WallPartSettingsState subwall_base::settingsState() const
+{
+    WallPartSettingsState state;
+    state.size = size;
+    state.blocks = weightReduceBlockStates();
+    captureOwnSettings(state);
+    std::vector<RebarBatch*> groups;
+    collectRebarBatches(groups);
+    state.barGroups.resize(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (!groups[g])
+            continue;
+        WallPartBarGroupState& kept = state.barGroups[g];
+        kept.present = true;
+        std::lock_guard lock(groups[g]->mutex);
+        kept.overrides = std::any_of(groups[g]->rebars.begin(), groups[g]->rebars.end(), [](const auto& bar) {
+            return bar && (bar->extraEndPoints[0] || bar->extraEndPoints[1]) && barIsSaved(*bar);
+        });
+        if (!kept.overrides)
+            continue;
+        kept.kinds.reserve(groups[g]->rebars.size());
+        for (const auto& bar : groups[g]->rebars) {
+            if (!bar || !barIsSaved(*bar))
+                continue;
+            if (bar->extraEndPoints[0] || bar->extraEndPoints[1]) {
+                WallPartBarEnds ends;
+                ends.index = uint32_t(kept.kinds.size());
+                for (int i = 0; i < 2; ++i)
+                    if (bar->extraEndPoints[i])
+                        ends.ends[i] = std::make_shared<const RebarData::EndPointProperty>(*bar->extraEndPoints[i]);
+                kept.ends.push_back(std::move(ends));
+            }
+            kept.kinds.push_back(bar->kindFlag);
+        }
+    }
+    return state;
+}
+
+// The bars are not brought back: the rebuild this marks lays them from the restored settings. Each
+// group gets the list its record would load (the saved bars' kinds in order, with their overrides),
+// made of its own saved bars where the kinds agree, since the layouts reuse bars by their place.
+void subwall_base::restoreSettingsState(const WallPartSettingsState& state)
+{
+    restoreOwnSettings(state);
+    if (!(size == state.size))
+        size = state.size;
+    if (weightReduceBlockStates() != state.blocks)
+        setWeightReduceBlockStates(state.blocks);
+    std::vector<RebarBatch*> groups;
+    collectRebarBatches(groups);
+    for (size_t g = 0; g < groups.size() && g < state.barGroups.size(); ++g) {
+        const WallPartBarGroupState& kept = state.barGroups[g];
+        if (!kept.present || !groups[g])
+            continue;
+        RebarBatch& batch = *groups[g];
+        std::vector<std::shared_ptr<RebarData>> now;
+        {
+            std::lock_guard lock(batch.mutex);
+            now = batch.rebars;
+        }
+        if (!kept.overrides) {
+            for (const auto& bar : now)
+                if (bar && (bar->extraEndPoints[0] || bar->extraEndPoints[1])) {
+                    bar->extraEndPoints[0].reset();
+                    bar->extraEndPoints[1].reset();
+                    bar->rebuildPending = true;
+                }
+            continue;
+        }
+        std::vector<std::shared_ptr<RebarData>> list;
+        list.reserve(kept.kinds.size());
+        size_t from = 0;
+        for (int32_t kind : kept.kinds) {
+            while (from < now.size() && (!now[from] || !barIsSaved(*now[from])))
+                ++from;
+            if (from < now.size() && now[from]->kindFlag == kind)
+                list.push_back(now[from++]);
+            else
+                list.push_back(batch.createRebarData(kind));
+        }
+        size_t nextEnds = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const WallPartBarEnds* ends =
+                nextEnds < kept.ends.size() && kept.ends[nextEnds].index == i ? &kept.ends[nextEnds++] : nullptr;
+            RebarData& bar = *list[i];
+            for (int e = 0; e < 2; ++e) {
+                const std::shared_ptr<const RebarData::EndPointProperty> want = ends ? ends->ends[e] : nullptr;
+                if (!sameEnd(bar.extraEndPoints[e], want)) {
+                    bar.extraEndPoints[e] = want ? std::make_shared<RebarData::EndPointProperty>(*want) : nullptr;
+                    bar.rebuildPending = true;
+                }
+            }
+        }
+        bool same = list.size() == now.size();
+        for (size_t i = 0; same && i < list.size(); ++i)
+            same = list[i] == now[i];
+        if (!same) {
+            {
+                std::lock_guard lock(batch.mutex);
+                batch.rebars = std::move(list);
+            }
+            batch.markRenderDataDirty();
+        }
+    }
+    markRenderDataDirty();
+    markBarsDirty();
+}
+
+void subwall_base::recordSettingsUndo(UndoBase*& group)
+{
+    std::shared_ptr<BaseObject> self = shared_from_this();
+    auto* part = static_cast<subwall_base*>(self.get());
+    UndoBase* record = ModifyUndo2<WallPartSettingsState>::make(
+        [self, part] { return part->settingsState(); },
+        [self, part](const WallPartSettingsState& state) { part->restoreSettingsState(state); }, WallPartSettingsState());
+    addToPartUndoGroup(group, record);
+}
+
+void subwall_base::recordPartUndo(UndoBase*& group, PartUndoForm form)
+{
+    if (form == PartUndoForm::Settings)
+        recordSettingsUndo(group);
+    else
+        recordStateUndo(group);
 }
 
 void subwall_base::dirtyBeamPartsForEdit(UndoBase*& group)

@@ -24,6 +24,7 @@ class RebarBatch;
 class UndoBase;
 class Wall_prefab3D;
 class subwall_WeightReduce;
+struct WallPartSettingsState;
 
 class AnchorPlateBatch;
 
@@ -61,6 +62,10 @@ struct WeightReduceBlockState {
     std::string name;
     bool operator==(const WeightReduceBlockState&) const = default;
 };
+
+// How a part's edit is kept for undo: its whole record as bytes, or the settings its bars follow
+// from (see WallPartSettingsState).
+enum class PartUndoForm { Bytes, Settings };
 
 // The colour of the bar colour table (components 0..1); index outside the table gives index 0.
 std::array<float, 3> wallPartBarColour(int index);
@@ -151,6 +156,13 @@ public:
     // laying again).
     std::string stateText();
     void restoreStateText(const std::string& text);
+    // The part's settings state, and its restore (which marks the wall's parts for new bars).
+    WallPartSettingsState settingsState() const;
+    void restoreSettingsState(const WallPartSettingsState& state);
+    // Records the part's settings state into the undo group slot, as recordStateUndo does its
+    // record.
+    void recordSettingsUndo(UndoBase*& group);
+    void recordPartUndo(UndoBase*& group, PartUndoForm form);
     // The blocks as undo keeps them, and their restore (blocks reused from the end of the list).
     std::vector<WeightReduceBlockState> weightReduceBlockStates() const;
     void setWeightReduceBlockStates(const std::vector<WeightReduceBlockState>& states);
@@ -220,6 +232,9 @@ public:
     uint32_t equalGroupMark = 0;
 
 protected:
+    // The kind's own settings records into the state, and back.
+    virtual void captureOwnSettings(WallPartSettingsState& state) const;
+    virtual void restoreOwnSettings(const WallPartSettingsState& state);
     // The record of the base part alone (kinds that add fields write it inside their envelope).
     void saveBase(ArchiveWriter& writer) const;
     void loadBase(Loader& loader, int32_t version);

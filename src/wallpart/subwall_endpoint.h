@@ -24,7 +24,8 @@ public:
     void makeStateUndo(UndoBase*& group, uint64_t changeMask) override;
     // The settings dialog's edit: takes both records (undoable); false when nothing changed or
     // without a wall.
-    bool applySettings(const subwall_flatHoopSetting& hoop, const subwall_endpointSetting2& own, UndoBase*& group);
+    bool applySettings(const subwall_flatHoopSetting& hoop, const subwall_endpointSetting2& own, UndoBase*& group,
+                       PartUndoForm form = PartUndoForm::Bytes);
     // Vertical bars, edge bars and hoops, in this order (each stage once per raise of its flag).
     void generateRebars() override;
 
@@ -76,6 +77,8 @@ public:
     std::shared_ptr<subwall_flatHoopSetting> hoopSetting;
 
 private:
+    void captureOwnSettings(WallPartSettingsState& state) const override;
+    void restoreOwnSettings(const WallPartSettingsState& state) override;
     // The non-load-bearing wall's bars with anchor devices: one set per run of segments, laid by
     // the member that heads the run.
     void layoutAnchorBars(const subwall_mainSetting& main, const subwall_flatHoopSetting& hoop,

@@ -14,6 +14,7 @@
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallBarPositions.h"
 #include "wallpart/WallHoopLevels.h"
+#include "wallpart/WallPartSettingsState.h"
 #include "wallpart/subwall_beam.h"
 #include "wallpart/subwall_endpoint.h"
 #include "wallpart/subwall_endpointSetting2.h"
@@ -58,8 +59,29 @@ RebarData::EndPointProperty plainEnd(float first)
 
 // ---- settings ---------------------------------------------------------------------------------------
 
+void subwall_endpoint::captureOwnSettings(WallPartSettingsState& state) const
+{
+    state.hoop = *hoopSetting;
+    state.endpoint = *setting;
+}
+
+// The records never store their dirty index; it stays as it is, as a reload of the record leaves it.
+void subwall_endpoint::restoreOwnSettings(const WallPartSettingsState& state)
+{
+    if (state.hoop) {
+        const int32_t dirty = hoopSetting->dirtyIndex;
+        *hoopSetting = *state.hoop;
+        hoopSetting->dirtyIndex = dirty;
+    }
+    if (state.endpoint) {
+        const int32_t dirty = setting->dirtyIndex;
+        *setting = *state.endpoint;
+        setting->dirtyIndex = dirty;
+    }
+}
+
 bool subwall_endpoint::applySettings(const subwall_flatHoopSetting& hoop, const subwall_endpointSetting2& own,
-                                     UndoBase*& group)
+                                     UndoBase*& group, PartUndoForm form)
 {
     std::shared_ptr<Wall_prefab3D> wall = owningWall();
     if (!wall || !wall->mainSetting)
@@ -71,7 +93,7 @@ bool subwall_endpoint::applySettings(const subwall_flatHoopSetting& hoop, const 
         differs(own.verticalRebarRadius, setting->verticalRebarRadius))
         dirtyBeamPartsForEdit(group);
     recordWallRegenerationUndo(group);
-    recordStateUndo(group);
+    recordPartUndo(group, form);
     *hoopSetting = hoop;
     *setting = own;
     hoopSetting->dirtyIndex = -1;

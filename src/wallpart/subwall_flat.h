@@ -22,7 +22,8 @@ public:
     float getRebarWeight() const override;
     // The settings dialog's edit: takes both records (undoable); false when nothing changed or
     // without a wall.
-    bool applySettings(const subwall_flatHoopSetting& hoop, const subwall_flatSetting2& flat, UndoBase*& group);
+    bool applySettings(const subwall_flatHoopSetting& hoop, const subwall_flatSetting2& flat, UndoBase*& group,
+                       PartUndoForm form = PartUndoForm::Bytes);
     // Vertical bars, edge bars, hoops, tie bars and truss bars, in this order.
     void generateRebars() override;
 
@@ -59,6 +60,8 @@ public:
     int32_t spareCount = 0;
 
 private:
+    void captureOwnSettings(WallPartSettingsState& state) const override;
+    void restoreOwnSettings(const WallPartSettingsState& state) override;
     void layoutStaggeredBars();
     void layoutZonedBars();
     void layoutEdgeBars();

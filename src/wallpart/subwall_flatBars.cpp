@@ -17,6 +17,7 @@
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallBarPositions.h"
 #include "wallpart/WallHoopLevels.h"
+#include "wallpart/WallPartSettingsState.h"
 #include "wallpart/subwall_beam.h"
 #include "wallpart/subwall_endpoint.h"
 #include "wallpart/subwall_endpointSetting2.h"
@@ -76,8 +77,29 @@ float neighbourBarOffset(const subwall_base* member, bool atEnd)
     return atEnd ? L - (e + float(int(gaps)) * s) : e;
 }
 
+void subwall_flat::captureOwnSettings(WallPartSettingsState& state) const
+{
+    state.hoop = *hoopSetting;
+    state.flat = *flatSetting;
+}
+
+// The records never store their dirty index; it stays as it is, as a reload of the record leaves it.
+void subwall_flat::restoreOwnSettings(const WallPartSettingsState& state)
+{
+    if (state.hoop) {
+        const int32_t dirty = hoopSetting->dirtyIndex;
+        *hoopSetting = *state.hoop;
+        hoopSetting->dirtyIndex = dirty;
+    }
+    if (state.flat) {
+        const int32_t dirty = flatSetting->dirtyIndex;
+        *flatSetting = *state.flat;
+        flatSetting->dirtyIndex = dirty;
+    }
+}
+
 bool subwall_flat::applySettings(const subwall_flatHoopSetting& hoop, const subwall_flatSetting2& flat,
-                                 UndoBase*& group)
+                                 UndoBase*& group, PartUndoForm form)
 {
     std::shared_ptr<Wall_prefab3D> wall = owningWall();
     if (!wall || !wall->mainSetting)
@@ -98,7 +120,7 @@ bool subwall_flat::applySettings(const subwall_flatHoopSetting& hoop, const subw
         !near(flat.verticalRebarRadius_Bold, now.verticalRebarRadius_Bold, 0.0001f))
         dirtyBeamPartsForEdit(group);
     recordWallRegenerationUndo(group);
-    recordStateUndo(group);
+    recordPartUndo(group, form);
     *hoopSetting = hoop;
     *flatSetting = flat;
     hoopSetting->dirtyIndex = -1;

@@ -3,9 +3,15 @@
 // blocks are only made at save.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "dxf/DXF_IO.h"
+#include "dxf/dx_data.h"
 #include "dxf/dx_ifaceBlock.h"
 #include "dxfrw/DRW_Entities.h"
 
@@ -45,6 +51,106 @@ TEST(BlockContentBox, NestedInsertsTextsAndSymbolsMadeAtSave)
     DXF_IO::BlockScope empty = doc.beginBlock({}, Vector3(0, 0, 0), "0", false);
     empty.end();
     EXPECT_FALSE(doc.blockContentBox(empty.block(), box));
+}
+
+// The boxes with the sorted block list kept between calls are those of sorting a copy of the
+// blocks for each call: seeded documents growing between the measures, block names repeated (the
+// first block of a name is the one inserted), inserts of blocks not made yet, and blocks put into
+// the list by other means than appending (the list is then sorted anew).
+TEST(BlockContentBox, KeptSortedListGivesTheBoxesOfSortingEachTime)
+{
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+        std::uniform_real_distribution<float> c(-3000, 3000);
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+        std::vector<const dx_ifaceBlock*> drawn;
+        for (int round = 0; round < 30; ++round) {
+            const int adding = 1 + pick(4);
+            for (int b = 0; b < adding; ++b) {
+                const std::string name = "N" + std::to_string(pick(12));
+                if (pick(8) == 0) {
+                    // Put at the front of the list by hand, as no writer does.
+                    auto* block = new dx_ifaceBlock;
+                    block->name = name;
+                    doc.data->blocks.push_front(block);
+                    continue;
+                }
+                DXF_IO::BlockScope scope = doc.beginBlock(name, Vector3(c(rng), c(rng), 0), "0", false);
+                const int entities = 1 + pick(5);
+                for (int e = 0; e < entities; ++e) {
+                    const Vector3 p(c(rng), c(rng), 0);
+                    if (pick(3) == 0) {
+                        DRW_Insert* insert = doc.addInsert(p, "0", "N" + std::to_string(pick(14)),
+                                                           0.5f + 0.5f * float(pick(4)), 0.0f, Vector3(0, 0, 1));
+                        if (insert)
+                            insert->angle = 0.3 * pick(10);
+                    } else {
+                        doc.addLine(p, p + Vector3(c(rng), c(rng), 0), "0", "BYLAYER", 256);
+                    }
+                }
+                scope.end();
+                drawn.push_back(scope.block());
+            }
+            for (const dx_ifaceBlock* block : drawn) {
+                double kept[4] = {0, 0, 0, 0}, sorted[4] = {0, 0, 0, 0};
+                doc.blockBoxesSortEach = false;
+                const bool a = doc.blockContentBox(block, kept);
+                doc.blockBoxesSortEach = true;
+                const bool b = doc.blockContentBox(block, sorted);
+                ASSERT_EQ(a, b) << "round " << round << ", block " << block->name;
+                for (int i = 0; i < 4; ++i)
+                    ASSERT_EQ(kept[i], sorted[i]) << "round " << round << ", block " << block->name << ", side " << i;
+            }
+            doc.blockBoxesSortEach = false;
+        }
+    }
+}
+
+// Eight threads drawing views that insert shared blocks and measuring each view as they go (the
+// kept list grows under them) get the boxes a second measure on one thread gets.
+TEST(BlockContentBox, ViewsMeasuredOnEightThreadsWhileOthersDraw)
+{
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+    for (int k = 0; k < 4; ++k) {
+        DXF_IO::BlockScope shared = doc.beginBlock("S" + std::to_string(k), Vector3(0, 0, 0), "0", false);
+        doc.addLine(Vector3(0, 0, 0), Vector3(100.0f * float(k + 1), 50, 0), "0", "BYLAYER", 256);
+    }
+    constexpr int kThreads = 8, kViews = 40;
+    std::vector<std::vector<std::pair<const dx_ifaceBlock*, std::array<double, 4>>>> measured(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&doc, &measured, t] {
+            std::mt19937 rng(uint32_t(t) + 1);
+            std::uniform_real_distribution<float> c(-2000, 2000);
+            for (int v = 0; v < kViews; ++v) {
+                DXF_IO::BlockScope view =
+                    doc.beginBlock("V" + std::to_string(t) + "_" + std::to_string(v), Vector3(0, 0, 0), "0", false);
+                doc.addLine(Vector3(c(rng), c(rng), 0), Vector3(c(rng), c(rng), 0), "0", "BYLAYER", 256);
+                doc.addInsert(Vector3(c(rng), c(rng), 0), "0", "S" + std::to_string(v % 4), 1.0f, 0.0f, Vector3(0, 0, 1));
+                if (v > 0)
+                    doc.addInsert(Vector3(c(rng), c(rng), 0), "0", "V" + std::to_string(t) + "_" + std::to_string(v - 1),
+                                  0.5f, 0.0f, Vector3(0, 0, 1));
+                view.end();
+                std::array<double, 4> box{};
+                if (doc.blockContentBox(view.block(), box.data()))
+                    measured[size_t(t)].push_back({view.block(), box});
+            }
+            doc.closeThreadBlocks();
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(measured[size_t(t)].size(), size_t(kViews));
+        for (const auto& [block, box] : measured[size_t(t)]) {
+            std::array<double, 4> again{};
+            ASSERT_TRUE(doc.blockContentBox(block, again.data()));
+            EXPECT_EQ(box, again) << block->name;
+        }
+    }
 }
 
 }  // namespace

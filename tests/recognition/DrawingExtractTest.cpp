@@ -13,6 +13,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
+#include "vorn/core/Quaternion.h"
 
 namespace zel {
 namespace {
@@ -107,6 +108,36 @@ TEST(DrawingExtract, TextsInsideTheRangeMoveToTheBasePoint)
     EXPECT_EQ(texts[0]->text.asUTF8(), "IN");
     EXPECT_EQ(texts[0]->position, Vector3(4, 0, 3));
     EXPECT_EQ(floor.textCategories[3], std::vector<std::shared_ptr<TextBatch>>{made[0]});
+}
+
+// Texts of an imported drawing (its groups turned into the floor plane, their texts at height 0)
+// far from the origin, copied to a base point with and without a height of its own: the copies
+// stand at height 0 too, moved in the plan only, as the copied lines are.
+TEST(DrawingExtract, CopiedTextsStayInTheirGroupsPlane)
+{
+    VORN::Quaternion imported;
+    imported.FromAxes(Vector3::UNIT_X, Vector3::NEGATIVE_UNIT_Z, Vector3::UNIT_Y);
+    struct Case {
+        Vector3 local, base;
+    };
+    for (const Case& c : {Case{{30.125f, -15003.1f, 0}, {0.25f, 0, 0.5f}}, Case{{-33.2f, 15004.3f, 0}, {1, 0.5f, -2}},
+                          Case{{3, -4, 0}, {0, -3.2f, 0}}}) {
+        SCOPED_TRACE(testing::Message() << c.local.x << " " << c.local.y << " base y " << c.base.y);
+        StrReferenceGraph source;
+        auto group = TextBatch::create();
+        group->setOrientation(imported);
+        group->addText()->setPosition(c.local);
+        source.textLayerMap["T"] = {group};
+        StrReferenceGraph floor;
+        const auto made =
+            floor.mergeTexts(source, c.base, Vector3(-1e5f, -1, -1e5f), Vector3(1e5f, 1, 1e5f), false);
+        ASSERT_EQ(made.size(), 1u);
+        const auto texts = made[0]->snapshot();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->position.z, 0.0f);
+        EXPECT_NEAR(texts[0]->position.x, c.local.x - c.base.x, 0.002f);
+        EXPECT_NEAR(texts[0]->position.y, c.local.y + c.base.z, 0.002f);
+    }
 }
 
 TEST(DrawingExtract, CopiesKeepTheirOwnLinksAndDoublingMovesByTheWidth)

@@ -266,7 +266,8 @@ TEST_F(MainWindowSelection, IsolationLockAndChildlessSelection)
 }
 
 // A bar group has no child objects, its bars are records it draws: one holding bars opens like a
-// member with children, and bars picked one by one inside a panel open their own group.
+// member with children, and bars picked one by one open their panel inside an opened slab region,
+// then their own group inside the opened panel.
 TEST_F(MainWindowSelection, BarGroupsOfAPanelOpenOnTheirOwn)
 {
     auto member = addMember(0x80000, 0);
@@ -285,12 +286,18 @@ TEST_F(MainWindowSelection, BarGroupsOfAPanelOpenOnTheirOwn)
     main->isolateSelection(nullptr, true);
     ASSERT_EQ(main->isolationStack.size(), 1u);
 
-    // A bar picked inside the opened member opens its group alone.
+    // A bar picked inside the opened region opens its panel; picked again inside the opened
+    // panel, its group alone.
     SelectionSet picked;
     picked.rebarParts[bar] = {0};
     main->setSelection(picked, nullptr, false, false);
     main->isolateSelection(nullptr, true);
     ASSERT_EQ(main->isolationStack.size(), 2u);
+    ASSERT_EQ(main->isolationStack.back().size(), 1u);
+    EXPECT_EQ(main->isolationStack.back().front(), panel);
+    main->setSelection(picked, nullptr, false, false);
+    main->isolateSelection(nullptr, true);
+    ASSERT_EQ(main->isolationStack.size(), 3u);
     ASSERT_EQ(main->isolationStack.back().size(), 1u);
     EXPECT_EQ(main->isolationStack.back().front(), bars);
     EXPECT_TRUE(others->isGhosted());
@@ -300,7 +307,7 @@ TEST_F(MainWindowSelection, BarGroupsOfAPanelOpenOnTheirOwn)
     // A bar of the opened group opens nothing more.
     main->setSelection(picked, nullptr, false, false);
     main->isolateSelection(nullptr, true);
-    EXPECT_EQ(main->isolationStack.size(), 2u);
+    EXPECT_EQ(main->isolationStack.size(), 3u);
 
     // Selected as a whole, a group holding bars opens; an empty one does not.
     main->endIsolation();
@@ -318,9 +325,11 @@ TEST_F(MainWindowSelection, BarGroupsOfAPanelOpenOnTheirOwn)
     main->isolateSelection(nullptr, true);
     main->setSelection(picked, nullptr, false, false);
     main->isolateSelection(nullptr, true);
-    ASSERT_EQ(main->isolationStack.size(), 2u);
+    main->setSelection(picked, nullptr, false, false);
+    main->isolateSelection(nullptr, true);
+    ASSERT_EQ(main->isolationStack.size(), 3u);
     undo.undo();
-    EXPECT_EQ(main->isolationStack.size(), 1u);
+    EXPECT_EQ(main->isolationStack.size(), 2u);
 }
 
 // Escape with an empty selection, no command and mode 0 steps out of one isolation level; with

@@ -196,7 +196,7 @@ TEST_F(SampleProjectWindow, TreeLabelsShowFloorsAndMemberRowsSelectAndFrame)
     // Every shown row (the member rows among them) clicked once and twice, and a drag from each
     // row to the one below; each found again by its text, since the clicks before may have
     // rebuilt the rows.
-    // A selection rebuilds the rows folded: 1F and its panels are unfolded again.
+    // 1F and its panels unfolded, should a row have folded them.
     const auto unfold = [&] {
         for (const char* text : {"1F (3D)", "板"})
             for (const auto& i : tree().items) {

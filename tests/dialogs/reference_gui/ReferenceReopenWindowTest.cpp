@@ -1,14 +1,15 @@
 // A drawing added through the reference-drawing manager, the project saved by Ctrl+S and the
 // program started again: the test program runs the first half, then itself again as a fresh
-// process on the same start folder for the second. The first half, by clicks on the window under
-// a virtual X server: "function/referencepicmgr", "AddReference" with the drawing written by
-// python3-ezdxf (the file dialog scripted), the floor's row, its range by two clicks in the view
-// and its base point by one, "Determine", "Exit"; the recognition page (chosen in code, as the
-// floor table's floor is added); Ctrl+S; the process ends. The second half
-// opens the project by a click on its card of the start page, switches the reference drawings on
-// by their alias typed in the command line (as "底图" does) and finds the added drawing there:
-// the floor's base point, the drawing's name, box and lines as the first half left them, and
-// every line of it on the screen. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+// process on the same start folder for the second. The first half, by clicks and keys on the
+// window under a virtual X server: "手动建模" and "添加标准层" on "图层设置",
+// "function/referencepicmgr", "AddReference" with the drawing written by python3-ezdxf (its path
+// typed into the desktop's open dialog), the floor's row, its range by two clicks in the view and
+// its base point by one, "Determine", "Exit"; the recognition page by "构件设置"; Ctrl+S, the
+// project's name typed into the desktop's save dialog; the process ends. The second half opens
+// the project by a click on its card of the start page, ticks 底图 on the 功能 page (unfolded by
+// "»" when it stands on the page's covered second row) and finds the added drawing there: the
+// floor's base point, the drawing's name, box and lines as the first half left them, and every
+// line of it on the screen. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
@@ -19,6 +20,7 @@
 #include "FreshProcess.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
+#include "app/WindowProjectFrontEnd.h"
 #include "dialogs/GUI_AppointReference.h"
 #include "dialogs/GUI_ProjectFile.h"
 #include "floor/FloorLayer.h"
@@ -65,13 +67,26 @@ protected:
         ASSERT_NE(button, nullptr);
         click(button);
     }
-    // A line typed into the main window's command line, then Return.
-    void typeLine(const std::string& text)
+    // 底图 on the 功能 page, where the manager is: at this window's width it stands on the page's
+    // second row, which the view covers until "»" unfolds the page.
+    void tickReferencePicture()
     {
-        apptest::xdotool({"windowfocus", "--sync", mainX});
-        apptest::xdotool({"type", "--delay", "20", text});
-        apptest::xdotool({"key", "Return"});
-        frames(1);
+        ToolBarManager* ribbon = ToolBarManager::instance();
+        ASSERT_NE(ribbon, nullptr);
+        CEGUI::Window* page = ribbon->findWindow("function");
+        ASSERT_NE(page, nullptr);
+        for (const auto& [tab, p] : ribbon->tabButtons())
+            if (p == page)
+                click(tab);
+        ASSERT_TRUE(framesUntil([&] { return page->isEffectiveVisible(); }));
+        if (CEGUI::Window* more = ribbon->showMoreButton(); more && more->isEffectiveVisible()) {
+            click(more);
+            ASSERT_TRUE(framesUntil([&] { return !more->isEffectiveVisible(); }));
+        }
+        CEGUI::Window* box = main->mainMenu->control("SharedWin_0/ReferencePicture");
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isEffectiveVisible());
+        click(box);
     }
 };
 
@@ -138,11 +153,10 @@ TEST_F(ReferenceReopenWindow, OpensTheProjectFromTheStartPage)
     main = GUI_Main::getSingletonPtr();
     frames(10);
     EXPECT_EQ(system->workPhase, 1);
-    const uint64_t before = objects.viewFlags;
-    typeLine("vc");
-    ASSERT_TRUE(framesUntil([&] { return objects.viewFlags != before; }, 20000)) << consoleText();
+    ASSERT_EQ(objects.viewFlags & 0x4, 0u);
+    ASSERT_NO_FATAL_FAILURE(tickReferencePicture());
+    ASSERT_TRUE(framesUntil([&] { return (objects.viewFlags & 0x4) != 0; }, 20000)) << consoleText();
     frames(10);
-    EXPECT_NE(objects.viewFlags & 0x4, 0u);
     const FloorLayer& floor = *floorWithDrawing();
     EXPECT_EQ(addedDrawingsOf(floor), testsupport::readFileBytes(fs::path(given[0]) / kPrintName));
     const auto [shown, all] = displayedItems(floor);
@@ -177,18 +191,25 @@ TEST_F(ReferenceReopenWindow, AddsTheDrawingAndSaves)
     lines >> word >> cornerX >> cornerY;
     ASSERT_EQ(word, "corner") << out;
 
-    // One floor, as the floor table of phase 0 adds it.
-    main->switchPhase(0);
-    frames(10);
+    // One floor, by "手动建模" and "添加标准层" of the floor table on the 功能 page's "图层设置".
     ObjectManager& objects = ObjectManager::getSingleton();
-    objects.currentBuilding().addFloor(1);
+    ASSERT_NO_FATAL_FAILURE(clickRibbonItem("function", "function/layersetting"));
+    ASSERT_TRUE(framesUntil([&] { return system->workPhase == 0 && layers->isVisible(); }, 20000)) << consoleText();
+    frames(5);
+    click(layers->findWindow("ModelType_1"));
+    ASSERT_TRUE(framesUntil([&] { return layers->findWindow("AddStandardLayer")->isEffectiveVisible(); }, 20000));
+    click(layers->findWindow("AddStandardLayer"));
+    ASSERT_TRUE(framesUntil([&] { return objects.currentBuilding().floors.size() == 1; }, 20000)) << consoleText();
     frames(5);
     GUI_AppointReference& panel = *main->appointReference;
     ASSERT_NO_FATAL_FAILURE(clickRibbonItem("function", "function/referencepicmgr"));
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
+    // The desktop's open dialog, the drawing's path typed into it.
+    files.typing = true;
     files.answers = {std::vector<std::string>{dxf.string()}};
     click(panel.manager->getChild("ManagerLayer")->getChild("AddReference"));
-    ASSERT_TRUE(framesUntil([&] { return panel.temporaryReference != nullptr; }, 20000)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return panel.temporaryReference != nullptr; }, 60000))
+        << consoleText() << (files.faults.empty() ? std::string() : files.faults.front());
     ASSERT_EQ(panel.floorRows.size(), 1u);
     // The import centres the drawing: its corner (smallest x, largest y) tells by how much.
     const VORN::Aabb box = panel.temporaryDrawing->boundingBox();
@@ -211,18 +232,26 @@ TEST_F(ReferenceReopenWindow, AddsTheDrawingAndSaves)
     ASSERT_TRUE(framesUntil([&] { return !floor.furtherReferenceDrawings.empty(); }, 20000)) << consoleText();
     click(panel.manager->getChild("ManagerLayer")->getChild("Exit"));
     ASSERT_TRUE(framesUntil([&] { return !panel.isVisible(); }, 20000));
-    // The recognition page, where the floors' drawings are shown.
-    main->switchPhase(1);
+    // The recognition page ("构件设置"), where the floors' drawings are shown.
+    ASSERT_NO_FATAL_FAILURE(clickRibbonItem("function", "function/widgetsetting"));
+    ASSERT_TRUE(framesUntil([&] { return system->workPhase == 1; }, 20000)) << consoleText();
     frames(10);
     const std::string added = addedDrawingsOf(floor);
     ASSERT_NE(added.find(" lines"), std::string::npos) << added;
 
-    // Saved by Ctrl+S under the name a save-as dialog gave it; then this process ends.
+    // Saved by Ctrl+S: the new project has no name yet, so the desktop's save dialog (the
+    // program's own file dialogs from here) asks for one and the name is typed into it; then
+    // this process ends.
     const fs::path project = folder / "参照图.kvtx";
-    system->projectPath = project.string();
+    ASSERT_TRUE(system->projectPath.empty()) << system->projectPath;
+    system->setProjectFrontEnd(std::make_unique<WindowProjectFrontEnd>(*window));
+    files.answers = {std::vector<std::string>{project.string()}};
     pressKeys("ctrl+s");
-    ASSERT_TRUE(framesUntil([&] { return fs::exists(project); }, 20000)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return fs::exists(project); }, 60000))
+        << consoleText() << (files.faults.empty() ? std::string() : files.faults.front());
     frames(5);
+    EXPECT_TRUE(files.faults.empty()) << files.faults.front();
+    EXPECT_EQ(system->projectPath, project.string());
     testsupport::writeFileBytes(folder / kPrintName, added);
 }
 

@@ -197,8 +197,21 @@ protected:
         const VORN::Vector3 middle = node->_getFullTransformUpdated().inverse() * box.getCenter();
         int px = 0, py = 0;
         ASSERT_TRUE(pixelOf(*region, middle, px, py));
-        pointerTo(px, py);
-        frames(10);
+        // The right click opens the menu of what the view finds under the pointer: it waits until
+        // the program has the pointer there and finds the region (its panels may still be laid
+        // out again after the settings changed, and their pick data with them).
+        GUI_Main& main = GUI_Main::getSingleton();
+        const auto regionUnderPointer = [&] {
+            for (std::shared_ptr<BaseObject> o = main.selection.hoveredObject; o; o = o->getOwner().lock())
+                if (o == region)
+                    return true;
+            return false;
+        };
+        int step = 0;
+        ASSERT_TRUE(framesUntil([&] {
+            pointerTo(px + (step++ % 2), py);
+            return main.pointerX == px + ((step - 1) % 2) && main.pointerY == py && regionUnderPointer();
+        }, 30000)) << "the region is never found under the pointer";
         apptest::xdotool({"click", "3"});
         GUI_PopupMenu* menu = GUI_PopupMenu::instance();
         ASSERT_NE(menu, nullptr);

@@ -3,6 +3,7 @@
 #include "os/FileReplacer.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,4 +136,52 @@ TEST(FileReplacerTest, AnUncommittedTemporaryFileIsRemoved)
     }
     EXPECT_EQ(entriesIn(dir.path()), 1u);
     EXPECT_EQ(readFileBytes(file), "old");
+}
+
+// A replacement of a small and of a large old file, committed with the sync and by a writer that
+// synced its own descriptor: the target holds the new bytes with the old mode, nothing else is
+// left in the folder, and a reader that had the old file open reads it whole to its end.
+TEST(FileReplacerTest, EveryCommitReplacesTheWholeFileAndLeavesTheOldOneToItsReaders)
+{
+    testsupport::TempDir dir;
+    const fs::path file = dir.path() / "sheets.dxf";
+    struct Case {
+        size_t oldSize;
+        bool synced;
+    };
+    const Case cases[] = {{0, false}, {3000, true}, {40u << 20, false}, {40u << 20, true}};
+    char fill = 'a';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.oldSize) + (c.synced ? " bytes, synced by the writer" : " bytes"));
+        const std::string before(c.oldSize, fill++);
+        writeFileBytes(file, before);
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        const int reader = ::open(file.c_str(), O_RDONLY);
+        ASSERT_GE(reader, 0);
+        const std::string after = "new " + std::to_string(c.oldSize);
+        {
+            FileReplacer replacer(file.string());
+            const int fd = replacer.createTemp();
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, after.data(), after.size()), ssize_t(after.size()));
+            if (c.synced)
+                ASSERT_EQ(::fsync(fd), 0);
+            ASSERT_EQ(::close(fd), 0);
+            ASSERT_TRUE(c.synced ? replacer.commitSynced() : replacer.commit());
+        }
+        EXPECT_EQ(readFileBytes(file), after);
+        EXPECT_EQ(modeOf(file), 0640u);
+        EXPECT_EQ(entriesIn(dir.path()), 1u);
+        std::string old(c.oldSize, '\0');
+        size_t got = 0;
+        while (got < old.size()) {
+            const ssize_t n = ::pread(reader, old.data() + got, old.size() - got, off_t(got));
+            if (n <= 0)
+                break;
+            got += size_t(n);
+        }
+        ::close(reader);
+        EXPECT_EQ(got, before.size());
+        EXPECT_TRUE(old == before);
+    }
 }

@@ -118,13 +118,6 @@ std::map<std::string, int> geometryOf(const std::string& window)
     return g;
 }
 
-void clickAt(int x, int y)
-{
-    apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-    ::usleep(150000);
-    apptest::xdotool({"click", "1"});
-}
-
 // The drawing's lines and texts: dark grey on the view's light grey (notices in colour are not).
 bool isDrawn(const unsigned char* c)
 {
@@ -163,6 +156,13 @@ protected:
     std::string output() const { return testsupport::readFileBytes(out()); }
     fs::path out() const { return start.path() / "kvta.txt"; }
     size_t echoed(const std::string& text) const { return apptest::countEchoed(out(), "console", text); }
+    // A click once the program has taken the pointer's move there (its window echoes the
+    // pointer), so that the click meets what lies under the pointer.
+    void clickAt(int x, int y)
+    {
+        EXPECT_TRUE(apptest::pointTo(out(), x, y)) << "the pointer's move to " << x << "," << y << " was not taken";
+        apptest::xdotool({"click", "1"});
+    }
 
     testsupport::TempDir start;
     fs::path project = start.path() / "stairs.kvtx";
@@ -198,7 +198,8 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
 
     // The stair page (the seventh tab, 52 pixels each from x 4), then its first button.
     clickAt(g["X"] + 4 + 52 * 6 + 26, g["Y"] + 12);
-    ::usleep(400000);
+    // The page's button row drawn before its first button is clicked.
+    ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"] + 24, 600, 30, 20000));
     clickAt(g["X"] + 35, g["Y"] + 24 + 15);
     const std::string dialog = apptest::findWindow("按剖面创建楼梯", 30000);
     ASSERT_FALSE(dialog.empty()) << output();
@@ -231,7 +232,6 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
             const size_t before = echoed(echo);
             if (!apptest::focusWindow(dialog))
                 continue;
-            ::usleep(200000);
             clickAt(d["X"] + x, top + y);
             if (apptest::waitForEcho(out(), "console", echo, before + 1, 5000))
                 return true;
@@ -245,7 +245,6 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
     const auto assign = [&](int button, const std::vector<std::pair<float, float>>& points) {
         ASSERT_TRUE(press(button, 87, kPrompts.at(button))) << output();
         ASSERT_TRUE(apptest::focusWindow(opened));
-        ::usleep(200000);
         for (const auto& [x, y] : points) {
             const size_t before = echoed("指定成功......");
             clickAt(sx(x), sy(y));
@@ -256,9 +255,8 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
     // Typed values: a storey height beyond 10 m is refused; the stair width is taken.
     const auto typeInto = [&](int x, int y, const std::string& value) {
         ASSERT_TRUE(apptest::focusWindow(dialog));
-        ::usleep(200000);
+        // The keys follow the click in the X server's order: the box has taken the press first.
         clickAt(d["X"] + x, top + y);
-        ::usleep(300000);
         // The box's text goes key by key (the edit box knows no select-all key).
         apptest::xdotool({"key", "End"});
         for (int i = 0; i < 8; ++i)
@@ -270,9 +268,10 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
     typeInto(339, 255, "20000");
     EXPECT_TRUE(apptest::waitForEcho(out(), "console", "输入的数据有误，请重新输入......", refusals + 1, 10000)) << output();
     typeInto(339, 119, "2600");
-    ::usleep(300000);
-    EXPECT_EQ(echoed("输入的数据有误，请重新输入......"), refusals + 1) << output();
     assign(223, {{2000, 0}});
+    // The width was taken before the button pressed after it (the program takes the events in
+    // their order): no second refusal.
+    EXPECT_EQ(echoed("输入的数据有误，请重新输入......"), refusals + 1) << output();
     assign(339, {{0, 4000}, {4400, 4000}});
     assign(455, {{600, 100}, {3680, 1550}, {600, 3000}, {3680, 4450}, {600, 5700}});
     assign(571, {{1150, 100}, {3180, 1550}, {1150, 3000}});
@@ -330,9 +329,9 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
     bool placing = false;
     for (int attempt = 0; attempt < 3 && !placing; ++attempt) {
         ASSERT_TRUE(apptest::focusWindow(dialog));
-        ::usleep(200000);
         clickAt(d["X"] + 415, top + 22);
-        ::usleep(1500000);
+        // The created stairs drawn in the view before placing starts.
+        ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 30000));
         apptest::shoot("stair_section_created.png");
         const size_t started = echoed("请先指定定位基点"), refused = echoed("先创建楼梯......");
         clickAt(d["X"] + 575, top + 22);
@@ -344,13 +343,13 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
     ASSERT_TRUE(apptest::focusWindow(opened));
     const int cx = g["X"] + 380, cy = g["Y"] + 500;
     clickAt(cx, cy);
-    ::usleep(300000);
-    apptest::xdotool({"mousemove", "--sync", std::to_string(cx + 150), std::to_string(cy)});
-    ::usleep(500000);
+    // The direction's preview follows the pointer once the program has taken its move.
+    ASSERT_TRUE(apptest::pointTo(out(), cx + 150, cy)) << output();
+    ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 30000));
     apptest::shoot("stair_section_turning.png");
     clickAt(cx + 150, cy);
     ASSERT_TRUE(apptest::waitForEcho(out(), "console", "完成按剖面创建楼梯", 1, 20000)) << output();
-    ::usleep(1500000);
+    ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 30000));
     apptest::shoot("stair_section_placed.png");
 
     // Saved and read back: one stair on each floor layer.

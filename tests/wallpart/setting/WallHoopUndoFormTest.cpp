@@ -1,0 +1,254 @@
+// The hoop edit keeps each part's settings for undo instead of its whole record with every bar.
+// Seeded random hoop, edge-member and wall-body edits, bar end overrides, undo and redo, run once
+// with the settings records and once with the former byte records: after every step (the parts
+// rebuilt in a random order, as the frame update may) each part saves the same bytes either way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../SyntheticWalls.h"
+#include "dialogs/WallSettingAccess.h"
+#include "foundation/ArchiveWriter.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectRecordText.h"
+#include "model/UndoStack.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "render/SceneNodePool.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/SceneManager.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/WallSettingFields.h"
+#include "wallpart/subwall_endpoint.h"
+#include "wallpart/subwall_endpointSetting2.h"
+#include "wallpart/subwall_flat.h"
+#include "wallpart/subwall_flatHoopSetting.h"
+#include "wallpart/subwall_flatSetting2.h"
+
+using namespace zel;
+
+namespace hoopundo {
+
+class WallHoopUndoForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = std::make_unique<VORN::Root>();
+        scene = root->createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "hoop undo");
+        setModelScene(scene);
+        manager = std::make_unique<ObjectManager>();
+        stack = std::make_unique<UndoStack>();
+    }
+    void TearDown() override
+    {
+        stack.reset();
+        manager.reset();
+        releaseDeferredSceneObjects();
+        setModelScene(nullptr);
+        clearSceneNodePool();
+    }
+
+    std::unique_ptr<VORN::Root> root;
+    VORN::SceneManager* scene = nullptr;
+    std::unique_ptr<ObjectManager> manager;
+    std::unique_ptr<UndoStack> stack;
+};
+
+std::vector<subwall_base*> partsOf(const Wall_prefab3D& wall)
+{
+    std::vector<subwall_base*> out;
+    for (const auto& segment : wall.segments)
+        for (subwall_base* part : segment->parts)
+            out.push_back(part);
+    return out;
+}
+
+// The part's record as the project file keeps it, with the identity numbers of the part, its
+// children and its bars' end devices left out (they name objects, and the two runs make their own).
+std::string partBytes(subwall_base& part)
+{
+    std::vector<std::pair<LoadableIDObject*, std::pair<uint32_t, int64_t>>> ids;
+    auto clear = [&ids](LoadableIDObject* object) {
+        ids.push_back({object, {object->runtimeId, object->uniqueId}});
+        object->runtimeId = 0;
+        object->uniqueId = 0;
+    };
+    std::vector<BaseObject*> objects{&part};
+    for (size_t i = 0; i < objects.size(); ++i)
+        for (const auto& child : objects[i]->getChildren())
+            if (child)
+                objects.push_back(child.get());
+    for (BaseObject* object : objects)
+        clear(object);
+    std::vector<RebarBatch*> groups;
+    part.collectRebarBatches(groups);
+    for (RebarBatch* group : groups)
+        if (group)
+            for (const auto& bar : group->copyRebarList(false)) {
+                for (const auto* plate : {&bar->startPlate, &bar->endPlate})
+                    if (*plate)
+                        clear(plate->get());
+                for (const auto& plate : bar->extraPlates)
+                    if (plate)
+                        clear(plate.get());
+            }
+    const std::string bytes = saveObjectToString(part);
+    for (auto& [object, id] : ids) {
+        object->runtimeId = id.first;
+        object->uniqueId = id.second;
+    }
+    return bytes;
+}
+
+void rebuild(Wall_prefab3D& wall, std::mt19937& random)
+{
+    std::vector<subwall_base*> parts = partsOf(wall);
+    std::shuffle(parts.begin(), parts.end(), random);
+    for (subwall_base* part : parts)
+        part->regenerate();
+    wall.regenerate();
+}
+
+// One run of the seeded history; every entry is the parts' bytes after one step, with the step.
+struct Snapshot {
+    std::string step;
+    std::vector<std::string> parts;
+};
+
+std::vector<Snapshot> runHistory(UndoStack& stack, int type, unsigned seed, PartUndoForm form)
+{
+    const FloatFieldSpec<subwall_flatHoopSetting>* hoopFields[] = {hoopSettingFields().floatField("hoopSpacing"),
+                                                                   hoopSettingFields().floatField("hoopRadius"),
+                                                                   hoopSettingFields().floatField("hoopOutExtendRight")};
+    const FloatFieldSpec<subwall_endpointSetting2>* endFields[] = {
+        endpointSettingFields().floatField("verticalBarSpacing"),
+        endpointSettingFields().floatField("verticalBarRadius")};
+    const FloatFieldSpec<subwall_flatSetting2>* flatFields[] = {
+        flatSettingFields().floatField("verticalBarSpacingBold"), flatSettingFields().floatField("verticalBarRadiusBold")};
+    const std::vector<float> hoopValues[] = {{0.1f, 0.15f, 0.2f}, {0.004f, 0.005f, 0.006f}, {0.0f, 0.05f, 0.1f}};
+    const std::vector<float> endValues[] = {{0.1f, 0.15f, 0.2f}, {0.007f, 0.008f, 0.01f}};
+    const std::vector<float> flatValues[] = {{0.15f, 0.2f, 0.3f}, {0.006f, 0.007f, 0.008f}};
+
+    stack.reset();
+    wallfixture::SyntheticWallOptions options;
+    options.type = type;
+    options.layout = seed % 2 ? "EBEBE" : "EBBEWE";
+    options.seed = seed;
+    auto wall = wallfixture::makeSyntheticWall(options);
+    std::mt19937 random(seed * 104729u + unsigned(type));
+    auto pick = [&random](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };
+    rebuild(*wall, random);
+    const std::vector<subwall_base*> parts = partsOf(*wall);
+    std::vector<subwall_base*> members, bodies;
+    for (subwall_base* part : parts)
+        (part->kind == subwall_base::kEndpoint ? members : bodies).push_back(part);
+    const WallSet walls{wall};
+    std::vector<Snapshot> out;
+    for (int step = 0; step < 36; ++step) {
+        std::string what;
+        switch (pick(8)) {
+        case 0:
+        case 1:
+        case 2: {
+            const size_t f = pick(3);
+            const float value = hoopValues[f][pick(3)];
+            auto set = [field = hoopFields[f], value](subwall_flatHoopSetting& h) { return field->set(h, value); };
+            UndoBase* group = nullptr;
+            if (pick(2)) {
+                applyToHoopsRecordedAs(form, set, walls, {}, group);
+                what = "hoop edit of the wall";
+            } else {
+                auto part = std::static_pointer_cast<subwall_base>(parts[pick(parts.size())]->shared_from_this());
+                applyToHoopsRecordedAs(form, set, {}, {part}, group);
+                what = "hoop edit of one part";
+            }
+            break;
+        }
+        case 3: {
+            const size_t f = pick(2);
+            const float value = endValues[f][pick(3)];
+            auto member = std::static_pointer_cast<subwall_base>(members[pick(members.size())]->shared_from_this());
+            applyToEndpoints([field = endFields[f], value](subwall_endpointSetting2& s) { return field->set(s, value); },
+                             {}, {member});
+            what = "edge member edit";
+            break;
+        }
+        case 4: {
+            const size_t f = pick(2);
+            const float value = flatValues[f][pick(3)];
+            auto body = std::static_pointer_cast<subwall_base>(bodies[pick(bodies.size())]->shared_from_this());
+            applyToFlats([field = flatFields[f], value](subwall_flatSetting2& s) { return field->set(s, value); }, {},
+                         {body});
+            what = "wall body edit";
+            break;
+        }
+        case 5: {
+            // A user's end override on one bar of a part, which only the bar carries.
+            subwall_base* part = parts[pick(parts.size())];
+            std::vector<RebarBatch*> groups;
+            part->collectRebarBatches(groups);
+            groups.erase(std::remove(groups.begin(), groups.end(), nullptr), groups.end());
+            what = "bar end override";
+            if (groups.empty())
+                break;
+            const auto bars = groups[pick(groups.size())]->copyRebarList(false);
+            if (bars.empty())
+                break;
+            RebarData::EndPointProperty end;
+            end.type = 1;
+            end.extension = 0.05f * float(1 + pick(4));
+            if (pick(2))
+                bars[pick(bars.size())]->setEndExtraProperty(end);
+            else
+                bars[pick(bars.size())]->setStartExtraProperty(end);
+            break;
+        }
+        case 6:
+            stack.undo();
+            what = "undo";
+            break;
+        default:
+            stack.redo();
+            what = "redo";
+            break;
+        }
+        // Some steps follow each other before the frame update rebuilds anything.
+        if (pick(3) == 0 && what != "undo" && what != "redo")
+            continue;
+        rebuild(*wall, random);
+        Snapshot snap;
+        snap.step = "step " + std::to_string(step) + " (" + what + ")";
+        for (subwall_base* part : parts)
+            snap.parts.push_back(partBytes(*part));
+        out.push_back(std::move(snap));
+    }
+    return out;
+}
+
+}  // namespace hoopundo
+
+using hoopundo::WallHoopUndoForm;
+
+TEST_F(WallHoopUndoForm, SettingsRecordsGiveBackThePartsTheByteRecordsGaveBack)
+{
+    for (int type : {0, 1, 2, 3})
+        for (unsigned seed = 1; seed <= 10; ++seed) {
+            SCOPED_TRACE("wall type " + std::to_string(type) + ", seed " + std::to_string(seed));
+            const std::vector<hoopundo::Snapshot> oracle = hoopundo::runHistory(*stack, type, seed, PartUndoForm::Bytes);
+            const std::vector<hoopundo::Snapshot> got = hoopundo::runHistory(*stack, type, seed, PartUndoForm::Settings);
+            ASSERT_EQ(oracle.size(), got.size());
+            for (size_t s = 0; s < oracle.size(); ++s) {
+                ASSERT_EQ(oracle[s].step, got[s].step);
+                ASSERT_EQ(oracle[s].parts.size(), got[s].parts.size());
+                for (size_t p = 0; p < oracle[s].parts.size(); ++p)
+                    ASSERT_TRUE(oracle[s].parts[p] == got[s].parts[p])
+                        << oracle[s].step << ": part " << p << " saves " << got[s].parts[p].size() << " bytes, the byte records "
+                        << oracle[s].parts[p].size();
+            }
+        }
+}
