@@ -1,5 +1,7 @@
 #include "os/FileDialog.h"
 
+#include "os/DialogFocus.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -128,11 +130,17 @@ std::vector<std::string> zenityArguments(const FileDialogRequest& request)
     }
     if (!request.title.empty())
         args.push_back("--title=" + request.title);
+    // A suggested name never carries a folder of its own: it names a file in the start folder.
+    std::string name;
+    if (request.kind == FileDialogRequest::Kind::Save && request.suggestedName.find('/') == std::string::npos)
+        name = request.suggestedName;
     if (!request.startFolder.empty()) {
         std::string folder = request.startFolder;
         if (folder.back() != '/')
             folder += '/';
-        args.push_back("--filename=" + folder);
+        args.push_back("--filename=" + folder + name);
+    } else if (!name.empty()) {
+        args.push_back("--filename=" + name);
     }
     for (const FileFilter& filter : request.filters) {
         // zenity separates patterns with blanks; ours come separated by ";".
@@ -162,7 +170,10 @@ std::optional<std::vector<std::string>> runZenityFileDialog(const FileDialogRequ
         return std::nullopt;
     std::string out;
     const FreedPointer freed;
-    if (runProgramCapture(zenity, zenityArguments(request), &out) != 0)
+    DialogFocusKeeper focus;
+    const int status = runProgramCapture(zenity, zenityArguments(request), &out);
+    focus.stop();
+    if (status != 0)
         return std::nullopt;
     std::vector<std::string> paths = splitLines(out);
     if (paths.empty())

@@ -148,7 +148,7 @@ bool AnimationWiring::chooseVideoFile(ProjectFrontEnd& frontEnd, std::string& pa
     }();
     const std::string start = getSettingValue(currentUserName(), kVideoFolderKey);
     std::string chosen;
-    if (!frontEnd.showFileDialog(filter, chosen, true, start.empty() ? nullptr : start.c_str()))
+    if (!frontEnd.showFileDialog(filter, chosen, true, start.empty() ? nullptr : start.c_str(), {"保存视频", {}}))
         return false;
     const std::string folder = std::filesystem::path(chosen).parent_path().string();
     if (!folder.empty())

@@ -36,6 +36,20 @@ namespace zel {
 
 namespace {
 
+// The name a save dialog offers for the project: its file's name without the extension, which
+// the save adds ("新项目" before the first save, the window title's name). Without an extension
+// the dialog selects the whole name, so a name typed over it, with or without ".kvtx", replaces
+// it rather than landing before a kept ".kvtx".
+std::string suggestedProjectName(const std::string& projectPath)
+{
+    if (projectPath.empty())
+        return "新项目";
+    std::string name = fileNameOf(projectPath);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+
 constexpr const char* kDamagedMessage = "文件已损坏，打开文件失败!";
 constexpr const char* kSavedMessage = "保存成功!";
 constexpr const char* kSaveFailedMessage = "保存失败!";
@@ -130,7 +144,7 @@ bool GraphicsSystem::openProjectDialog()
     const std::string filter = dialogFilter({{"KVTX Project(*.kvtx)", "*.kvtx"}, {"KVTT Project(*.raw)", "*.raw"}});
     const std::string start = userSetting("PathProject");
     std::string path;
-    if (!frontEnd_->showFileDialog(filter, path, false, start.empty() ? nullptr : start.c_str()))
+    if (!frontEnd_->showFileDialog(filter, path, false, start.empty() ? nullptr : start.c_str(), {"打开项目", {}}))
         return true;
     const std::string folder = folderOf(path);
     if (!folder.empty())
@@ -439,7 +453,8 @@ bool GraphicsSystem::saveProjectAs()
     const std::string filter = dialogFilter({{"KVTX Project(*.kvtx)", "*.kvtx"}});
     const std::string start = userSetting("PathSaveAsProject");
     std::string path;
-    if (!frontEnd_->showFileDialog(filter, path, true, start.empty() ? nullptr : start.c_str()))
+    if (!frontEnd_->showFileDialog(filter, path, true, start.empty() ? nullptr : start.c_str(),
+                                   {"保存项目", suggestedProjectName(projectPath)}))
         return false;
     if (!hasExtensionIgnoringCase(path, ".kvtx"))
         path += ".kvtx";
@@ -655,6 +670,9 @@ void GraphicsSystem::runPendingProjectAction()
     case kActionNewProject:
         startNewProject();
         frontEnd_->showLayerSettingPanel();
+        // The new project is drawn in the view: the start page, which phase 0 and the empty
+        // layer panel bring up, would cover it.
+        frontEnd_->hideStartPage();
         pendingAction = kActionNone;
         break;
     default:

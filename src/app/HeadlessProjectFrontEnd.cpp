@@ -3,8 +3,9 @@
 namespace zel {
 
 bool HeadlessProjectFrontEnd::showFileDialog(const std::string& filter, std::string& outPath, bool save,
-                                             const char* startFolder)
+                                             const char* startFolder, const FileDialogWords& words)
 {
+    dialogWords.push_back(words);
     calls.emplace_back("showFileDialog");
     fileDialogs.push_back({filter, save, startFolder ? std::optional<std::string>(startFolder) : std::nullopt});
     if (fileDialogAnswers.empty())

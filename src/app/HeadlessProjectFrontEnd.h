@@ -25,7 +25,8 @@ public:
         std::optional<std::string> startFolder;
     };
 
-    bool showFileDialog(const std::string& filter, std::string& outPath, bool save, const char* startFolder) override;
+    bool showFileDialog(const std::string& filter, std::string& outPath, bool save, const char* startFolder,
+                        const FileDialogWords& words = {}) override;
     bool browseForProjectFolder(std::string& outFolder, const std::string& title) override;
     void showMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
     void setWindowTitle(const std::string& title) override;
@@ -53,6 +54,7 @@ public:
     std::vector<std::string> calls;
     std::vector<MessageBoxCall> messageBoxes;
     std::vector<FileDialogCall> fileDialogs;
+    std::vector<FileDialogWords> dialogWords;  // what each dialog said, in order
     std::vector<std::string> folderTitles;
     std::string windowTitle;
 };

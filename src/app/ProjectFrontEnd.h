@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "foundation/FileDialogs.h"
+
 namespace zel {
 
 struct ViewportPicture;
@@ -19,9 +21,9 @@ public:
 
     // File dialog for one file. The filter is a list of description and pattern pairs, each
     // ended by a zero byte, the list ended by another zero byte. startFolder may be null (the
-    // last dialog folder is used then). False when cancelled.
-    virtual bool showFileDialog(const std::string& filter, std::string& outPath, bool save,
-                                const char* startFolder) = 0;
+    // last dialog folder is used then); words: its title and suggested name. False when cancelled.
+    virtual bool showFileDialog(const std::string& filter, std::string& outPath, bool save, const char* startFolder,
+                                const FileDialogWords& words = {}) = 0;
     // Folder picker; false when cancelled.
     virtual bool browseForProjectFolder(std::string& outFolder, const std::string& title) = 0;
     // Modal message box with an OK button.

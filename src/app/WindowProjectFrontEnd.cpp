@@ -12,9 +12,9 @@
 namespace zel {
 
 bool WindowProjectFrontEnd::showFileDialog(const std::string& filter, std::string& outPath, bool save,
-                                           const char* startFolder)
+                                           const char* startFolder, const FileDialogWords& words)
 {
-    return zel::showFileDialog(filter, outPath, save, startFolder);
+    return zel::showFileDialog(filter, outPath, save, startFolder, words);
 }
 
 bool WindowProjectFrontEnd::browseForProjectFolder(std::string& outFolder, const std::string& title)
@@ -35,7 +35,11 @@ void WindowProjectFrontEnd::setWindowTitle(const std::string& title) { window_.s
 void WindowProjectFrontEnd::hideStartPage()
 {
     // Saves call this too: a page already hidden is left alone.
-    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile && main->projectFile->visible)
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main || !main->projectFile)
+        return;
+    main->projectFile->leftForAProject = true;
+    if (main->projectFile->visible)
         main->projectFile->setVisible(false);
 }
 

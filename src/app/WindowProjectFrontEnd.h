@@ -15,7 +15,8 @@ public:
 
     explicit WindowProjectFrontEnd(AppWindow& window) : window_(window) {}
 
-    bool showFileDialog(const std::string& filter, std::string& outPath, bool save, const char* startFolder) override;
+    bool showFileDialog(const std::string& filter, std::string& outPath, bool save, const char* startFolder,
+                        const FileDialogWords& words = {}) override;
     bool browseForProjectFolder(std::string& outFolder, const std::string& title) override;
     void showMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
     void setWindowTitle(const std::string& title) override;

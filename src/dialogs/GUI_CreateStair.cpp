@@ -135,6 +135,7 @@ GUI_CreateStair::GUI_CreateStair()
         row.riser = child("mStepComp_height");
         row.count = child("mStepComp_count");
         row.sign = child("mMultiSymble");
+        row.countSign = child("mMultiSymbleCount");
         row.remove = child("mStepComp_deltebutton");
         // Tab walks the row edits of every block (the clones subscribe when they are made).
         for (CEGUI::Window* edit : {row.tread, row.riser, row.count})

@@ -83,7 +83,8 @@ public:
         CEGUI::Window* tread = nullptr;
         CEGUI::Window* riser = nullptr;
         CEGUI::Window* count = nullptr;
-        CEGUI::Window* sign = nullptr;
+        CEGUI::Window* sign = nullptr;       // the "×" between tread and riser
+        CEGUI::Window* countSign = nullptr;  // the "×" between riser and count
         CEGUI::Window* remove = nullptr;
     };
     struct FlightStepBlock {

@@ -141,6 +141,7 @@ void GUI_CreateStair::addStepRow(FlightStepBlock& block)
     row.riser = cloneTemplateWidget(2, model.riser, block.background);
     row.count = cloneTemplateWidget(2, model.count, block.background);
     row.sign = cloneTemplateWidget(1, model.sign, block.background);
+    row.countSign = cloneTemplateWidget(1, model.countSign, block.background);
     row.remove = cloneTemplateWidget(3, model.remove, block.background);
     block.rows.push_back(row);
 }
@@ -212,7 +213,7 @@ void GUI_CreateStair::layoutStepTable(const StepTexts& texts, const stairSetting
         for (size_t r = 0; r < block.rows.size(); ++r) {
             StepRowWidgets& w = block.rows[r];
             const bool shown = r < rows.size();
-            for (CEGUI::Window* window : {w.tread, w.riser, w.count, w.sign, w.remove})
+            for (CEGUI::Window* window : {w.tread, w.riser, w.count, w.sign, w.countSign, w.remove})
                 if (window)
                     window->setVisible(shown);
             if (w.remove && r == 0)
@@ -223,6 +224,7 @@ void GUI_CreateStair::layoutStepTable(const StepTexts& texts, const stairSetting
             for (CEGUI::Window* window : {w.tread, w.riser, w.count, w.remove})
                 placeStepWidget(window, rowY);
             placeStepWidget(w.sign, rowY + 2.0f);
+            placeStepWidget(w.countSign, rowY + 2.0f);
             setStepText(w.tread, rows[r][0]);
             setStepText(w.riser, rows[r][1]);
             setStepText(w.count, rows[r][2]);

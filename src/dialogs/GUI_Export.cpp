@@ -150,7 +150,8 @@ GUI_Export::GUI_Export()
     entries.chooseImageFile = [](std::string& file) {
         GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
         return graphics &&
-               graphics->frontEnd().showFileDialog(std::string("JPG文件(*.jpg)\0*.jpg\0\0", 24), file, true, nullptr);
+               graphics->frontEnd().showFileDialog(std::string("JPG文件(*.jpg)\0*.jpg\0\0", 24), file, true, nullptr,
+                                                   {"选择图片", {}});
     };
     entries.modelThumbnail = []() -> VORN::TexturePtr {
         GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
@@ -371,8 +372,11 @@ void GUI_Export::rebuildFloorRows()
         row.checkBox->setSize(templ.checkBox->getSize());
         row.checkBox->setPosition(templ.checkBox->getPosition());
         row.checkBox->setMouseInputPropagationEnabled(true);
-        row.checkBox->setProperty("ImageNormal", "centre/Checkbox_circle");
-        row.checkBox->setProperty("ImageSelected", "centre/Checkbox_point");
+        // Every floor is a box of the same kind as the first row's: each can be ticked on its own,
+        // so none may look like one choice of a radio group.
+        for (const char* look : {"ImageNormal", "ImageSelected"})
+            if (templ.checkBox->isPropertyPresent(look))
+                row.checkBox->setProperty(look, templ.checkBox->getProperty(look));
         row.frame->addChild(row.checkBox);
         row.checkBox->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
                                      CEGUI::Event::Subscriber(&GUI_Export::onRowToggled, this));

@@ -31,6 +31,11 @@ using namespace layersettingdetail;
 
 namespace {
 
+// The import row: the drawing button, beside it the component-list button of detail modelling,
+// and at the right end the "块" box, each in a room of its own.
+constexpr float kImportDraftWidth = 184.0f;
+constexpr float kImportDraftBesideExcelWidth = 92.0f;
+
 // Colours of the seven template-range overlays.
 constexpr float kTemplateRangeColours[7][3] = {{0.5f, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 1},
                                        {1, 0, 1}, {0.7f, 0.2f, 0}, {0.2f, 0.2f, 0.7f}};
@@ -120,7 +125,7 @@ void GUI_LayerSetting::buildWindows()
     if (CEGUI::Window* w = findWindow("ButtonSeach"))
         w->setEnabled(false);
     if (CEGUI::Window* w = findWindow("BtnImportDraft"))
-        w->setWidth(CEGUI::UDim(0, 230));
+        w->setWidth(CEGUI::UDim(0, kImportDraftWidth));
 
     // The marks: hidden, each wired to the mark handler.
     for (const ModeEntry& entry : modeTable()) {
@@ -395,7 +400,7 @@ void GUI_LayerSetting::refresh()
     show("BtnImportDraft", method == 0 || method == 2);
     show("BtnImportExcel", method == 2);
     if (CEGUI::Window* w = findWindow("BtnImportDraft"))
-        w->setWidth(CEGUI::UDim(0, method == 2 ? 154.0f : 230.0f));
+        w->setWidth(CEGUI::UDim(0, method == 2 ? kImportDraftBesideExcelWidth : kImportDraftWidth));
     show("ImportFrame", method != 1);
     if (detailSettings_)
         detailSettings_->setVisible(method == 2);
@@ -404,8 +409,10 @@ void GUI_LayerSetting::refresh()
     StrReferenceGraph* detail = objects ? objects->referenceGraphs[1].get() : nullptr;
     if (CEGUI::Window* w = findWindow("BtnImportDraft"))
         w->setEnabled(!(method != 2 && holdsEntities(structure)));
-    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile)
-        main->projectFile->setVisible(!holdsEntities(structure) && !holdsEntities(detail));
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile) {
+        const bool noDrawing = !holdsEntities(structure) && !holdsEntities(detail);
+        main->projectFile->setVisible(noDrawing && !main->projectFile->leftForAProject);
+    }
     if (structure)
         structure->setVisible(method != 2);
     if (detail)

@@ -867,7 +867,8 @@ void GUI_LayoutBase::saveLayoutProjectAs()
 {
     std::string path;
     for (;;) {
-        if (!showFileDialog(std::string("Layout Project(*.layout)\0*.layout\0\0", 35), path, true, nullptr))
+        if (!showFileDialog(std::string("Layout Project(*.layout)\0*.layout\0\0", 35), path, true, nullptr,
+                            {"保存布局", {}}))
             return;
         path = layoutsheet::layoutProjectPath(path);
         std::error_code ec;

@@ -51,6 +51,11 @@ public:
     // list of that moment.
     virtual void setCardsBuilt(bool built);
     bool cardsBuilt() const { return cardsBuilt_; }
+    // Set when the user left the page for a project (opened, saved or started anew): the layer
+    // panel's refreshes, which show the page while no drawing is loaded, leave it hidden then, so
+    // that it does not come back over that project's view. Cleared when the main window enters
+    // phase 0 again.
+    bool leftForAProject = false;
 
     // The one handler of every button of the page (tutorial, sample, cards, delete buttons).
     bool onClick(const CEGUI::EventArgs& args);

@@ -82,7 +82,7 @@ void IFC_IO::exportBuilding(const std::u16string& path, BuildingRecord& building
     if (filePath.empty()) {
         std::string chosen;
         const std::string filter("IFC文件(*.ifc)\0*.ifc\0\0", sizeof("IFC文件(*.ifc)\0*.ifc\0\0") - 1);
-        if (!showFileDialog(filter, chosen, true, nullptr) || chosen.empty())
+        if (!showFileDialog(filter, chosen, true, nullptr, {"导出IFC", {}}) || chosen.empty())
             return;
         if (chosen.find(".ifc") == std::string::npos)
             chosen += ".ifc";

@@ -40,10 +40,14 @@ std::vector<os::FileFilter> parseFilter(const std::string& filter)
 
 void setDialogResyncHook(std::function<void()> hook) { gResyncHook = std::move(hook); }
 
-bool showFileDialog(const std::string& filter, std::string& outPath, bool save, const char* startFolder)
+bool showFileDialog(const std::string& filter, std::string& outPath, bool save, const char* startFolder,
+                    const FileDialogWords& words)
 {
     os::FileDialogRequest request;
     request.kind = save ? os::FileDialogRequest::Kind::Save : os::FileDialogRequest::Kind::Open;
+    request.title = !words.title.empty() ? words.title : save ? "保存文件" : "打开文件";
+    if (save)
+        request.suggestedName = words.suggestedName;
     request.startFolder = dialogStartFolder(startFolder ? std::string(startFolder) : std::string());
     request.filters = parseFilter(filter);
     const auto chosen = os::runFileDialog(request);
@@ -59,6 +63,7 @@ bool showExcelFilesDialog(std::vector<std::string>& outPaths, const char* startF
 {
     os::FileDialogRequest request;
     request.kind = os::FileDialogRequest::Kind::Open;
+    request.title = "打开Excel文件";
     request.multiple = true;
     request.startFolder = dialogStartFolder(startFolder ? std::string(startFolder) : std::string());
     request.filters = {{"*.xlsx | *.xls", "*.xlsx;*.xls"}};

@@ -86,7 +86,9 @@ void DimItem::writeLabel(const std::string& text)
     lengthText = text;
     if (!label) return;
     muted = 1;
-    label->setTextUtf8(text.c_str());
+    // The accepted characters only limit what is typed into the label: the text written here
+    // is shown whole, so a repeated span keeps its "6000x3" rather than losing the "x".
+    label->setText(VORN::UTFString(text));
     muted = 0;
 }
 

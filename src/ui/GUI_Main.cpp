@@ -95,6 +95,7 @@ namespace zel {
 namespace {
 
 constexpr const char* kLayoutFile = "main_ui_v2.layout";
+constexpr float kSideBarWidth = 32.0f;  // the side bar's width in its layout
 constexpr const char* kCompatibilityText = "运行于兼容模式，可能是因为集成显卡，或显卡型号不受支持";
 
 // The program-wide pointer to the popup menu the main window made.
@@ -446,7 +447,9 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     compatibilityNotice = manager.createWindow("centre/Label", "");
     compatibilityNotice->setProperty("HorzFormatting", "RightAligned");
     compatibilityNotice->setProperty("NormalTextColour", "FF800000");
-    compatibilityNotice->setArea(pixels(-5, -5, 395, 20));
+    // Left of the side bar's column of view buttons, which runs down the view's right edge to
+    // its bottom: under it the notice's end would lie below the last button.
+    compatibilityNotice->setArea(pixels(-5 - kSideBarWidth, -5, 395, 20));
     compatibilityNotice->setHorizontalAlignment(CEGUI::HA_RIGHT);
     compatibilityNotice->setVerticalAlignment(CEGUI::VA_BOTTOM);
     compatibilityNotice->setText(utf8(kCompatibilityText));

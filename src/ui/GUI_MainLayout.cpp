@@ -133,8 +133,10 @@ void GUI_Main::switchPhase(int phase)
         if (projectFile) {
             // Cards for the recent list of this moment at the next showing; the page itself shows
             // only while the current building holds no floor.
-            if (phase == 0)
+            if (phase == 0) {
                 projectFile->setCardsBuilt(false);
+                projectFile->leftForAProject = false;
+            }
             projectFile->setVisible(phase == 0);
         }
     }

@@ -144,8 +144,9 @@ GUI_SelectionProperty::GUI_SelectionProperty()
         consolePrint(std::string("无法读取界面文件 ") + kLayout + ": " + error.getMessage().c_str(), kConsoleError);
         return;
     }
-    // The slab split and speciality panels load their own windows.
-    for (const char* name : {"PlateSplit", "PlateSplitSubWin1", "PlateSplitSubWin2", "Speciality"})
+    // The slab split, speciality and bar panels load their own windows: the copies here would
+    // lie, unseen but shown, under the speciality row at the top of the column.
+    for (const char* name : {"PlateSplit", "PlateSplitSubWin1", "PlateSplitSubWin2", "Speciality", "RebarEdit", "RebarInfo"})
         if (root->isChild(name))
             manager->destroyWindow(root->getChild(name));
     root->setHorizontalAlignment(CEGUI::HA_LEFT);

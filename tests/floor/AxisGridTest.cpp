@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "floor/FloorLayer.h"
+#include "fontatlas/SdfFont.h"
 #include "geometry/MultiLine.h"
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
@@ -14,6 +15,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"
+#include "render/overlay/Font.h"
 
 using namespace zel;
 
@@ -261,6 +263,23 @@ TEST(AxisGridTest, DimensionsFollowTheAxisLayers)
         dim_style expected = defaultDimStyle();
         expected.scale = 5.0f;
         EXPECT_EQ(*item->style, expected);
+    }
+
+    // The view shows what was laid out: a repeated span's label keeps its "x" and count (the
+    // label only takes digits when typed into), glyph for glyph in the overlay font.
+    static Font font(fontatlas::kDefaultFontFile, 32);
+    ASSERT_FALSE(font.name().empty()) << "the overlay font is missing";
+    for (size_t i = 0; i < items.size(); ++i) {
+        TextElement& label = *items[i]->label;
+        EXPECT_EQ(label.text.asUTF8(), texts[i]) << i;
+        label.font = &font;
+        label.markDirty(false);
+        label.buildGlyphs();
+        std::string drawn;
+        for (const TextLine& line : label.lines)
+            for (const GlyphQuad& quad : line.glyphs)
+                if (quad.glyph && quad.glyph->code < 0x80) drawn += char(quad.glyph->code);
+        EXPECT_EQ(drawn, texts[i]) << i;
     }
 
     // A rebuild replaces the items.

@@ -105,13 +105,24 @@ inline void collect(CEGUI::Window* w, bool visibleOnly, std::vector<CEGUI::Windo
     for (size_t i = 0; i < w->getChildCount(); ++i)
         collect(w->getChildAtIdx(i), visibleOnly, out);
 }
+// A caption that only names a side ("上", "左") says where, not what: a box so captioned needs
+// a caption beside it or its row that says what lies on that side.
+inline bool namesOnlyASide(const std::string& text)
+{
+    std::string t = text;
+    t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+    for (const char* side : {"上", "下", "左", "右", "前", "后"})
+        if (t == side)
+            return true;
+    return false;
+}
 // A window that shows words the user can read as the caption of a control beside it.
 inline bool isCaptionText(const CEGUI::Window* w)
 {
     if (holdsValue(w) || isAuto(w))
         return false;
     const std::string text = w->getText().c_str();
-    return text.find_first_not_of(' ') != std::string::npos && !looksLikeIdentifier(text);
+    return text.find_first_not_of(' ') != std::string::npos && !looksLikeIdentifier(text) && !namesOnlyASide(text);
 }
 inline float overlap(float a0, float a1, float b0, float b1) { return std::min(a1, b1) - std::max(a0, b0); }
 // A caption on the control's left in the same row, just above it, or heading the column of a grid
@@ -127,18 +138,38 @@ inline float textWidth(const CEGUI::Window* w)
         widest = std::max(widest, w->getFont()->getTextExtent(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(line.c_str()))));
     return widest;
 }
-inline bool labelledBeside(const CEGUI::Window* control, const std::vector<CEGUI::Window*>& all)
+// textsOnly: only a text that is no control itself counts (the box above a row of side boxes
+// says nothing about them).
+inline bool labelledBeside(const CEGUI::Window* control, const std::vector<CEGUI::Window*>& all, bool textsOnly = false)
 {
     const CEGUI::Rectf c = control->getUnclippedOuterRect().get();
     for (const CEGUI::Window* w : all) {
         if (w == control || !isCaptionText(w) || w->isAncestor(control) || control->isAncestor(w))
             continue;
+        if (textsOnly && (takesInput(w) || dynamic_cast<const CEGUI::PushButton*>(w)))
+            continue;
         const CEGUI::Rectf r = w->getUnclippedOuterRect().get();
         const float row = overlap(r.top(), r.bottom(), c.top(), c.bottom());
         const float column = overlap(r.left(), r.right(), c.left(), c.right());
-        if (row >= 0.5f * std::min(r.getHeight(), c.getHeight()) && r.left() < c.left() &&
-            c.left() - r.right() <= 60.0f && r.right() <= c.right())
-            return true;
+        if (row >= 0.5f * std::min(r.getHeight(), c.getHeight()) && r.left() < c.left() && r.right() <= c.right()) {
+            if (c.left() - r.right() <= 60.0f)
+                return true;
+            // A caption heading a row of boxes: only boxes of that row lie between it and this one.
+            bool boxesOnly = true, between = false;
+            for (const CEGUI::Window* b : all) {
+                if (b == control || b == w || isAuto(b) || b->isAncestor(control) || control->isAncestor(b) ||
+                    b->isAncestor(w) || w->isAncestor(b) || hasNoArea(b))
+                    continue;
+                const CEGUI::Rectf q = b->getUnclippedOuterRect().get();
+                if (q.left() < r.right() - 1.0f || q.right() > c.left() + 1.0f ||
+                    overlap(q.top(), q.bottom(), c.top(), c.bottom()) < 0.5f * std::min(q.getHeight(), c.getHeight()))
+                    continue;
+                between = true;
+                boxesOnly = boxesOnly && dynamic_cast<const CEGUI::ToggleButton*>(b) != nullptr;
+            }
+            if (between && boxesOnly)
+                return true;
+        }
         if (column <= 0.5f * std::min(r.getWidth(), c.getWidth()) || r.bottom() > c.top() + 4.0f)
             continue;
         if (c.top() - r.bottom() <= 12.0f)
@@ -196,11 +227,12 @@ inline std::vector<std::string> captionFaults(CEGUI::Window* root, bool visibleO
                              std::to_string(int(w->getUnclippedOuterRect().get().getWidth())) + " pixels wide)");
         if (!takesInput(w))
             continue;
-        const bool ownCaption = !holdsValue(w) && text.find_first_not_of(' ') != std::string::npos;
-        if (!ownCaption && !labelledBeside(w, all))
+        const bool ownCaption =
+            !holdsValue(w) && text.find_first_not_of(' ') != std::string::npos && !namesOnlyASide(text);
+        if (!ownCaption && !labelledBeside(w, all, namesOnlyASide(text)))
             faults.push_back(where + ": no caption beside it");
         // Toggles drawn without a box (tool buttons of a bar) are left to their pictures.
-        if (ownCaption && dynamic_cast<const CEGUI::ToggleButton*>(w) && shown(w) && w->getProperty("ImageNormal") != "") {
+        if (!holdsValue(w) && text.find_first_not_of(' ') != std::string::npos && dynamic_cast<const CEGUI::ToggleButton*>(w) && shown(w) && w->getProperty("ImageNormal") != "") {
             // The look draws the caption from 18 pixels on, right of the box or the round mark.
             const float room = w->getUnclippedOuterRect().get().getWidth() - 18.0f;
             if (textWidth(w) > room + 1.0f)
@@ -227,6 +259,119 @@ inline std::vector<std::string> pastRightEdge(CEGUI::Window* root, float right)
         if (shows && reach > right + 1.0f)
             faults.push_back(pathOf(w, root) + " (" + w->getType().c_str() + "): reaches " +
                              std::to_string(int(reach - right)) + " pixels past the panel's right edge");
+    }
+    return faults;
+}
+
+namespace captiondetail {
+
+// A control the user works or reads: one that takes input, a push button, or a text (a caption
+// or a label); frames, pictures and containers are not.
+inline bool isControl(const CEGUI::Window* w)
+{
+    if (isAuto(w) || insideValueControl(w) || hasNoArea(w))
+        return false;
+    if (takesInput(w) || dynamic_cast<const CEGUI::PushButton*>(w) || holdsValue(w))
+        return true;
+    return w->getType().find("Label") != CEGUI::String::npos &&
+           std::string(w->getText().c_str()).find_first_not_of(' ') != std::string::npos;
+}
+
+// The part of the screen a control takes: a combo box's area reaches down over its drop list,
+// which is shown only while open, so its edit box and button stand for it. clipped: only what
+// its parents leave in view.
+inline CEGUI::Rectf takenRect(const CEGUI::Window* w, bool clipped)
+{
+    if (const auto* combo = dynamic_cast<const CEGUI::Combobox*>(w)) {
+        CEGUI::Rectf r = clipped ? combo->getEditbox()->getOuterRectClipper()
+                                 : combo->getEditbox()->getUnclippedOuterRect().get();
+        const CEGUI::Rectf b = clipped ? combo->getPushButton()->getOuterRectClipper()
+                                       : combo->getPushButton()->getUnclippedOuterRect().get();
+        if (b.getWidth() > 0 && b.getHeight() > 0) {
+            r.left(std::min(r.left(), b.left()));
+            r.right(std::max(r.right(), b.right()));
+            r.top(std::min(r.top(), b.top()));
+            r.bottom(std::max(r.bottom(), b.bottom()));
+        }
+        return r;
+    }
+    return clipped ? w->getOuterRectClipper() : w->getUnclippedOuterRect().get();
+}
+
+// A control placed wholly outside the area of a shown container holding it: the container shows
+// it only when expanded (the ribbon's folded rows, drawn behind the view until "»" opens them).
+inline bool outsideItsContainer(const CEGUI::Window* w)
+{
+    const CEGUI::Rectf r = w->getUnclippedOuterRect().get();
+    for (const CEGUI::Window* p = w->getParent(); p; p = p->getParent()) {
+        if (hasNoArea(p))
+            continue;
+        const CEGUI::Rectf q = p->getUnclippedOuterRect().get();
+        if (overlap(r.left(), r.right(), q.left(), q.right()) <= 0 || overlap(r.top(), r.bottom(), q.top(), q.bottom()) <= 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace captiondetail
+
+inline std::string rectText(const CEGUI::Rectf& r)
+{
+    return "[" + std::to_string(int(r.left())) + "," + std::to_string(int(r.top())) + " - " +
+           std::to_string(int(r.right())) + "," + std::to_string(int(r.bottom())) + "]";
+}
+
+// The shown controls under root that lie over one another (by more than a pixel each way), as
+// "<path> overlaps <path>"; a control inside another (a check box on a button) counts too.
+inline std::vector<std::string> overlappingControls(CEGUI::Window* root)
+{
+    using namespace captiondetail;
+    std::vector<CEGUI::Window*> all;
+    collect(root, true, all);
+    std::vector<const CEGUI::Window*> controls;
+    for (const CEGUI::Window* w : all)
+        if (isControl(w) && !outsideItsContainer(w))
+            controls.push_back(w);
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t k = i + 1; k < controls.size(); ++k) {
+            const CEGUI::Window* a = controls[i];
+            const CEGUI::Window* b = controls[k];
+            // A text inside a control is that control's own caption (a list row's box and name).
+            if ((b->isAncestor(a) && !takesInput(b) && !dynamic_cast<const CEGUI::PushButton*>(b)) ||
+                (a->isAncestor(b) && !takesInput(a) && !dynamic_cast<const CEGUI::PushButton*>(a)))
+                continue;
+            // Each drawn in its own part of the screen: what a clipping parent hides is not seen.
+            const CEGUI::Rectf ra = takenRect(a, true);
+            const CEGUI::Rectf rb = takenRect(b, true);
+            if (overlap(ra.left(), ra.right(), rb.left(), rb.right()) > 1.0f &&
+                overlap(ra.top(), ra.bottom(), rb.top(), rb.bottom()) > 1.0f)
+                faults.push_back(pathOf(a, root) + " (" + a->getType().c_str() + ") " + rectText(ra) + " overlaps " +
+                                 pathOf(b, root) + " (" + b->getType().c_str() + ") " + rectText(rb));
+        }
+    return faults;
+}
+
+// The shown controls under root whose left or right part a parent cuts away: the user sees only
+// part of the control and of its text. Rows a scrolled column moves above or below its view are
+// scrolled, not cut, and are left alone.
+inline std::vector<std::string> clippedControls(CEGUI::Window* root)
+{
+    using namespace captiondetail;
+    std::vector<CEGUI::Window*> all;
+    collect(root, true, all);
+    std::vector<std::string> faults;
+    for (const CEGUI::Window* w : all) {
+        if (!isControl(w))
+            continue;
+        const CEGUI::Rectf whole = takenRect(w, false);
+        const CEGUI::Rectf seen = takenRect(w, true);
+        if (seen.getHeight() < 1.0f)
+            continue;
+        const float cut = whole.getWidth() - seen.getWidth();
+        if (cut > 1.0f)
+            faults.push_back(pathOf(w, root) + " (" + w->getType().c_str() + "): " + std::to_string(int(cut)) +
+                             " pixels of its width are cut away");
     }
     return faults;
 }

@@ -3,8 +3,11 @@
 // resource/CEGUIdatafiles/layouts; the slab settings panel for a truss slab, a PK3 slab and a TC
 // slab, with the main window around it; every page of the export dialog (opened from the ribbon
 // and paged with the pointer); every other dialog of the main window, shown as the program shows
-// it; and the main window of the review phase. A caption that is a program identifier, a control
-// that takes input with no caption beside it and a caption that is cut off are faults; so are
+// it; the main window of the review phase; and that of the drawing phase with each modelling
+// method. A caption that is a program identifier, a control that takes input with no caption beside
+// it (or with only a side, "上", for a caption), a caption that is cut off, two shown controls over
+// one another, a control a parent cuts short, and floor rows of the export dialog drawn as
+// different kinds of box are faults; so are
 // empty stretches of more than a row down the slab settings column and rows of the panel that
 // reach past that column. Screenshots caption_walk_*.png lie in the working folder.
 #include <gtest/gtest.h>
@@ -277,6 +280,17 @@ protected:
             faults.push_back(what + ": " + f);
     }
 
+    // The faults of a shown window tree: captions, and controls over one another or cut away.
+    static void checkShown(CEGUI::Window* root, const std::string& what, std::vector<std::string>& faults)
+    {
+        for (const std::string& f : captionFaults(root, true))
+            faults.push_back(what + ": " + f);
+        for (const std::string& f : overlappingControls(root))
+            faults.push_back(what + ": " + f);
+        for (const std::string& f : clippedControls(root))
+            faults.push_back(what + ": " + f);
+    }
+
     fs::path previous;
     OwnScreen screen;
     std::string mainX;
@@ -331,8 +345,7 @@ void CaptionWalk::walk()
         shoot("slab_type" + std::to_string(type));
         checkSlabPanel("slab settings panel (slab type " + std::to_string(type) + ")", faults);
         // The main window around it: ribbon, side bar, floor list and the other property tabs.
-        for (const std::string& f : captionFaults(main.rootWindow(), true))
-            faults.push_back("main window (slab type " + std::to_string(type) + " selected): " + f);
+        checkShown(main.rootWindow(), "main window (slab type " + std::to_string(type) + " selected)", faults);
     }
     xdotool({"key", "Escape"});
     frames(10);
@@ -345,9 +358,16 @@ void CaptionWalk::walk()
         ASSERT_TRUE(framesUntil([&] { return exportDialog.pages[kind]->isEffectiveVisible(); }, 10000)) << kind;
         frames(5);
         shoot("export_page" + std::to_string(kind));
-        for (const std::string& f : captionFaults(exportDialog.rootWindow(), true))
-            faults.push_back("export dialog, page " + std::to_string(kind) + ": " + f);
+        checkShown(exportDialog.rootWindow(), "export dialog, page " + std::to_string(kind), faults);
     }
+    // Each floor of the list can be ticked on its own: every row is the same kind of box.
+    ASSERT_GE(exportDialog.floorRows.size(), 2u);
+    for (const auto& row : exportDialog.floorRows)
+        for (const char* look : {"ImageNormal", "ImageSelected"})
+            if (row.checkBox->getProperty(look) != exportDialog.floorRows.front().checkBox->getProperty(look))
+                faults.push_back(std::string("export dialog: the floor row ") + row.checkBox->getText().c_str() +
+                                 " is drawn with " + row.checkBox->getProperty(look).c_str() + " where the first row has " +
+                                 exportDialog.floorRows.front().checkBox->getProperty(look).c_str());
     exportDialog.setVisible(false);
     frames(5);
 
@@ -417,8 +437,7 @@ void CaptionWalk::walk()
         // The panels of the review phase (walked below) and those a host shows stay hidden here;
         // their layout files were walked above.
         if (dialog->rootWindow()->isEffectiveVisible())
-            for (const std::string& f : captionFaults(dialog->rootWindow(), true))
-                faults.push_back(std::string(name) + ": " + f);
+            checkShown(dialog->rootWindow(), name, faults);
         dialog->setVisible(false);
         frames(3);
     }
@@ -427,8 +446,23 @@ void CaptionWalk::walk()
     main.switchPhase(1);
     frames(20);
     shoot("phase1");
-    for (const std::string& f : captionFaults(main.rootWindow(), true))
-        faults.push_back("main window in the review phase: " + f);
+    checkShown(main.rootWindow(), "main window in the review phase", faults);
+
+    // 6. The drawing phase's window, its layer setting panel showing each modelling method in
+    // turn, chosen by the pointer.
+    main.switchPhase(0);
+    frames(20);
+    ASSERT_TRUE(main.layerSetting);
+    for (int method : {0, 2, 1}) {
+        CEGUI::Window* choice = main.layerSetting->findWindow(("ModelType_" + std::to_string(method)).c_str());
+        ASSERT_NE(choice, nullptr);
+        ASSERT_TRUE(framesUntil([&] { return choice->isEffectiveVisible(); }, 10000)) << method;
+        clickIn(mainX, choice);
+        ASSERT_TRUE(framesUntil([&] { return main.layerSetting->selectedMethod() == method; }, 10000)) << method;
+        frames(5);
+        shoot("phase0_method" + std::to_string(method));
+        checkShown(main.rootWindow(), "main window in the drawing phase (method " + std::to_string(method) + ")", faults);
+    }
 
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults);
 }

@@ -37,6 +37,8 @@
 #include "foundation/StartupFolder.h"
 #include "geometry/MultiLine.h"
 #include "model/Wall.h"
+#include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/GUI_ProjectFile.h"
 #include "ui/GUI_Main.h"
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_Function.h"
@@ -431,6 +433,30 @@ TEST_F(ProjectDialogClicks, SeveralProjectsSavedOneAfterTheOtherOpenInAFreshProc
     }
     std::string out;
     EXPECT_TRUE(testsupport::passesInFreshProcess("ProjectsSavedInOneRun.OpenInAFreshProcess", saved, &out)) << out;
+}
+
+// 新建 on the ribbon while the start page shows: the new project's drawing phase comes up with
+// the layer setting panel, and the start page no longer lies over the view.
+TEST_F(ProjectDialogClicks, NewProjectFromTheRibbonLeavesTheStartPage)
+{
+    frames(5);
+    mainX = xWindow("KVTA-");
+    ASSERT_FALSE(mainX.empty());
+    // The window's panels are looked up afresh each time: a new project may build them anew.
+    const auto startPage = [] {
+        GUI_Main* main = GUI_Main::getSingletonPtr();
+        return main ? main->projectFile.get() : nullptr;
+    };
+    ASSERT_TRUE(framesUntil([&] { return startPage() && startPage()->visible; }, 20000)) << "no start page at the start";
+    const size_t hints = consoleCount("新项目");
+    ASSERT_NO_FATAL_FAILURE(ribbon("file", "file/new"));
+    ASSERT_TRUE(framesUntil([&] { return consoleCount("新项目") > hints; }, 20000)) << consoleText();
+    frames(10);
+    EXPECT_TRUE(framesUntil([&] { return startPage() && !startPage()->visible; }, 20000))
+        << "the start page stayed over the view";
+    GUI_ProjectFile* page = startPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->rootWindow() && page->rootWindow()->isEffectiveVisible());
 }
 
 }  // namespace

@@ -31,6 +31,35 @@ TEST(FileDialogTest, ZenityArgumentsByKind)
     EXPECT_EQ(os::zenityArguments(folder), (std::vector<std::string>{"--file-selection", "--directory"}));
 }
 
+// The name a save dialog starts with sits in the start folder; one that carries a folder of its
+// own is left out rather than let the dialog start elsewhere, and open dialogs take none.
+TEST(FileDialogTest, SuggestedNameOfASaveDialog)
+{
+    struct Case {
+        os::FileDialogRequest::Kind kind;
+        const char* folder;
+        const char* name;
+        const char* filename;  // the --filename argument, "" for none
+    } cases[] = {
+        {os::FileDialogRequest::Kind::Save, "/home/u/projects", "sample.kvtx", "--filename=/home/u/projects/sample.kvtx"},
+        {os::FileDialogRequest::Kind::Save, "", "新项目.kvtx", "--filename=新项目.kvtx"},
+        {os::FileDialogRequest::Kind::Save, "/home/u", "../elsewhere/a.kvtx", "--filename=/home/u/"},
+        {os::FileDialogRequest::Kind::Save, "", "/etc/a.kvtx", ""},
+        {os::FileDialogRequest::Kind::Open, "/home/u", "sample.kvtx", "--filename=/home/u/"},
+    };
+    for (const Case& c : cases) {
+        os::FileDialogRequest request;
+        request.kind = c.kind;
+        request.startFolder = c.folder;
+        request.suggestedName = c.name;
+        std::string filename;
+        for (const std::string& arg : os::zenityArguments(request))
+            if (arg.rfind("--filename=", 0) == 0)
+                filename = arg;
+        EXPECT_EQ(filename, c.filename) << c.folder << " + " << c.name;
+    }
+}
+
 TEST(FileDialogTest, ScriptedBackendAndEnvironmentScript)
 {
     os::ScriptedFileDialogs script;

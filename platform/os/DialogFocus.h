@@ -1,0 +1,31 @@
+// Keyboard focus for the desktop's dialogs (zenity, a process of its own) on an X display without
+// a window manager: nobody else hands a newly mapped window the keyboard there.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace os {
+
+// From construction to stop(): when the display has no window manager, a watcher thread gives
+// the first mapped zenity window the input focus (and raises it). Does nothing with a window
+// manager or without a display.
+class DialogFocusKeeper {
+public:
+    DialogFocusKeeper();
+    ~DialogFocusKeeper();
+    DialogFocusKeeper(const DialogFocusKeeper&) = delete;
+    DialogFocusKeeper& operator=(const DialogFocusKeeper&) = delete;
+    // Ends the watch (waits for the watcher); safe to call twice.
+    void stop();
+
+private:
+    std::atomic<bool> done_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread watcher_;
+};
+
+}  // namespace os

@@ -1,0 +1,134 @@
+// The project's save dialog as the user meets it on a display without a window manager: opened
+// by the ribbon's 另存为 button, the desktop's dialog (zenity) is titled with the action, takes the
+// keyboard without being focused from outside, and offers the project's own name, so that Return
+// alone saves the project under that name in the dialog's folder.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "../AppProcess.h"
+#include "ExportDialogWalk.h"
+#include "InProcessWindow.h"
+#include "TestPaths.h"
+#include "WindowSearch.h"
+#include "app/SampleProject.h"
+#include "app/WindowProjectFrontEnd.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
+#include "os/FileDialog.h"
+#include "ui/GUI_Main.h"
+#include "ui/ToolBarManager.h"
+#include "ui/ToolBar_Function.h"
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file dialog of the program shown as the desktop's own dialog.
+class DesktopDialogs : public os::FileDialogBackend {
+public:
+    std::optional<std::vector<std::string>> run(const os::FileDialogRequest& request) override
+    {
+        asked.push_back(request);
+        return os::runZenityFileDialog(request);
+    }
+    std::vector<os::FileDialogRequest> asked;
+};
+
+// What the user saw of the dialog and did with it, from a thread of its own while the program
+// waits for the dialog.
+struct DialogUser {
+    std::string title;
+    bool hadKeyboard = false;
+    bool shown = false;
+
+    void meet()
+    {
+        const auto dialog = [] {
+            const std::string out = capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--classname", "zenity"});
+            return out.substr(0, out.find('\n'));
+        };
+        std::string window;
+        if (!(shown = waitUntil([&] { return !(window = dialog()).empty(); }, 30000)))
+            return;
+        const std::string name = capture({"/usr/bin/xdotool", "getwindowname", window});
+        title = name.substr(0, name.find('\n'));
+        // Nobody focuses the dialog here: it must come to have the keyboard by itself.
+        hadKeyboard = waitUntil(
+            [&] {
+                const std::string focused = capture({"/usr/bin/xdotool", "getwindowfocus"});
+                return focused.substr(0, focused.find('\n')) == window;
+            },
+            20000, 100);
+        if (hadKeyboard)
+            xdotool({"key", "Return"});
+        else
+            xdotool({"windowkill", window});  // the program goes on as after a cancel
+        waitUntil([&] { return dialog().empty(); }, 30000);
+    }
+};
+
+class SaveDialogWindow : public ExportDialogWalk<InProcessWindowTest> {};
+
+TEST_F(SaveDialogWindow, SaveAsIsTitledTakesTheKeyboardAndOffersTheProjectsName)
+{
+    // The program's own front end of the project operations, as the program's start sets it.
+    system->setProjectFrontEnd(std::make_unique<zel::WindowProjectFrontEnd>(*window));
+    frames(5);
+    const std::string mainX = xWindow("KVTA-");
+    ASSERT_FALSE(mainX.empty());
+    std::string problem;
+    const fs::path project = start.path() / "sample.kvtx";
+    ASSERT_TRUE(zel::makeSampleProject(*system, (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
+                                       project.string(), problem))
+        << problem;
+    system->startNewProject();
+    ASSERT_TRUE(system->loadProject(project.string(), zel::kProjectOpen)) << consoleText();
+    frames(20);
+    const fs::path other = start.path() / "copies";
+    fs::create_directories(other);
+    zel::setCurrentUserSettingValue("PathSaveAsProject", other.string());
+
+    DesktopDialogs desktop;
+    os::setFileDialogBackend(&desktop);
+    DialogUser user;
+    std::atomic<bool> met{false};
+    std::thread hands([&] {
+        user.meet();
+        met = true;
+    });
+
+    // The ribbon's file tab, then its 另存为 button.
+    zel::GUI_Main& main = zel::GUI_Main::getSingleton();
+    zel::ToolBarManager* ribbon = zel::ToolBarManager::instance();
+    ASSERT_NE(ribbon, nullptr);
+    CEGUI::Window* filePage = ribbon->findWindow("file");
+    ASSERT_NE(filePage, nullptr);
+    for (const auto& [tab, page] : ribbon->tabButtons())
+        if (page == filePage)
+            clickIn(mainX, tab);
+    ASSERT_TRUE(framesUntil([&] { return filePage->isEffectiveVisible(); }));
+    CEGUI::Window* saveAs = main.mainMenu->control("file/saveas");
+    ASSERT_NE(saveAs, nullptr);
+    ASSERT_TRUE(framesUntil([&] { return saveAs->isEffectiveVisible(); }));
+    clickIn(mainX, saveAs);
+    // The program runs on (and shows the dialog, waiting for it) until the user is done with it.
+    framesUntil([&] { return met.load(); }, 90000);
+    hands.join();
+    os::setFileDialogBackend(&files);
+
+    ASSERT_TRUE(user.shown) << "no dialog came up for 另存为 (" << desktop.asked.size() << " asked)\n" << consoleText();
+    EXPECT_EQ(user.title, "保存项目");
+    EXPECT_TRUE(user.hadKeyboard) << "the dialog did not take the keyboard";
+    EXPECT_TRUE(framesUntil([&] { return fs::exists(other / "sample.kvtx"); }, 20000))
+        << "Return in the dialog did not save the project as copies/sample.kvtx\n"
+        << consoleText();
+}
+
+}  // namespace
+}  // namespace apptest
