@@ -1195,9 +1195,11 @@ void GUI_Main::rebuildLoopMarkers()
     static const Colour3 kLoopColours[2] = {{1.0f, 0.55f, 0.0f}, {0.0f, 0.6f, 1.0f}};
     size_t used = 0;
     for (const auto& o : isolationStack.back()) {
-        if (!o || o->getTypeFlag() != subPlate::kTypeFlag)
+        // By class, not by type flag alone: only a real panel has the loops read here.
+        auto* shown = o && o->getTypeFlag() == subPlate::kTypeFlag ? dynamic_cast<subPlate*>(o.get()) : nullptr;
+        if (!shown)
             continue;
-        auto& panel = static_cast<subPlate&>(*o);
+        subPlate& panel = *shown;
         if (!panel.outline || panel.outline->lines.size() < 2)
             continue;
         for (size_t loop = 1; loop < panel.outline->lines.size(); ++loop) {
@@ -1228,9 +1230,10 @@ void GUI_Main::rebuildBarPointMarkers()
         return;
     size_t used = 0;
     for (const auto& o : isolationStack.back()) {
-        if (!o || !isBarGroup(*o))
+        auto* shown = o && isBarGroup(*o) ? dynamic_cast<RebarBatch*>(o.get()) : nullptr;
+        if (!shown)
             continue;
-        auto& group = static_cast<RebarBatch&>(*o);
+        RebarBatch& group = *shown;
         if (!group.pointEdit)
             continue;
         int32_t running = 0;
