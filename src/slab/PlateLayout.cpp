@@ -239,8 +239,10 @@ bool Plate::layoutPanels(const std::shared_ptr<plateSplitData>& D, bool fromReco
         return true;
     }
     std::vector<std::vector<MultiLine>> rows;
-    const bool ok =
-        D->cutPanelOutlines(rows, *S, !fromRecognition, S->forceRectangle ? S->forceRectIgnoreEdgeLength : 0.0f, this);
+    // The panels the cut lays out; fewer made means an area of the region was left uncovered.
+    int32_t panelsCut = 0;
+    const bool ok = D->cutPanelOutlines(rows, *S, !fromRecognition,
+                                        S->forceRectangle ? S->forceRectIgnoreEdgeLength : 0.0f, this, &panelsCut);
     if (rows.empty()) {
         splitIntoPanels = 0;
         return true;
@@ -433,7 +435,7 @@ bool Plate::layoutPanels(const std::shared_ptr<plateSplitData>& D, bool fromReco
     }
 
     const auto reference = searchResult.lock();
-    if ((splitIncomplete != 0 || rejected || int32_t(made.size()) != D->plannedPanelCount()) && reference) {
+    if ((splitIncomplete != 0 || rejected || int32_t(made.size()) != panelsCut) && reference) {
         std::vector<Vector3> points(reference->outline().begin(), reference->outline().end());
         addLinkPoints(64, points);
     }

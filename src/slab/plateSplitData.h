@@ -77,8 +77,12 @@ public:
     // items linked to the source. s > 0 fits a rectangle into an oblique slab first. Clears the
     // region's splitIncomplete and sets it when a piece was dropped as too small. True when the
     // record has preset pieces or direction marks; false also when nothing was done.
+    // cutPanels, when given, receives the number of panels the cut lays out: for strips, the
+    // panels of positive width that start before the end of the outline (a zero-width group, the
+    // leading cast-in-place strip, and groups planned past the outline make none); otherwise the
+    // planned count.
     bool cutPanelOutlines(std::vector<std::vector<MultiLine>>& groups, const plateSetting& setting,
-                          bool ignorePresetPieces, float s, Plate* region) const;
+                          bool ignorePresetPieces, float s, Plate* region, int32_t* cutPanels = nullptr) const;
     // Gives the cable boxes and water stops linked to the source that carry no catalogue record
     // the "Missed" placeholder. Called on the application thread before outlines are cut
     // elsewhere.

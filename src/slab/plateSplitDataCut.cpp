@@ -312,9 +312,11 @@ void plateSplitData::assignMissedItemRecords() const
 }
 
 bool plateSplitData::cutPanelOutlines(std::vector<std::vector<MultiLine>>& groups, const plateSetting& setting,
-                                      bool ignorePresetPieces, float s, Plate* region) const
+                                      bool ignorePresetPieces, float s, Plate* region, int32_t* cutPanels) const
 {
     groups.clear();
+    if (cutPanels)
+        *cutPanels = plannedPanelCount();
     if (region)
         region->splitIncomplete = 0;
     // A record whose recognition record is gone is skipped; one that never had one (read from a
@@ -453,9 +455,11 @@ bool plateSplitData::cutPanelOutlines(std::vector<std::vector<MultiLine>>& group
         float x = rowStart;
         cuts.push_back(x);
         bool pastOutline = false;
+        int32_t panelsCut = 0;
         for (const PanelGroup& g : runGroups)
             for (int32_t k = 0; k < g.count && !pastOutline; ++k) {
                 const float before = x;
+                panelsCut += g.width > 0.0001f;
                 x += g.width;
                 cuts.push_back(x);
                 x += g.joint;
@@ -465,6 +469,8 @@ bool plateSplitData::cutPanelOutlines(std::vector<std::vector<MultiLine>>& group
                     break;
             }
         cuts.pop_back();
+        if (cutPanels)
+            *cutPanels = panelsCut;
         if (cuts.size() >= 2) {
             cuts.front() -= 0.3f;
             if (std::fabs(cuts.back() - (rowStart + extentX)) <= 0.0005f)

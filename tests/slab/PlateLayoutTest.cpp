@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
+#include "recognition/SearchResult.h"
 #include "rebar/RebarBatch.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -290,4 +291,45 @@ TEST(PlateLayout, PanelsThatGetNoBottomBarsAreDroppedAndLeaveTheirArea)
     LayoutRegion light(tc);
     ASSERT_TRUE(light.plate->layoutPanels(outlineSplit(rect(6, 1.2f), {{2, 1.2f, 3, 0}}), false));
     EXPECT_EQ(light.plate->panels().size(), 2u);
+}
+
+TEST(PlateLayout, LeftoverAreaOnlyWhenTheCutLeavesPartOfTheRegionUncovered)
+{
+    // The region keeps its recognised outline as the leftover-area marker when fewer panels are
+    // made than the cut lays out. Groups that lay out no panel (a trailing whole-region choice
+    // planned past the end of the row, as the GFC import appends for post-cast slabs, or the
+    // zero-width cast-in-place strip before the first panel) leave nothing uncovered.
+    struct Case {
+        const char* name;
+        float length, depth;
+        std::vector<std::array<float, 4>> groups;  // count, width, length, joint
+        size_t panels;
+        bool marked;
+    } cases[] = {
+        {"three panels and a whole-region choice past the row", 5.7f, 2.75f,
+         {{3, 1.7f, 2.75f, 0.3f}, {1, 5.7f, 2.75f, 1.0f}}, 3, false},
+        {"a cast-in-place strip before two panels", 6.0f, 2.75f, {{1, 0.0f, 2.75f, 0.5f}, {2, 2.6f, 2.75f, 0.3f}}, 2,
+         false},
+        {"planned and cut alike", 5.7f, 2.75f, {{3, 1.7f, 2.75f, 0.3f}}, 3, false},
+        {"a last piece too small for a panel", 5.25f, 2.75f, {{2, 2.2f, 2.75f, 0.3f}, {1, 0.25f, 2.75f, 0.3f}}, 2,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutRegion r;
+        auto reference = std::make_shared<SearchResult>(4);
+        VORN::FastArray<Vector3> points;
+        for (const Vector3& p : rect(c.length, c.depth))
+            points.push_back(p);
+        reference->setOutlinePoints(points);
+        r.plate->searchResult = reference;
+        ASSERT_TRUE(r.plate->layoutPanels(outlineSplit(rect(c.length, c.depth), c.groups), false));
+        const auto panels = r.plate->panels();
+        ASSERT_EQ(panels.size(), c.panels);
+        const auto it = r.plate->checkMarks.find(64);
+        EXPECT_EQ(it != r.plate->checkMarks.end() && !it->second.empty(), c.marked);
+        // Every panel shows the region's leftover area, or none does.
+        for (const subPlate* p : panels)
+            EXPECT_EQ((p->problemMask() & 64) != 0, c.marked);
+    }
 }
