@@ -9,6 +9,9 @@ scales: one "key<TAB>values" line per finding, for the tests to compare.
   small    sheet number, view title, text, its height on paper (mm) under 1.8; a dimension's text
            ("dimension" and its written text, "<>" for the measured one) counts with the
            smaller of DIMTXT x DIMSCALE and its block's text
+  tablesmall  sheet number, the layer of what holds it (a table's insert, or the text's own),
+           text, its height on paper (mm) under 1.8, for a text a sheet prints outside its views
+           (its tables and notes) at the sheet's own scale; the frame's template left out
   overlap  sheet number, the titles of two views whose boxes overlap
   outside  sheet number, view title and its box, for a view reaching past the drawing border
   dim      sheet number, view title, the length a reader recomputes (measurement in the drawing
@@ -248,6 +251,30 @@ def check_texts(doc, msp, frames, widths):
             out("textover", name, t1[:40], w1, t2[:40], w2, round(mid.x), round(mid.y))
 
 
+def check_sheet_texts(msp, frames, frame_of):
+    """tablesmall lines of the texts a sheet prints outside its views: its tables (their inserts
+    expanded) and notes, sized on paper by the sheet's scale. The frame's template and the views
+    (checked with their own scale above) are left out."""
+    for e in msp:
+        kind = e.dxftype()
+        if kind == "INSERT" and (e.dxf.layer in ("0", FRAME_LAYER, CONTENTS_LAYER)):
+            continue
+        if kind in ("TEXT", "MTEXT"):
+            found = [e]
+        elif kind == "INSERT":
+            found = list(texts_of(e))
+        else:
+            continue
+        for t in found:
+            b = box_of(t)
+            i = frame_of(b) if b else -1
+            if i < 0 or not plain(t).strip():
+                continue
+            h = text_height(t) / frames[i]["scale"]
+            if h < MIN_TEXT_MM - 1e-6:
+                out("tablesmall", i, e.dxf.layer, plain(t).strip()[:40], round(h, 3))
+
+
 def keep_sheet(path, index, copy):
     doc = ezdxf.readfile(path)
     msp = doc.modelspace()
@@ -341,6 +368,7 @@ def main(path):
                 continue
             factor = d.override().get("dimlfac", d.get_dim_style().dxf.get("dimlfac", 1.0))
             out("dim", i, title, round(measured * k * factor, 3), d.dxf.get("text", ""), round(measured * k, 3))
+    check_sheet_texts(msp, frames, frame_of)
     widths = LineWidths()
     if widths.usable():
         check_texts(doc, msp, frames, widths)
