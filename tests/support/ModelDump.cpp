@@ -1,7 +1,9 @@
 #include "ModelDump.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
+#include <unordered_set>
 #include <vector>
 
 #include "building/ModelArchive.h"
@@ -11,9 +13,19 @@
 #include "foundation/ArchiveWriter.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/AnchorPlateBatch.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "reverse/DwgDraw_SingleSubPlate.h"
+#include "reverse/ParmTabSearchProssor.h"
 #include "recognition/StrReferenceGraph.h"
+#include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 #include "wall/Wall_prefab3D.h"
+#include "wall/WallBuildIn_base.h"
 #include "wallpart/SubWallSettingManager.h"
 #include "wallpart/subwall_mainSetting.h"
 
@@ -41,6 +53,152 @@ std::string vectorText(const VORN::Vector3& v)
 }
 
 void dumpDrawing(std::ostream& out, const StrReferenceGraph& drawing, const std::string& path);
+
+// An object's children in the order the dump walks them: by their identity ids (which a save
+// keeps) and then by their running ids, so that members a reopen holds by kind come in the order
+// they had.
+std::vector<std::shared_ptr<BaseObject>> childrenInOrder(const BaseObject& object)
+{
+    std::vector<std::shared_ptr<BaseObject>> children = object.getChildren();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const std::shared_ptr<BaseObject>& a, const std::shared_ptr<BaseObject>& b) {
+                         const auto key = [](const std::shared_ptr<BaseObject>& o) {
+                             return o ? std::pair<int64_t, uint32_t>(o->uniqueId, o->runtimeId)
+                                      : std::pair<int64_t, uint32_t>(0, 0);
+                         };
+                         return key(a) < key(b);
+                     });
+    return children;
+}
+
+// Gives every object that holds a running id its place in the walk (far above any id a process
+// hands out), and gives the ids back when it goes. The save routines write a reference as the
+// running id of the object referred to, so the references follow.
+class WalkOrderIds {
+public:
+    WalkOrderIds()
+    {
+        ObjectManager& m = ObjectManager::getSingleton();
+        for (const auto& building : m.buildings)
+            if (building)
+                for (const auto& f : building->floors)
+                    if (f)
+                        floor(*f);
+        for (const auto& drawing : m.referenceGraphs)
+            if (drawing)
+                take(*drawing);
+        if (SubWallSettingManager* walls = SubWallSettingManager::getSingletonPtr()) {
+            for (const auto& s : walls->settings)
+                if (s)
+                    number(*s);
+            for (const auto& d : walls->referenceDrawings)
+                if (d)
+                    take(*d);
+        }
+    }
+    ~WalkOrderIds()
+    {
+        for (const auto& [object, id] : held)
+            object->runtimeId = id;
+        for (const auto& [sheet, id] : sheets)
+            sheet->runningId = id;
+    }
+    WalkOrderIds(const WalkOrderIds&) = delete;
+    WalkOrderIds& operator=(const WalkOrderIds&) = delete;
+
+private:
+    static constexpr uint32_t kFirst = 0x40000000;
+
+    void number(LoadableIDObject& object)
+    {
+        if (!seen.insert(&object).second)
+            return;
+        held.emplace_back(&object, object.runtimeId);
+        object.runtimeId = kFirst + uint32_t(held.size());
+    }
+    void take(TextBatch& texts)
+    {
+        number(texts);
+        for (const auto& text : texts.snapshot())
+            if (text)
+                number(*text);
+    }
+    void take(StrReferenceGraph& drawing)
+    {
+        number(drawing);
+        for (const auto& [name, items] : drawing.entityLayerMap)
+            for (const auto& item : items)
+                if (item)
+                    take(*item);
+        for (const auto& [name, groups] : drawing.textLayerMap)
+            for (const auto& group : groups)
+                if (group)
+                    take(*group);
+    }
+    void take(BaseObject& object)
+    {
+        number(object);
+        if (object.referenceGraph)
+            take(*object.referenceGraph);
+        if (auto* wall = dynamic_cast<Wall_prefab3D*>(&object)) {
+            if (wall->referenceDrawing)
+                take(*wall->referenceDrawing);
+            if (wall->mainSetting)
+                number(*wall->mainSetting);
+            for (const auto* list : {&wall->buildIns, &wall->tubes})
+                for (const auto& item : *list)
+                    if (item)
+                        number(*item);
+        }
+        if (auto* bars = dynamic_cast<RebarBatch*>(&object))
+            for (const auto& bar : bars->copyRebarList(true))
+                if (bar)
+                    for (const auto* plate : {&bar->startPlate, &bar->endPlate})
+                        if (*plate)
+                            number(**plate);
+        if (auto* plates = dynamic_cast<AnchorPlateBatch*>(&object))
+            for (const auto& plate : plates->copyPlateList())
+                if (plate)
+                    number(*plate);
+        for (const auto& child : childrenInOrder(object))
+            if (child)
+                take(*child);
+    }
+    void floor(BaseObject& object)
+    {
+        take(object);
+        auto* floor = dynamic_cast<FloorLayer*>(&object);
+        if (!floor)
+            return;
+        if (floor->mainReferenceDrawing)
+            take(*floor->mainReferenceDrawing);
+        for (const auto& d : floor->furtherReferenceDrawings)
+            if (d)
+                take(*d);
+        for (const auto& list : floor->numberingAreas)
+            for (const auto& a : list)
+                if (a)
+                    take(*a);
+        if (floor->search)
+            for (const auto& [kind, list] : floor->search->results)
+                for (const auto& result : list)
+                    if (result)
+                        number(*result);
+        if (floor->slabDrawingProcessor)
+            for (DwgDraw_SingleSubPlate* sheet : floor->slabDrawingProcessor->sheets)
+                if (sheet) {
+                    sheets.emplace_back(sheet, sheet->runningId);
+                    sheet->runningId = int32_t(kFirst) + int32_t(sheets.size());
+                    if (sheet->sheetGraph)
+                        take(*sheet->sheetGraph);
+                }
+    }
+
+    std::unordered_set<const LoadableIDObject*> seen;
+    std::vector<std::pair<LoadableIDObject*, uint32_t>> held;
+    std::vector<std::pair<DwgDraw_SingleSubPlate*, int32_t>> sheets;
+};
+
 
 // The object's own fields: its saved bytes less those of its children, each of which its own
 // entry shows.
@@ -72,11 +230,7 @@ void dumpObject(std::ostream& out, const BaseObject& object, const std::string& 
         const_cast<FloorLayer*>(floor)->saveContents(contents);
         own += contents.bytes().substr(1);
     }
-    std::vector<std::shared_ptr<BaseObject>> children = object.getChildren();
-    std::stable_sort(children.begin(), children.end(),
-                     [](const std::shared_ptr<BaseObject>& a, const std::shared_ptr<BaseObject>& b) {
-                         return (a ? a->runtimeId : 0) < (b ? b->runtimeId : 0);
-                     });
+    const std::vector<std::shared_ptr<BaseObject>> children = childrenInOrder(object);
     std::vector<std::shared_ptr<BaseObject>> saved;
     for (const auto& child : children) {
         if (!child)
@@ -171,12 +325,15 @@ std::string recordFields(std::string_view bytes, const std::string& indent)
     return out.str();
 }
 
-std::string modelDump()
+std::string modelDump(DumpIds ids)
 {
     std::ostringstream out;
     ObjectManager& objects = ObjectManager::getSingleton();
     // The identity ids a save gives the members that have none yet, as the save does first.
     objects.assignUniqueIds();
+    std::optional<WalkOrderIds> walkOrder;
+    if (ids == DumpIds::IdsInWalkOrder)
+        walkOrder.emplace();
     for (size_t b = 0; b < objects.buildings.size(); ++b)
         if (objects.buildings[b])
             for (size_t f = 0; f < objects.buildings[b]->floors.size(); ++f)
