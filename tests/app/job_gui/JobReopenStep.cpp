@@ -225,6 +225,7 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
         << said.substr(0, 4000);
     // Field by field: sizes, settings, bars and drawings as the job held them before its save.
     const std::string reopenedDump = testsupport::readFileBytes(foundDump);
+    testsupport::writeFileBytes(previous / "job_started_again_dump.txt", reopenedDump);
     EXPECT_GT(dumped.size(), 100000u);
     EXPECT_TRUE(reopenedDump == dumped) << testsupport::firstDifferingLines(dumped, reopenedDump, 40);
     const std::string opened = testsupport::readFileBytes(found);
