@@ -59,6 +59,16 @@ bool memberOrderLess(const MemberOrderKey& a, const MemberOrderKey& b);
 bool memberOrderLess(BaseObject* a, BaseObject* b);
 // Sorts the members by memberOrderLess (each key computed once).
 void sortByMemberOrder(std::vector<BaseObject*>& members);
+// The positions of the members in memberOrderLess order, given each member's floor id, area
+// index and qualified name: sorted by value on fixed-size heads of the keys, the natural keys of
+// all members in one string.
+std::vector<size_t> memberOrderOf(const std::vector<int32_t>& floorIds, const std::vector<int>& areas,
+                                  const std::vector<std::string>& names, const std::vector<BaseObject*>& identities);
+// The same through one MemberOrderKey per member, every comparison on the whole keys, as the
+// members were first sorted (the oracle of the sort on heads).
+std::vector<size_t> memberOrderOfWholeKeys(const std::vector<int32_t>& floorIds, const std::vector<int>& areas,
+                                           const std::vector<std::string>& names,
+                                           const std::vector<BaseObject*>& identities);
 // The first position of the sorted members whose floor id is not less than floorIndex; members
 // without a floor count as beyond every floor.
 std::vector<BaseObject*>::const_iterator lowerBoundByFloorIndex(const std::vector<BaseObject*>& sorted,

@@ -1,6 +1,9 @@
 #include "building/BuildingHelpers.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string_view>
 #include <map>
 #include <utility>
 
@@ -124,22 +127,19 @@ std::vector<std::vector<Stair*>> stairGroupsByNumberingArea(const BuildingRecord
     return groups;
 }
 
-MemberOrderKey makeMemberOrderKey(int32_t floorIndex, int32_t areaIndex, std::string name,
-                                  const BaseObject* identity)
+namespace {
+
+// Appends the natural key of the text: it compares byte by byte (unsigned) as the natural order
+// compares the names: a text byte becomes 0x01 and the byte with its sign bit flipped (signed
+// order), a digit run 0x00, the length of its significant digits (four bytes, most significant
+// first) and those digits, so a digit run sorts before any text byte and leading zeros do not
+// count. Written through a pointer into room for the longest key: a text byte takes two bytes, a
+// digit run at most six bytes per digit (a run of one digit).
+void appendNaturalKey(std::string& key, std::string_view text)
 {
-    MemberOrderKey key;
-    key.floorIndex = floorIndex;
-    key.areaIndex = areaIndex;
-    key.identity = identity;
-    // The key compares byte by byte (unsigned) as the natural order compares the names: a text
-    // byte becomes 0x01 and the byte with its sign bit flipped (signed order), a digit run 0x00,
-    // the length of its significant digits (four bytes, most significant first) and those digits,
-    // so a digit run sorts before any text byte and leading zeros do not count.
-    // Written through a pointer into a string sized for the longest key: a text byte takes two
-    // bytes, a digit run at most six bytes per digit (a run of one digit).
-    const std::string& text = name;
-    key.naturalKey.resize(text.size() * 6);
-    char* out = key.naturalKey.data();
+    const size_t start = key.size();
+    key.resize(start + text.size() * 6);
+    char* out = key.data() + start;
     for (size_t i = 0; i < text.size();) {
         if (text[i] < '0' || text[i] > '9') {
             *out++ = char(0x01);
@@ -159,7 +159,28 @@ MemberOrderKey makeMemberOrderKey(int32_t floorIndex, int32_t areaIndex, std::st
             *out++ = char((length >> shift) & 0xFF);
         out = std::copy(text.begin() + std::ptrdiff_t(significant), text.begin() + std::ptrdiff_t(i), out);
     }
-    key.naturalKey.resize(size_t(out - key.naturalKey.data()));
+    key.resize(size_t(out - key.data()));
+}
+
+// Eight bytes of a key from position at, most significant first, zeros past its end.
+uint64_t keyWord(std::string_view key, size_t at)
+{
+    uint64_t word = 0;
+    for (size_t i = 0; i < 8; ++i)
+        word = word << 8 | (at + i < key.size() ? uint8_t(key[at + i]) : 0u);
+    return word;
+}
+
+}  // namespace
+
+MemberOrderKey makeMemberOrderKey(int32_t floorIndex, int32_t areaIndex, std::string name,
+                                  const BaseObject* identity)
+{
+    MemberOrderKey key;
+    key.floorIndex = floorIndex;
+    key.areaIndex = areaIndex;
+    key.identity = identity;
+    appendNaturalKey(key.naturalKey, name);
     key.name = std::move(name);
     return key;
 }
@@ -216,20 +237,87 @@ void sortByMemberOrder(std::vector<BaseObject*>& members)
         for (size_t k = 0; k < positions.size(); ++k)
             areas[positions[k]] = found[k];
     }
-    std::vector<MemberOrderKey> keys;
-    keys.reserve(members.size());
-    for (size_t i = 0; i < members.size(); ++i)
-        keys.push_back(makeMemberOrderKey(floors[i] ? floors[i]->floorId : INT_MAX, areas[i],
-                                          makeQualifiedName(*members[i], false), members[i]));
-    // The keys stay in place; only pointers to them move while sorting.
-    std::vector<const MemberOrderKey*> order;
-    order.reserve(keys.size());
-    for (const MemberOrderKey& key : keys)
-        order.push_back(&key);
-    std::sort(order.begin(), order.end(),
-              [](const MemberOrderKey* a, const MemberOrderKey* b) { return memberOrderLess(*a, *b); });
+    std::vector<int32_t> floorIds(members.size(), INT_MAX);
+    std::vector<std::string> names;
+    names.reserve(members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (floors[i])
+            floorIds[i] = floors[i]->floorId;
+        names.push_back(makeQualifiedName(*members[i], false));
+    }
+    const std::vector<size_t> order = memberOrderOf(floorIds, areas, names, members);
+    const std::vector<BaseObject*> given = members;
     for (size_t i = 0; i < order.size(); ++i)
-        members[i] = const_cast<BaseObject*>(order[i]->identity);
+        members[i] = given[order[i]];
+}
+
+std::vector<size_t> memberOrderOf(const std::vector<int32_t>& floorIds, const std::vector<int>& areas,
+                                  const std::vector<std::string>& names, const std::vector<BaseObject*>& identities)
+{
+    // The natural keys of all members in one string; each member sorted by value on a head of
+    // floor and area in one word and the first sixteen bytes of its natural key in two: unsigned
+    // words compare as the fields and the bytes do (a shorter key's zero padding sorts before any
+    // longer key's further bytes, or ties with its zero bytes). Members equal on all three words
+    // compare as memberOrderLess compares the rest: whole natural keys, names, identities.
+    std::string arena;
+    struct Head {
+        uint64_t place, first, second;
+        size_t keyAt, keyLength;
+        size_t member;
+    };
+    std::vector<Head> heads(identities.size());
+    for (size_t i = 0; i < identities.size(); ++i) {
+        const size_t at = arena.size();
+        appendNaturalKey(arena, names[i]);
+        heads[i].place = uint64_t(uint32_t(floorIds[i]) ^ 0x80000000u) << 32 | (uint32_t(areas[i]) ^ 0x80000000u);
+        heads[i].keyAt = at;
+        heads[i].keyLength = arena.size() - at;
+        heads[i].member = i;
+    }
+    for (Head& h : heads) {
+        const std::string_view key(arena.data() + h.keyAt, h.keyLength);
+        h.first = keyWord(key, 0);
+        h.second = keyWord(key, 8);
+    }
+    std::sort(heads.begin(), heads.end(), [&](const Head& a, const Head& b) {
+        if (a.place != b.place)
+            return a.place < b.place;
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second != b.second)
+            return a.second < b.second;
+        const std::string_view ka(arena.data() + a.keyAt, a.keyLength), kb(arena.data() + b.keyAt, b.keyLength);
+        if (const int c = ka.compare(kb))
+            return c < 0;
+        if (const int c = names[a.member].compare(names[b.member]))
+            return c < 0;
+        return std::less<const BaseObject*>()(identities[a.member], identities[b.member]);
+    });
+    std::vector<size_t> order(heads.size());
+    for (size_t i = 0; i < heads.size(); ++i)
+        order[i] = heads[i].member;
+    return order;
+}
+
+std::vector<size_t> memberOrderOfWholeKeys(const std::vector<int32_t>& floorIds, const std::vector<int>& areas,
+                                           const std::vector<std::string>& names,
+                                           const std::vector<BaseObject*>& identities)
+{
+    std::vector<MemberOrderKey> keys;
+    keys.reserve(identities.size());
+    for (size_t i = 0; i < identities.size(); ++i)
+        keys.push_back(makeMemberOrderKey(floorIds[i], areas[i], names[i], identities[i]));
+    // The keys stay in place; only pointers to them move while sorting.
+    std::vector<const MemberOrderKey*> sorted;
+    sorted.reserve(keys.size());
+    for (const MemberOrderKey& key : keys)
+        sorted.push_back(&key);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const MemberOrderKey* a, const MemberOrderKey* b) { return memberOrderLess(*a, *b); });
+    std::vector<size_t> order(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        order[i] = size_t(sorted[i] - keys.data());
+    return order;
 }
 
 std::vector<BaseObject*>::const_iterator lowerBoundByFloorIndex(const std::vector<BaseObject*>& sorted,

@@ -247,7 +247,7 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const FloorLayer& floor)
     return collectSlabBarCutRecords(std::vector<FloorLayer*>{const_cast<FloorLayer*>(&floor)});
 }
 
-std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors)
+std::vector<SlabBarCutRecord> collectSlabBarCutRecordsByIdentityMap(const std::vector<FloorLayer*>& floors)
 {
     std::vector<SlabBarCutRecord> out;
     std::unordered_map<BarLineIdentity, std::vector<size_t>, BarLineIdentityHash> known;
@@ -289,6 +289,178 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLa
                             }
                             candidates.push_back(out.size());
                             out.push_back({bar, i, settings->steelGradeIndex, settings->seismicClassIndex, 1, side});
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The distinct bar lines met so far, each kept as one run of whole numbers in a shared arena:
+// radius (mm), grade (its name's index in the names met), seismic class, segment count and the
+// segments (mm, read the smaller way). An open-addressed table maps a run to its record.
+class CutRecordKeys {
+public:
+    // Index of the grade's name among the names met (names, not indices, make lines equal).
+    int32_t gradeKey(int32_t gradeIndex)
+    {
+        std::string name = steelGradeName(gradeIndex);
+        for (size_t i = 0; i < gradeNames_.size(); ++i)
+            if (gradeNames_[i] == name)
+                return int32_t(i);
+        gradeNames_.push_back(std::move(name));
+        return int32_t(gradeNames_.size() - 1);
+    }
+
+    // Starts a run at the end of the arena; the segments follow through segment().
+    void begin(int32_t radiusMm, int32_t grade, int32_t seismic)
+    {
+        start_ = arena_.size();
+        arena_.insert(arena_.end(), {radiusMm, grade, seismic, 0});
+    }
+    void segment(int32_t mm) { arena_.push_back(mm); }
+    void segments(const std::vector<int32_t>& mm) { arena_.insert(arena_.end(), mm.begin(), mm.end()); }
+
+    // Closes the run (segments turned to read the smaller way) and gives the record it belongs to,
+    // or -1 when it is new: then it is kept for the record numbered next.
+    int64_t finish(size_t nextRecord)
+    {
+        const auto first = arena_.begin() + std::ptrdiff_t(start_ + 4);
+        const auto last = arena_.end();
+        arena_[start_ + 3] = int32_t(last - first);
+        if (std::lexicographical_compare(std::make_reverse_iterator(last), std::make_reverse_iterator(first), first, last))
+            std::reverse(first, last);
+        const uint32_t length = uint32_t(arena_.size() - start_);
+        const int32_t* run = arena_.data() + start_;
+        uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (uint32_t i = 0; i < length; ++i)
+            h = (h ^ uint32_t(run[i])) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+        if ((used_ + 1) * 2 > slots_.size())
+            grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.length == 0) {
+                slot = {h, uint32_t(start_), length, uint32_t(nextRecord)};
+                ++used_;
+                return -1;
+            }
+            if (slot.hash == h && slot.length == length && sameRun(run, arena_.data() + slot.offset, length)) {
+                arena_.resize(start_);
+                return int64_t(slot.record);
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t offset = 0, length = 0, record = 0;
+    };
+    // Runs are a handful of numbers: compared in place rather than through a library call.
+    static bool sameRun(const int32_t* a, const int32_t* b, uint32_t length)
+    {
+        for (uint32_t i = 0; i < length; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& s : old)
+            if (s.length != 0) {
+                size_t i = size_t(s.hash) & mask;
+                while (slots_[i].length != 0)
+                    i = (i + 1) & mask;
+                slots_[i] = s;
+            }
+    }
+
+    std::vector<std::string> gradeNames_;
+    std::vector<int32_t> arena_;
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+    size_t start_ = 0;
+};
+
+}  // namespace
+
+std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors)
+{
+    std::vector<SlabBarCutRecord> out;
+    CutRecordKeys keys;
+    for (const FloorLayer* floor : floors) {
+        if (!floor)
+            continue;
+        for (Plate* region : floor->childrenOfType<Plate>()) {
+            if (!region->splitIntoPanels)
+                continue;
+            for (subPlate* panel : region->panels()) {
+                if (!panel || panel->isRemoved())
+                    continue;
+                const auto settings = panel->effectivePlateSetting();
+                const int32_t grade = keys.gradeKey(settings->steelGradeIndex);
+                const int32_t seismic = settings->seismicClassIndex;
+                const std::pair<const RebarBatch*, int32_t> groups[] = {
+                    {panel->rxBars, 0},
+                    {panel->rzBars, 0},
+                    {panel->ccBars, 0},
+                    {panel->cxBars, 0},
+                    {panel->czBars, 0},
+                    {settings->createHandRings ? panel->liftingBars : nullptr, 1},
+                    {panel->liftPointBars, 1},
+                    {panel->regionBars, 0},
+                };
+                for (const auto& [group, side] : groups) {
+                    if (!group)
+                        continue;
+                    for (const auto& bar : group->copyRebarList(false)) {
+                        if (!bar)
+                            continue;
+                        // A bar of straight lines is measured in place, all its lines under one
+                        // hold of its lock; a bar with an arc line as barLineIdentity measures it.
+                        const int32_t radiusMm = int32_t(std::lround(double(bar->radius) * 1000.0));
+                        auto count = [&](int32_t line) {
+                            const int64_t record = keys.finish(out.size());
+                            if (record >= 0)
+                                ++out[size_t(record)].count;
+                            else
+                                out.push_back({bar, line, settings->steelGradeIndex, seismic, 1, side});
+                        };
+                        bool arced = false;
+                        {
+                            std::lock_guard lock(bar->mutex);
+                            const auto& lines = bar->shape.lines;
+                            arced = std::any_of(lines.begin(), lines.end(),
+                                                [](const SingleLine& line) { return line.hasArcEdges(); });
+                            for (int32_t i = 0; !arced && i < int32_t(lines.size()); ++i) {
+                                const SingleLine& line = lines[size_t(i)];
+                                keys.begin(radiusMm, grade, seismic);
+                                const auto& v = line.vertices;
+                                const size_t n = v.size();
+                                if (n >= 2) {
+                                    auto mm = [](float x) { return int32_t(std::lround(double(x) * 1000.0)); };
+                                    if (line.closed)
+                                        keys.segment(mm(v[n - 1].position().distance(v[0].position())));
+                                    for (size_t k = 1; k < n; ++k)
+                                        keys.segment(mm(v[k - 1].position().distance(v[k].position())));
+                                }
+                                count(i);
+                            }
+                        }
+                        for (int32_t i = 0; arced && i < int32_t(bar->shape.lines.size()); ++i) {
+                            const BarLineIdentity id = barLineIdentity(*bar, settings->steelGradeIndex, i, false);
+                            keys.begin(id.radiusMm, grade, seismic);
+                            keys.segments(id.segmentsMm);
+                            count(i);
                         }
                     }
                 }

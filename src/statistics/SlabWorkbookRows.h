@@ -90,6 +90,9 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const FloorLayer& floor);
 // The same over several floors in their order, identical lines of all floors counted into the
 // first record.
 std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors);
+// The same through a map of BarLineIdentity values, one identity and one lock per line, as the
+// records were first collected (the oracle of the table-of-runs collection above).
+std::vector<SlabBarCutRecord> collectSlabBarCutRecordsByIdentityMap(const std::vector<FloorLayer*>& floors);
 
 // Sketch pictures of one book: each sketch encoded once, by its key.
 struct SlabSketchPictures {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -348,5 +349,52 @@ TEST(BuildingHelpersTest, NameKeysFollowTheNaturalOrder)
         const MemberOrderKey ka = makeMemberOrderKey(0, -1, a, nullptr), kb = makeMemberOrderKey(0, -1, b, nullptr);
         ASSERT_EQ(memberOrderLess(ka, kb), naturalOrderLess(a, b) || (!naturalOrderLess(b, a) && a < b))
             << "'" << a << "' '" << b << "'";
+    }
+}
+
+// The sort on fixed-size heads of the keys gives the order of the sort on whole keys, over random
+// members: floors and areas at and beyond the edges of their ranges, names equal, equal in the
+// natural order only, sharing their first sixteen key bytes, with text bytes above 0x7F, digit
+// runs with leading zeros and runs longer than any integer.
+TEST(BuildingHelpersTest, TheSortOnKeyHeadsGivesTheOrderOfWholeKeys)
+{
+    std::mt19937 rng(20270103u);
+    const std::string stems[] = {"", "KL", "KL1", "PCQ-2-", "YB00", "A123456789", "ABCDEFGHIJ", "\xE6\xA2\x81", "~"};
+    auto randomName = [&] {
+        std::string s = stems[rng() % std::size(stems)];
+        for (int p = int(rng() % 4); p > 0; --p) {
+            if (rng() % 2) {
+                s += std::string(rng() % 3, '0');
+                const int digits = rng() % 12 == 0 ? 25 : int(rng() % 4);
+                for (int d = 0; d < digits; ++d)
+                    s += char('0' + rng() % 10);
+            } else {
+                s += "Aa-_ \x01\xFF"[rng() % 7];
+            }
+        }
+        return s;
+    };
+    const int32_t floorValues[] = {INT_MAX, INT_MIN, -1, 0, 1, 2};
+    const int areaValues[] = {-1, 0, 1, INT_MAX, INT_MIN};
+    std::vector<int> owners(400);
+    for (int trial = 0; trial < 200; ++trial) {
+        const size_t n = rng() % owners.size();
+        std::vector<int32_t> floors(n);
+        std::vector<int> areas(n);
+        std::vector<std::string> names(n);
+        std::vector<BaseObject*> identities(n);
+        std::vector<std::string> pool;
+        for (size_t i = 0; i < n; ++i) {
+            floors[i] = floorValues[rng() % std::size(floorValues)];
+            areas[i] = areaValues[rng() % std::size(areaValues)];
+            // Every third name one met before, so that whole keys and identities decide ties.
+            names[i] = !pool.empty() && rng() % 3 == 0 ? pool[rng() % pool.size()] : randomName();
+            pool.push_back(names[i]);
+            identities[i] = reinterpret_cast<BaseObject*>(&owners[i]);
+        }
+        // Identities are distinct (a member is listed once) but not in the order of the list.
+        std::shuffle(identities.begin(), identities.end(), rng);
+        ASSERT_EQ(memberOrderOf(floors, areas, names, identities), memberOrderOfWholeKeys(floors, areas, names, identities))
+            << "trial " << trial;
     }
 }
