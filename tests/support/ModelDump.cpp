@@ -137,7 +137,7 @@ std::vector<std::shared_ptr<BaseObject>> savedChildren(const BaseObject& object,
 }
 
 // Gives every object that holds a running id its place in the walk (far above any id a process
-// hands out), and gives the ids back when it goes. The save routines write a reference as the
+// hands out), and the floors the numbering prefixes a read derives; gives both back when it goes. The save routines write a reference as the
 // running id of the object referred to, so the references follow.
 class WalkOrderIds {
 public:
@@ -167,6 +167,8 @@ public:
             object->runtimeId = id;
         for (const auto& [sheet, id] : sheets)
             sheet->runningId = id;
+        for (const auto& [floor, texts] : prefixes)
+            std::copy(texts.begin(), texts.end(), floor->nameTexts);
     }
     WalkOrderIds(const WalkOrderIds&) = delete;
     WalkOrderIds& operator=(const WalkOrderIds&) = delete;
@@ -237,6 +239,11 @@ private:
         auto* floor = dynamic_cast<FloorLayer*>(&object);
         if (!floor)
             return;
+        // A read rebuilds the numbering prefixes from the floor's number (prefix edits last
+        // until then): the floor shows them as a read gives them.
+        prefixes.emplace_back(floor, std::vector<FloorLayer::NameTexts>(std::begin(floor->nameTexts),
+                                                                        std::end(floor->nameTexts)));
+        floor->rebuildNamePrefixes();
         if (floor->mainReferenceDrawing)
             take(*floor->mainReferenceDrawing);
         for (const auto& d : floor->furtherReferenceDrawings)
@@ -265,6 +272,7 @@ private:
     std::unordered_set<const LoadableIDObject*> seen;
     std::vector<std::pair<LoadableIDObject*, uint32_t>> held;
     std::vector<std::pair<DwgDraw_SingleSubPlate*, int32_t>> sheets;
+    std::vector<std::pair<FloorLayer*, std::vector<FloorLayer::NameTexts>>> prefixes;
 
 public:
     // The saved children of each object in the order they were numbered.

@@ -9,7 +9,9 @@
 // A re-saved project gives its objects new running ids (and so the references by running id
 // change too): `IdsInWalkOrder` prints every running id as the object's place in the walk,
 // which the fields that refer to it then hold as well, so that the model of a project saved,
-// opened and saved again prints as before. Every other field is printed as it is.
+// opened and saved again prints as before. Every other field is printed as it is, but for the
+// floors' numbering prefixes, which a read derives anew from the floor's number: they are shown
+// as a read gives them.
 #pragma once
 
 #include <string>
