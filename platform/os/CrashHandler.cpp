@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -285,11 +286,38 @@ std::string crashReportName(const std::string& prefix, const std::tm& local, con
     return prefix + stamp + safeFileNamePart(userName) + ".dmp";
 }
 
+namespace {
+
+// A thread's alternate signal stack: handed to the kernel while the thread lives, taken back and
+// freed when the thread ends (the main thread's at exit), so that nothing is left held by the
+// kernel alone, which a leak check counts as lost.
+struct CrashStack {
+    std::unique_ptr<char[]> memory;
+    CrashStack() = default;
+    CrashStack(const CrashStack&) = delete;
+    CrashStack& operator=(const CrashStack&) = delete;
+    ~CrashStack() { release(); }
+    void release()
+    {
+        if (!memory)
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+        memory.reset();
+    }
+};
+thread_local CrashStack tCrashStack;
+
+}  // namespace
+
 void installCrashStackForThisThread()
 {
-    // Kept for the thread's life; a thread that ends leaks its 64 KiB, there are two of them.
+    // A second call on the same thread replaces the stack it gave before.
+    tCrashStack.release();
+    tCrashStack.memory = std::make_unique<char[]>(kAltStackSize);
     stack_t stack{};
-    stack.ss_sp = new char[kAltStackSize];
+    stack.ss_sp = tCrashStack.memory.get();
     stack.ss_size = kAltStackSize;
     stack.ss_flags = 0;
     ::sigaltstack(&stack, nullptr);

@@ -8,6 +8,11 @@
 #include "os/MessageBox.h"
 #include "dialogs/GUI_Export.h"
 #include "ui/GUI_Main.h"
+#include "app/ProjectPreview.h"
+#include "render/RenderPackage.h"
+#include "vorn/core/PixelBox.h"
+#include "vorn/core/RenderTexture.h"
+#include "vorn/core/Texture.h"
 
 namespace zel {
 
@@ -61,6 +66,25 @@ std::optional<std::string> WindowProjectFrontEnd::exportOptionsJson()
     if (!main || !main->exportDialog || !main->exportDialog->rootWindow())
         return std::nullopt;
     return main->exportDialog->optionsText();
+}
+
+bool WindowProjectFrontEnd::captureViewportPicture(ViewportPicture& out)
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    RenderPackage* package = main ? main->currentPackage() : nullptr;
+    if (!package || !package->mainTarget || !package->targets[0])
+        return false;
+    const VORN::TexturePtr& texture = package->targets[0];
+    const int width = int(texture->getWidth()), height = int(texture->getHeight());
+    if (width <= 0 || height <= 0)
+        return false;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(size_t(width) * size_t(height) * 4, 0);
+    // Blue, green, red, alpha in memory, top row first, as the preview takes them.
+    VORN::PixelBox box(uint32_t(width), uint32_t(height), 1, VORN::PF_BYTE_BGRA, out.pixels.data());
+    package->mainTarget->copyContentsToMemory(box);
+    return true;
 }
 
 }  // namespace zel

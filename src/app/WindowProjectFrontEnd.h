@@ -31,7 +31,8 @@ public:
     // The main window's export dialog's option states.
     std::optional<std::string> exportOptionsJson() override;
     bool alwaysAutoSave() override { return false; }
-    bool captureViewportPicture(ViewportPicture&) override { return false; }
+    // The main view's last drawn picture, which heads a saved project file as its preview.
+    bool captureViewportPicture(ViewportPicture& out) override;
 
 private:
     AppWindow& window_;

@@ -1,5 +1,8 @@
 #include "dialogs/GUI_ExportNUBRA.h"
 
+#include <algorithm>
+#include <exception>
+
 #include <CEGUI/CEGUI.h>
 
 #include "app/GraphicsSystem.h"
@@ -10,6 +13,9 @@
 #include "foundation/EngineNames.h"
 #include "model/ObjectManager.h"
 #include "online/HttpJsonClient.h"
+#include "runtime/MessageQueueSystem.h"
+#include "runtime/ThreadPool.h"
+#include "runtime/ThreadTaskBase.h"
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/WindowSwitches.h"
@@ -31,7 +37,18 @@ void setMasked(CEGUI::Window* window, bool masked)
         box->setTextMasked(masked);
 }
 
+// The buttons that start a request.
+constexpr const char* kActionButtons[] = {"ExportBtn", "BindAccount/ButtonText", "ChooseProject/ButtonText"};
+
 }  // namespace
+
+void PlatformJob::report(float done)
+{
+    if (!task || !(done > reported))
+        return;
+    task->addProgress(done - reported, std::string());
+    reported = done;
+}
 
 GUI_ExportNUBRA::GUI_ExportNUBRA()
 {
@@ -56,7 +73,7 @@ GUI_ExportNUBRA::GUI_ExportNUBRA()
     CEGUI::Window* root = takeDialogRoot(*this, kLayout, "TabLayer");
     if (!root)
         return;
-    for (const char* path : {"ExportBtn", "BindAccount/ButtonText", "ChooseProject/ButtonText"})
+    for (const char* path : {"ExportBtn", "BindAccount/ButtonText", "ChooseProject/ButtonText", "CancelBtn"})
         if (CEGUI::Window* button = window(path))
             button->subscribeEvent(CEGUI::PushButton::EventClicked,
                                    CEGUI::Event::Subscriber(&GUI_ExportNUBRA::onButtonClicked, this));
@@ -69,6 +86,11 @@ GUI_ExportNUBRA::GUI_ExportNUBRA()
 
 GUI_ExportNUBRA::~GUI_ExportNUBRA()
 {
+    // A request still running ends by itself; its reply finds no dialog.
+    if (job_) {
+        job_->cancelled.store(true);
+        job_->dialog = nullptr;
+    }
     destroyDialogRoot(*this);
 }
 
@@ -160,15 +182,18 @@ bool GUI_ExportNUBRA::onButtonClicked(const CEGUI::EventArgs& args)
     CEGUI::Window* button = event ? event->window : nullptr;
     if (!button)
         return true;
-    if (button == window("ExportBtn")) {
-        std::string ticket;
-        const int result = requestTicket(ticket);
-        showUploadResult(result == kTicketReceived ? uploadComponentList(ticket) : result);
-    } else if (button == window("BindAccount/ButtonText")) {
-        showBindResult(bindAccount());
-    } else if (button == window("ChooseProject/ButtonText")) {
-        searchProject();
+    if (button == window("CancelBtn")) {
+        cancelRequest();
+        return true;
     }
+    if (requestRunning())
+        return true;
+    if (button == window("ExportBtn"))
+        uploadComponentList();
+    else if (button == window("BindAccount/ButtonText"))
+        bindAccount();
+    else if (button == window("ChooseProject/ButtonText"))
+        searchProject();
     return true;
 }
 
@@ -215,43 +240,158 @@ void GUI_ExportNUBRA::showUploadResult(int code)
     setShown(window("LabelMulti"), true);
 }
 
-int GUI_ExportNUBRA::requestTicket(std::string& ticket)
+// ---- requests on a worker ------------------------------------------------------------------------
+
+void GUI_ExportNUBRA::runRequest(const char* label, const char* workingText, RequestWork work)
 {
-    const int result = fetchPlatformTicket(endpoint ? endpoint() : OnlineEndpoint{}, ticket);
-    if (result == kTicketEmpty)
-        resetBinding();
-    return result;
+    auto job = std::make_shared<PlatformJob>();
+    ThreadPool* pool = ThreadPool::getSingletonPtr();
+    const PlatformPost used = post ? post : defaultPlatformPost(&job->cancelled);
+    // The reply comes back through this thread's message system; without a pool or one, the
+    // request runs here.
+    if (!pool || !currentThreadMessageSystem()) {
+        if (ReplyStep reply = work(*job, used))
+            reply(*this);
+        return;
+    }
+    job->dialog = this;
+    job_ = job;
+    jobLabel_ = label;
+    heldButtons_.clear();
+    for (const char* path : kActionButtons)
+        if (CEGUI::Window* button = window(path)) {
+            heldButtons_.emplace_back(button, !button->isDisabled());
+            button->setEnabled(false);
+        }
+    setText(label, workingText);
+    setShown(window(label), true);
+    setProgress(0.0f);
+    setShown(window("Progress"), true);
+    setShown(window("CancelBtn"), true);
+    // The reply step made on the worker reaches the application thread with the completion.
+    auto reply = std::make_shared<ReplyStep>();
+    const bool queued = pool->submitTask(
+        [job, used, reply, label, work = std::move(work)](ThreadTaskBase* task) {
+            job->task = task;
+            try {
+                *reply = work(*job, used);
+            } catch (const std::exception&) {
+                // Nothing escapes a task: the dialog says the request failed.
+                *reply = [label](GUI_ExportNUBRA& dialog) { dialog.setText(label, "请求失败"); };
+            }
+            job->task = nullptr;
+            return 0;
+        },
+        [job](ThreadTaskBase*, float fraction, const std::string&) {
+            if (job->dialog)
+                job->dialog->setProgress(fraction);
+        },
+        [job, reply](ThreadTaskBase*, int cancelled, int) {
+            if (job->dialog)
+                job->dialog->finishRequest(job, cancelled ? ReplyStep() : *reply);
+        });
+    if (!queued) {
+        job_.reset();
+        job->dialog = nullptr;
+        releaseButtons();
+        setText(label, "请求未能开始（内存不足）");
+    }
 }
 
-int GUI_ExportNUBRA::bindAccount()
+void GUI_ExportNUBRA::finishRequest(const std::shared_ptr<PlatformJob>& job, const ReplyStep& reply)
+{
+    if (job != job_)
+        return;
+    job_.reset();
+    job->dialog = nullptr;
+    releaseButtons();
+    restoreUpdatingFlag scope(updating);
+    if (reply)
+        reply(*this);
+}
+
+void GUI_ExportNUBRA::cancelRequest()
+{
+    if (!job_)
+        return;
+    job_->cancelled.store(true);
+    job_->dialog = nullptr;
+    job_.reset();
+    releaseButtons();
+    if (jobLabel_)
+        setText(jobLabel_, kCancelled);
+}
+
+void GUI_ExportNUBRA::setProgress(float fraction)
+{
+    if (auto* bar = dynamic_cast<CEGUI::ProgressBar*>(window("Progress")))
+        bar->setProgress(std::clamp(fraction, 0.0f, 1.0f));
+}
+
+void GUI_ExportNUBRA::releaseButtons()
+{
+    for (const auto& [button, wasEnabled] : heldButtons_)
+        button->setEnabled(wasEnabled);
+    heldButtons_.clear();
+    setShown(window("Progress"), false);
+    setShown(window("CancelBtn"), false);
+}
+
+void GUI_ExportNUBRA::bindAccount()
 {
     BindInput input;
     input.userName = text("BindAccount/Editbox_uname");
     input.password = text("BindAccount/Editbox_psw");
     input.companyId = text("BindAccount/Editbox");
     input.companyIdAgain = text("BindAccount/Editbox2");
-    return bindPlatformCompany(endpoint ? endpoint() : OnlineEndpoint{}, input);
-}
-
-bool GUI_ExportNUBRA::requestProjectList(const std::string& ticket, std::map<std::string, std::string>& reply)
-{
-    projectKeyword = utf8ToAnsi(text("ChooseProject/Editbox"));
-    return findPlatformProject(platformBaseAddress(), ticket, projectKeyword, projectId, reply, post, &searchFailure);
+    // What the user typed is judged here, before anything goes out.
+    if (const int refusal = bindInputRefusal(input)) {
+        showBindResult(refusal);
+        return;
+    }
+    const OnlineEndpoint where = endpoint ? endpoint() : OnlineEndpoint{};
+    runRequest("BindAccount/LabelMulti2", kBinding,
+               [where, companyId = input.companyId](PlatformJob&, const PlatformPost&) -> ReplyStep {
+                   std::string bound;
+                   const int result = exchangePlatformBinding(where, companyId, bound);
+                   return [result, bound](GUI_ExportNUBRA& dialog) {
+                       if (result == kBindDone)
+                           setBoundCompanyId(bound);
+                       dialog.showBindResult(result);
+                   };
+               });
 }
 
 void GUI_ExportNUBRA::searchProject()
 {
-    std::string ticket;
-    requestTicket(ticket);
-    std::map<std::string, std::string> reply;
-    const bool found = requestProjectList(ticket, reply);
-    setText("ChooseProject/LabelMulti2", found ? "查找成功" : searchFailure.empty() ? "未找到项目" : searchFailure);
-    setEnabled(window("ExportBtn"), found);
-    setEnabled(window("BuildingNum/Editbox"), found);
+    projectKeyword = utf8ToAnsi(text("ChooseProject/Editbox"));
+    const OnlineEndpoint where = endpoint ? endpoint() : OnlineEndpoint{};
+    const std::string base = platformBaseAddress();
+    runRequest("ChooseProject/LabelMulti2", kSearching,
+               [where, base, keyword = projectKeyword](PlatformJob& job, const PlatformPost& send) -> ReplyStep {
+                   std::string ticket;
+                   const int ticketResult = fetchPlatformTicket(where, ticket);
+                   job.report(0.5f);
+                   std::string id, failure;
+                   std::map<std::string, std::string> reply;
+                   const bool found = findPlatformProject(base, ticket, keyword, id, reply, send, &failure);
+                   return [ticketResult, found, id, failure](GUI_ExportNUBRA& dialog) {
+                       if (ticketResult == kTicketEmpty)
+                           dialog.resetBinding();
+                       if (found)
+                           dialog.projectId = id;
+                       dialog.searchFailure = failure;
+                       dialog.setText("ChooseProject/LabelMulti2",
+                                      found ? "查找成功" : failure.empty() ? "未找到项目" : failure);
+                       setEnabled(dialog.window("ExportBtn"), found);
+                       setEnabled(dialog.window("BuildingNum/Editbox"), found);
+                   };
+               });
 }
 
-int GUI_ExportNUBRA::uploadComponentList(const std::string& ticket)
+void GUI_ExportNUBRA::uploadComponentList()
 {
+    // The records are made from the model here; the worker only posts them.
     std::vector<FloorLayer*> floors;
     std::vector<int32_t> floorIds;
     if (ObjectManager* objects = ObjectManager::getSingletonPtr())
@@ -260,22 +400,45 @@ int GUI_ExportNUBRA::uploadComponentList(const std::string& ticket)
                 floors.push_back(floor);
                 floorIds.push_back(floor->floorId);
             }
-    if (floors.empty())
-        return kUploadNoFloors;
-    ComponentNumbering numbering;
-    numbering.collectComponents(floorIds, kSlabPanelFlag, false);
     SpuUploadOptions options;
-    options.url = platformUrl(platformBaseAddress(), kAddSpusPath, ticket);
     options.projectId = projectId;
     options.building = utf8ToAnsi(text("BuildingNum/Editbox"));
     options.grouped = isToggleSelected(window("BuildingNum/Checkbox"));
     options.batchSize = batchSize;
     if (holeOptions)
         options.holes = holeOptions();
-    SpuUploadReport report;
-    const int result = uploadSlabComponents(numbering, floors, options, report, post);
-    uploadFailure = result == kUploadFailed ? uploadFailureText(report) : std::string();
-    return result;
+    int prepared = kUploadNoFloors;
+    std::vector<SpuBatch> batches;
+    if (!floors.empty()) {
+        ComponentNumbering numbering;
+        numbering.collectComponents(floorIds, kSlabPanelFlag, false);
+        batches = prepareSlabComponentBatches(numbering, floors, options, prepared);
+    }
+    const OnlineEndpoint where = endpoint ? endpoint() : OnlineEndpoint{};
+    const std::string base = platformBaseAddress();
+    runRequest("LabelMulti", kUploading,
+               [where, base, prepared, batches = std::move(batches)](PlatformJob& job,
+                                                                     const PlatformPost& send) -> ReplyStep {
+                   std::string ticket;
+                   const int ticketResult = fetchPlatformTicket(where, ticket);
+                   int result = ticketResult;
+                   SpuUploadReport report;
+                   if (ticketResult == kTicketReceived) {
+                       job.report(0.1f);
+                       result = prepared != kUploadDone
+                                    ? prepared
+                                    : postSlabComponentBatches(batches, platformUrl(base, kAddSpusPath, ticket), report,
+                                                               send, [&job](int taken, int total) {
+                                                                   job.report(0.1f + 0.9f * float(taken) / float(total));
+                                                               });
+                   }
+                   return [ticketResult, result, report](GUI_ExportNUBRA& dialog) {
+                       if (ticketResult == kTicketEmpty)
+                           dialog.resetBinding();
+                       dialog.uploadFailure = result == kUploadFailed ? uploadFailureText(report) : std::string();
+                       dialog.showUploadResult(result);
+                   };
+               });
 }
 
 }  // namespace zel

@@ -675,6 +675,10 @@ bool GUI_LayerSetting::applyAxisGrid()
     else if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())
         graphics->setWorkPhase(2);
     objects->rebuildScene(2);
+    // The rebuilt scene keeps the camera of the empty one, which shows nothing of the new grid:
+    // frame it from above, as the top view does.
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        main->viewTop();
     return true;
 }
 

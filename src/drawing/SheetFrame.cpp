@@ -10,6 +10,8 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxf/PrintedTextWidth.h"
+#include "dxf/dx_ifaceBlock.h"
 #include "dxfrw/DRW_Entities.h"
 #include "floor/NameLabels.h"
 #include "foundation/DxfTable.h"
@@ -140,6 +142,75 @@ void drawNoBarsNote(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
                4);
 }
 
+namespace {
+
+// A caption of the frame's template, as printed (drawing units).
+struct CaptionBox {
+    double left, bottom, right, top;
+};
+
+// The template's single-line captions (TEXT entities of its block) where an insert of it at `at`
+// scaled by `scale` prints them.
+void collectCaptions(DXF_IO& document, const std::string& blockName, const Vector3& at, double scale,
+                     std::vector<CaptionBox>& out)
+{
+    const dx_ifaceBlock* block = document.findBlock(blockName);
+    if (!block || !(scale > 0)) return;
+    for (const DRW_Entity* e : block->entities) {
+        if (e->eType != DRW::TEXT) continue;
+        const auto* t = static_cast<const DRW_Text*>(e);
+        if (t->angle != 0.0 || t->alignH != DRW_Text::HLeft || !(t->height > 0)) continue;
+        const double x = double(at.x) + scale * (t->basePoint.x - block->basePoint.x);
+        const double y = double(at.y) + scale * (t->basePoint.y - block->basePoint.y);
+        const double h = scale * t->height;
+        out.push_back({x, y, x + printedTextWidth(t->text, h) * (t->widthscale > 0 ? t->widthscale : 1.0), y + h});
+    }
+}
+
+// A value written in a cell of the title block stands clear of the cell's caption (the
+// template writes "阶 段" or "工程编号" at the cell's left, the value is centred on the whole
+// cell): when it would print over a caption it is centred on the part of its cell right of the
+// caption, smaller down to the smallest legible height when it does not fit there, running on
+// past the cell's part when even that is too wide (up to the next caption or the frame). A
+// value of several lines (the names) is left as it is. left and right: the cell's sides; at,
+// boxWidth and height: the text's centre, box width and height, changed when it moves.
+void clearOfCaptions(const std::string& text, const std::vector<CaptionBox>& captions, double left, double right,
+                     double frameRight, float smallest, Vector3& at, float& boxWidth, float& height)
+{
+    if (text.find("\\P") != std::string::npos || !(height > 0)) return;
+    const double gap = 0.3 * double(height);
+    auto over = [&](double centre, double h) {
+        const double half = printedTextWidth(text, h) / 2;
+        double reach = -std::numeric_limits<double>::infinity();
+        for (const CaptionBox& c : captions)
+            if (c.left < centre + half && centre - half < c.right + gap && c.bottom < double(at.y) + h / 2 &&
+                double(at.y) - h / 2 < c.top && c.left >= left - gap && c.left < right)
+                reach = std::max(reach, c.right);
+        return reach;
+    };
+    const double reach = over(double(at.x), double(height));
+    if (!std::isfinite(reach)) return;
+    const double from = reach + gap;
+    double to = right - gap;
+    float h = height;
+    while (printedTextWidth(text, double(h)) > to - from && h > smallest) h = std::max(smallest, h * 0.9f);
+    if (printedTextWidth(text, double(h)) > to - from) {
+        // Still too wide for its part of the cell: it runs on to the right, up to the next
+        // caption of its row or the frame's edge.
+        to = frameRight - gap;
+        for (const CaptionBox& c : captions)
+            if (c.left > from && c.bottom < double(at.y) + h / 2 && double(at.y) - h / 2 < c.top)
+                to = std::min(to, c.left - gap);
+        if (printedTextWidth(text, double(h)) > to - from) return;
+        to = from + printedTextWidth(text, double(h));
+    }
+    at.x = float((from + to) / 2);
+    boxWidth = float(to - from);
+    height = h;
+}
+
+}  // namespace
+
 bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Base& layout,
                     const LayoutSet_Contents& contents, int sheetIndex, int floorIndex, bool duplicate,
                     const std::vector<std::string>& names, bool showNames, bool showScale, bool showNumber,
@@ -167,6 +238,7 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
 
     // 3. Template.
     const Vector3 normal(0, 0, 1);
+    std::vector<CaptionBox> captions;
     if (layout.frameName.rfind("default", 0) == 0) {
         float factor = 1.0f;
         if (layout.frameName == "default_A3")
@@ -175,15 +247,21 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
             factor = 1.4142857f;
         const float s = layout.scale * factor;
         document.addInsert(T(0, 0), "PC-图框", "tz_template", s, 0, normal);
-        if (twoHalves)
+        collectCaptions(document, "tz_template", T(0, 0), s, captions);
+        if (twoHalves) {
             document.addInsert(T(w / 2, 0), "PC-图框", "tz_template", s, 0, normal);
+            collectCaptions(document, "tz_template", T(w / 2, 0), s, captions);
+        }
     } else {
         // A template block is named only once the export has read the templates; an insert
         // without a name would make the file invalid, so the sheet keeps just its border then.
         if (!layout.frameBlock.empty()) {
             document.addInsert(T(0, 0), "PC-图框", layout.frameBlock, layout.scale, 0, normal);
-            if (twoHalves)
+            collectCaptions(document, layout.frameBlock, T(0, 0), layout.scale, captions);
+            if (twoHalves) {
                 document.addInsert(T(w / 2, 0), "PC-图框", layout.frameBlock, layout.scale, 0, normal);
+                collectCaptions(document, layout.frameBlock, T(w / 2, 0), layout.scale, captions);
+            }
         }
         std::vector<Vector3> corners{T(0, 0), T(w, 0), T(w, h), T(0, h)};
         for (auto& c : corners)
@@ -262,9 +340,13 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
             layer = "PC-textNumber";
         else if (i == 0 && showNames)
             layer = "PC-textName";
-        const Vector3 at = T((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
-        styleTexts(document.addMText(e.text, at, (e.rect.right - e.rect.left) * 1000.0f,
-                                     (e.rect.top - e.rect.bottom) * 1000.0f, e.height * 1000.0f, layer, 0, 256, 5),
+        Vector3 at = T((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
+        float boxWidth = (e.rect.right - e.rect.left) * 1000.0f;
+        float height = e.height * 1000.0f;
+        clearOfCaptions(e.text, captions, T(e.rect.left, 0).x, T(e.rect.right, 0).x, T(w, 0).x,
+                        kSmallestTitleHeight * layout.scale * 1000.0f, at, boxWidth, height);
+        styleTexts(document.addMText(e.text, at, boxWidth, (e.rect.top - e.rect.bottom) * 1000.0f, height, layer, 0,
+                                     256, 5),
                    5);
     }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dxf/DXF_IO.h"
+#include "dxf/PrintedTextWidth.h"
 #include "dxfrw/DRW_Base.h"
 #include "dxfrw/DRW_Entities.h"
 #include "layout/DimLabel.h"
@@ -75,6 +76,26 @@ DRW_Coord drawingPoint(const Vector2& p, const Vector3& offset)
                      double(offset.z) * 1000.0);
 }
 
+// A label's text box as a reader prints it (printedTextWidth), at its attachment point; drawing
+// units. A circled label takes its circle's box.
+std::array<double, 4> labelBox(const DRW_Coord& at, const std::u16string& text, double height, int attachment,
+                               double circleRadius)
+{
+    const double w = printedTextWidth(text, height);
+    if (circleRadius > 0) {
+        const double r = std::max(circleRadius, w / 2);
+        return {at.x - r, at.y - r, at.x + r, at.y + r};
+    }
+    const int column = (attachment - 1) % 3, row = (attachment - 1) / 3;
+    const double left = at.x - w * column / 2.0, top = at.y + height * row / 2.0;
+    return {left, top - height, left + w, top};
+}
+
+bool labelBoxesMeet(const std::array<double, 4>& a, const std::array<double, 4>& b, double gap)
+{
+    return a[0] < b[2] + gap && b[0] < a[2] + gap && a[1] < b[3] + gap && b[1] < a[3] + gap;
+}
+
 }  // namespace
 
 void writeLabels(DimProcessor& processor, DXF_IO& document, const Vector3& viewOffset)
@@ -119,7 +140,6 @@ void writeLabels(DimProcessor& processor, DXF_IO& document, const Vector3& viewO
         const int k2 = k == 1 ? 2 : k;
         const float r = float(k2) * hp * wf * 0.6f;
         const float q = float(len) * hp * wf * 0.5f;
-        Vector2 t = p;
         std::vector<Vector2> crossings;
         if (g.lineGroup) {
             const int axis = first.axis;
@@ -146,23 +166,63 @@ void writeLabels(DimProcessor& processor, DXF_IO& document, const Vector3& viewO
             std::stable_sort(crossings.begin(), crossings.end(), [axis](const Vector2& a, const Vector2& b) {
                 return along(a, 1 - axis) < along(b, 1 - axis);
             });
-            if (first.textOffset != Vector2(0, 0))
-                segments.addSegment(p.x, p.y, p.x + first.textOffset.x, p.y + first.textOffset.y, 0);
-            t = addLeaderSegments(segments, p, crossings, r, s == 0, overflow) + first.textOffset;
-        } else {
+        }
+        // The leader from the text point p; returns where the text goes.
+        const auto lead = [&](Vector2 from, SegmentProcessor& into) {
+            if (g.lineGroup) {
+                if (first.textOffset != Vector2(0, 0))
+                    into.addSegment(from.x, from.y, from.x + first.textOffset.x, from.y + first.textOffset.y, 0);
+                return addLeaderSegments(into, from, crossings, r, s == 0, overflow) + first.textOffset;
+            }
             float m = 0;
             for (const Vector2& pt : first.points) m += pt.x;
             m /= float(std::max<size_t>(first.points.size(), 1));
-            Vector2 elbow = p;
-            if (s == 0) elbow.x += (m > p.x ? 1 : -1) * (hp + r);
-            if (s == 3 && m > p.x + q / 2) elbow.x += q;
-            if (s == 4 && m < p.x - q / 2) elbow.x -= q;
-            t = addLeaderSegments(segments, p, {elbow}, r, s == 0, overflow);
+            Vector2 elbow = from;
+            if (s == 0) elbow.x += (m > from.x ? 1 : -1) * (hp + r);
+            if (s == 3 && m > from.x + q / 2) elbow.x += q;
+            if (s == 4 && m < from.x - q / 2) elbow.x -= q;
+            const Vector2 at = addLeaderSegments(into, from, {elbow}, r, s == 0, overflow);
             Vector2 nearest = first.points.empty() ? elbow : first.points.front();
             for (const Vector2& pt : first.points)
                 if ((pt - elbow).length() < (nearest - elbow).length()) nearest = pt;
-            segments.addSegment(elbow.x, elbow.y, nearest.x, nearest.y, 0);
+            into.addSegment(elbow.x, elbow.y, nearest.x, nearest.y, 0);
+            return at;
+        };
+        float H = first.height;
+        if (processor.labelCharCount != 0 && processor.labelCharCount < len)
+            H *= std::max(float(processor.labelCharCount) / float(len), 0.8f);
+        const int attachment = (s == 2 || s == 4) ? 9 : s == 3 ? 7 : 5;
+        const auto boxAt = [&](Vector2 textPoint) {
+            if (s == 3 || s == 4) textPoint.y += 0.2f * hp;
+            return labelBox(drawingPoint(textPoint, viewOffset), first.text, double(H) * 1000.0, attachment,
+                            s == 0 ? double(r) * 1000.0 : 0.0);
+        };
+        const auto clear = [&](const std::array<double, 4>& box) {
+            for (const auto& other : processor.writtenTextBoxes)
+                if (labelBoxesMeet(box, other, 0.1 * double(H) * 1000.0)) return false;
+            return true;
+        };
+        // A label whose text would print over a value text or a label already written moves off
+        // it, up or down a text line at a time and then sideways, its leader following.
+        {
+            SegmentProcessor scratch;
+            if (!clear(boxAt(lead(p, scratch)))) {
+                const float step = 1.3f * std::max(H, hp);
+                bool moved = false;
+                for (int n = 1; n <= 4 && !moved; ++n)
+                    for (const Vector2 d : {Vector2(0, step * float(n)), Vector2(0, -step * float(n)),
+                                            Vector2(step * float(n), 0), Vector2(-step * float(n), 0)}) {
+                        SegmentProcessor trial;
+                        if (clear(boxAt(lead(p + d, trial)))) {
+                            p = p + d;
+                            moved = true;
+                            break;
+                        }
+                    }
+            }
         }
+        Vector2 t = lead(p, segments);
+        processor.writtenTextBoxes.push_back(boxAt(t));
         if (s == 0) circles.push_back({t, r});
         if (s == 3) segments.addSegment(t.x, t.y, t.x + q, t.y, 0);
         if (s == 4) segments.addSegment(t.x, t.y, t.x - q, t.y, 0);
@@ -173,10 +233,6 @@ void writeLabels(DimProcessor& processor, DXF_IO& document, const Vector3& viewO
                 ins->basePoint = at;
         }
         if (s == 3 || s == 4) t.y += 0.2f * hp;
-        float H = first.height;
-        if (processor.labelCharCount != 0 && processor.labelCharCount < len)
-            H *= std::max(float(processor.labelCharCount) / float(len), 0.8f);
-        const int attachment = (s == 2 || s == 4) ? 9 : s == 3 ? 7 : 5;
         const DRW_Coord at = drawingPoint(t, viewOffset);
         const VORN::UTFString text(first.text.c_str(), first.text.size());
         for (DRW_MText* m : document.addMText(text.asUTF8(), Vector3(float(at.x), float(at.y), float(at.z)),

@@ -190,6 +190,9 @@ public:
     std::array<float, 5> rowSpacing{2, 2, 2, 2, 2};        // left, right, bottom, top, inner
     std::array<std::vector<Row>, 2> rows;
     std::vector<DimLabelGroup> labelGroups;
+    // The boxes of the value texts and labels written so far (drawing units: left, bottom, right,
+    // top, view offset included), as a reader prints them: a later one is moved clear of them.
+    std::vector<std::array<double, 4>> writtenTextBoxes;
     std::array<std::vector<std::vector<ItemPtr>>, 2> innerRowSets;
     std::vector<AvoidSpan> avoidByY;  // keep horizontal dimension lines away
     std::vector<AvoidSpan> avoidByX;  // keep vertical dimension lines away
@@ -229,6 +232,8 @@ struct DimEmitContext {
     float scale = 1.0f;         // 0.0625 / text height
     float inverseScale = 1.0f;  // written into every dimension
     DimProcessor* processor = nullptr;
+    // The value texts written through a context without a processor (as writtenTextBoxes).
+    std::vector<std::array<double, 4>> placedTexts;
 };
 
 // The value text of a repeated span: one segment's length in millimetres and the count, e.g.

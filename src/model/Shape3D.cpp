@@ -298,22 +298,47 @@ bool SimpleMesh::rebuildMeshFromOutlines()
     if (!dirtyFlags[kRenderData])
         return false;
     dirtyFlags[kRenderData] = 0;
-    if (!profiles.empty()) {
-        if (!sweepPath)
-            return false;  // a profile set without path cannot be swept
+    // The outlines are brought up to date and copied under the object's lock, the lock their
+    // editors hold (the application thread may edit an outline while the object regenerates on a
+    // worker); the mesh is built from the copies outside it.
+    // The sections' line orientations are brought up to date on the originals, as the builder
+    // would on them.
+    const auto copyOf = [](const std::shared_ptr<MultiLine>& line, bool section) -> std::shared_ptr<MultiLine> {
+        if (!line)
+            return nullptr;
+        if (section)
+            for (SingleLine& l : line->lines)
+                l.updateOrientation();
+        return std::make_shared<MultiLine>(*line);
+    };
+    std::map<int, std::shared_ptr<MultiLine>> profileCopies;
+    std::shared_ptr<MultiLine> pathCopy, outlineCopy;
+    {
+        std::lock_guard<VORN::LightweightMutex> guard(lock);
+        if (!profiles.empty()) {
+            if (!sweepPath)
+                return false;  // a profile set without path cannot be swept
+            for (const auto& [key, profile] : profiles)
+                profileCopies[key] = copyOf(profile, true);
+            pathCopy = copyOf(sweepPath, false);
+        } else if (outline && !outline->lines.empty() && !outline->lines.front().vertices.empty()) {
+            outlineCopy = copyOf(outline, true);
+        }
+    }
+    if (pathCopy) {
         SectionMap sections;
-        for (const auto& [key, profile] : profiles)
+        for (const auto& [key, profile] : profileCopies)
             sections[key] = profile.get();
-        mesh = std::shared_ptr<MoveableMesh>(buildSweptMesh(sections, *sweepPath, 3, false, kSegmentsPerCircle));
-        volume = sweptProfileVolume(profiles, *sweepPath);
+        mesh = std::shared_ptr<MoveableMesh>(buildSweptMesh(sections, *pathCopy, 3, false, kSegmentsPerCircle));
+        volume = sweptProfileVolume(profileCopies, *pathCopy);
         return true;
     }
-    if (outline && !outline->lines.empty() && !outline->lines.front().vertices.empty()) {
+    if (outlineCopy) {
         MultiLine path;
         path.addPoint(VORN::Vector3(0, 0, 0));
         path.addPoint(VORN::Vector3(0, thickness, 0));
-        mesh = std::shared_ptr<MoveableMesh>(buildExtrudedMesh(outline, path, 3, false, kSegmentsPerCircle));
-        volume = firstLineArea(outline.get()) * thickness;
+        mesh = std::shared_ptr<MoveableMesh>(buildExtrudedMesh(outlineCopy, path, 3, false, kSegmentsPerCircle));
+        volume = firstLineArea(outlineCopy.get()) * thickness;
         return true;
     }
     return false;

@@ -146,6 +146,13 @@ std::string urlOrigin(const CurlFunctions& curl, const char* url)
     return origin;
 }
 
+// libcurl's transfer-progress callback: a non-zero answer aborts the transfer.
+int cancelCheck(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* cancel = static_cast<const std::atomic<bool>*>(flag);
+    return cancel != nullptr && cancel->load() ? 1 : 0;
+}
+
 bool isRedirectStatus(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
 }  // namespace
@@ -176,7 +183,8 @@ size_t appendResponse(const char* data, size_t size, size_t count, std::string* 
     return size * count;
 }
 
-int postJson(const std::string& url, const std::string& body, std::string& response, long* httpStatus)
+int postJson(const std::string& url, const std::string& body, std::string& response, long* httpStatus,
+             const std::atomic<bool>* cancel)
 {
     if (httpStatus)
         *httpStatus = 0;
@@ -213,6 +221,13 @@ int postJson(const std::string& url, const std::string& body, std::string& respo
         curl->easySetopt(h, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTimeSeconds) != CURLE_OK ||
         curl->easySetopt(h, CURLOPT_NOSIGNAL, 1L) != CURLE_OK)
         return kPostOptionsFailed;
+    // libcurl calls the progress callback while it waits too (about once a second), so a cancel
+    // ends a transfer that receives nothing.
+    if (cancel != nullptr &&
+        (curl->easySetopt(h, CURLOPT_XFERINFOFUNCTION, &cancelCheck) != CURLE_OK ||
+         curl->easySetopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel)) != CURLE_OK ||
+         curl->easySetopt(h, CURLOPT_NOPROGRESS, 0L) != CURLE_OK))
+        return kPostOptionsFailed;
     if (curl->easySetopt(h, CURLOPT_POST, 1L) != CURLE_OK)
         return kPostMethodFailed;
     curl->easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
@@ -225,6 +240,8 @@ int postJson(const std::string& url, const std::string& body, std::string& respo
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return kPostTimedOut;
+        if (cancel != nullptr && cancel->load())
+            return kPostCancelled;
         answer.clear();
         target.received = 0;
         if (curl->easySetopt(h, CURLOPT_TIMEOUT_MS, long(left)) != CURLE_OK)
@@ -232,6 +249,8 @@ int postJson(const std::string& url, const std::string& body, std::string& respo
         const CURLcode performed = curl->easyPerform(h);
         if (performed == CURLE_OPERATION_TIMEDOUT)
             return kPostTimedOut;
+        if (performed == CURLE_ABORTED_BY_CALLBACK)
+            return kPostCancelled;
         if (performed != CURLE_OK)
             return kPostTransferFailed;
         long code = 0;

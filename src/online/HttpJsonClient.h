@@ -5,6 +5,7 @@
 // Nothing here logs a body: request bodies carry tickets and account data.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -25,6 +26,7 @@ enum PostJsonResult : int {
     kPostTransferFailed = 4,  // connection, transport, answer too large, redirect elsewhere
     kPostInitFailed = 5,      // libcurl or one of its functions missing, or no easy handle
     kPostTimedOut = 6,        // the whole exchange took longer than its limit
+    kPostCancelled = 7,       // the caller's cancel flag was set while it ran
 };
 
 // Wait limits of every transfer (tests shorten them).
@@ -52,8 +54,11 @@ void setHttpLibraryForTesting(const std::string& fileName);
 // when given, receives the final response's status code, 0 when no response came). Redirects
 // are followed only within the URL's own origin (scheme, host and port): the body carries the
 // ticket and account data, so a redirect to anywhere else fails the post and nothing is sent
-// there. The whole exchange is bounded by HttpLimits::totalTimeoutSeconds.
-int postJson(const std::string& url, const std::string& body, std::string& response, long* httpStatus = nullptr);
+// there. The whole exchange is bounded by HttpLimits::totalTimeoutSeconds. A set cancel flag
+// (when given; any thread may set it) ends the exchange within about a second with
+// kPostCancelled.
+int postJson(const std::string& url, const std::string& body, std::string& response, long* httpStatus = nullptr,
+             const std::atomic<bool>* cancel = nullptr);
 
 // libcurl's write callback: appends size x count bytes to the target text; 0 when the target is
 // missing.

@@ -110,33 +110,50 @@ int fetchPlatformTicket(const OnlineEndpoint& endpoint, std::string& ticket)
     return kTicketReceived;
 }
 
-int bindPlatformCompany(const OnlineEndpoint& endpoint, const BindInput& input)
+int bindInputRefusal(const BindInput& input)
 {
-    // Everything the user typed is judged before anything goes out.
     if (lowerAscii(input.userName) != currentUserName() || input.password != accountPassword())
         return kBindWrongAccount;
     if (input.companyId != input.companyIdAgain)
         return kBindIdsDiffer;
     if (input.companyId.empty())
         return kBindNoCompanyId;
+    return 0;
+}
+
+int exchangePlatformBinding(const OnlineEndpoint& endpoint, const std::string& companyId, std::string& bound)
+{
+    bound.clear();
     Reply reply;
-    if (!exchange(endpoint, kBindCompanyMessage, &input.companyId, reply))
+    if (!exchange(endpoint, kBindCompanyMessage, &companyId, reply))
         return kBindNoConnection;
     if (!acceptedReply(reply, kBindCompanyMessage))
         return kBindRefused;
     Loader l(reply.body);
     bool flag = false;
-    std::string bound;
-    if (!l.readBool(flag) || !l.readString(bound) || bound.empty())
+    std::string received;
+    if (!l.readBool(flag) || !l.readString(received) || received.empty())
         return kBindMalformed;
-    setBoundCompanyId(bound);
+    bound = std::move(received);
     return kBindDone;
 }
 
-PlatformPost defaultPlatformPost()
+int bindPlatformCompany(const OnlineEndpoint& endpoint, const BindInput& input)
 {
-    return [](const std::string& url, const std::string& body, std::string& reply, long* status) {
-        return postJson(url, body, reply, status);
+    // Everything the user typed is judged before anything goes out.
+    if (const int refusal = bindInputRefusal(input))
+        return refusal;
+    std::string bound;
+    const int result = exchangePlatformBinding(endpoint, input.companyId, bound);
+    if (result == kBindDone)
+        setBoundCompanyId(bound);
+    return result;
+}
+
+PlatformPost defaultPlatformPost(const std::atomic<bool>* cancel)
+{
+    return [cancel](const std::string& url, const std::string& body, std::string& reply, long* status) {
+        return postJson(url, body, reply, status, cancel);
     };
 }
 
@@ -211,39 +228,23 @@ std::vector<int32_t> floorStoreys(const FloorLayer& floor)
     return storeys;
 }
 
-int uploadSlabComponents(ComponentNumbering& numbering, const std::vector<FloorLayer*>& floors,
-                         const SpuUploadOptions& options, SpuUploadReport& report, const PlatformPost& post)
+std::vector<SpuBatch> prepareSlabComponentBatches(ComponentNumbering& numbering, const std::vector<FloorLayer*>& floors,
+                                                  const SpuUploadOptions& options, int& result)
 {
-    report = SpuUploadReport{};
+    std::vector<SpuBatch> batches;
+    result = kUploadNoFloors;
     if (floors.empty())
-        return kUploadNoFloors;
+        return batches;
+    result = kUploadDone;
     const size_t batchSize = size_t(std::max(options.batchSize, 1));
     std::vector<JsonRecord> pending;
-    // Posts the pending records; false (the report says which batch) when the platform did not
-    // take them.
-    auto flush = [&]() -> bool {
+    const auto close = [&] {
         PlatformRequest request(1);
         request.setDefaults();
         request.values["projectId"] = options.projectId;
         request.setList("spuList", pending);
-        std::string answer;
-        long status = 0;
-        const int result = post(options.url, request.toStyledText(), answer, &status);
-        std::map<std::string, std::string> reply;
-        if (result == kPostDone)
-            readPlatformReply(reply, answer);
-        if (result != kPostDone || status < 200 || status >= 300 || !platformReplySucceeded(reply)) {
-            report.failedBatch = report.batchesAccepted + 1;
-            report.postResult = result;
-            report.httpStatus = status;
-            if (result == kPostDone && status >= 200 && status < 300)
-                report.platformCode = reply["code"];  // taken by HTTP, refused by the platform
-            return false;
-        }
-        report.recordsAccepted += int(pending.size());
-        ++report.batchesAccepted;
+        batches.push_back({request.toStyledText(), int(pending.size())});
         pending.clear();
-        return true;
     };
     for (FloorLayer* floor : floors) {
         if (!floor)
@@ -263,15 +264,53 @@ int uploadSlabComponents(ComponentNumbering& numbering, const std::vector<FloorL
                     makeSlabSpuRecord(*panel, record, numbering, group, storey, options.building, options.grouped,
                                       options.holes);
                     pending.push_back(std::move(record));
-                    if (pending.size() >= batchSize && !flush())
-                        return kUploadFailed;
+                    if (pending.size() >= batchSize)
+                        close();
                 }
             }
         }
     }
-    if (!pending.empty() && !flush())
-        return kUploadFailed;
+    if (!pending.empty())
+        close();
+    return batches;
+}
+
+int postSlabComponentBatches(const std::vector<SpuBatch>& batches, const std::string& url, SpuUploadReport& report,
+                             const PlatformPost& post, const std::function<void(int taken, int total)>& progress)
+{
+    report = SpuUploadReport{};
+    for (const SpuBatch& batch : batches) {
+        std::string answer;
+        long status = 0;
+        const int result = post(url, batch.body, answer, &status);
+        std::map<std::string, std::string> reply;
+        if (result == kPostDone)
+            readPlatformReply(reply, answer);
+        if (result != kPostDone || status < 200 || status >= 300 || !platformReplySucceeded(reply)) {
+            report.failedBatch = report.batchesAccepted + 1;
+            report.postResult = result;
+            report.httpStatus = status;
+            if (result == kPostDone && status >= 200 && status < 300)
+                report.platformCode = reply["code"];  // taken by HTTP, refused by the platform
+            return kUploadFailed;
+        }
+        report.recordsAccepted += batch.records;
+        ++report.batchesAccepted;
+        if (progress)
+            progress(report.batchesAccepted, int(batches.size()));
+    }
     return kUploadDone;
+}
+
+int uploadSlabComponents(ComponentNumbering& numbering, const std::vector<FloorLayer*>& floors,
+                         const SpuUploadOptions& options, SpuUploadReport& report, const PlatformPost& post)
+{
+    report = SpuUploadReport{};
+    int prepared = kUploadDone;
+    const std::vector<SpuBatch> batches = prepareSlabComponentBatches(numbering, floors, options, prepared);
+    if (prepared != kUploadDone)
+        return prepared;
+    return postSlabComponentBatches(batches, options.url, report, post);
 }
 
 std::string uploadFailureText(const SpuUploadReport& report)

@@ -3,10 +3,14 @@
 // the platform ticket); two go to the platform itself as JSON posts carrying that ticket in their
 // URL (the project search and the upload of the slab panels' component list in batches).
 //
-// Everything blocks the calling (application) thread. Nothing here logs a ticket, a password or
-// a request body.
+// Each request blocks its calling thread. The exchanges and posts (fetchPlatformTicket,
+// exchangePlatformBinding, findPlatformProject, postSlabComponentBatches) read nothing of the
+// model or the settings and may run on a worker; what reads the model (the upload's records) or
+// changes the account (the bound company) belongs to the application thread. Nothing here logs a
+// ticket, a password or a request body.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -77,10 +81,17 @@ struct BindInput {
 // Checks the typed account and ids (before connecting), then sends message 37; on an accepted
 // reply stores the company id the server returns as the account's bound company.
 int bindPlatformCompany(const OnlineEndpoint& endpoint, const BindInput& input);
+// The checks of bindPlatformCompany alone (application thread): 0 when the input may go out,
+// else the refusal (kBindWrongAccount, kBindIdsDiffer, kBindNoCompanyId).
+int bindInputRefusal(const BindInput& input);
+// Message 37 alone (any thread): kBindDone with the company id the server bound in `bound`
+// (stored nowhere), else kBindNoConnection, kBindRefused or kBindMalformed.
+int exchangePlatformBinding(const OnlineEndpoint& endpoint, const std::string& companyId, std::string& bound);
 
 // The post the platform requests go through (postJson's form, with the HTTP status).
 using PlatformPost = std::function<int(const std::string& url, const std::string& body, std::string& reply, long* status)>;
-PlatformPost defaultPlatformPost();
+// postJson; with a cancel flag, a post that runs when it is set ends with kPostCancelled.
+PlatformPost defaultPlatformPost(const std::atomic<bool>* cancel = nullptr);
 
 // Searches the project by name or number: found when the reply's first project has that code,
 // or else that name, and a non-empty id; projectId is then that id. An empty keyword finds nothing
@@ -122,6 +133,19 @@ struct SpuUploadReport {
 int uploadSlabComponents(ComponentNumbering& numbering, const std::vector<FloorLayer*>& floors,
                          const SpuUploadOptions& options, SpuUploadReport& report,
                          const PlatformPost& post = defaultPlatformPost());
+// The upload in its two halves: the batches' bodies made from the model (application thread;
+// kUploadNoFloors in `result` without floors, else kUploadDone), then posted in order to the
+// add-spus URL (any thread), stopping at the first batch not taken, as uploadSlabComponents does.
+// progress, when given, hears after each batch taken how many are taken of how many.
+struct SpuBatch {
+    std::string body;
+    int records = 0;
+};
+std::vector<SpuBatch> prepareSlabComponentBatches(ComponentNumbering& numbering, const std::vector<FloorLayer*>& floors,
+                                                  const SpuUploadOptions& options, int& result);
+int postSlabComponentBatches(const std::vector<SpuBatch>& batches, const std::string& url, SpuUploadReport& report,
+                             const PlatformPost& post = defaultPlatformPost(),
+                             const std::function<void(int taken, int total)>& progress = nullptr);
 // The dialog's text of a failed upload, naming what the platform took.
 std::string uploadFailureText(const SpuUploadReport& report);
 

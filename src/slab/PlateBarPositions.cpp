@@ -80,13 +80,15 @@ struct Frame {
     Quaternion correction = Quaternion::IDENTITY;
     Vector3 toRegion(const subPlate& panel, const Vector3& p) const
     {
-        Vector3 r = gridTurned(panel.getOrientation(), p) + panel.getPosition();
+        const PanelPlacement at = panel.placement();
+        Vector3 r = gridTurned(at.orientation, p) + at.position;
         return corrected ? gridTurned(correction, r) : r;
     }
     Vector3 toPanel(const subPlate& panel, const Vector3& r) const
     {
         Vector3 p = corrected ? gridTurned(correction.UnitInverse(), r) : r;
-        return gridTurned(panel.getOrientation().UnitInverse(), p - panel.getPosition());
+        const PanelPlacement at = panel.placement();
+        return gridTurned(at.orientation.UnitInverse(), p - at.position);
     }
     // The same with the panel's placement read once.
     Vector3 toRegion(const Quaternion& q, const Vector3& at, const Vector3& p) const
@@ -133,8 +135,9 @@ void appendPanelKey(Key& key, const subPlate& p, const MultiLine& outline)
     key.put(static_cast<uint32_t>(static_cast<uint64_t>(address) >> 32));
     if (!key.same)
         return;
-    const Vector3 at = p.getPosition();
-    const Quaternion q = p.getOrientation();
+    const PanelPlacement placed = p.placement();
+    const Vector3 at = placed.position;
+    const Quaternion q = placed.orientation;
     for (float v : {at.x, at.y, at.z, q.w, q.x, q.y, q.z})
         put(v);
     const auto& lines = outline.lines;
@@ -204,7 +207,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
 {
     BarPositions out;
     // Bars that run along the region's Z axis stay within their panel: laid out over it alone.
-    const Vector3 d = gridTurned(panel.getOrientation(), alongZ ? Vector3::UNIT_Z : Vector3::UNIT_X);
+    const Vector3 d = gridTurned(panel.placement().orientation, alongZ ? Vector3::UNIT_Z : Vector3::UNIT_X);
     const bool panelCase = std::fabs(d.z) > std::fabs(d.x);
     // The live panels in child order (read under the child lock without copying the list; a
     // child is removed with its region, so the region is asked once). Laid out over the panel
@@ -251,7 +254,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
     // The tilt correction measured on the first panel (used across the joints).
     Frame frame;
     if (!panelCase) {
-        const Vector3 u = gridTurned(all.front()->getOrientation(), Vector3::UNIT_X);
+        const Vector3 u = gridTurned(all.front()->placement().orientation, Vector3::UNIT_X);
         const float ax = std::fabs(u.x), az = std::fabs(u.z);
         if ((ax > az && az > 1e-5f) || (ax < az && ax > 1e-5f)) {
             const Vector3 target = ax > az ? Vector3(u.x > 0 ? 1.0f : -1.0f, 0, 0) : Vector3(0, 0, u.z > 0 ? 1.0f : -1.0f);
@@ -490,8 +493,9 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
     const Vector3 base = row.base;
 
     // Cut to the asking panel.
-    const Quaternion placedQ = panel.getOrientation(), placedQInverse = placedQ.UnitInverse();
-    const Vector3 placedAt = panel.getPosition();
+    const PanelPlacement placedPanel = panel.placement();
+    const Quaternion placedQ = placedPanel.orientation, placedQInverse = placedQ.UnitInverse();
+    const Vector3 placedAt = placedPanel.position;
     float lo, hi;
     {
         Vector3 pHi, pLo;

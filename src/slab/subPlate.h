@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <vector>
 #include <string>
@@ -160,6 +161,13 @@ struct DimEditBinding {
 struct EditDimLabel {
     size_t textIndex = 0;  // into the processor's bounds.texts
     std::string text;
+};
+
+// Where a panel lies in its region: its local transform.
+struct PanelPlacement {
+    VORN::Vector3 position{0.0f, 0.0f, 0.0f};
+    VORN::Vector3 scale{1.0f, 1.0f, 1.0f};
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
 };
 
 class subPlate : public SimpleMesh {
@@ -314,6 +322,15 @@ public:
     void publishOutlineWithoutColumns() const;
     // What publishOutlineWithoutColumns published last; null before the first publication.
     std::shared_ptr<const MultiLine> publishedOutlineWithoutColumns() const;
+    // The panel's placement in its region as sibling panels read it (any thread): what the
+    // application thread published with its last move or turn, and the transform itself while
+    // the panel has never been moved or turned through setPosition or setOrientation. A move
+    // publishes the placement it replaces first, under the lock, so that a worker never reads
+    // the transform while it is written.
+    PanelPlacement placement() const;
+    // Moves and turns publish the new placement afterwards (application thread).
+    void setPosition(const VORN::Vector3& position, bool moveLink, bool notify) override;
+    void setOrientation(const VORN::Quaternion& orientation, bool notify) override;
     // Subtracts the footprints of the columns linked to the region's recognition record from
     // the first line of the outline (panel frame); unchanged without region, record or result.
     void cutColumnFootprints(MultiLine& outline) const;
@@ -463,6 +480,8 @@ public:
     // never meet, as they did on the shared lock table of std::atomic_load.
     mutable std::shared_ptr<const MultiLine> columnFreeOutline;
     mutable std::shared_mutex columnFreeOutlineLock;
+    // The placement last published by a move or a turn (see placement()); under the same lock.
+    std::optional<PanelPlacement> publishedPlacement;
 
     // Bar groups by role: children of the panel, found through these fields; null until the
     // step that fills them first runs.

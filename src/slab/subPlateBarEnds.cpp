@@ -257,8 +257,9 @@ void gatherMatrices(const subPlate& panel, const Plate& plate, GatheredRegion& g
         return;
     // The matrices are those getLocalMatrix makes of the placements, made again only for other
     // placements (compared bit for bit).
-    const Vector3 panelPosition = panel.getPosition(), panelScale = panel.getScale();
-    const VORN::Quaternion panelOrientation = panel.getOrientation();
+    const PanelPlacement placedPanel = panel.placement();
+    const Vector3 panelPosition = placedPanel.position, panelScale = placedPanel.scale;
+    const VORN::Quaternion panelOrientation = placedPanel.orientation;
     const Vector3 regionPosition = plate.getPosition(), regionScale = plate.getScale();
     const VORN::Quaternion regionOrientation = plate.getOrientation();
     PlacementMemo& m = placementMemo;
@@ -578,8 +579,10 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
             if (outline->lines.empty())
                 continue;
             PlacedLoop& entry = placed[slot++];
-            const Vector3 position = panel->getPosition(), scale = panel->getScale();
-            const VORN::Quaternion orientation = panel->getOrientation();
+            // A sibling's placement as last published: the application thread may move it now.
+            const PanelPlacement placedPanel = panel->placement();
+            const Vector3 position = placedPanel.position, scale = placedPanel.scale;
+            const VORN::Quaternion orientation = placedPanel.orientation;
             if (entry.panel != panel || entry.outline != outline || !sameBytes(entry.position, position) ||
                 !sameBytes(entry.scale, scale) || !sameBytes(entry.orientation, orientation)) {
                 VORN::Matrix4 m;

@@ -24,6 +24,15 @@ using VORN::Vector3;
 
 namespace {
 
+// The bounds of the panel's outline (active: of the outline in force), read under the panel's
+// lock: the application thread may edit the outline under it while the panel regenerates on a
+// worker.
+void outlineBoundsUnderLock(const subPlate& panel, bool active, Vector3& hi, Vector3& lo)
+{
+    std::lock_guard<VORN::LightweightMutex> guard(const_cast<VORN::LightweightMutex&>(panel.lock));
+    (active ? panel.activeOutline() : panel.baseOutline).getBounds(hi, lo);
+}
+
 // Sorts the group's bars by one offset component (0 x, 2 z) under the group's lock.
 void sortGroupBars(RebarBatch* group, int component)
 {
@@ -253,7 +262,7 @@ void subPlate::layoutXBottomBars()
         return;
     }
     Vector3 hi, lo;
-    baseOutline.getBounds(hi, lo);
+    outlineBoundsUnderLock(*this, false, hi, lo);
     const float extentX = hi.x - lo.x, extentZ = hi.z - lo.z;
     const Vector3 worldX = getWorldXAxis();
     const bool alongPlanX = std::fabs(worldX.x) > std::fabs(worldX.z);
@@ -329,7 +338,7 @@ void subPlate::layoutTcXBars()
     const auto S = effectivePlateSetting();
     if (!isNonStandardWidth() && usableSpacing(*this, S->tcBarSpacingX)) {
         Vector3 hi, lo;
-        baseOutline.getBounds(hi, lo);
+        outlineBoundsUnderLock(*this, false, hi, lo);
         const float extentZ = hi.z - lo.z;
         const int mode = std::fabs(extentZ - 1.2f) <= 0.01f ? 3 : 1;
         const std::vector<float> positions =
@@ -376,7 +385,7 @@ void subPlate::layoutZBottomBars()
         return;
     }
     Vector3 hi, lo;
-    activeOutline().getBounds(hi, lo);
+    outlineBoundsUnderLock(*this, true, hi, lo);
     const float depth = hi.z - lo.z;
     const Vector3 worldX = getWorldXAxis();
     const float margin = std::fabs(worldX.x) > std::fabs(worldX.z) ? S->bottomBarMarginZ : S->bottomBarMarginX;
@@ -451,7 +460,7 @@ void subPlate::layoutTcZBars()
     const auto S = effectivePlateSetting();
     if (!isNonStandardWidth() && usableSpacing(*this, S->tcBarSpacingZ)) {
         Vector3 hi, lo;
-        baseOutline.getBounds(hi, lo);
+        outlineBoundsUnderLock(*this, false, hi, lo);
         const float minX = lo.x, maxX = hi.x, b = S->tcBarSpacingZ;
         std::vector<float> breaks{minX};
         std::vector<Vector3> joints;
@@ -534,7 +543,7 @@ void subPlate::layoutPrestressedZBars()
     rzBars->clear();
     const auto S = effectivePlateSetting();
     Vector3 hi, lo;
-    baseOutline.getBounds(hi, lo);
+    outlineBoundsUnderLock(*this, false, hi, lo);
     if (hi.x < lo.x) {
         steps.diametersDirty = 1;
         return;

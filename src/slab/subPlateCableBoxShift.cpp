@@ -171,11 +171,13 @@ bool subPlate::shiftCableBoxesOffBars()
         collectBarLines(trusses, xSet);
     const bool alt = s->cableMoveType != 2 && s->cableBoxMoveCustomOn;
     const float hZ = barClearanceZ(alt), hX = barClearanceX(alt);
+    bool anyMoved = false;
+    // The outline is read under the lock it is edited under.
+    std::unique_lock<VORN::LightweightMutex> guard(lock);
+    if (baseOutline.lines.empty())
+        return false;
     Vector3 outlineMax, outlineMin;
     baseOutline.lines[0].getBounds(outlineMax, outlineMin);
-
-    bool anyMoved = false;
-    std::unique_lock<VORN::LightweightMutex> guard(lock);
     for (size_t i = 1; i < baseOutline.lines.size(); ++i) {
         SingleLine& box = baseOutline.lines[i];
         if (box.kind != 3 || box.vertices.empty())

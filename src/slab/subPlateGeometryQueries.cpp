@@ -229,6 +229,44 @@ void subPlate::publishOutlineWithoutColumns() const
     }
 }
 
+// ---- placement as siblings read it ---------------------------------------------------------------
+
+PanelPlacement subPlate::placement() const
+{
+    std::shared_lock<std::shared_mutex> guard(columnFreeOutlineLock);
+    if (publishedPlacement)
+        return *publishedPlacement;
+    // Never moved nor turned since the workers started: the transform is not being written.
+    return {getPosition(), getScale(), getOrientation()};
+}
+
+void subPlate::setPosition(const Vector3& position, bool moveLink, bool notify)
+{
+    // Only the application thread writes the transform, so it reads it here without the lock.
+    const PanelPlacement before{getPosition(), getScale(), getOrientation()};
+    {
+        std::lock_guard<std::shared_mutex> guard(columnFreeOutlineLock);
+        publishedPlacement = before;
+    }
+    SimpleMesh::setPosition(position, moveLink, notify);
+    const PanelPlacement after{getPosition(), getScale(), getOrientation()};
+    std::lock_guard<std::shared_mutex> guard(columnFreeOutlineLock);
+    publishedPlacement = after;
+}
+
+void subPlate::setOrientation(const VORN::Quaternion& orientation, bool notify)
+{
+    const PanelPlacement before{getPosition(), getScale(), getOrientation()};
+    {
+        std::lock_guard<std::shared_mutex> guard(columnFreeOutlineLock);
+        publishedPlacement = before;
+    }
+    SimpleMesh::setOrientation(orientation, notify);
+    const PanelPlacement after{getPosition(), getScale(), getOrientation()};
+    std::lock_guard<std::shared_mutex> guard(columnFreeOutlineLock);
+    publishedPlacement = after;
+}
+
 void subPlate::cutColumnFootprints(MultiLine& outline) const
 {
     const auto plate = region();

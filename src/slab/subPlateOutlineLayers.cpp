@@ -270,12 +270,22 @@ int insetTowardsNeighbours(const subPlate& panel, SingleLine& line, float distan
     std::vector<VORN::FastArray<Vector3>> others;
     Vector2 centre(0, 0);
     for (subPlate* other : plate->childrenOfType<subPlate>()) {
-        if (!other || other->isRemoved() || other->baseOutline.lines.empty())
+        if (!other || other->isRemoved())
             continue;
+        // A sibling may be regenerating on a worker, which brings its outline up to date under
+        // its lock: its outer loop is copied under that lock, its placement read as published.
+        SingleLine::VertexList loop;
+        {
+            std::lock_guard<VORN::LightweightMutex> guard(other->lock);
+            if (other->baseOutline.lines.empty())
+                continue;
+            loop = other->baseOutline.lines[0].vertices;
+        }
+        const PanelPlacement placed = other->placement();
         VORN::FastArray<Vector3> pts;
         float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
-        for (const auto& v : other->baseOutline.lines[0].vertices) {
-            const Vector3 p = other->getPosition() + other->getOrientation() * v.position();
+        for (const auto& v : loop) {
+            const Vector3 p = placed.position + placed.orientation * v.position();
             pts.push_back(p);
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
             minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <shared_mutex>
 #include <tuple>
 
 #include "catalogue/RingRebarProperty.h"
@@ -134,8 +135,33 @@ void subPlate::reportBadRebarGroup()
         projectBadRebarPanels().push_back(self);
 }
 
+namespace {
+
+// Publishes the panel's placement before a read replaces its transform and again after it, as a
+// move does (see subPlate::placement): siblings regenerating on workers read one or the other,
+// and never a placement the read left behind.
+class PlacementRepublish {
+public:
+    explicit PlacementRepublish(subPlate& panel) : panel_(panel) { publish(); }
+    ~PlacementRepublish() { publish(); }
+    PlacementRepublish(const PlacementRepublish&) = delete;
+    PlacementRepublish& operator=(const PlacementRepublish&) = delete;
+
+private:
+    void publish()
+    {
+        const PanelPlacement now{panel_.getPosition(), panel_.getScale(), panel_.getOrientation()};
+        std::lock_guard<std::shared_mutex> guard(panel_.columnFreeOutlineLock);
+        panel_.publishedPlacement = now;
+    }
+    subPlate& panel_;
+};
+
+}  // namespace
+
 bool subPlate::load(Loader& l, int32_t v)
 {
+    const PlacementRepublish republish(*this);
     // A group that cannot be read is emptied (its bars are ignored, as the after-load message
     // says) and the panel listed once per such group.
     const auto failed = [this](RebarBatch* group) {

@@ -794,7 +794,9 @@ void subStairStair::buildKeyHoleBars()
         std::shared_ptr<RebarData> bar = g->addRebar(RebarKind::Plain);
         bar->radius = rk;
         bar->setOffset(Vector3(centre.x, 0, centre.z));
-        const int n = s.mKeyHoleRebar_Count;
+        // The setting takes 0 to 4 layers (setStairKeyHoleRebarCount); a record read with more
+        // (a damaged file) lays at most that many rather than millions.
+        const int n = std::clamp(s.mKeyHoleRebar_Count, 0, 4);
         SingleLineList lines;
         for (int i = 0; i < n; ++i) {
             const float y = n == 1 ? (yLow + yHigh) / 2 : yLow + float(i) * (yHigh - yLow) / float(n - 1);

@@ -451,10 +451,10 @@ public:
     // lies behind the panel's own body under the pointer.
     size_t openedPanelPartRow() const;
     // The console's hint for a press on a dimension whose label takes no edit (a slab region's
-    // panel width); empty where the ray meets none.
+    // panel width, a wall's fixed dimensions); empty where the ray meets none.
     std::string fixedDimensionHintAt(const VORN::Ray& ray) const;
     // The console's hint for a group opened by a double click (a slab region, a slab panel, one
-    // bar group of a panel); empty for other groups.
+    // bar group of a panel, a wall); empty for other groups.
     static std::string openingHint(const IsolationGroup& group);
 
     SelectionSet boxCandidates;

@@ -706,7 +706,10 @@ bool GUI_Main::onViewportSemantic(const CEGUI::EventArgs& args)
         if (inside)
             queryHover(ray, 0.0f, false);
         if (!selection.hoveredElement) {
-            isolateSelection(nullptr, true);
+            // A double click on a dimension that takes no edit keeps what is opened: its press
+            // already said which dimensions do.
+            if (!inside || fixedDimensionHintAt(ray).empty())
+                isolateSelection(nullptr, true);
         } else if (inside) {
             selection.focusedElement = selection.hoveredElement;
             selection.focusedElement->onPointerPressed(ray);

@@ -35,6 +35,7 @@
 #include "ui/GUI_Base.h"
 #include "ui/GUI_Console.h"
 #include "ui/SelectionUndo.h"
+#include "wall/Wall_prefab3D.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/Plane.h"
 #include "vorn/core/SceneNode.h"
@@ -578,6 +579,29 @@ bool rayMeetsLabel(const TextElement& e, const VORN::Ray& ray)
     return a >= 0 && a <= 1 && b >= 0 && b <= 1;
 }
 
+// Whether a shown label of a dimension that takes no edit, of the batch, meets the ray.
+bool rayMeetsFixedLabel(const DimBatch& batch, const VORN::Ray& ray)
+{
+    for (const auto& item : batch.items())
+        if (item && item->label && !item->label->enabled && rayMeetsLabel(*item->label, ray))
+            return true;
+    return false;
+}
+
+void collectWalls(const BaseObject& object, std::vector<const Wall_prefab3D*>& out)
+{
+    for (const auto& child : object.getChildren()) {
+        if (!child || child->isRemoved())
+            continue;
+        if (child->getTypeFlag() == Wall_prefab3D::kTypeFlag) {
+            if (const auto* wall = dynamic_cast<const Wall_prefab3D*>(child.get()))
+                out.push_back(wall);
+        } else {
+            collectWalls(*child, out);
+        }
+    }
+}
+
 void collectRegions(const BaseObject& object, std::vector<const Plate*>& out)
 {
     for (const auto& child : object.getChildren()) {
@@ -608,9 +632,21 @@ std::string GUI_Main::fixedDimensionHintAt(const VORN::Ray& ray) const
     for (const Plate* region : regions) {
         if (!region->panelDimensions || !region->isShownInHierarchy() || region->isGhosted())
             continue;
-        for (const auto& item : region->panelDimensions->items())
-            if (item && item->label && !item->label->enabled && rayMeetsLabel(*item->label, ray))
-                return "板宽尺寸不可修改：拖动或双击板长、板缝尺寸重新切分板区域";
+        if (rayMeetsFixedLabel(*region->panelDimensions, ray))
+            return "板宽尺寸不可修改：拖动或双击板长、板缝尺寸重新切分板区域";
+    }
+    // A wall's chains mix fixed dimensions (its overall length where openings split it, the
+    // heights of its parts) with the ones bound to an edit (the segments and openings).
+    std::vector<const Wall_prefab3D*> walls;
+    for (const auto& floor : objects->currentBuilding().floors)
+        if (floor && floor->isShownInHierarchy())
+            collectWalls(*floor, walls);
+    for (const Wall_prefab3D* wall : walls) {
+        if (!wall->isShownInHierarchy() || wall->isGhosted())
+            continue;
+        for (const DimBatch* batch : {wall->dimBatchA, wall->dimBatchB})
+            if (batch && rayMeetsFixedLabel(*batch, ray))
+                return "此尺寸不可修改：双击墙段或洞口尺寸（绿色数字）输入新值或 +300 等增减量，回车修改墙";
     }
     return {};
 }
@@ -1057,6 +1093,10 @@ std::string GUI_Main::openingHint(const IsolationGroup& group)
     if (type == RebarBatch::kTypeFlag && group.front()->getOwner().lock() &&
         group.front()->getOwner().lock()->getTypeFlag() == subPlate::kTypeFlag)
         return "已单独打开一组钢筋：输入 re（钢筋端点定位）将选中的钢筋裁剪或延长至边界，Esc 返回";
+    // A wall's dimensions stand on its face: seen edge on (the front view of a wall running
+    // front to back) they cannot be reached.
+    if (type == Wall_prefab3D::kTypeFlag)
+        return "已打开墙：在正对墙面的视图（前视、后视、左视或右视）中双击墙段或洞口尺寸输入新值或 +300 等增减量，回车修改墙，Esc 返回";
     return {};
 }
 
@@ -1195,9 +1235,11 @@ void GUI_Main::rebuildLoopMarkers()
     static const Colour3 kLoopColours[2] = {{1.0f, 0.55f, 0.0f}, {0.0f, 0.6f, 1.0f}};
     size_t used = 0;
     for (const auto& o : isolationStack.back()) {
-        if (!o || o->getTypeFlag() != subPlate::kTypeFlag)
+        // By class, not by type flag alone: only a real panel has the loops read here.
+        auto* shown = o && o->getTypeFlag() == subPlate::kTypeFlag ? dynamic_cast<subPlate*>(o.get()) : nullptr;
+        if (!shown)
             continue;
-        auto& panel = static_cast<subPlate&>(*o);
+        subPlate& panel = *shown;
         if (!panel.outline || panel.outline->lines.size() < 2)
             continue;
         for (size_t loop = 1; loop < panel.outline->lines.size(); ++loop) {
@@ -1228,9 +1270,10 @@ void GUI_Main::rebuildBarPointMarkers()
         return;
     size_t used = 0;
     for (const auto& o : isolationStack.back()) {
-        if (!o || !isBarGroup(*o))
+        auto* shown = o && isBarGroup(*o) ? dynamic_cast<RebarBatch*>(o.get()) : nullptr;
+        if (!shown)
             continue;
-        auto& group = static_cast<RebarBatch&>(*o);
+        RebarBatch& group = *shown;
         if (!group.pointEdit)
             continue;
         int32_t running = 0;

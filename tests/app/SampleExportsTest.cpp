@@ -282,7 +282,9 @@ TEST_F(SampleExports, SheetsOfEveryKindAndThePlansPrintInsideTheirFrames)
 
 // The slab panel sheets as a draughtsman checks their scales (tests/support/view_scale_check.py,
 // ezdxf): every view at the sheet's scale or at a standard one written on the sheet, no text under
-// 1.8 mm on paper, every view inside the drawing border and clear of the others, and every
+// 1.8 mm on paper (a dimension's number in a shrunk view too), no text printed over another (on
+// the sheets and their contents pages), every view inside the drawing border and clear of the
+// others, and every
 // dimension reading the panel's length: the length a reader recomputes from the drawing (times
 // the dimension's linear factor) is the one written on it, a dimension whose drawn length differs
 // carries its text, and the formwork plans give the panels' sizes (2750 and 1700 of the
@@ -329,7 +331,7 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
                 const double n = std::stod(f[4]);
                 EXPECT_TRUE(standard.count(std::round(n)) && std::abs(n - std::round(n)) < 1e-3) << line;
                 EXPECT_EQ(f[5], "1") << "scale not written: " << line;
-            } else if (f[0] == "small" || f[0] == "overlap" || f[0] == "outside") {
+            } else if (f[0] == "small" || f[0] == "overlap" || f[0] == "outside" || f[0] == "textover") {
                 ADD_FAILURE() << line;
             } else if (f[0] == "dim") {
                 ASSERT_EQ(f.size(), 6u) << line;
@@ -380,7 +382,9 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
 // The beam, column, wall and stair sheets as a draughtsman checks their scales
 // (tests/support/view_scale_check.py, ezdxf; tests/data/plans/inner_border.py): every titled
 // view at the sheet's scale or at a standard one written on the sheet, no text of a view under
-// 1.8 mm on paper, no two views' boxes overlapping, nothing past the inner drawing border, and
+// 1.8 mm on paper (a dimension's number in a shrunk view too), no two views' boxes overlapping,
+// no text printed over another (chained dimension numbers, labels, title block values, the
+// contents pages), nothing past the inner drawing border, and
 // every dimension of a view reading the same length whether a reader applies its linear factor
 // or prints its text. The column sheets' two key-slot details are such views, and so is the wall
 // sheets' reinforcement view with its labels and dimension rows.
@@ -429,7 +433,7 @@ TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScales
                     EXPECT_TRUE(standard.count(std::round(n)) && std::abs(n - std::round(n)) < 1e-3) << line;
                     EXPECT_EQ(f[5], "1") << "scale not written: " << line;
                     shown += f[2] == kind.mustShow;
-                } else if (f[0] == "small" || f[0] == "overlap" || f[0] == "outside") {
+                } else if (f[0] == "small" || f[0] == "overlap" || f[0] == "outside" || f[0] == "textover") {
                     ADD_FAILURE() << line;
                 } else if (f[0] == "dim") {
                     ASSERT_EQ(f.size(), 6u) << line;
@@ -448,6 +452,58 @@ TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScales
             std::istringstream border(raw);
             for (std::string line; std::getline(border, line);)
                 EXPECT_NE(line.rfind("past", 0), 0u) << line;
+        }
+    }
+}
+
+// The BOM overviews of every member kind and the plans, read by the same check for texts printed
+// over other texts: none in the overviews (the 构件数量统计表's names fitted to their cells); in the
+// plans no dimension's number over another's (the width of a region's panels was once written
+// over itself, once a panel).
+TEST_F(SampleExports, OverviewsAndPlansPrintNoTextOverAnother)
+{
+    const std::string viewCheck = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
+    std::vector<fs::path> overviews;
+    for (const uint32_t kind : {0u, 1u, 2u, 3u, 4u}) {
+        const fs::path folder = out / std::to_string(kind);
+        ASSERT_EQ(exportMemberDrawings(building(), options(kind, folder)), 0) << consoleText();
+        settle();
+        for (const fs::path& f : filesIn(folder, ".dxf"))
+            if (f.filename().string().find("Bom") != std::string::npos)
+                overviews.push_back(f);
+    }
+    EXPECT_EQ(overviews.size(), 5u);
+    const fs::path planFolder = out / "平面";
+    ASSERT_EQ(exportPlanDrawings(building(), options(0, planFolder)), 0) << consoleText();
+    settle();
+    const std::vector<fs::path> plans = filesIn(planFolder, ".dxf");
+    ASSERT_FALSE(plans.empty()) << consoleText();
+    for (const fs::path& file : overviews) {
+        SCOPED_TRACE(file.filename().string());
+        std::string raw;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), viewCheck, file.string()}, &raw), 0) << raw;
+        std::istringstream lines(raw);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_NE(line.rfind("textover", 0), 0u) << line;
+    }
+    for (const fs::path& file : plans) {
+        SCOPED_TRACE(file.filename().string());
+        std::string raw;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), viewCheck, file.string()}, &raw), 0) << raw;
+        std::istringstream lines(raw);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("textover", 0) != 0)
+                continue;
+            // textover, area, text, where, text, where, x, y: where ends in "dim" for a number.
+            std::vector<std::string> f;
+            std::istringstream fields(line);
+            for (std::string v; std::getline(fields, v, '\t');)
+                f.push_back(v);
+            ASSERT_EQ(f.size(), 8u) << line;
+            const auto number = [](const std::string& where) {
+                return where.size() >= 3 && where.compare(where.size() - 3, 3, "dim") == 0;
+            };
+            EXPECT_FALSE(number(f[3]) && number(f[5])) << line;
         }
     }
 }

@@ -2,6 +2,8 @@
 // refusal without a display, second instance.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -63,6 +65,11 @@ TEST_F(KvtaStartUp, ZipPackageHandsOverToTheUpdaterWithExactlyItsArguments)
     const fs::path trace = start.path() / "execve.txt";
     std::vector<std::string> env = kNoDisplay;
     env.push_back("KVTA_MESSAGE_ANSWERS=ok");
+    // LeakSanitizer cannot work under strace's ptrace: an AddressSanitizer build leaves its leak
+    // check off for this run (other builds ignore the setting).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : std::string()) +
+                  "detect_leaks=0");
     EXPECT_EQ(run({"/usr/bin/strace", "-f", "-s", "4096", "-e", "trace=execve", "-o", trace.string(), program.string()}, env), 0)
         << output;
     EXPECT_NE(output.find("问题: 已经为您准备好更新，是否现在更新？ [ok]"), std::string::npos) << output;

@@ -11,6 +11,9 @@ every later one with --fail-status (default 500).
 """
 import argparse
 import json
+import os
+import select
+import socket
 import sys
 import time
 from http.server import BaseHTTPRequestHandler, HTTPServer
@@ -36,6 +39,9 @@ def main():
     ap.add_argument("--refuse-code", type=int, default=0,
                     help="answer getList and addSpus with HTTP 200 and this result code")
     ap.add_argument("--redirect-to", default="", help="where /redirect-away sends the client")
+    ap.add_argument("--hold", default="",
+                    help="getList and addSpus answer only once this file exists; a client that "
+                         "closes the connection meanwhile is recorded as method GONE")
     args = ap.parse_args()
     projects = json.loads(args.projects)
     spus_posts = [0]
@@ -57,6 +63,17 @@ def main():
             self.end_headers()
             self.wfile.write(data)
 
+        def held(self, path):
+            """Waits for the --hold file; False when the client went away first."""
+            while not os.path.exists(args.hold):
+                readable, _, _ = select.select([self.connection], [], [], 0.05)
+                if readable and not self.connection.recv(1, socket.MSG_PEEK):
+                    record.write(json.dumps({"method": "GONE", "path": path}) + "\n")
+                    record.flush()
+                    self.close_connection = True
+                    return False
+            return True
+
         def do_GET(self):
             parts = urlsplit(self.path)
             record.write(json.dumps({"method": "GET", "path": parts.path, "query": parts.query,
@@ -77,6 +94,8 @@ def main():
                                      "body": body.decode("utf-8", "replace")}) + "\n")
             record.flush()
             path = parts.path
+            if args.hold and path.startswith("/request/pro/Project/") and not self.held(path):
+                return
             if args.refuse_code and path.startswith("/request/pro/Project/"):
                 self.answer(200, json.dumps({"code": args.refuse_code, "msg": "拒绝"}, ensure_ascii=False))
             elif path == "/request/pro/Project/getList/":

@@ -16,23 +16,15 @@ one "key<TAB>values" line per finding, for the tests to compare.
                higher than its cell
   counts       number of frames, of model-space entities, of entities outside
 Arguments: the drawing, then optionally the tolerance."""
-import math
-import os
-import re
 import sys
 
 import ezdxf
 from ezdxf import bbox, disassemble
 
-try:
-    from fontTools.pens.boundsPen import BoundsPen
-    from fontTools.ttLib import TTFont
-except ImportError:  # no widths: tables are not measured
-    TTFont = None
+from printed_widths import CJK, STANDARD_LFF, PrintedWidths, StrokeWidths
 
 # The detail sheets' frames and the contents pages' frames.
 FRAME_LAYERS = ("PC-图框", "PC-目录")
-CJK = re.compile("[\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef]")
 
 
 def box_of(e, cache):
@@ -42,104 +34,7 @@ def box_of(e, cache):
     return (b.extmin.x, b.extmin.y, b.extmax.x, b.extmax.y)
 
 
-TTF = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 TABLE_TEXT_LAYER, TABLE_BORDER_LAYER = "PC-text", "PC-表格线"
-
-
-class PrintedWidths:
-    """Widths of texts as LibreCAD prints them in its stroke font converted from WenQuanYi Micro Hei
-    (tests/support/lff_font.py): capitals 9 units high, each glyph as wide as its outline reaches,
-    3 units between glyphs, 6.75 for a blank."""
-
-    def __init__(self):
-        self.font = TTFont(TTF, fontNumber=0) if TTFont and os.path.exists(TTF) else None
-        if self.font:
-            self.cmap = self.font.getBestCmap()
-            self.glyphs = self.font.getGlyphSet()
-            self.cap = getattr(self.font["OS/2"], "sCapHeight", 0) or self.font["head"].unitsPerEm * 0.7
-        self.known = {}
-
-    def glyph(self, c):
-        if c not in self.known:
-            width = 9.0
-            if c == " ":
-                width = 6.75 - 3
-            elif ord(c) in self.cmap:
-                pen = BoundsPen(self.glyphs)
-                self.glyphs[self.cmap[ord(c)]].draw(pen)
-                width = pen.bounds[2] * 9.0 / self.cap if pen.bounds else 6.75 - 3
-            self.known[c] = width
-        return self.known[c]
-
-    def of(self, line, height):
-        """The printed width of one line of text of that character height."""
-        if not line:
-            return 0.0
-        return (sum(self.glyph(c) for c in line) + 3.0 * (len(line) - 1)) * height / 9.0
-
-
-class StrokeWidths:
-    """Widths of texts as LibreCAD prints them in one of its own fonts (a .lff file): each glyph as
-    wide as its polylines and arcs reach, references to other glyphs followed."""
-
-    def __init__(self, path):
-        self.glyphs, self.known = {}, {}
-        self.spacing, self.blank = 3.0, 6.75
-        if not os.path.exists(path):
-            return
-        code = None
-        with open(path, encoding="utf-8") as f:
-            for line in f:
-                line = line.strip()
-                if line.startswith("# LetterSpacing:"):
-                    self.spacing = float(line.split(":")[1])
-                elif line.startswith("# WordSpacing:"):
-                    self.blank = float(line.split(":")[1])
-                elif line.startswith("["):
-                    code = int(line[1:line.index("]")].lstrip("#"), 16)
-                    self.glyphs[code] = []
-                elif not line:
-                    code = None
-                elif code is not None and not line.startswith("#"):
-                    self.glyphs[code].append(line)
-
-    def reach(self, code, depth=0):
-        right = 0.0
-        for line in self.glyphs.get(code, []):
-            if line.startswith("C"):
-                if depth < 4:
-                    right = max(right, self.reach(int(line[1:], 16), depth + 1))
-                continue
-            last = None
-            for point in line.split(";"):
-                parts = point.split(",")
-                x, y = float(parts[0]), float(parts[1])
-                right = max(right, x)
-                bulge = next((float(v[1:]) for v in parts[2:] if v.startswith("A")), 0.0)
-                if last and bulge:
-                    # The arc from the last point: its points sampled along it.
-                    (ax, ay), chord = last, math.hypot(x - last[0], y - last[1])
-                    if chord > 0:
-                        angle = 4 * math.atan(bulge)
-                        radius = chord / (2 * math.sin(angle / 2))
-                        mx, my = (ax + x) / 2, (ay + y) / 2
-                        d = radius * math.cos(angle / 2)
-                        cx, cy = mx - d * (y - ay) / chord, my + d * (x - ax) / chord
-                        start = math.atan2(ay - cy, ax - cx)
-                        for i in range(1, 16):
-                            right = max(right, cx + abs(radius) * math.cos(start + angle * i / 16 * (1 if radius > 0 else -1)))
-                last = (x, y)
-        return right
-
-    def glyph(self, c):
-        if c not in self.known:
-            self.known[c] = self.blank - self.spacing if c == " " else self.reach(ord(c)) if ord(c) in self.glyphs else 9.0
-        return self.known[c]
-
-    def of(self, line, height):
-        if not line:
-            return 0.0
-        return (sum(self.glyph(c) for c in line) + self.spacing * (len(line) - 1)) * height / 9.0
 
 
 def table_overruns(doc, tol):
@@ -147,7 +42,7 @@ def table_overruns(doc, tol):
     if not widths.font:
         return []
     # Texts on the Chinese text style print in WenQuanYi; the others in LibreCAD's "standard".
-    plain = StrokeWidths("/usr/share/librecad/fonts/standard.lff")
+    plain = StrokeWidths(STANDARD_LFF)
     across, up, texts = [], [], []
     for e in disassemble.recursive_decompose(doc.modelspace()):
         kind = e.dxftype()

@@ -14,6 +14,7 @@
 #include "drawing/column/ColumnViewSteps.h"
 #include "dxf/BarViews.h"
 #include "dxf/DXF_IO.h"
+#include "dxf/PrintedTextWidth.h"
 #include "dxf/PolarDimensions.h"
 #include "dxfrw/DRW_Entities.h"
 #include "layout/DimProcessor.h"
@@ -289,9 +290,16 @@ Vector2 Column2::drawBottomView(DXF_IO& document, const Vector3& anchor)
             document.addPolyline({P * 1000.0f + anchor, Q * 1000.0f + anchor, (Q + Vector3(6 * t, 0, 0)) * 1000.0f + anchor},
                                  "PC-dim1", 0.0f, "BYLAYER", 256);
             const long diameter = std::lround(double(vent.radius) * 2000.0);
-            document.addMText("Φ" + std::to_string(diameter) + "PVC通气管",
-                              Vector3(Q.x + 4 * t, Q.y + 0.8f * t, 0) * 1000.0f + anchor, 8 * t * 1000.0f, t * 1000.0f,
-                              t * 1000.0f, "PC-dim1", 0.0f, 256, 5);
+            const Vector3 noteAt = Vector3(Q.x + 4 * t, Q.y + 0.8f * t, 0);
+            const std::string note = "Φ" + std::to_string(diameter) + "PVC通气管";
+            document.addMText(note, noteAt * 1000.0f + anchor, 8 * t * 1000.0f, t * 1000.0f, t * 1000.0f, "PC-dim1",
+                              0.0f, 256, 5);
+            // The note as wide as it prints: the view's labels are placed off it.
+            const float noteWidth = float(printedTextWidth(note, double(t)));
+            processor.addAvoidBox(Vector2(noteAt.x, noteAt.y), noteWidth, 1.2f * t, 5);
+            const Vector3 low = (noteAt - Vector3(noteWidth / 2, 0.6f * t, 0)) * 1000.0f + anchor;
+            const Vector3 high = (noteAt + Vector3(noteWidth / 2, 0.6f * t, 0)) * 1000.0f + anchor;
+            processor.writtenTextBoxes.push_back({double(low.x), double(low.y), double(high.x), double(high.y)});
         }
     }
 

@@ -75,9 +75,13 @@ Vector2 drawKeySlot(DXF_IO& document, const Vector3& anchor, float edgeDistance,
         {{X - E, Y - E - 2 * u, Z}, {X - E - u, Y - E - 2 * u, Z}, {X, Y - 2 * u - 300, Z}, {X - 160, Y - 2 * u - 400, Z}},
         {{X + E, Y - E - 2 * u, Z}, {X + E + u, Y - E - 2 * u, Z}, {X, Y - 2 * u - 300, Z}, {X + 160, Y - 2 * u - 400, Z}},
     };
+    // The dimension style's sizes are those of a drawing at 1:25: scaled to the detail's own
+    // scale, so that the numbers print 2.5 mm high however far the detail is shrunk.
     for (const Dim& d : dims)
-        if (DRW_DimAligned* dim = document.addLinearDimension(d.line, d.text, d.first, d.second, "0", 2, 0.0))
+        if (DRW_DimAligned* dim = document.addLinearDimension(d.line, d.text, d.first, d.second, "0", 2, 0.0)) {
             dim->setAlign(5);
+            DXF_IO::setDimScaleOverride(dim, double(viewScale) / 25.0);
+        }
 
     DimProcessor processor;
     processor.textHeight = textHeight;

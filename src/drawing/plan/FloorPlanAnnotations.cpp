@@ -338,8 +338,17 @@ void addPanelDimensions(PlanDimContext& dims, const Plate& plate, uint64_t optio
     if (options & kPlanPanelDims) {
         const Vector3 along = rotation * Vector3(0, 0, 0.25f);
         const Vector3 across = rotation * Vector3(rotated ? 0.25f : -0.25f, 0, 0);
+        // The across dimensions all stand on the region's side: panels of one width give it once,
+        // not once a panel drawn over each other.
+        std::vector<std::pair<float, float>> acrossDone;
         for (const Extent& e : extents) {
             dims.addAlignedDimension(along, world(e.minX, minZ), world(e.maxX, minZ));
+            const bool again = std::any_of(acrossDone.begin(), acrossDone.end(), [&](const auto& d) {
+                return std::fabs(d.first - e.minZ) < 0.0005f && std::fabs(d.second - e.maxZ) < 0.0005f;
+            });
+            if (again)
+                continue;
+            acrossDone.emplace_back(e.minZ, e.maxZ);
             dims.addAlignedDimension(across, world(zSideX, e.minZ), world(zSideX, e.maxZ));
         }
     }
@@ -559,7 +568,11 @@ void PlanDimContext::addAlignedDimension(const Vector3& offset, const Vector3& f
     const Vector3 middle = (a + b) / 2 + shift;
     processor->addAvoidBox(Vector2(middle.x, middle.y), vertical ? 0.0f : v, vertical ? v : 0.0f, 1);
     const Vector3 text = vertical ? middle + Vector3(-0.35f * h * scale, 0, 0) : middle + Vector3(0, 0.35f * h * scale, 0);
-    processor->addAvoidBox(Vector2(text.x, text.y), vertical ? h : v, vertical ? v : h, 1);
+    // The number as wide as a reader prints it (its digits about 0.7 of a height each, with room
+    // round them), kept clear of the plan's labels.
+    const size_t digits = std::to_string(std::lround(double((a - b).length()) * 1000.0)).size();
+    const float printed = (0.7f * float(digits) + 0.6f) * h;
+    processor->addAvoidBox(Vector2(text.x, text.y), vertical ? 1.2f * h : printed, vertical ? printed : 1.2f * h, 3);
     if ((a - b).length() <= 9e-4f || !document->hasDrawing())
         return;
     const auto mm = [](const Vector3& p) { return Vector3(p.x * 1000.0f, p.y * 1000.0f, 0.0f); };

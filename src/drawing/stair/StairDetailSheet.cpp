@@ -13,6 +13,7 @@
 #include "drawing/SheetViewFit.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ObjectViews.h"
+#include "dxf/PrintedTextWidth.h"
 #include "dxfrw/DRW_Entities.h"
 #include "floor/NameLabels.h"
 #include "foundation/LogBase.h"
@@ -817,9 +818,11 @@ void addStairAlignedDimension(StairSheetContext& sheet, const Vector3& position,
     DXF_IO::setDimScaleOverride(dim, sheet.spacing);
 }
 
-// The perpendicular distance of q from the line a-b as an aligned dimension beside it.
+// The perpendicular distance of q from the line a-b as an aligned dimension beside it. When
+// avoid is given, the place of its number (view metres) goes there as a box the view's texts
+// keep off, as wide as the number prints.
 void addSlopeDistanceDimension(StairSheetContext& sheet, const Vector3& position, const Vector2& a, const Vector2& b,
-                               const Vector2& q)
+                               const Vector2& q, DimProcessor* avoid = nullptr)
 {
     Vector2 d = b - a;
     if (d.length() < 1e-6f)
@@ -831,8 +834,12 @@ void addSlopeDistanceDimension(StairSheetContext& sheet, const Vector3& position
     if (distance < 1e-6f)
         return;
     const Vector2 mid = (q + foot) * 0.5f;
-    addStairAlignedDimension(sheet, position, q, foot, mid + d * (1.5f * sheet.textHeight),
-                             mid + d * (2.0f * sheet.textHeight));
+    const Vector2 textAt = mid + d * (2.0f * sheet.textHeight);
+    addStairAlignedDimension(sheet, position, q, foot, mid + d * (1.5f * sheet.textHeight), textAt);
+    if (avoid) {
+        const float size = 1.2f * float(printedTextWidth(std::to_string(std::lround(distance * 1000.0f)), sheet.textHeight));
+        avoid->addAvoidBox(textAt, std::max(size, 1.2f * sheet.textHeight), std::max(size, 1.2f * sheet.textHeight), 5);
+    }
 }
 
 }  // namespace
@@ -938,7 +945,7 @@ Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& positio
         const std::array<Vector2, 4> frame = f.getSideLiftPointFrame();
         if (flipped && parts && parts->mCreateLiftPoint_Side && frame[2] != Vector2::ZERO) {
             const Vector2 m1 = at(Vector3(frame[0].x, frame[0].y, 0)), m2 = at(Vector3(frame[1].x, frame[1].y, 0));
-            addSlopeDistanceDimension(sheet, position, a, b, m2);
+            addSlopeDistanceDimension(sheet, position, a, b, m2, &processor);
             processor.addAvoidBox(m2, 0.05f, 0.03f, 1);
             for (const Vector2& m : {m2, m1})
                 processor.addText(m, m - Vector2(0.1f, 0.1f), m + Vector2(0.1f, 0.1f), VORN::UTFString("M2"),

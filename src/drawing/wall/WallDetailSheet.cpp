@@ -85,7 +85,10 @@ int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_p
         doc.addInsert(VORN::Vector3(0, -360 * k, 0), "详细标注", "mian_m_2", k, 0.0f, normal);
         text("模板面", 75 * k + A / 2, -425 * k, 3 * A);
         doc.addInsert(VORN::Vector3(0, -540 * k, 0), "详细标注", "mian_hach_2", k, 0.0f, normal);
-        text("装配方向/内面（正视图方向）", 75 * k + A / 2, -605 * k, 15 * A);
+        // On two lines from the top of the one it would take: as LibreCAD prints ideographs, the
+        // note on one line reaches into the view beside the legend.
+        doc.addMText("装配方向/内面\\P（正视图方向）", VORN::Vector3(75 * k + A / 2, -605 * k + A / 2, 0), 8 * A, A, A,
+                     "详细标注", 0.0f, 256, 1);
     }
 
     const subwall_mainSetting* m = mainSetting.get();
@@ -106,8 +109,17 @@ int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_p
         drawAxonometricView(document, layout->axonometricScale, centre(LayoutSet_WallOutFrame::AxonometricView));
     if (switches[1])
         drawPositioningView(document, topLeft(LayoutSet_WallOutFrame::LocationPlan), floorPlanBlock);
-    if (switches[0])
-        drawSheetTables(document, topLeft(LayoutSet_WallOutFrame::EmbeddedPartList));
+    // The tables' box (millimetres), for the level marks to keep off: a wall with many embedded
+    // parts has a long parts table that runs down beside the views' top level line.
+    double tablesBox[4] = {0, 0, 0, 0};
+    bool tablesMeasured = false;
+    if (switches[0]) {
+        const VORN::Vector3 at = topLeft(LayoutSet_WallOutFrame::EmbeddedPartList);
+        DXF_IO::BlockScope tables = doc.beginBlock("", VORN::Vector3::ZERO, "PC-表格线", true);
+        drawSheetTables(document, at);
+        tables.end();
+        tablesMeasured = doc.blockContentBox(tables.block(), tablesBox, 1.0);
+    }
     // The reinforcement view's labels and dimension rows reach out to both sides: where they run
     // out of its area, the view is drawn again at the next standard scale that fits, its texts
     // sized for that scale, and the scale written under its title.
@@ -154,6 +166,18 @@ int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_p
         }
         drawRebarTables(document, VORN::Vector3::ZERO);
     }
+    // A level line that would run into the tables stops short of them, its marks with it (the
+    // views' extents are this sheet's drawing state, used only by the marks from here on).
+    if (tablesMeasured)
+        for (std::shared_ptr<void>& entry : drawingCache) {
+            if (!entry) continue;
+            auto& r = *std::static_pointer_cast<ViewExtentRecord>(entry);
+            const double top = std::max(r.top, r.bottom) * 1000.0, bottom = std::min(r.top, r.bottom) * 1000.0;
+            const double reach = (double(r.right) + 0.5) * 1000.0 + 60.0 * double(r.size) * 3.0;
+            if (top + 300.0 * double(r.size) >= tablesBox[1] && bottom <= tablesBox[3] && reach > tablesBox[0] &&
+                double(r.left) * 1000.0 < tablesBox[0])
+                r.right = std::max(r.left, float((tablesBox[0] - 60.0 * double(r.size) * 3.0) / 1000.0 - 0.5));
+        }
     drawLevelMarks(document);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <CGAL/Polygon_set_2.h>
 #include <CGAL/Polygon_with_holes_2.h>
 
+#include <cmath>
 #include <exception>
 #include <iterator>
 #include <optional>
@@ -61,6 +62,11 @@ CGAL::Orientation convexTurn(const RingD& pts)
 // repeats is read in place.
 bool makeClipPolygon(const RingD& ring, ClipPolygon& poly)
 {
+    // The exact kernel takes no infinity nor NaN (its number type asserts): such a ring has no
+    // polygon, as one without area has none.
+    for (const PointD& p : ring)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
     RingD cleaned;
     const bool repeats = ringHasRepeats(ring);
     if (repeats)

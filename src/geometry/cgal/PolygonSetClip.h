@@ -14,12 +14,13 @@ struct ClipStep {
 };
 
 // The ring a step puts into the set: its points without repeats (nor a last one repeating the
-// first), counter-clockwise. False, with out unchanged, for a ring that crosses itself or has no
-// area.
+// first), counter-clockwise. False, with out unchanged, for a ring that crosses itself, has no
+// area or has a point that is not finite.
 bool clipRingOf(const RingD& ring, RingD& out);
 
 // Runs the steps in order into an empty set and appends the set's polygons with holes to `out`
-// in the set's order. A step whose ring crosses itself or has no area leaves the set unchanged
+// in the set's order. A step whose ring crosses itself, has no area or has a point that is not
+// finite (a ring read from a damaged record) leaves the set unchanged
 // (an intersection with such a ring too); a step that makes the set throw is undone. Returns the
 // number of steps left out that way. With `applied`, one entry per step: 1 when the step took
 // part in the final set, 0 when it was left out.

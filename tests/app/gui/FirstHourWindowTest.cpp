@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -143,6 +144,37 @@ protected:
         return count;
     }
 
+    // Waits for the start page over the view: its box (window coordinates) in the last picture.
+    void findStartPage(Picture& page, int& left, int& right, int& top, int& bottom)
+    {
+        const int midY = g["HEIGHT"] / 2;
+        auto isPage = [](const unsigned char* c) {
+            return c[0] >= 220 && c[0] <= 226 && c[1] >= 220 && c[1] <= 226 && c[2] >= 220 && c[2] <= 226;
+        };
+        apptest::waitUntil(
+            [&] {
+                page = shoot("first_hour_start_page.png");
+                if (page.width == 0)
+                    return false;
+                left = right = top = bottom = -1;
+                for (int x = 0; x < g["WIDTH"] - 250; ++x)
+                    if (isPage(page.at(g["X"] + x, g["Y"] + midY))) {
+                        if (left < 0)
+                            left = x;
+                        right = x;
+                    }
+                if (left < 0 || right - left < 200)
+                    return false;
+                // Along the page's right edge, where no card lies.
+                for (int y = midY; y > 30 && isPage(page.at(g["X"] + right - 2, g["Y"] + y)); --y)
+                    top = y;
+                for (int y = midY; y < g["HEIGHT"] && isPage(page.at(g["X"] + right - 2, g["Y"] + y)); ++y)
+                    bottom = y;
+                return top > 0 && bottom > midY + 100;
+            },
+            60000, 500);
+    }
+
     std::string window;
 };
 
@@ -227,34 +259,9 @@ TEST_F(FirstHourWindow, TheStartPageListsTheProjectOpenedBeforeAndItsGuidePoints
 
     // The next start: the page's first card shows the project's name in the page's top left.
     ASSERT_NO_FATAL_FAILURE(startProgram());
-    const int midY = g["HEIGHT"] / 2;
     int left = -1, right = -1, top = -1, bottom = -1;
-    auto isPage = [](const unsigned char* c) {
-        return c[0] >= 220 && c[0] <= 226 && c[1] >= 220 && c[1] <= 226 && c[2] >= 220 && c[2] <= 226;
-    };
     Picture page;
-    apptest::waitUntil(
-        [&] {
-            page = shoot("first_hour_start_page.png");
-            if (page.width == 0)
-                return false;
-            left = right = top = bottom = -1;
-            for (int x = 0; x < g["WIDTH"] - 250; ++x)
-                if (isPage(page.at(g["X"] + x, g["Y"] + midY))) {
-                    if (left < 0)
-                        left = x;
-                    right = x;
-                }
-            if (left < 0 || right - left < 200)
-                return false;
-            // Along the page's right edge, where no card lies.
-            for (int y = midY; y > 30 && isPage(page.at(g["X"] + right - 2, g["Y"] + y)); --y)
-                top = y;
-            for (int y = midY; y < g["HEIGHT"] && isPage(page.at(g["X"] + right - 2, g["Y"] + y)); ++y)
-                bottom = y;
-            return top > 0 && bottom > midY + 100;
-        },
-        60000, 500);
+    findStartPage(page, left, right, top, bottom);
     ASSERT_GE(left, 0) << "no start page";
     const int cardText = pixelsIn(page, left, top, left + 150, top + 130, isDark);
     EXPECT_GT(cardText, 40) << "no card for the project opened before";
@@ -270,6 +277,30 @@ TEST_F(FirstHourWindow, TheStartPageListsTheProjectOpenedBeforeAndItsGuidePoints
         },
         20000, 300);
     EXPECT_TRUE(framed) << "the guide shows no step";
+    stopProgram();
+}
+
+// A project saved by Ctrl+S in one run has its card on the next start page with a thumbnail of
+// the view it was saved from: the card's picture holds the view's coloured axes, where a card
+// without a preview shows only the page and the texts.
+TEST_F(FirstHourWindow, TheCardOfASavedProjectShowsItsThumbnail)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFloorProject("thumb.kvtx"));
+    const size_t from = consoleCount();
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+s"});
+    EXPECT_FALSE(waitForConsole(from, "保存成功!", 60000).empty()) << output();
+    stopProgram();
+
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    int left = -1, right = -1, top = -1, bottom = -1;
+    Picture page;
+    findStartPage(page, left, right, top, bottom);
+    ASSERT_GE(left, 0) << "no start page";
+    ASSERT_GT(pixelsIn(page, left, top, left + 150, top + 130, isDark), 40) << "no card for the saved project";
+    const int coloured = pixelsIn(page, left, top, left + 150, top + 130, [](const unsigned char* c) {
+        return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) > 40;
+    });
+    EXPECT_GT(coloured, 20) << "the card's thumbnail is blank";
     stopProgram();
 }
 

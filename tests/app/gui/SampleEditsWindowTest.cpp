@@ -4,14 +4,16 @@
 // picked there shown by name and properties, and "re" started on the opened group, the console
 // saying at each opening what the next double click opens; "板" → "洞口属性" taking a hole
 // clicked on a slab not opened; a region's panel dimensions brought close by the wheel, the
-// panel width saying it takes no edit and a panel length dragged. Screenshots sample_edits_*.png
-// lie in the working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+// panel width saying it takes no edit and a panel length dragged; a wall opened in the front and
+// the right view, a fixed dimension of it saying which take an edit, and "+300" typed into its
+// opening's width. Screenshots sample_edits_*.png lie in the working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +46,7 @@
 #include "ui/ToolBarManager.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
+#include "wall/Wall_prefab3D.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/SceneNode.h"
 
@@ -241,6 +244,129 @@ protected:
         const auto& v = bar.shape.lines.front().vertices;
         const VORN::Vector3 local = v.front().position() * (1 - t) + v.back().position() * t + bar.offset;
         return position + orientation * (local * scale);
+    }
+
+    // One wall's opening width typed "+300" in the ribbon's view that looks along `look` (see the
+    // test below).
+    void typeSegmentChange(const std::string& view, const VORN::Vector3& look)
+    {
+        ASSERT_NO_FATAL_FAILURE(clickRibbon(view));
+        ASSERT_TRUE(framesUntil([&] {
+            RenderPackage* package = main->currentPackage();
+            return package && package->camera && package->camera->getDirection().dotProduct(look) > 0.99f;
+        }, kInputMs));
+        std::vector<std::shared_ptr<Wall_prefab3D>> walls;
+        const std::function<void(const BaseObject&)> collect = [&](const BaseObject& o) {
+            for (const auto& c : o.getChildren()) {
+                if (!c || c->isRemoved())
+                    continue;
+                if (auto w = std::dynamic_pointer_cast<Wall_prefab3D>(c))
+                    walls.push_back(w);
+                else
+                    collect(*c);
+            }
+        };
+        for (const auto& floor : ObjectManager::getSingleton().currentBuilding().floors)
+            if (floor && floor->isShownInHierarchy())
+                collect(*floor);
+        // The wall nearest the camera among those facing it with an opening.
+        std::shared_ptr<Wall_prefab3D> wall;
+        float nearest = -1e9f;
+        for (const auto& w : walls) {
+            VORN::Vector3 position, scale;
+            VORN::Quaternion orientation;
+            w->worldTransform(position, orientation, scale);
+            const bool opening = std::any_of(w->segments.begin(), w->segments.end(),
+                                             [](const auto& s) { return s && s->hasOpening(); });
+            if (std::fabs((orientation * VORN::Vector3::UNIT_Z).dotProduct(look)) > 0.99f && opening &&
+                -position.dotProduct(look) > nearest)
+                nearest = -position.dotProduct(look), wall = w;
+        }
+        ASSERT_NE(wall, nullptr) << "the sample has no wall with an opening facing the view";
+        size_t segment = 0;
+        while (!wall->segments[segment]->hasOpening())
+            ++segment;
+        const auto segmentLengths = [&] {
+            std::vector<long> out;
+            for (const auto& s : wall->segments)
+                out.push_back(std::lround(double(s->length) * 1000.0));
+            return out;
+        };
+        const std::vector<long> before = segmentLengths();
+
+        // Opened by a double click on its face beside the opening.
+        VORN::Vector3 position, scale;
+        VORN::Quaternion orientation;
+        wall->worldTransform(position, orientation, scale);
+        const float side = (orientation * VORN::Vector3::UNIT_Z).dotProduct(look) < 0 ? 1.0f : -1.0f;
+        const VORN::Vector3 face = position + orientation * VORN::Vector3(wall->segments[segment]->start() / 2,
+                                                                           wall->size.y / 2, side * wall->size.z / 2);
+        ASSERT_TRUE(doubleClickAt(face, [&] { return opened(wall.get()); })) << describe();
+        EXPECT_TRUE(consoleHas("已打开墙：在正对墙面的视图")) << describe();
+        ASSERT_TRUE(framesUntil([&] { return wall->dimBatchA && !wall->dimBatchA->items().empty(); }, kInputMs));
+        frames(10);
+
+        // The opening's width among the chains, and the fixed dimension whose label lies nearest it.
+        const long width = std::lround(double(wall->segments[segment]->end() - wall->segments[segment]->start()) * 1000.0);
+        const auto widthDimension = [&] {
+            std::shared_ptr<DimItem> found;
+            for (const auto& item : wall->dimBatchA->items())
+                if (!found && item->label && item->label->enabled && item->label->visible &&
+                    std::lround(double(item->length()) * 1000.0) == width)
+                    found = item;
+            return found;
+        };
+        std::shared_ptr<DimItem> dim = widthDimension();
+        ASSERT_NE(dim, nullptr) << width;
+        std::shared_ptr<DimItem> fixed;
+        for (const auto& item : wall->dimBatchA->items())
+            if (item->label && !item->label->enabled && item->label->visible && item->label->hasContent() &&
+                (!fixed || labelCentre(*item->label).distance(labelCentre(*dim->label)) <
+                               labelCentre(*fixed->label).distance(labelCentre(*dim->label))))
+                fixed = item;
+        ASSERT_NE(fixed, nullptr);
+
+        // The wheel over the width until its label stands about 20 pixels high.
+        const auto labelPixels = [&](const TextElement& e) {
+            const auto [x0, y0] = pixelOver(labelCentre(e));
+            const auto [x1, y1] = pixelOver(labelCentre(e) + VORN::Vector3(0, 0.06f, 0));
+            return std::abs(y1 - y0) + std::abs(x1 - x0);
+        };
+        ASSERT_TRUE(pointTo(labelCentre(*dim->label)));
+        for (int notch = 0; notch < 16 && labelPixels(*dim->label) < 20; ++notch) {
+            const VORN::Vector3 away = labelCentre(*dim->label) + VORN::Vector3(1.0f, 1.0f, 0);
+            const std::pair<int, int> at = pixelOver(away);
+            apptest::xdotool({"click", "4"});
+            ASSERT_TRUE(framesUntil([&] { return pixelOver(away) != at; }, kInputMs)) << "wheel notch " << notch;
+        }
+        ASSERT_GE(labelPixels(*dim->label), 20);
+        frames(10);
+        shoot("sample_edits_wall_dimensions.png");
+
+        // The fixed dimension: the console says which ones take an edit, the wall stays opened.
+        const std::string hint = "此尺寸不可修改：双击墙段或洞口尺寸";
+        const size_t hints = consoleCount(hint);
+        ASSERT_TRUE(pointTo(labelCentre(*fixed->label)));
+        apptest::xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+        EXPECT_TRUE(framesUntil([&] { return consoleCount(hint) > hints; }, kInputMs))
+            << fixed->label->text.asUTF8() << "; " << describe();
+        frames(10);
+        EXPECT_TRUE(opened(wall.get())) << describe();
+        EXPECT_EQ(segmentLengths(), before);
+
+        // The width: typed "+300" widens the segment in one undo step.
+        dim = widthDimension();
+        ASSERT_NE(dim, nullptr);
+        UndoStack& undo = UndoStack::getSingleton();
+        ASSERT_TRUE(startEditing(*dim->label)) << describe();
+        const size_t records = undo.activeRecords().size();
+        ASSERT_TRUE(replaceText(*dim->label, "+300")) << dim->label->text.asUTF8();
+        ASSERT_TRUE(framesUntil([&] { return segmentLengths()[segment] == before[segment] + 300; }, kInputMs))
+            << segmentLengths()[segment] << " from " << before[segment] << "; " << describe();
+        EXPECT_EQ(undo.activeRecords().size(), records + 1);
+        shoot("sample_edits_wall_widened.png");
+        pressKeys("ctrl+z");
+        EXPECT_TRUE(framesUntil([&] { return segmentLengths() == before; }, kInputMs)) << describe();
     }
 
     static constexpr int kInputMs = 60000;
@@ -454,6 +580,27 @@ TEST_F(SampleEditsWindow, ARegionsPanelDimensionsAreReachedAndDragged)
     shoot("sample_edits_region_cut.png");
     pressKeys("ctrl+z");
     EXPECT_TRUE(framesUntil([&] { return lengths() == before; }, kInputMs)) << describe();
+}
+
+
+// A wall's segment dimensions reached as a user reaches them, in the front view on a wall's front
+// face, and in the right view on the back face of a wall running front to back (its dimensions
+// turned to that face): a double click on the nearest wall with an opening facing the view
+// opens it, the console saying how its dimensions are edited; the wheel brings its labels close;
+// a double click on a dimension that takes no edit says which do and keeps the wall opened; a
+// double click on the opening's width starts the edit there, "+300" and Return widen that
+// segment by 300 mm in one undo step, and Ctrl+Z takes it back. The wall running front to back
+// is seen edge on in the front view, where its dimensions cannot be reached.
+TEST_F(SampleEditsWindow, AWallsSegmentDimensionTakesATypedChangeOnItsFrontFace)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    ASSERT_NO_FATAL_FAILURE(typeSegmentChange("common/front", -VORN::Vector3::UNIT_Z));
+}
+
+TEST_F(SampleEditsWindow, AWallsSegmentDimensionTakesATypedChangeOnItsBackFace)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    ASSERT_NO_FATAL_FAILURE(typeSegmentChange("view/right", -VORN::Vector3::UNIT_X));
 }
 
 }  // namespace

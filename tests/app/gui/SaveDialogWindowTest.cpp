@@ -4,7 +4,9 @@
 // alone saves the project under that name in the dialog's folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <filesystem>
 #include <string>
@@ -128,6 +130,24 @@ TEST_F(SaveDialogWindow, SaveAsIsTitledTakesTheKeyboardAndOffersTheProjectsName)
     EXPECT_TRUE(framesUntil([&] { return fs::exists(other / "sample.kvtx"); }, 20000))
         << "Return in the dialog did not save the project as copies/sample.kvtx\n"
         << consoleText();
+
+    // The saved file heads with a picture of the view, the start page's thumbnail of it: read by
+    // ImageMagick as the bitmap it is laid out as ("BM" for the file's own "KV"), it is not one
+    // colour.
+    std::string bytes = testsupport::readFileBytes(other / "sample.kvtx");
+    ASSERT_GT(bytes.size(), 54u);
+    ASSERT_EQ(bytes.substr(0, 2), "KV") << "the saved project has no preview picture";
+    const uint32_t pictureSize = uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8 | uint8_t(bytes[4]) << 16 | uint32_t(uint8_t(bytes[5])) << 24;
+    ASSERT_LE(pictureSize, bytes.size());
+    const fs::path bitmap = start.path() / "preview.bmp";
+    testsupport::writeFileBytes(bitmap, "BM" + bytes.substr(2, pictureSize - 2));
+    std::string colours;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/identify", "-format", "%w %h %k", bitmap.string()}, &colours), 0) << colours;
+    int w = 0, h = 0, k = 0;
+    ASSERT_EQ(std::sscanf(colours.c_str(), "%d %d %d", &w, &h, &k), 3) << colours;
+    EXPECT_GE(std::min(w, h), 97);
+    EXPECT_EQ(w, h);
+    EXPECT_GT(k, 1) << "the preview picture is one colour";
 }
 
 }  // namespace

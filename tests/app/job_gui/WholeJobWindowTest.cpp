@@ -5,6 +5,7 @@
 
 #include "FreshProcess.h"
 #include "ModelDump.h"
+#include "SheetScaleChecks.h"
 #include "dialogs/GUI_ProjectFile.h"
 #include "ui/ToolBarManager.h"
 
@@ -85,6 +86,7 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
         // As printed: each storey's sheets inside their frames, the overview's tables apart, every
         // Chinese text on a style readers show.
         ASSERT_NO_FATAL_FAILURE(expectPrintableSheets({sheets.begin() + 1, sheets.end()}));
+        ASSERT_NO_FATAL_FAILURE(expectSheetsAtTheirScales({sheets.begin() + 1, sheets.end()}, {sheets[0]}));
         // (The bar sketches' segment labels of the stair cutting list may touch by a few units.)
         ASSERT_NO_FATAL_FAILURE(expectPrintableSheets({sheets[0]}, "PC-表格线", 5.0));
 

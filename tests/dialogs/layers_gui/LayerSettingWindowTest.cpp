@@ -10,8 +10,13 @@
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
+#include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "../../app/gui/LayerPanelWindow.h"
 #include "../../app/gui/ScreenPicture.h"
@@ -228,6 +233,58 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
         EXPECT_EQ(columns, 6u) << "floor " << i << "\n" << consoleText();
         EXPECT_EQ(beams, 7u) << "floor " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The manual method by clicks: a standard floor, one row of axes each way, then "ButtonOK"
+// (生成轴网). The grid must be on screen at once, framed from above as 俯视 frames it, with no
+// other click.
+TEST_F(LayerSettingWindow, TheAxisGridIsOnScreenRightAfterItIsMade)
+{
+    main->switchPhase(0);
+    frames(10);
+    click(layers->findWindow("ModelType_1"));
+    ASSERT_EQ(layers->selectedMethod(), 1);
+    ObjectManager& objects = ObjectManager::getSingleton();
+    click(layers->findWindow("AddStandardLayer"));
+    ASSERT_TRUE(framesUntil([&] { return !objects.currentBuilding().floors.empty(); }, 20000)) << consoleText();
+    click(layers->findWindow("ButtonAddAxisX"));
+    click(layers->findWindow("ButtonAddAxisY"));
+    ASSERT_TRUE(framesUntil([&] { return layers->axisRowsX.size() > 1 && layers->axisRowsY.size() > 1; }, 20000));
+    click(layers->findWindow("ButtonOK"));
+    auto* floor = dynamic_cast<FloorLayer*>(objects.currentBuilding().floors.front().get());
+    ASSERT_NE(floor, nullptr);
+    ASSERT_TRUE(framesUntil([&] { return floor->mainReferenceDrawing != nullptr; }, 20000)) << consoleText();
+    // What the view shows, read off the screen: its background is grey, the axes and the grid
+    // are drawn in colour, so an empty view has no coloured pixel.
+    const std::map<std::string, int> g = geometryOf(mainX);
+    // Only the view's own pixels count: the tool columns over its right edge carry coloured
+    // buttons.
+    const auto [left, top, w, h] = main->viewportPixelRect();
+    CEGUI::Window* image = main->viewports[main->currentViewport].imageWindow;
+    ASSERT_NE(image, nullptr);
+    CEGUI::Window* root = image->getGUIContext().getRootWindow();
+    std::vector<std::pair<int, int>> viewPixels;
+    for (int y = int(top); y < int(top + h); ++y)
+        for (int x = int(left); x < int(left + w); ++x)
+            if (root->getTargetChildAtPosition(CEGUI::Vector2f(float(x), float(y))) == image)
+                viewPixels.emplace_back(g.at("X") + x, g.at("Y") + y);
+    ASSERT_GT(viewPixels.size(), 10000u);
+    size_t drawn = 0;
+    const auto gridDrawn = [&] {
+        const apptest::Picture picture = apptest::shoot("layers_axisgrid.png");
+        drawn = 0;
+        for (const auto& [x, y] : viewPixels)
+            if (x < picture.width && y < picture.height) {
+                const unsigned char* c = picture.at(x, y);
+                drawn += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) > 40;
+            }
+        return drawn > 500;
+    };
+    EXPECT_TRUE(framesUntil(gridDrawn, 15000)) << "the view is blank after 生成轴网 (" << drawn << " pixels drawn)";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // read back by ezdxf and printed by LibreCAD.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <set>
 
@@ -97,8 +99,12 @@ TEST(WallDetailSheetTest, SwitchesChooseTheTablesAndTheAxonometricView)
         }
     }
     std::set<std::string> texts;
-    for (auto [it, end] = all.back.equal_range("mtext"); it != end; ++it)
-        texts.insert(it->second[1]);
+    // A note on two lines (the reader joins them with "|") reads as one text.
+    for (auto [it, end] = all.back.equal_range("mtext"); it != end; ++it) {
+        std::string text = it->second[1];
+        text.erase(std::remove(text.begin(), text.end(), '|'), text.end());
+        texts.insert(text);
+    }
     for (const char* t : {"图例：", "粗糙面", "模板面", "装配方向/内面（正视图方向）", "总体参数表", "编号"})
         EXPECT_TRUE(texts.count(t)) << t;
 

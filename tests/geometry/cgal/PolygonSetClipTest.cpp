@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -424,4 +425,28 @@ TEST(PolygonSetClipTest, RingsReadInPlaceMatchTheFirstForm)
     EXPECT_GT(pieces, 250u);
     EXPECT_GT(holes, 35u);
     EXPECT_GT(skippedSteps, 450u);
+}
+
+TEST(PolygonSetClipTest, RingsWithAPointThatIsNotFiniteAreLeftOut)
+{
+    // A wall outline read from a damaged record reaches the clip with such points; each kind of
+    // step (a join, a cut, an intersection) with one is left out, the others run.
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const RingD square{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    for (const PointD bad : {PointD{inf, 1}, PointD{1, -inf}, PointD{nan, 2}, PointD{3, nan}}) {
+        // The bad point inside a square-shaped ring (a convex run of points) and inside a notched one.
+        for (const RingD& ring : {RingD{{1, 1}, bad, {3, 3}, {1, 3}}, RingD{{1, 1}, {3, 1}, bad, {2, 2}, {1, 3}}}) {
+            RingD cleaned;
+            EXPECT_FALSE(clipRingOf(ring, cleaned));
+            for (const ClipOp op : {ClipOp::Join, ClipOp::Subtract, ClipOp::Intersect}) {
+                std::vector<PolygonWithHolesD> out;
+                std::vector<uint8_t> applied;
+                EXPECT_EQ(runClipSteps({{ClipOp::Join, square}, {op, ring}}, out, &applied), 1);
+                EXPECT_EQ(applied, (std::vector<uint8_t>{1, 0}));
+                ASSERT_EQ(out.size(), 1u);
+                EXPECT_EQ(out[0].outer.size(), 4u);
+                EXPECT_TRUE(out[0].holes.empty());
+            }
+        }
+    }
 }

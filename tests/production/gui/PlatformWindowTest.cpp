@@ -9,7 +9,9 @@
 // ribbon's file/export button, writes the rebar task book "<project>_<company code>.xls" from
 // the slab page's machine button into a scripted folder (read by xlrd), and its web page's upload
 // button, answered Yes, sends message 39 to the online stand-in and keeps the identifier it
-// returns. Screenshots platform_*.png lie in the working folder. Label gui.
+// returns. A second test holds the platform's answer to a search: the window answers meanwhile
+// and the dialog's cancel button ends the search. Screenshots platform_*.png lie in the working
+// folder. Label gui.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -349,8 +351,10 @@ TEST_F(PlatformWindowTest, BindSearchUploadThenTaskBookAndWebModel)
     // The search by the project's number.
     typeIn(nubraX, nubra.window("ChooseProject/Editbox"), "P-001");
     click(nubraX, nubra.window("ChooseProject/ButtonText"));
-    ASSERT_TRUE(framesUntil([&] { return nubra.text("ChooseProject/LabelMulti2") != "请输入项目名称或者项目编号"; },
-                            15000));
+    // The search runs beside the window: done once the dialog holds no request.
+    ASSERT_TRUE(framesUntil(
+        [&] { return nubra.text("ChooseProject/LabelMulti2") != "请输入项目名称或者项目编号" && !nubra.requestRunning(); },
+        15000));
     EXPECT_EQ(nubra.text("ChooseProject/LabelMulti2"), "查找成功");
     EXPECT_EQ(nubra.projectId, "prj-77");
     EXPECT_TRUE(enabled("ExportBtn"));
@@ -539,6 +543,85 @@ TEST_F(PlatformWindowTest, BindSearchUploadThenTaskBookAndWebModel)
         EXPECT_GT(std::atoi(inkedText.c_str()), 400) << "the preview's model in the saved panel: " << inkedText;
     }
     shoot("platform_web_uploaded.png");
+}
+
+// A platform that holds its answer: the search runs beside the window, which keeps taking typed
+// keys; the cancel button lets the search go at once and the post's connection is closed; a second
+// search whose answer the platform then gives shows its project.
+TEST_F(PlatformWindowTest, AHeldSearchLeavesTheWindowAnsweringAndTheCancelEndsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openProject());
+    GUI_ExportNUBRA& nubra = *GUI_Main::getSingleton().exportNubra;
+    setBoundCompanyId("C-1");
+    // A post the platform holds ends at the total limit at the latest.
+    httpLimits().totalTimeoutSeconds = 20;
+    ASSERT_NO_FATAL_FAILURE(startOnlineStub({"--reply-for", "38=" + replyHex("T-9")}, 2));
+    const fs::path release = start.path() / "platform-answers";
+    platform = std::make_unique<StubProcess>("platform_stub.py",
+                                             std::vector<std::string>{"--requests", "2", "--hold", release.string()});
+    ASSERT_TRUE(platform->started());
+    globalSettings[kPlatformAddressKey] = "http://127.0.0.1:" + platform->port();
+    const auto shown = [&](const char* path) { return nubra.window(path) && nubra.window(path)->isEffectiveVisible(); };
+    const auto enabled = [&](const char* path) {
+        return nubra.window(path) && !nubra.window(path)->isEffectiveDisabled();
+    };
+    // How many of the platform's records have the method.
+    const auto posts = [&](const std::string& method) {
+        size_t n = 0;
+        for (const std::string& line : recordedSoFar(*platform))
+            n += onlinetest::recordField(line, "method") == method ? 1 : 0;
+        return n;
+    };
+
+    typeLine("ExportNubra");
+    ASSERT_TRUE(framesUntil([&] { return nubra.isVisible(); }, 10000)) << consoleText();
+    const std::string nubraX = dialogWindow(nubra);
+    ASSERT_FALSE(nubraX.empty());
+    frames(10);
+    ASSERT_TRUE(shown("ChooseProject"));
+    typeIn(nubraX, nubra.window("ChooseProject/Editbox"), "P-001");
+    click(nubraX, nubra.window("ChooseProject/ButtonText"));
+    ASSERT_TRUE(framesUntil([&] { return posts("POST") == 1; }, 15000)) << nubra.text("ChooseProject/LabelMulti2");
+
+    // Held by the platform: the dialog says so, with its bar and its cancel button, and takes
+    // no second search.
+    EXPECT_EQ(nubra.text("ChooseProject/LabelMulti2"), "正在查找项目……");
+    EXPECT_TRUE(shown("Progress"));
+    EXPECT_TRUE(shown("CancelBtn"));
+    EXPECT_FALSE(enabled("ChooseProject/ButtonText"));
+    // The window answers meanwhile: keys typed into the project box arrive while the post is held.
+    typeIn(nubraX, nubra.window("ChooseProject/Editbox"), "P-0012");
+    EXPECT_EQ(posts("POST"), 1u);
+    EXPECT_EQ(posts("GONE"), 0u);
+    EXPECT_EQ(nubra.text("ChooseProject/LabelMulti2"), "正在查找项目……") << "still held";
+    shoot("platform_held.png");
+
+    // The cancel: the search goes at once, the buttons come back, the post's connection closes.
+    click(nubraX, nubra.window("CancelBtn"));
+    ASSERT_TRUE(framesUntil([&] { return nubra.text("ChooseProject/LabelMulti2") == "已取消"; }, 10000))
+        << nubra.text("ChooseProject/LabelMulti2");
+    EXPECT_TRUE(enabled("ChooseProject/ButtonText"));
+    EXPECT_FALSE(shown("Progress"));
+    EXPECT_FALSE(shown("CancelBtn"));
+    EXPECT_TRUE(framesUntil([&] { return posts("GONE") == 1; }, 15000)) << "the held post ends with the cancel";
+    EXPECT_FALSE(enabled("ExportBtn"));
+    EXPECT_EQ(nubra.projectId, "");
+
+    // A second search, answered by the platform once it is held: its reply is shown.
+    typeIn(nubraX, nubra.window("ChooseProject/Editbox"), "P-001");
+    click(nubraX, nubra.window("ChooseProject/ButtonText"));
+    ASSERT_TRUE(framesUntil([&] { return posts("POST") == 2; }, 15000)) << nubra.text("ChooseProject/LabelMulti2");
+    EXPECT_EQ(nubra.text("ChooseProject/LabelMulti2"), "正在查找项目……");
+    testsupport::writeFileBytes(release, "go");
+    ASSERT_TRUE(framesUntil([&] { return nubra.text("ChooseProject/LabelMulti2") == "查找成功"; }, 15000))
+        << nubra.text("ChooseProject/LabelMulti2");
+    EXPECT_EQ(nubra.projectId, "prj-77");
+    EXPECT_TRUE(enabled("ExportBtn"));
+    EXPECT_TRUE(enabled("ChooseProject/ButtonText"));
+    EXPECT_FALSE(shown("CancelBtn"));
+    ASSERT_TRUE(platform->waitExit(10000));
+    const std::vector<std::string> exchanges = session->records();
+    EXPECT_EQ(exchanges.size(), 2u) << testsupport::joinedLines(exchanges);
 }
 
 }  // namespace
