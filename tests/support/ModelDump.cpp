@@ -1,7 +1,10 @@
 #include "ModelDump.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "building/ModelArchive.h"
@@ -11,9 +14,19 @@
 #include "foundation/ArchiveWriter.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/AnchorPlateBatch.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "reverse/DwgDraw_SingleSubPlate.h"
+#include "reverse/ParmTabSearchProssor.h"
 #include "recognition/StrReferenceGraph.h"
+#include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 #include "wall/Wall_prefab3D.h"
+#include "wall/WallBuildIn_base.h"
 #include "wallpart/SubWallSettingManager.h"
 #include "wallpart/subwall_mainSetting.h"
 
@@ -42,9 +55,235 @@ std::string vectorText(const VORN::Vector3& v)
 
 void dumpDrawing(std::ostream& out, const StrReferenceGraph& drawing, const std::string& path);
 
+// The bytes after the first `count` fields (as recordFields reads them).
+std::string_view afterFields(std::string_view bytes, int count)
+{
+    size_t at = 0;
+    for (int field = 0; field < count && at < bytes.size(); ++field) {
+        uint8_t c = uint8_t(bytes[at++]);
+        const bool negative = (c & 0x40) != 0;
+        uint64_t magnitude = c & 0x3F;
+        int shift = 6;
+        while ((c & 0x80) != 0 && at < bytes.size()) {
+            c = uint8_t(bytes[at++]);
+            if (shift < 64)
+                magnitude |= uint64_t(c & 0x7F) << shift;
+            shift += 7;
+        }
+        if (field == 0 && !negative && at + magnitude <= bytes.size())
+            at += magnitude;  // the class name
+    }
+    return bytes.substr(std::min(at, bytes.size()));
+}
+
+// An object's children in the order the dump walks them: by their running ids, or, when those are
+// to be taken in walk order, by their identity ids (which a save keeps) and then in the order the
+// object holds them, so that members a reopen holds by kind come in the order they had.
+std::vector<std::shared_ptr<BaseObject>> childrenInOrder(const BaseObject& object, DumpIds ids)
+{
+    std::vector<std::shared_ptr<BaseObject>> children = object.getChildren();
+    std::stable_sort(children.begin(), children.end(),
+                     [ids](const std::shared_ptr<BaseObject>& a, const std::shared_ptr<BaseObject>& b) {
+                         if (!a || !b)
+                             return bool(b) && !a;
+                         if (ids == DumpIds::AsHeld)
+                             return a->runtimeId < b->runtimeId;
+                         return a->uniqueId < b->uniqueId;
+                     });
+    if (ids == DumpIds::IdsInWalkOrder) {
+        // Parts without an identity id of their own (the bar groups of a wall part, which a
+        // reopen builds in an order of its own) by what they hold: their saved fields after the
+        // class name, the running id and the identity id.
+        std::vector<std::pair<std::string, std::shared_ptr<BaseObject>>> keyed;
+        for (const auto& child : children)
+            keyed.emplace_back(child ? std::string(afterFields(savedBytes(*child), 3)) : std::string(), child);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            const int64_t x = a.second ? a.second->uniqueId : 0, y = b.second ? b.second->uniqueId : 0;
+            return x != y ? x < y : (x == 0 && a.first < b.first);
+        });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            children[i] = keyed[i].second;
+    }
+    return children;
+}
+
+// The children an object's save writes (markers, removed members and the like are not part of
+// the saved model), in the walk's order (or of those given); `own` is left with the object's saved bytes less those of
+// these children, each of which has its own entry.
+std::vector<std::shared_ptr<BaseObject>> savedChildren(const BaseObject& object, DumpIds ids, std::string& own,
+                                                       const std::vector<std::shared_ptr<BaseObject>>* inOrder = nullptr)
+{
+    own = savedBytes(object);
+    if (const auto* floor = dynamic_cast<const FloorLayer*>(&object)) {
+        // A floor's members and drawings follow its settings in a block of their own, written
+        // as the project's save writes it (with the members regenerated first).
+        ArchiveWriter contents;
+        const_cast<FloorLayer*>(floor)->saveContents(contents);
+        own += contents.bytes().substr(1);
+    }
+    const std::vector<std::shared_ptr<BaseObject>> children = inOrder ? *inOrder : childrenInOrder(object, ids);
+    std::vector<std::shared_ptr<BaseObject>> saved;
+    for (const auto& child : children) {
+        if (!child)
+            continue;
+        const std::string bytes = savedBytes(*child);
+        const size_t at = bytes.empty() ? std::string::npos : own.find(bytes);
+        if (at == std::string::npos)
+            continue;
+        own.erase(at, bytes.size());
+        saved.push_back(child);
+    }
+    return saved;
+}
+
+// Gives every object that holds a running id its place in the walk (far above any id a process
+// hands out), and the floors the numbering prefixes a read derives; gives both back when it goes. The save routines write a reference as the
+// running id of the object referred to, so the references follow.
+class WalkOrderIds {
+public:
+    WalkOrderIds()
+    {
+        ObjectManager& m = ObjectManager::getSingleton();
+        for (const auto& building : m.buildings)
+            if (building)
+                for (const auto& f : building->floors)
+                    if (f)
+                        floor(*f);
+        for (const auto& drawing : m.referenceGraphs)
+            if (drawing)
+                take(*drawing);
+        if (SubWallSettingManager* walls = SubWallSettingManager::getSingletonPtr()) {
+            for (const auto& s : walls->settings)
+                if (s)
+                    number(*s);
+            for (const auto& d : walls->referenceDrawings)
+                if (d)
+                    take(*d);
+        }
+    }
+    ~WalkOrderIds()
+    {
+        for (const auto& [object, id] : held)
+            object->runtimeId = id;
+        for (const auto& [sheet, id] : sheets)
+            sheet->runningId = id;
+        for (const auto& [floor, texts] : prefixes)
+            std::copy(texts.begin(), texts.end(), floor->nameTexts);
+    }
+    WalkOrderIds(const WalkOrderIds&) = delete;
+    WalkOrderIds& operator=(const WalkOrderIds&) = delete;
+
+private:
+    static constexpr uint32_t kFirst = 0x40000000;
+
+    void number(LoadableIDObject& object)
+    {
+        if (!seen.insert(&object).second)
+            return;
+        held.emplace_back(&object, object.runtimeId);
+        object.runtimeId = kFirst + uint32_t(held.size());
+    }
+    void take(TextBatch& texts)
+    {
+        number(texts);
+        for (const auto& text : texts.snapshot())
+            if (text)
+                number(*text);
+    }
+    void take(StrReferenceGraph& drawing)
+    {
+        number(drawing);
+        for (const auto& [name, items] : drawing.entityLayerMap)
+            for (const auto& item : items)
+                if (item)
+                    take(*item);
+        for (const auto& [name, groups] : drawing.textLayerMap)
+            for (const auto& group : groups)
+                if (group)
+                    take(*group);
+    }
+    void take(BaseObject& object)
+    {
+        number(object);
+        if (object.referenceGraph)
+            take(*object.referenceGraph);
+        if (auto* wall = dynamic_cast<Wall_prefab3D*>(&object)) {
+            if (wall->referenceDrawing)
+                take(*wall->referenceDrawing);
+            if (wall->mainSetting)
+                number(*wall->mainSetting);
+            for (const auto* list : {&wall->buildIns, &wall->tubes})
+                for (const auto& item : *list)
+                    if (item)
+                        number(*item);
+        }
+        if (auto* bars = dynamic_cast<RebarBatch*>(&object))
+            for (const auto& bar : bars->copyRebarList(true))
+                if (bar)
+                    for (const auto* plate : {&bar->startPlate, &bar->endPlate})
+                        if (*plate)
+                            number(**plate);
+        if (auto* plates = dynamic_cast<AnchorPlateBatch*>(&object))
+            for (const auto& plate : plates->copyPlateList())
+                if (plate)
+                    number(*plate);
+        std::string own;
+        std::vector<std::shared_ptr<BaseObject>>& saved = order[&object];
+        saved = savedChildren(object, DumpIds::IdsInWalkOrder, own);
+        for (const auto& child : saved)
+            take(*child);
+    }
+    void floor(BaseObject& object)
+    {
+        take(object);
+        auto* floor = dynamic_cast<FloorLayer*>(&object);
+        if (!floor)
+            return;
+        // A read rebuilds the numbering prefixes from the floor's number (prefix edits last
+        // until then): the floor shows them as a read gives them.
+        prefixes.emplace_back(floor, std::vector<FloorLayer::NameTexts>(std::begin(floor->nameTexts),
+                                                                        std::end(floor->nameTexts)));
+        floor->rebuildNamePrefixes();
+        if (floor->mainReferenceDrawing)
+            take(*floor->mainReferenceDrawing);
+        for (const auto& d : floor->furtherReferenceDrawings)
+            if (d)
+                take(*d);
+        for (const auto& list : floor->numberingAreas)
+            for (const auto& a : list)
+                if (a)
+                    take(*a);
+        // The recognised results its search saves (the hidden ones are not written).
+        if (floor->search)
+            for (const auto& [kind, list] : floor->search->results)
+                for (const auto& result : list)
+                    if (result && !result->hidden)
+                        number(*result);
+        if (floor->slabDrawingProcessor)
+            for (DwgDraw_SingleSubPlate* sheet : floor->slabDrawingProcessor->sheets)
+                if (sheet) {
+                    sheets.emplace_back(sheet, sheet->runningId);
+                    sheet->runningId = int32_t(kFirst) + int32_t(sheets.size());
+                    if (sheet->sheetGraph)
+                        take(*sheet->sheetGraph);
+                }
+    }
+
+    std::unordered_set<const LoadableIDObject*> seen;
+    std::vector<std::pair<LoadableIDObject*, uint32_t>> held;
+    std::vector<std::pair<DwgDraw_SingleSubPlate*, int32_t>> sheets;
+    std::vector<std::pair<FloorLayer*, std::vector<FloorLayer::NameTexts>>> prefixes;
+
+public:
+    // The saved children of each object in the order they were numbered.
+    std::unordered_map<const BaseObject*, std::vector<std::shared_ptr<BaseObject>>> order;
+};
+
+
 // The object's own fields: its saved bytes less those of its children, each of which its own
 // entry shows.
-void dumpObject(std::ostream& out, const BaseObject& object, const std::string& path)
+void dumpObject(std::ostream& out, const BaseObject& object, const std::string& path, DumpIds ids,
+                const WalkOrderIds* walk)
 {
     out << path << " " << object.className() << " type " << object.getTypeFlag() << " name \"" << object.getName()
         << "\" removed " << object.isRemoved() << " layer " << object.layerIndex << "\n";
@@ -62,35 +301,13 @@ void dumpObject(std::ostream& out, const BaseObject& object, const std::string& 
             if (floor->furtherReferenceDrawings[i])
                 dumpDrawing(out, *floor->furtherReferenceDrawings[i], path + "/drawing " + std::to_string(i));
     }
-    // The children its save writes (markers, removed members and the like are not part of the
-    // saved model), in the order of their ids: a floor read back holds its members by kind.
-    std::string own = savedBytes(object);
-    if (const auto* floor = dynamic_cast<const FloorLayer*>(&object)) {
-        // A floor's members and drawings follow its settings in a block of their own, written
-        // as the project's save writes it (with the members regenerated first).
-        ArchiveWriter contents;
-        const_cast<FloorLayer*>(floor)->saveContents(contents);
-        own += contents.bytes().substr(1);
-    }
-    std::vector<std::shared_ptr<BaseObject>> children = object.getChildren();
-    std::stable_sort(children.begin(), children.end(),
-                     [](const std::shared_ptr<BaseObject>& a, const std::shared_ptr<BaseObject>& b) {
-                         return (a ? a->runtimeId : 0) < (b ? b->runtimeId : 0);
-                     });
-    std::vector<std::shared_ptr<BaseObject>> saved;
-    for (const auto& child : children) {
-        if (!child)
-            continue;
-        const std::string bytes = savedBytes(*child);
-        const size_t at = bytes.empty() ? std::string::npos : own.find(bytes);
-        if (at == std::string::npos)
-            continue;
-        own.erase(at, bytes.size());
-        saved.push_back(child);
-    }
+    std::string own;
+    const auto numbered = walk ? walk->order.find(&object) : decltype(walk->order)::const_iterator();
+    const std::vector<std::shared_ptr<BaseObject>> saved =
+        savedChildren(object, ids, own, walk && numbered != walk->order.end() ? &numbered->second : nullptr);
     out << recordFields(own, "  ");
     for (size_t i = 0; i < saved.size(); ++i)
-        dumpObject(out, *saved[i], path + "/" + std::to_string(i));
+        dumpObject(out, *saved[i], path + "/" + std::to_string(i), ids, walk);
 }
 
 // A reference drawing: its name, file, shown flag and box, and per layer its items' and text
@@ -171,17 +388,21 @@ std::string recordFields(std::string_view bytes, const std::string& indent)
     return out.str();
 }
 
-std::string modelDump()
+std::string modelDump(DumpIds ids)
 {
     std::ostringstream out;
     ObjectManager& objects = ObjectManager::getSingleton();
     // The identity ids a save gives the members that have none yet, as the save does first.
     objects.assignUniqueIds();
+    std::optional<WalkOrderIds> walkOrder;
+    if (ids == DumpIds::IdsInWalkOrder)
+        walkOrder.emplace();
     for (size_t b = 0; b < objects.buildings.size(); ++b)
         if (objects.buildings[b])
             for (size_t f = 0; f < objects.buildings[b]->floors.size(); ++f)
                 if (const auto& floor = objects.buildings[b]->floors[f])
-                    dumpObject(out, *floor, "building " + std::to_string(b) + " floor " + std::to_string(f));
+                    dumpObject(out, *floor, "building " + std::to_string(b) + " floor " + std::to_string(f), ids,
+                               walkOrder ? &*walkOrder : nullptr);
     for (size_t i = 0; i < objects.referenceGraphs.size(); ++i)
         if (objects.referenceGraphs[i])
             dumpDrawing(out, *objects.referenceGraphs[i], "project drawing " + std::to_string(i));

@@ -5,6 +5,13 @@
 // settings, the manager's own values, the libraries and blocks behind the objects, the reverse
 // models). The same model prints the same text in any process once its objects carry the ids
 // they were saved with.
+//
+// A re-saved project gives its objects new running ids (and so the references by running id
+// change too): `IdsInWalkOrder` prints every running id as the object's place in the walk,
+// which the fields that refer to it then hold as well, so that the model of a project saved,
+// opened and saved again prints as before. Every other field is printed as it is, but for the
+// floors' numbering prefixes, which a read derives anew from the floor's number: they are shown
+// as a read gives them.
 #pragma once
 
 #include <string>
@@ -12,7 +19,9 @@
 
 namespace testsupport {
 
-std::string modelDump();
+enum class DumpIds { AsHeld, IdsInWalkOrder };
+
+std::string modelDump(DumpIds ids = DumpIds::AsHeld);
 
 // The fields of a record as the writer stores them, one a line under the indent: each signed
 // varint, and a length followed by that many bytes of printable text as that text in quotes.

@@ -12,6 +12,7 @@
 #include "../AppProcess.h"
 #include "FreshProcess.h"
 #include "HeadlessProjectFixture.h"
+#include "ModelDump.h"
 #include "WholeJobWindow.h"
 #include "app/CloseRequest.h"
 #include "app/ShortcutRouting.h"
@@ -25,11 +26,12 @@ using JobInFreshProcess = testsupport::HeadlessProjectTest;
 
 // Opens the first file as the program does (a few frames after the open) and writes the model
 // it finds into the second. The third names the start folder of the installation that saved
-// it, whose envelope keys the program started again reads, as the same installation does.
+// it, whose envelope keys the program started again reads, as the same installation does. A
+// fourth, when given, takes the model's field-by-field dump with its running ids in walk order.
 TEST_F(JobInFreshProcess, OpensTheSavedJob)
 {
     const std::vector<std::string> files = testsupport::reopenedFiles();
-    if (files.size() != 3)
+    if (files.size() != 3 && files.size() != 4)
         GTEST_SKIP() << "run by WholeJobWindow";
     std::string problem;
     setEnvelopeKeysForTesting(loadEnvelopeKeys(files[2], &problem));
@@ -45,6 +47,8 @@ TEST_F(JobInFreshProcess, OpensTheSavedJob)
     for (int frame = 0; frame < 3000 && ObjectManager::getSingleton().busy; ++frame)
         system->update(1.0f / 30);
     testsupport::writeFileBytes(files[1], describedModel() + describedDrawings());
+    if (files.size() == 4)
+        testsupport::writeFileBytes(files[3], testsupport::modelDump(testsupport::DumpIds::IdsInWalkOrder));
 }
 
 }  // namespace
@@ -82,7 +86,8 @@ std::vector<std::string> windowsNamed(const std::string& name)
 }  // namespace
 
 void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs::path& saved,
-                                                                       const std::string& described)
+                                                                       const std::string& described,
+                                                                       const std::string& dumped)
 {
     // The program's own close of its main window (Application.cpp): with unsaved changes it asks
     // whether to save, and ends once the answer allows. This window stays for the job's later
@@ -212,10 +217,23 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
     EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << testsupport::readFileBytes(out);
 
     const fs::path found = start.path() / "job-started-again-model.txt";
+    const fs::path foundDump = start.path() / "job-started-again-dump.txt";
     std::string said;
-    ASSERT_TRUE(testsupport::passesInFreshProcess("JobInFreshProcess.OpensTheSavedJob",
-                                                  {resaved.string(), found.string(), start.path().string()}, &said))
+    ASSERT_TRUE(testsupport::passesInFreshProcess(
+        "JobInFreshProcess.OpensTheSavedJob",
+        {resaved.string(), found.string(), start.path().string(), foundDump.string()}, &said))
         << said.substr(0, 4000);
+    // Field by field: sizes, settings, bars and drawings as the job held them before its save.
+    // The beams' state flags and their bar groups do not yet come back as they were (the bars
+    // the open builds anew): the differences are listed beside the job's pictures, not asserted.
+    const std::string reopenedDump = testsupport::readFileBytes(foundDump);
+    testsupport::writeFileBytes(previous / "job_started_again_dump.txt", reopenedDump);
+    EXPECT_GT(dumped.size(), 100000u);
+    EXPECT_GT(reopenedDump.size(), 100000u);
+    const std::string differing = testsupport::firstDifferingLines(dumped, reopenedDump, 200);
+    testsupport::writeFileBytes(previous / "job_started_again_dump_differences.txt", differing);
+    std::cout << "the model dump read back after the restart differs on "
+              << std::count(differing.begin(), differing.end(), '\n') / 3 << " of the first lines shown\n";
     const std::string opened = testsupport::readFileBytes(found);
     EXPECT_GT(opened.size(), 1000u);
     std::cout << "the program started again opened " << saved.filename().string() << " and saved "

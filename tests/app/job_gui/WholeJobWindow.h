@@ -404,7 +404,8 @@ protected:
     // folder opens `saved` from its start page by Ctrl+O and the path typed into the desktop's
     // dialog, and saves what it opened by Ctrl+Alt+S under another name; a fresh process of this
     // test describes that file, which must read as `described` (JobReopenStep.cpp).
-    void closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs::path& saved, const std::string& described);
+    void closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs::path& saved, const std::string& described,
+                                                            const std::string& dumped);
     // The ribbon's file page by its tab, then its button `control` ("file/new").
     void clickOnTheFilePage(const std::string& control);
     // The file page's "新建" (with no unsaved changes, or the question's answer in `boxes`): the new

@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include "FreshProcess.h"
+#include "ModelDump.h"
 #include "SheetScaleChecks.h"
 #include "dialogs/GUI_ProjectFile.h"
 #include "ui/ToolBarManager.h"
@@ -407,6 +408,8 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         EXPECT_NE(drawings.find(layer), std::string::npos) << layer << "\n" << drawings;
     const std::string described = describedModel() + drawings;
     testsupport::writeFileBytes(previous / "job_saved_model.txt", described);
+    const std::string dumped = testsupport::modelDump(testsupport::DumpIds::IdsInWalkOrder);
+    testsupport::writeFileBytes(previous / "job_saved_dump.txt", dumped);
     {
         // The ribbon's file page and its "保存": the upload saved the project under this name,
         // which the save keeps (the file dialog answers it should one be asked); the file the
@@ -452,7 +455,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     }
     // The program closed by its title bar's close button and started again, the project opened
     // from its start page: the model it opened is the one saved.
-    ASSERT_NO_FATAL_FAILURE(closeByTheTitleBarAndOpenInTheProgramStartedAgain(saved, described));
+    ASSERT_NO_FATAL_FAILURE(closeByTheTitleBarAndOpenInTheProgramStartedAgain(saved, described, dumped));
     // Then in this window as well: the file page's "新建", then its "打开" with the path typed
     // into the open dialog.
     ASSERT_NO_FATAL_FAILURE(startNewProjectFromTheFilePage());
