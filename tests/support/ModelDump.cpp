@@ -1,6 +1,8 @@
 #include "ModelDump.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
@@ -169,6 +171,11 @@ public:
             sheet->runningId = id;
         for (const auto& [floor, texts] : prefixes)
             std::copy(texts.begin(), texts.end(), floor->nameTexts);
+        // Backwards, so that an object met twice gets what it held before the first.
+        for (auto it = states.rbegin(); it != states.rend(); ++it)
+            it->first->stateFlags = it->second;
+        for (auto it = orientations.rbegin(); it != orientations.rend(); ++it)
+            it->first->MultiThreadSceneNodePack::setOrientation(it->second);
     }
     WalkOrderIds(const WalkOrderIds&) = delete;
     WalkOrderIds& operator=(const WalkOrderIds&) = delete;
@@ -205,6 +212,17 @@ private:
     void take(BaseObject& object)
     {
         number(object);
+        // The state bits a read clears (highlight and the like, which last only while the
+        // program runs) are shown as a read gives them.
+        states.emplace_back(&object, object.stateFlags);
+        object.stateFlags &= ~BaseObject::kStateClearedOnLoad;
+        // A reopen places some members anew from the same axes (a beam from its drawing
+        // result), which may come out a unit in the last place away: the orientation is shown
+        // to 6 significant digits.
+        const VORN::Quaternion orientation = object.getOrientation();
+        orientations.emplace_back(&object, orientation);
+        object.MultiThreadSceneNodePack::setOrientation(VORN::Quaternion(
+            rounded(orientation.w), rounded(orientation.x), rounded(orientation.y), rounded(orientation.z)));
         if (object.referenceGraph)
             take(*object.referenceGraph);
         if (auto* wall = dynamic_cast<Wall_prefab3D*>(&object)) {
@@ -273,6 +291,15 @@ private:
     std::vector<std::pair<LoadableIDObject*, uint32_t>> held;
     std::vector<std::pair<DwgDraw_SingleSubPlate*, int32_t>> sheets;
     std::vector<std::pair<FloorLayer*, std::vector<FloorLayer::NameTexts>>> prefixes;
+    std::vector<std::pair<BaseObject*, uint32_t>> states;
+    std::vector<std::pair<BaseObject*, VORN::Quaternion>> orientations;
+
+    static float rounded(float value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6g", double(value));
+        return std::strtof(text, nullptr);
+    }
 
 public:
     // The saved children of each object in the order they were numbered.
