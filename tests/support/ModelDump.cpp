@@ -219,10 +219,14 @@ private:
         // A reopen places some members anew from the same axes (a beam from its drawing
         // result), which may come out a unit in the last place away: the orientation is shown
         // to 6 significant digits.
-        const VORN::Quaternion orientation = object.getOrientation();
-        orientations.emplace_back(&object, orientation);
-        object.MultiThreadSceneNodePack::setOrientation(VORN::Quaternion(
-            rounded(orientation.w), rounded(orientation.x), rounded(orientation.y), rounded(orientation.z)));
+        // (Only where the object holds a transform: setting one on an object without would give
+        // it one, which its save then writes.)
+        if (object.sceneNode() || object.detachedTransform()) {
+            const VORN::Quaternion orientation = object.getOrientation();
+            orientations.emplace_back(&object, orientation);
+            object.MultiThreadSceneNodePack::setOrientation(VORN::Quaternion(
+                rounded(orientation.w), rounded(orientation.x), rounded(orientation.y), rounded(orientation.z)));
+        }
         if (object.referenceGraph)
             take(*object.referenceGraph);
         if (auto* wall = dynamic_cast<Wall_prefab3D*>(&object)) {
