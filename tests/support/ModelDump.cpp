@@ -78,6 +78,32 @@ std::string_view afterFields(std::string_view bytes, int count)
     return bytes.substr(std::min(at, bytes.size()));
 }
 
+// A reopen lays the bar groups of its members anew, with identity ids of their own and in an
+// order of its own: in walk order they are taken by what they hold, without their identity id.
+bool laidAnewOnOpen(const BaseObject& object) { return dynamic_cast<const RebarBatch*>(&object) != nullptr; }
+
+// The bytes of a transform as a save writes it: present or not, and then the identity.
+std::string transformBytes(bool present)
+{
+    ArchiveWriter writer;
+    writer.writeVarint(present ? 1 : 0);
+    if (present)
+        for (float f : {0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f})
+            writer.writeFloat(f);
+    return writer.bytes().substr(1);
+}
+
+// A bar group's saved bytes with an identity transform shown as none: a group made in the
+// running program may hold no transform yet, while a reopened one has its node.
+std::string withIdentityAsNone(std::string bytes)
+{
+    const size_t at = bytes.size() - afterFields(bytes, 5).size();
+    static const std::string identity = transformBytes(true), none = transformBytes(false);
+    if (bytes.compare(at, identity.size(), identity) == 0)
+        bytes.replace(at, identity.size(), none);
+    return bytes;
+}
+
 // An object's children in the order the dump walks them: by their running ids, or, when those are
 // to be taken in walk order, by their identity ids (which a save keeps) and then in the order the
 // object holds them, so that members a reopen holds by kind come in the order they had.
@@ -98,9 +124,14 @@ std::vector<std::shared_ptr<BaseObject>> childrenInOrder(const BaseObject& objec
         // class name, the running id and the identity id.
         std::vector<std::pair<std::string, std::shared_ptr<BaseObject>>> keyed;
         for (const auto& child : children)
-            keyed.emplace_back(child ? std::string(afterFields(savedBytes(*child), 3)) : std::string(), child);
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            const int64_t x = a.second ? a.second->uniqueId : 0, y = b.second ? b.second->uniqueId : 0;
+            keyed.emplace_back(child ? std::string(afterFields(withIdentityAsNone(savedBytes(*child)), 3))
+                                     : std::string(),
+                               child);
+        const auto identity = [](const std::shared_ptr<BaseObject>& o) {
+            return o && !laidAnewOnOpen(*o) ? o->uniqueId : 0;
+        };
+        std::stable_sort(keyed.begin(), keyed.end(), [&identity](const auto& a, const auto& b) {
+            const int64_t x = identity(a.second), y = identity(b.second);
             return x != y ? x < y : (x == 0 && a.first < b.first);
         });
         for (size_t i = 0; i < keyed.size(); ++i)
@@ -172,6 +203,8 @@ public:
         for (const auto& [floor, texts] : prefixes)
             std::copy(texts.begin(), texts.end(), floor->nameTexts);
         // Backwards, so that an object met twice gets what it held before the first.
+        for (auto it = identities.rbegin(); it != identities.rend(); ++it)
+            it->first->uniqueId = it->second;
         for (auto it = states.rbegin(); it != states.rend(); ++it)
             it->first->stateFlags = it->second;
         for (auto it = orientations.rbegin(); it != orientations.rend(); ++it)
@@ -214,6 +247,10 @@ private:
         number(object);
         // The state bits a read clears (highlight and the like, which last only while the
         // program runs) are shown as a read gives them.
+        if (laidAnewOnOpen(object)) {
+            identities.emplace_back(&object, object.uniqueId);
+            object.uniqueId = 0;
+        }
         states.emplace_back(&object, object.stateFlags);
         object.stateFlags &= ~BaseObject::kStateClearedOnLoad;
         // A reopen places some members anew from the same axes (a beam from its drawing
@@ -296,6 +333,7 @@ private:
     std::vector<std::pair<DwgDraw_SingleSubPlate*, int32_t>> sheets;
     std::vector<std::pair<FloorLayer*, std::vector<FloorLayer::NameTexts>>> prefixes;
     std::vector<std::pair<BaseObject*, uint32_t>> states;
+    std::vector<std::pair<BaseObject*, int64_t>> identities;
     std::vector<std::pair<BaseObject*, VORN::Quaternion>> orientations;
 
     static float rounded(float value)
@@ -336,7 +374,7 @@ void dumpObject(std::ostream& out, const BaseObject& object, const std::string& 
     const auto numbered = walk ? walk->order.find(&object) : decltype(walk->order)::const_iterator();
     const std::vector<std::shared_ptr<BaseObject>> saved =
         savedChildren(object, ids, own, walk && numbered != walk->order.end() ? &numbered->second : nullptr);
-    out << recordFields(own, "  ");
+    out << recordFields(walk && laidAnewOnOpen(object) ? withIdentityAsNone(own) : own, "  ");
     for (size_t i = 0; i < saved.size(); ++i)
         dumpObject(out, *saved[i], path + "/" + std::to_string(i), ids, walk);
 }

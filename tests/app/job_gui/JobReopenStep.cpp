@@ -224,14 +224,16 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
         {resaved.string(), found.string(), start.path().string(), foundDump.string()}, &said))
         << said.substr(0, 4000);
     // Field by field: sizes, settings, bars and drawings as the job held them before its save.
-    // The beams' state flags and their bar groups do not yet come back as they were (the bars
-    // the open builds anew): the differences are listed beside the job's pictures, not asserted.
+    // (The dump shows what a reopen rightly makes anew as a reopen gives it: the state bits a
+    // read clears, orientations to 6 digits, bar groups by what they hold.) The differences are
+    // also listed beside the job's pictures.
     const std::string reopenedDump = testsupport::readFileBytes(foundDump);
     testsupport::writeFileBytes(previous / "job_started_again_dump.txt", reopenedDump);
     EXPECT_GT(dumped.size(), 100000u);
     EXPECT_GT(reopenedDump.size(), 100000u);
     const std::string differing = testsupport::firstDifferingLines(dumped, reopenedDump, 200);
     testsupport::writeFileBytes(previous / "job_started_again_dump_differences.txt", differing);
+    EXPECT_EQ(differing, "") << "the model read back after the restart differs from the job's before its save";
     std::cout << "the model dump read back after the restart differs on "
               << std::count(differing.begin(), differing.end(), '\n') / 3 << " of the first lines shown\n";
     const std::string opened = testsupport::readFileBytes(found);
