@@ -1,8 +1,6 @@
 #include "ModelDump.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
@@ -207,8 +205,6 @@ public:
             it->first->uniqueId = it->second;
         for (auto it = states.rbegin(); it != states.rend(); ++it)
             it->first->stateFlags = it->second;
-        for (auto it = orientations.rbegin(); it != orientations.rend(); ++it)
-            it->first->MultiThreadSceneNodePack::setOrientation(it->second);
     }
     WalkOrderIds(const WalkOrderIds&) = delete;
     WalkOrderIds& operator=(const WalkOrderIds&) = delete;
@@ -253,17 +249,6 @@ private:
         }
         states.emplace_back(&object, object.stateFlags);
         object.stateFlags &= ~BaseObject::kStateClearedOnLoad;
-        // A reopen places some members anew from the same axes (a beam from its drawing
-        // result), which may come out a unit in the last place away: the orientation is shown
-        // to 6 significant digits.
-        // (Only where the object holds a transform: setting one on an object without would give
-        // it one, which its save then writes.)
-        if (object.sceneNode() || object.detachedTransform()) {
-            const VORN::Quaternion orientation = object.getOrientation();
-            orientations.emplace_back(&object, orientation);
-            object.MultiThreadSceneNodePack::setOrientation(VORN::Quaternion(
-                rounded(orientation.w), rounded(orientation.x), rounded(orientation.y), rounded(orientation.z)));
-        }
         if (object.referenceGraph)
             take(*object.referenceGraph);
         if (auto* wall = dynamic_cast<Wall_prefab3D*>(&object)) {
@@ -334,14 +319,6 @@ private:
     std::vector<std::pair<FloorLayer*, std::vector<FloorLayer::NameTexts>>> prefixes;
     std::vector<std::pair<BaseObject*, uint32_t>> states;
     std::vector<std::pair<BaseObject*, int64_t>> identities;
-    std::vector<std::pair<BaseObject*, VORN::Quaternion>> orientations;
-
-    static float rounded(float value)
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.6g", double(value));
-        return std::strtof(text, nullptr);
-    }
 
 public:
     // The saved children of each object in the order they were numbered.
