@@ -1094,9 +1094,10 @@ std::string GUI_Main::openingHint(const IsolationGroup& group)
         group.front()->getOwner().lock()->getTypeFlag() == subPlate::kTypeFlag)
         return "已单独打开一组钢筋：输入 re（钢筋端点定位）将选中的钢筋裁剪或延长至边界，Esc 返回";
     // A wall's dimensions stand on its face: seen edge on (the front view of a wall running
-    // front to back) they cannot be reached.
+    // front to back) they cannot be reached. An edited dimension stays selected, and Esc first
+    // clears a selection before it leaves the wall.
     if (type == Wall_prefab3D::kTypeFlag)
-        return "已打开墙：在正对墙面的视图（前视、后视、左视或右视）中双击墙段或洞口尺寸输入新值或 +300 等增减量，回车修改墙，Esc 返回";
+        return "已打开墙：在正对墙面的视图（前视、后视、左视或右视）中双击墙段或洞口尺寸输入新值或 +300 等增减量，回车修改墙，Esc 返回（有选中时第一次 Esc 取消选择）";
     return {};
 }
 

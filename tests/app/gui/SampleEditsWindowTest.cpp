@@ -248,7 +248,10 @@ protected:
 
     // One wall's opening width typed "+300" in the ribbon's view that looks along `look` (see the
     // test below).
-    void typeSegmentChange(const std::string& view, const VORN::Vector3& look)
+    // The view by the ribbon, then the wall nearest the camera among those facing it with an
+    // opening, opened by a double click on its face beside the opening.
+    void openFacingWall(const std::string& view, const VORN::Vector3& look, std::shared_ptr<Wall_prefab3D>& wall,
+                        size_t& segment)
     {
         ASSERT_NO_FATAL_FAILURE(clickRibbon(view));
         ASSERT_TRUE(framesUntil([&] {
@@ -269,8 +272,6 @@ protected:
         for (const auto& floor : ObjectManager::getSingleton().currentBuilding().floors)
             if (floor && floor->isShownInHierarchy())
                 collect(*floor);
-        // The wall nearest the camera among those facing it with an opening.
-        std::shared_ptr<Wall_prefab3D> wall;
         float nearest = -1e9f;
         for (const auto& w : walls) {
             VORN::Vector3 position, scale;
@@ -283,18 +284,9 @@ protected:
                 nearest = -position.dotProduct(look), wall = w;
         }
         ASSERT_NE(wall, nullptr) << "the sample has no wall with an opening facing the view";
-        size_t segment = 0;
+        segment = 0;
         while (!wall->segments[segment]->hasOpening())
             ++segment;
-        const auto segmentLengths = [&] {
-            std::vector<long> out;
-            for (const auto& s : wall->segments)
-                out.push_back(std::lround(double(s->length) * 1000.0));
-            return out;
-        };
-        const std::vector<long> before = segmentLengths();
-
-        // Opened by a double click on its face beside the opening.
         VORN::Vector3 position, scale;
         VORN::Quaternion orientation;
         wall->worldTransform(position, orientation, scale);
@@ -303,6 +295,20 @@ protected:
                                                                            wall->size.y / 2, side * wall->size.z / 2);
         ASSERT_TRUE(doubleClickAt(face, [&] { return opened(wall.get()); })) << describe();
         EXPECT_TRUE(consoleHas("已打开墙：在正对墙面的视图")) << describe();
+    }
+
+    void typeSegmentChange(const std::string& view, const VORN::Vector3& look)
+    {
+        std::shared_ptr<Wall_prefab3D> wall;
+        size_t segment = 0;
+        ASSERT_NO_FATAL_FAILURE(openFacingWall(view, look, wall, segment));
+        const auto segmentLengths = [&] {
+            std::vector<long> out;
+            for (const auto& s : wall->segments)
+                out.push_back(std::lround(double(s->length) * 1000.0));
+            return out;
+        };
+        const std::vector<long> before = segmentLengths();
         ASSERT_TRUE(framesUntil([&] { return wall->dimBatchA && !wall->dimBatchA->items().empty(); }, kInputMs));
         frames(10);
 
@@ -367,6 +373,18 @@ protected:
         shoot("sample_edits_wall_widened.png");
         pressKeys("ctrl+z");
         EXPECT_TRUE(framesUntil([&] { return segmentLengths() == before; }, kInputMs)) << describe();
+
+        // Esc, as the opening hint says: the edited dimension stays selected, so the first Esc
+        // clears the selection and keeps the wall opened, the next leaves the wall.
+        EXPECT_TRUE(consoleHas("回车修改墙，Esc 返回（有选中时第一次 Esc 取消选择）")) << describe();
+        frames(10);
+        ASSERT_FALSE(GUI_Main::isSelectionEmpty(main->selection)) << describe();
+        pressKeys("Escape");
+        EXPECT_TRUE(framesUntil([&] { return GUI_Main::isSelectionEmpty(main->selection); }, kInputMs)) << describe();
+        EXPECT_TRUE(opened(wall.get())) << describe();
+        frames(10);
+        pressKeys("Escape");
+        EXPECT_TRUE(framesUntil([&] { return main->isolationStack.empty(); }, kInputMs)) << describe();
     }
 
     static constexpr int kInputMs = 60000;

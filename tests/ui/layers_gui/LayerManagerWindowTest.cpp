@@ -55,7 +55,7 @@ protected:
             image.loadFromMemory(bytes.data(), bytes.size());
         return image;
     }
-    // Pixels of the view (the main window's viewport) in the red of the slab panels' bodies.
+    // Pixels of the view (the main window's viewport) in the colours of the slab panels' bodies.
     size_t slabPixels(const VORN::Image& image)
     {
         const auto rect = GUI_Main::getSingleton().viewportPixelRect();
@@ -68,7 +68,11 @@ protected:
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const VORN::ColourValue c = image.getColourAt(size_t(x), size_t(y), 0);
-                n += c.r > 0.45f && c.g < 0.2f && c.b < 0.2f;
+                // A panel's body in either of its colours: the plain blue or the dark red
+                // of a panel with a problem.
+                const bool darkRed = c.r > 0.45f && c.g < 0.2f && c.b < 0.2f;
+                const bool blue = c.b > 0.7f && c.r < 0.15f && c.g < 0.15f;
+                n += darkRed || blue;
             }
         return n;
     }
