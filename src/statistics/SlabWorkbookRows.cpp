@@ -419,9 +419,12 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLa
                     {panel->liftPointBars, 1},
                     {panel->regionBars, 0},
                 };
-                for (const auto& [group, side] : groups) {
+                for (const auto& [group, groupSide] : groups) {
                     if (!group)
                         continue;
+                    // A plain copy for the counting lambda below: clang does not let a lambda
+                    // capture a structured binding.
+                    const auto side = groupSide;
                     for (const auto& bar : group->copyRebarList(false)) {
                         if (!bar)
                             continue;
