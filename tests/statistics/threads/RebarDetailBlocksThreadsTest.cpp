@@ -202,7 +202,9 @@ TEST_F(RebarDetailBlocksThreads, RandomFloorsGiveTheBookOfSketchesEncodedOnFirst
         const SketchImageSet sketches = randomSketches(random);
         const std::vector<Floor> floors = randomFloors(random);
         const xl::Book::Kind kind = trial % 3 == 2 ? xl::Book::Kind::Xls : xl::Book::Kind::Xlsx;
-        WrittenBook reference{std::make_unique<xl::Book>(kind)}, written{std::make_unique<xl::Book>(kind)};
+        WrittenBook reference, written;
+        reference.book = std::make_unique<xl::Book>(kind);
+        written.book = std::make_unique<xl::Book>(kind);
         writeOneByOne(reference, floors, sketches);
         writeByFloor(written, floors, sketches);
         const std::string label = "trial " + std::to_string(trial);
@@ -235,8 +237,9 @@ TEST_F(RebarDetailBlocksThreads, RandomFloorsGiveTheBookOfSketchesEncodedOnFirst
         for (const auto& [name, bytes] : partsA) {
             const auto it = partsB.find(name);
             ASSERT_NE(it, partsB.end()) << label << ": " << name;
-            if (name != "docProps/core.xml")  // its times
+            if (name != "docProps/core.xml") {  // its times
                 EXPECT_TRUE(bytes == it->second) << label << ": part " << name << " differs";
+            }
         }
     }
 }
