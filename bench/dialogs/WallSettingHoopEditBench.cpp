@@ -80,73 +80,70 @@ subwall_flatHoopSetting& hoopOf(subwall_base& part)
 // The spacing the next edit sets: the other of the two values from the one the parts hold.
 float nextSpacing(const Building& b) { return hoopOf(*b.parts.front()).hoopSpace == 0.15f ? 0.2f : 0.15f; }
 
-void BM_HoopEdit(benchmark::State& state)
+// When the parts the edit marked are rebuilt: after the timing (as the frame update does before
+// the user's next edit; left dirty, the next edit's undo records would rebuild them inside the
+// timing), inside it, or not at all (the copy marks nothing).
+enum class Rebuild { Untimed, Timed, None };
+
+// One edit a repetition on the building of state.range(0), setting the spacing the parts do not
+// hold; the undo stack is cleared between repetitions, untimed.
+template <class Edit>
+void timeEdits(benchmark::State& state, Rebuild rebuild, Edit edit)
 {
     Building& b = building(int(state.range(0)));
     UndoStack stack;
-    const FloatFieldSpec<subwall_flatHoopSetting>* spacing = hoopSettingFields().floatField("hoopSpacing");
-    for (auto _ : state) {
-        const float value = nextSpacing(b);
-        const bool refused = applyToHoops([spacing, value](subwall_flatHoopSetting& h) { return spacing->set(h, value); },
-                                          b.set, {});
-        benchmark::DoNotOptimize(refused);
-        state.PauseTiming();
-        stack.clear();
-        // The frame update rebuilds the parts the edit marked before the user's next edit; left
-        // dirty, the next edit's undo records would rebuild them inside the timing.
+    const auto regenerateAll = [&b] {
         for (subwall_base* part : b.parts)
             part->regenerate();
+    };
+    for (auto _ : state) {
+        edit(b, nextSpacing(b));
+        if (rebuild == Rebuild::Timed)
+            regenerateAll();
+        state.PauseTiming();
+        stack.clear();
+        if (rebuild == Rebuild::Untimed)
+            regenerateAll();
         state.ResumeTiming();
     }
     state.counters["parts"] = double(b.parts.size());
 }
 
+// The panel's edit of every hoop setting's spacing to value.
+auto spacingSetTo(float value)
+{
+    const FloatFieldSpec<subwall_flatHoopSetting>* spacing = hoopSettingFields().floatField("hoopSpacing");
+    return [spacing, value](subwall_flatHoopSetting& h) { return spacing->set(h, value); };
+}
+
+void BM_HoopEdit(benchmark::State& state)
+{
+    timeEdits(state, Rebuild::Untimed, [](Building& b, float value) {
+        const bool refused = applyToHoops(spacingSetTo(value), b.set, {});
+        benchmark::DoNotOptimize(refused);
+    });
+}
+
 // The edit with the rebuild of the parts it marked, as the user waits for both.
 void BM_HoopEditWithRebuild(benchmark::State& state)
 {
-    Building& b = building(int(state.range(0)));
-    UndoStack stack;
-    const FloatFieldSpec<subwall_flatHoopSetting>* spacing = hoopSettingFields().floatField("hoopSpacing");
-    for (auto _ : state) {
-        const float value = nextSpacing(b);
-        applyToHoops([spacing, value](subwall_flatHoopSetting& h) { return spacing->set(h, value); }, b.set, {});
-        for (subwall_base* part : b.parts)
-            part->regenerate();
-        state.PauseTiming();
-        stack.clear();
-        state.ResumeTiming();
-    }
-    state.counters["parts"] = double(b.parts.size());
+    timeEdits(state, Rebuild::Timed, [](Building& b, float value) { applyToHoops(spacingSetTo(value), b.set, {}); });
 }
 
 // The edit as it was recorded before: each part's whole record as bytes (the reference the
 // settings records are measured against).
 void BM_HoopEditWithByteRecords(benchmark::State& state)
 {
-    Building& b = building(int(state.range(0)));
-    UndoStack stack;
-    const FloatFieldSpec<subwall_flatHoopSetting>* spacing = hoopSettingFields().floatField("hoopSpacing");
-    for (auto _ : state) {
-        const float value = nextSpacing(b);
+    timeEdits(state, Rebuild::Untimed, [](Building& b, float value) {
         UndoBase* group = nullptr;
-        applyToHoopsRecordedAs(PartUndoForm::Bytes,
-                               [spacing, value](subwall_flatHoopSetting& h) { return spacing->set(h, value); }, b.set,
-                               {}, group);
-        state.PauseTiming();
-        stack.clear();
-        for (subwall_base* part : b.parts)
-            part->regenerate();
-        state.ResumeTiming();
-    }
-    state.counters["parts"] = double(b.parts.size());
+        applyToHoopsRecordedAs(PartUndoForm::Bytes, spacingSetTo(value), b.set, {}, group);
+    });
 }
 
 // The floor of the goal: each part's settings (hoop and own records, size, blocks) copied, the
 // spacing changed and the copy stored with one undo record.
 void BM_CopySettingsRecordsWithUndo(benchmark::State& state)
 {
-    Building& b = building(int(state.range(0)));
-    UndoStack stack;
     struct Kept {
         subwall_flatHoopSetting hoop;
         std::optional<subwall_flatSetting2> flat;
@@ -154,8 +151,7 @@ void BM_CopySettingsRecordsWithUndo(benchmark::State& state)
         VORN::Vector3 size;
         std::vector<WeightReduceBlockState> blocks;
     };
-    for (auto _ : state) {
-        const float value = nextSpacing(b);
+    timeEdits(state, Rebuild::None, [](Building& b, float value) {
         UndoBase* group = nullptr;
         for (subwall_base* part : b.parts) {
             auto* flat = dynamic_cast<subwall_flat*>(part);
@@ -177,11 +173,7 @@ void BM_CopySettingsRecordsWithUndo(benchmark::State& state)
                 group = pushIfAsked(record, true);
             own->hoopSpace = value;
         }
-        state.PauseTiming();
-        stack.clear();
-        state.ResumeTiming();
-    }
-    state.counters["parts"] = double(b.parts.size());
+    });
 }
 
 }  // namespace

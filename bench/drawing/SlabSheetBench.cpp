@@ -185,39 +185,10 @@ std::vector<std::shared_ptr<subPlate>> seededPanels(size_t n)
     return out;
 }
 
-void thousandSheets(benchmark::State& state, unsigned workers)
-{
-    LayoutManager layouts;
-    const auto panels = seededPanels(50);
-    const SlabBenchLayout l;
-    constexpr int kSheets = 1000;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto doc = l.document();
-        state.ResumeTiming();
-        std::atomic<int> next{0};
-        auto run = [&] {
-            for (int i = next++; i < kSheets; i = next++)
-                l.draw(*panels[size_t(i) % panels.size()], doc, i);
-        };
-        std::vector<std::thread> threads;
-        for (unsigned w = 1; w < workers; ++w)
-            threads.emplace_back(run);
-        run();
-        for (auto& t : threads)
-            t.join();
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
-}
-
-void BM_ThousandSheetsEightWorkers(benchmark::State& state) { thousandSheets(state, 8); }
-void BM_ThousandSheetsOneWorker(benchmark::State& state) { thousandSheets(state, 1); }
-
-// The same sheets drawn and saved as the export does: the sheets on the workers, then the
-// document saved with its blocks formatted on as many threads (goal: 1 / 8 workers at least 4x).
-void thousandSheetsSaved(benchmark::State& state, unsigned workers)
+// 1,000 sheets of the seeded panels drawn into one document on workers (the calling thread one of
+// them); with save, the document then saved with its blocks formatted on as many threads, as the
+// export does.
+void thousandSheets(benchmark::State& state, unsigned workers, bool save)
 {
     LayoutManager layouts;
     const auto panels = seededPanels(50);
@@ -227,7 +198,8 @@ void thousandSheetsSaved(benchmark::State& state, unsigned workers)
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = l.document();
-        doc->fileName = file;
+        if (save)
+            doc->fileName = file;
         state.ResumeTiming();
         std::atomic<int> next{0};
         auto run = [&] {
@@ -240,15 +212,23 @@ void thousandSheetsSaved(benchmark::State& state, unsigned workers)
         run();
         for (auto& t : threads)
             t.join();
-        doc->closeThreadBlocks();
-        doc->saveWorkers = int(workers);
-        if (!doc->save())
-            state.SkipWithError("the save failed");
+        if (save) {
+            doc->closeThreadBlocks();
+            doc->saveWorkers = int(workers);
+            if (!doc->save())
+                state.SkipWithError("the save failed");
+        }
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
     }
 }
+
+void BM_ThousandSheetsEightWorkers(benchmark::State& state) { thousandSheets(state, 8, false); }
+void BM_ThousandSheetsOneWorker(benchmark::State& state) { thousandSheets(state, 1, false); }
+
+// The same sheets drawn and saved (goal: 1 / 8 workers at least 4x).
+void thousandSheetsSaved(benchmark::State& state, unsigned workers) { thousandSheets(state, workers, true); }
 
 void BM_ThousandSheetsSavedEightWorkers(benchmark::State& state) { thousandSheetsSaved(state, 8); }
 void BM_ThousandSheetsSavedOneWorker(benchmark::State& state) { thousandSheetsSaved(state, 1); }

@@ -15,10 +15,8 @@
 #include <vector>
 
 #include "../AppProcess.h"
-#include "ExportDialogWalk.h"
-#include "LayerPanelWindow.h"
+#include "SampleStartPageWindow.h"
 #include "ScreenPicture.h"
-#include "StartFolderResource.h"
 #include "TestSupport.h"
 #include "WindowSearch.h"
 #include "app/WindowProjectFrontEnd.h"
@@ -46,25 +44,14 @@ using namespace zel;
 
 constexpr const char* kUnsavedQuestion = "项目有操作尚未保存，是否保存？";
 
-class SampleProjectWindow : public apptest::ExportDialogWalk<apptest::LayerPanelWindowTest> {
+class SampleProjectWindow : public apptest::SampleStartPageWindowTest {
 protected:
     void SetUp() override
     {
-        ExportDialogWalk::SetUp();
+        SampleStartPageWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The program's own front end of the project operations (file dialogs and questions
-        // through the scripted backends), as the program's start sets it.
-        system->setProjectFrontEnd(std::make_unique<WindowProjectFrontEnd>(*window));
-        // The installation's resource folder: the program's files, and the sample made here.
-        const fs::path resource = start.path() / "resource";
-        fs::remove(resource);
-        apptest::linkResourceEntries(start.path(), {GUI_ProjectFile::kSampleFile});
-        const fs::path maker = apptest::kvtaProgram().parent_path() / "kvta_make_sample";
-        std::string made;
-        ASSERT_EQ(testsupport::runProgram({maker.string(), start.str()}, &made), 0) << made;
-        sample = resource / GUI_ProjectFile::kSampleFile;
-        ASSERT_TRUE(fs::is_regular_file(sample));
+        sample = start.path() / "resource" / GUI_ProjectFile::kSampleFile;
         sampleBytes = testsupport::readFileBytes(sample);
     }
 
@@ -78,50 +65,6 @@ protected:
             if (page == filePage)
                 ASSERT_NO_FATAL_FAILURE(clickIn(mainX, tab));
         ASSERT_TRUE(framesUntil([&] { return filePage->isEffectiveVisible(); }));
-    }
-
-    // "打开示例项目" on the start page, then frames until the sample's two floors stand in the
-    // model and its post-load run has ended.
-    void openSample()
-    {
-        ASSERT_TRUE(main->projectFile && main->projectFile->visible);
-        const size_t checks = consoleCount("完成重叠检测");
-        ASSERT_NO_FATAL_FAILURE(clickIn(mainX, main->projectFile->sampleButton()));
-        ObjectManager& objects = ObjectManager::getSingleton();
-        ASSERT_TRUE(framesUntil(
-            [&] { return objects.currentBuilding().floors.size() == 2 && consoleCount("完成重叠检测") > checks; },
-            120000))
-            << consoleText();
-        main = GUI_Main::getSingletonPtr();
-        ASSERT_NE(main, nullptr);
-        mainX = xWindow("KVTA-");
-        ASSERT_FALSE(mainX.empty());
-        frames(20);
-    }
-
-    TreeView_Container& tree() const { return *main->buildingList->floorList(); }
-
-    // The shown top-level item with that text, or the first shown child of parent with it.
-    TreeView_Item* item(const std::string& text, TreeView_Item* parent = nullptr)
-    {
-        TreeView_Item* found = nullptr;
-        framesUntil(
-            [&] {
-                const auto& list = parent ? parent->children : tree().items;
-                for (const auto& i : list)
-                    if (i && i->text == text && i->rowWindows) {
-                        found = i.get();
-                        return true;
-                    }
-                return false;
-            },
-            10000);
-        return found;
-    }
-
-    bool floorShown(size_t number) const
-    {
-        return ObjectManager::getSingleton().currentBuilding().floors.at(number)->isShownInHierarchy();
     }
 
     // The pointer's gesture at the middle of the row's frame: xdotool's click with a repeat count
@@ -150,32 +93,32 @@ TEST_F(SampleProjectWindow, TreeLabelsShowFloorsAndMemberRowsSelectAndFrame)
     ASSERT_NO_FATAL_FAILURE(openSample());
     ASSERT_TRUE(main->buildingList && main->buildingList->visible);
 
-    TreeView_Item* all = item("全部(3D)");
+    TreeView_Item* all = row("全部(3D)");
     ASSERT_NE(all, nullptr);
     ASSERT_NO_FATAL_FAILURE(clickIn(mainX, all->rowWindows->frame));
     ASSERT_TRUE(framesUntil([&] { return floorShown(0) && floorShown(1); }, 20000));
     frames(5);
-    all = item("全部(3D)");
+    all = row("全部(3D)");
     ASSERT_NE(all, nullptr);
     EXPECT_TRUE(all->selected);
 
     // The top floor's label: that floor alone.
-    TreeView_Item* top = item("2F (3D)");
+    TreeView_Item* top = row("2F (3D)");
     ASSERT_NE(top, nullptr);
     ASSERT_NO_FATAL_FAILURE(clickIn(mainX, top->rowWindows->frame));
     ASSERT_TRUE(framesUntil([&] { return floorShown(1) && !floorShown(0); }, 20000));
     frames(5);
 
     // 1F → 板 → "1YB-1": the panel selected, its floor shown and the view on it.
-    TreeView_Item* first = item("1F (3D)");
+    TreeView_Item* first = row("1F (3D)");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->rowWindows->closedArrow, nullptr);
     ASSERT_NO_FATAL_FAILURE(clickIn(mainX, first->rowWindows->closedArrow));
-    TreeView_Item* panels = item("板", first);
+    TreeView_Item* panels = row("板", first);
     ASSERT_NE(panels, nullptr);
     ASSERT_NE(panels->rowWindows->closedArrow, nullptr);
     ASSERT_NO_FATAL_FAILURE(clickIn(mainX, panels->rowWindows->closedArrow));
-    TreeView_Item* one = item("1YB-1", panels);
+    TreeView_Item* one = row("1YB-1", panels);
     ASSERT_NE(one, nullptr);
     const int64_t member = one->userData;
     VORN::Camera* camera = system->viewPackage ? system->viewPackage->camera : nullptr;
