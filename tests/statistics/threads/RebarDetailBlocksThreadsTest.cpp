@@ -188,6 +188,21 @@ void writeByFloor(WrittenBook& out, const std::vector<Floor>& floors, const Sket
     }
 }
 
+// The two books hold the same parts with the same bytes, the times of docProps/core.xml apart.
+void expectSameParts(const std::string& a, const std::string& b, const std::string& label)
+{
+    const auto partsA = zipParts(a), partsB = zipParts(b);
+    ASSERT_FALSE(partsA.empty()) << label;
+    ASSERT_EQ(partsA.size(), partsB.size()) << label;
+    for (const auto& [name, bytes] : partsA) {
+        const auto it = partsB.find(name);
+        ASSERT_NE(it, partsB.end()) << label << ": " << name;
+        if (name != "docProps/core.xml") {
+            EXPECT_TRUE(bytes == it->second) << label << ": part " << name << " differs";
+        }
+    }
+}
+
 class RebarDetailBlocksThreads : public ::testing::Test {
 protected:
     // On the heap, as the thread tests make their pools.
@@ -231,16 +246,7 @@ TEST_F(RebarDetailBlocksThreads, RandomFloorsGiveTheBookOfSketchesEncodedOnFirst
         const std::string b = (dir.path() / ("written" + std::to_string(trial) + ".xlsx")).string();
         ASSERT_TRUE(reference.book->save(a)) << label;
         ASSERT_TRUE(written.book->save(b)) << label;
-        const auto partsA = zipParts(a), partsB = zipParts(b);
-        ASSERT_FALSE(partsA.empty()) << label;
-        ASSERT_EQ(partsA.size(), partsB.size()) << label;
-        for (const auto& [name, bytes] : partsA) {
-            const auto it = partsB.find(name);
-            ASSERT_NE(it, partsB.end()) << label << ": " << name;
-            if (name != "docProps/core.xml") {  // its times
-                EXPECT_TRUE(bytes == it->second) << label << ": part " << name << " differs";
-            }
-        }
+        expectSameParts(a, b, label);
     }
 }
 
