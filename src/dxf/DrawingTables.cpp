@@ -100,6 +100,12 @@ float fittedTextHeight(std::string_view text, float height, float cellWidth, flo
 
 }  // namespace
 
+std::pair<float, float> cellSizeForText(std::string_view text, float charHeight)
+{
+    const auto [width, lines] = printedLines(text);
+    return {width * charHeight / 0.9f, float(lines) * charHeight};
+}
+
 void writeDxfTable(DxfTable& table, DXF_IO& document)
 {
     table.fillEmptyCells();

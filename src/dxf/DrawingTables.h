@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dxf/RebarSketch.h"
@@ -18,6 +19,11 @@ struct DxfTable;
 // units: empty places filled, texts as MTEXT boxes of their cells (character height 60), content
 // cells moved into their cells, then every border once, collinear pieces merged, on "PC-表格线".
 void writeDxfTable(DxfTable& table, DXF_IO& document);
+
+// The smallest cell (width, height) in which writeDxfTable prints text at the given character
+// height without lowering it: its widest line with a twentieth of the cell to spare on each side,
+// and its lines one above the other.
+std::pair<float, float> cellSizeForText(std::string_view text, float charHeight);
 
 // One cell in sheet metres (top-left corner, size): borders by bit (1 top, 2 right, 4 bottom,
 // 8 left) and a centred text, or a circled label block when asLabel is set.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxf/RebarSketch.h"
+#include "dxfrw/DRW_Entities.h"
 #include "floor/FloorLayer.h"
 #include "floor/NameLabels.h"
 #include "floor/ObjectNames.h"
@@ -38,6 +40,28 @@ void addSheetTableText(DxfTable& table, const std::string& text, int column, int
                        int rowSpan = 1)
 {
     DxfTable::makeCell(table.cells, DxfCell(text, column, row, columnSpan, rowSpan, 5, 0.0f, 20.0f));
+}
+
+// Every text cell of the table at the character height, its column widened and (where it holds
+// one row) its row heightened until the text prints at that height: the writer lowers the height
+// of a text too wide for its cell, which here would print it too small to read. Cells spanning
+// columns (titles) are left to the columns under them.
+void fitTableToTexts(DxfTable& table, float charHeight, bool rows)
+{
+    for (const auto& cell : table.cells) {
+        if (!cell || cell->kind != DxfCell::TextCell)
+            continue;
+        cell->textHeight = charHeight;
+        if (cell->text.empty() || cell->column < 0 || cell->row < 0)
+            continue;
+        // A little to spare over the writer's own measure, which lowers the height on equality's
+        // rounding.
+        const auto [width, height] = cellSizeForText(cell->text, charHeight * 1.01f);
+        if (cell->columnSpan <= 1 && size_t(cell->column) < table.columnWidths.size())
+            table.columnWidths[size_t(cell->column)] = std::max(table.columnWidths[size_t(cell->column)], width);
+        if (rows && cell->rowSpan <= 1 && size_t(cell->row) < table.rowHeights.size())
+            table.rowHeights[size_t(cell->row)] = std::max(table.rowHeights[size_t(cell->row)], height);
+    }
 }
 
 std::string sheetDecimals(double value, const char* format)
@@ -78,7 +102,8 @@ void writeSheetTableBlock(DXF_IO& document, DxfTable& table, Vector3& origin, bo
     }
 }
 
-void drawParameterTables(const StairSheetContext& sheet, subStairStair& flight, DXF_IO& document, Vector3& origin)
+void drawParameterTables(const StairSheetContext& sheet, subStairStair& flight, DXF_IO& document, Vector3& origin,
+                         float charHeight)
 {
     DxfTable table;
     for (float w : {990.0f, 450.0f, 450.0f, 450.0f, 468.0f, 450.0f, 450.0f})
@@ -158,10 +183,11 @@ void drawParameterTables(const StairSheetContext& sheet, subStairStair& flight, 
         ++row;
         i = j;
     }
+    fitTableToTexts(table, charHeight, true);
     writeSheetTableBlock(document, table, origin, true);
 }
 
-void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& origin)
+void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& origin, float charHeight)
 {
     DxfTable table;
     for (float w : {144.0f, 108.0f, 180.0f, 1098.0f, 450.0f, 270.0f, 270.0f, 270.0f, 324.0f, 324.0f, 270.0f})
@@ -178,35 +204,28 @@ void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& orig
                    schedule.end());
     std::stable_sort(schedule.begin(), schedule.end(), compareScheduleNumbers);
     double total = 0;
-    // The sketches are drawn in the table block, which begins at the origin.
-    document.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), kStairTableLayer, true);
+    // The texts first, so that the columns are as wide as their texts before the sketches are
+    // placed in the shape column.
+    std::vector<std::unique_ptr<RebarData>> copies;
+    std::vector<int32_t> sketchLines;
     for (size_t k = 0; k < schedule.size(); ++k) {
         const RebarGroupRecord& entry = schedule[k];
         const int row = int(k) + 2;
         // A private copy: measuring and sketching a line caches inside it.
-        RebarData copy(nullptr, RebarKind::Plain);
+        auto copy = std::make_unique<RebarData>(nullptr, RebarKind::Plain);
         {
             std::lock_guard guard(entry.bar->mutex);
-            copy.copyFrom(*entry.bar);
+            copy->copyFrom(*entry.bar);
         }
-        copy.rebuildPending = false;
-        const int32_t lines = int32_t(copy.shape.lines.size());
+        copy->rebuildPending = false;
+        const int32_t lines = int32_t(copy->shape.lines.size());
         const int32_t line = entry.lineIndex >= 0 && entry.lineIndex < lines ? entry.lineIndex : (lines ? 0 : -1);
-        float height = 180.0f;
-        if (line >= 0) {
-            const Vector3 corner(table.columnLeft(3) * 0.001f, table.rowTop(row) * 0.001f, 0.0f);
-            RebarSketchResult sketch{0.0f, 0.0f};
-            drawFramedRebarSketch(sketch, corner, table.columnWidths[3] * 0.001f, 0.18f, 0, &copy, line, document, {},
-                                  true, false);
-            height = sketch.first * 1000.0f;
-        }
-        table.addRowHeight(height > 0.0f ? height : 180.0f);
-        const int64_t single = line >= 0 ? std::llround(double(copy.shape.lines[size_t(line)].getLength()) * 1000.0) : 0;
-        const double weight = line >= 0 ? double(copy.computeWeight(line)) : 0.0;
+        const int64_t single = line >= 0 ? std::llround(double(copy->shape.lines[size_t(line)].getLength()) * 1000.0) : 0;
+        const double weight = line >= 0 ? double(copy->computeWeight(line)) : 0.0;
         addSheetTableText(table, escapeTableCellText(entry.legendCode), 0, row);
         addSheetTableText(table, std::to_string(entry.count), 1, row);
         addSheetTableText(table, rebarGradeSymbolCad(entry.gradeIndex) +
-                                     std::to_string(std::llround(double(copy.radius) * 2000.0)),
+                                     std::to_string(std::llround(double(copy->radius) * 2000.0)),
                           2, row);
         addSheetTableText(table, "", 3, row);
         addSheetTableText(table, escapeTableCellText(entry.scheduleName), 4, row);
@@ -215,12 +234,54 @@ void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& orig
         addSheetTableText(table, std::to_string(single * entry.count), 7, row);
         addSheetTableText(table, sheetDecimals(weight * entry.count, "%.3f"), 8, row);
         total += weight * entry.count;
+        copies.push_back(std::move(copy));
+        sketchLines.push_back(line);
     }
     // Without entries the two cells would span no row: they are left out.
     if (!schedule.empty()) {
         const int n = int(schedule.size());
         addSheetTableText(table, sheetDecimals(total, "%.3f"), 9, 2, 1, n);
         addSheetTableText(table, sheetDecimals(flight.getVolume(), "%.4f"), 10, 2, 1, n);
+    }
+    fitTableToTexts(table, charHeight, false);
+    // The sketches are drawn in the table block, which begins at the origin; each row as high as
+    // its sketch, and never lower than its texts.
+    const float textRow = cellSizeForText("0", charHeight * 1.01f).second;
+    const float labels = sketchTextHeight.load() * 1000.0f;
+    const float sketchScale = labels > 0.0f && labels < charHeight ? charHeight / labels : 1.0f;
+    document.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), kStairTableLayer, true);
+    for (size_t k = 0; k < schedule.size(); ++k) {
+        const int row = int(k) + 2;
+        const int32_t line = sketchLines[k];
+        float height = 180.0f;
+        if (line >= 0) {
+            // The sketch is drawn in a block of its own, k times smaller, and inserted k times
+            // larger: the same sketch, its length labels as high as the table's texts.
+            DXF_IO::BlockScope sketchBlock =
+                document.beginBlock({}, Vector3(table.columnLeft(3), table.rowTop(row), 0.0f), kStairTableLayer, true);
+            if (DRW_Insert* insert = sketchBlock.insert()) {
+                insert->xscale = sketchScale;
+                insert->yscale = sketchScale;
+            }
+            RebarSketchResult sketch{0.0f, 0.0f};
+            drawFramedRebarSketch(sketch, Vector3(0, 0, 0), table.columnWidths[3] * 0.001f / sketchScale,
+                                  0.18f / sketchScale, 0, copies[k].get(), line, document, {}, true, false);
+            sketchBlock.end();
+            height = sketch.first * 1000.0f * sketchScale;
+            // The row is as high as what the sketch drew, with a margin above and below, and the
+            // sketch stands in its middle: the height the sketch gives can exceed its drawing by far.
+            double box[4];
+            DRW_Insert* insert = sketchBlock.insert();
+            if (insert && sketchBlock.block() && document.blockContentBox(sketchBlock.block(), box) &&
+                box[3] > box[1]) {
+                const float drawn = float(box[3] - box[1]) * sketchScale;
+                const float margin = 0.5f * charHeight;
+                height = std::min(height, drawn + 2.0f * margin);
+                insert->basePoint.y += double(table.rowTop(row) - height / 2.0f) -
+                                       (insert->basePoint.y + (box[1] + box[3]) / 2.0 * double(sketchScale));
+            }
+        }
+        table.addRowHeight(std::max(height > 0.0f ? height : 180.0f, textRow));
     }
     writeDxfTable(table, document);
     document.endBlock();
@@ -230,7 +291,7 @@ void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& orig
     origin.y -= height + 72.0f;
 }
 
-void drawEmbeddedPartTable(subStairStair& flight, DXF_IO& document, Vector3& origin)
+void drawEmbeddedPartTable(subStairStair& flight, DXF_IO& document, Vector3& origin, float charHeight)
 {
     DxfTable table;
     for (float w : {252.0f, 900.0f, 360.0f, 3708.0f - 252.0f - 900.0f - 360.0f})
@@ -249,6 +310,7 @@ void drawEmbeddedPartTable(subStairStair& flight, DXF_IO& document, Vector3& ori
         addSheetTableText(table, escapeTableCellText(part.note), 3, row);
         ++row;
     }
+    fitTableToTexts(table, charHeight, true);
     writeSheetTableBlock(document, table, origin, false);
 }
 
@@ -265,11 +327,11 @@ void subStairStair::drawSheetTables(const StairSheetContext& sheet, DXF_IO& docu
 {
     Vector3 origin(0, 0, 0);
     if (sheet.switches[2])
-        drawParameterTables(sheet, *this, document, origin);
+        drawParameterTables(sheet, *this, document, origin, sheet.tableCharHeight);
     if (sheet.switches[0])
-        drawBarScheduleTable(*this, document, origin);
+        drawBarScheduleTable(*this, document, origin, sheet.tableCharHeight);
     if (sheet.switches[1])
-        drawEmbeddedPartTable(*this, document, origin);
+        drawEmbeddedPartTable(*this, document, origin, sheet.tableCharHeight);
 }
 
 }  // namespace zel
