@@ -106,6 +106,47 @@ std::pair<float, float> cellSizeForText(std::string_view text, float charHeight)
     return {width * charHeight / 0.9f, float(lines) * charHeight};
 }
 
+void fitDxfTableToTexts(DxfTable& table, float charHeight, bool rows)
+{
+    for (const auto& cell : table.cells) {
+        if (!cell || cell->kind != DxfCell::TextCell)
+            continue;
+        cell->textHeight = charHeight;
+        if (cell->text.empty() || cell->column < 0 || cell->row < 0)
+            continue;
+        // A little to spare over the writer's own measure, which would lower the height on the
+        // rounding of an exact fit.
+        const auto [width, height] = cellSizeForText(cell->text, charHeight * 1.01f);
+        if (cell->columnSpan <= 1 && size_t(cell->column) < table.columnWidths.size())
+            table.columnWidths[size_t(cell->column)] = std::max(table.columnWidths[size_t(cell->column)], width);
+        if (rows && cell->rowSpan <= 1 && size_t(cell->row) < table.rowHeights.size())
+            table.rowHeights[size_t(cell->row)] = std::max(table.rowHeights[size_t(cell->row)], height);
+    }
+}
+
+float drawEnlargedSketch(DXF_IO& document, const Vector3& topLeft, float width, float height, float k, float margin,
+                         std::string_view layer,
+                         const std::function<float(const Vector3& topLeft, float width, float height)>& draw)
+{
+    if (!(k > 0.0f) || !std::isfinite(k))
+        k = 1.0f;
+    DXF_IO::BlockScope block = document.beginBlock({}, topLeft, layer, true);
+    DRW_Insert* insert = block.insert();
+    if (insert) {
+        insert->xscale = k;
+        insert->yscale = k;
+    }
+    float rowHeight = draw(Vector3(0, 0, 0), width * 0.001f / k, height * 0.001f / k) * 1000.0f * k;
+    block.end();
+    double box[4];
+    if (insert && block.block() && document.blockContentBox(block.block(), box) && box[3] > box[1]) {
+        const float drawn = float(box[3] - box[1]) * k;
+        rowHeight = std::min(rowHeight, drawn + 2.0f * margin);
+        insert->basePoint.y += double(topLeft.y - rowHeight / 2.0f) - (insert->basePoint.y + (box[1] + box[3]) / 2.0 * double(k));
+    }
+    return rowHeight;
+}
+
 void writeDxfTable(DxfTable& table, DXF_IO& document)
 {
     table.fillEmptyCells();

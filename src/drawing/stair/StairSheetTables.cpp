@@ -42,28 +42,6 @@ void addSheetTableText(DxfTable& table, const std::string& text, int column, int
     DxfTable::makeCell(table.cells, DxfCell(text, column, row, columnSpan, rowSpan, 5, 0.0f, 20.0f));
 }
 
-// Every text cell of the table at the character height, its column widened and (where it holds
-// one row) its row heightened until the text prints at that height: the writer lowers the height
-// of a text too wide for its cell, which here would print it too small to read. Cells spanning
-// columns (titles) are left to the columns under them.
-void fitTableToTexts(DxfTable& table, float charHeight, bool rows)
-{
-    for (const auto& cell : table.cells) {
-        if (!cell || cell->kind != DxfCell::TextCell)
-            continue;
-        cell->textHeight = charHeight;
-        if (cell->text.empty() || cell->column < 0 || cell->row < 0)
-            continue;
-        // A little to spare over the writer's own measure, which lowers the height on equality's
-        // rounding.
-        const auto [width, height] = cellSizeForText(cell->text, charHeight * 1.01f);
-        if (cell->columnSpan <= 1 && size_t(cell->column) < table.columnWidths.size())
-            table.columnWidths[size_t(cell->column)] = std::max(table.columnWidths[size_t(cell->column)], width);
-        if (rows && cell->rowSpan <= 1 && size_t(cell->row) < table.rowHeights.size())
-            table.rowHeights[size_t(cell->row)] = std::max(table.rowHeights[size_t(cell->row)], height);
-    }
-}
-
 std::string sheetDecimals(double value, const char* format)
 {
     char text[64];
@@ -183,7 +161,7 @@ void drawParameterTables(const StairSheetContext& sheet, subStairStair& flight, 
         ++row;
         i = j;
     }
-    fitTableToTexts(table, charHeight, true);
+    fitDxfTableToTexts(table, charHeight, true);
     writeSheetTableBlock(document, table, origin, true);
 }
 
@@ -243,7 +221,7 @@ void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& orig
         addSheetTableText(table, sheetDecimals(total, "%.3f"), 9, 2, 1, n);
         addSheetTableText(table, sheetDecimals(flight.getVolume(), "%.4f"), 10, 2, 1, n);
     }
-    fitTableToTexts(table, charHeight, false);
+    fitDxfTableToTexts(table, charHeight, false);
     // The sketches are drawn in the table block, which begins at the origin; each row as high as
     // its sketch, and never lower than its texts.
     const float textRow = cellSizeForText("0", charHeight * 1.01f).second;
@@ -255,31 +233,16 @@ void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& orig
         const int32_t line = sketchLines[k];
         float height = 180.0f;
         if (line >= 0) {
-            // The sketch is drawn in a block of its own, k times smaller, and inserted k times
-            // larger: the same sketch, its length labels as high as the table's texts.
-            DXF_IO::BlockScope sketchBlock =
-                document.beginBlock({}, Vector3(table.columnLeft(3), table.rowTop(row), 0.0f), kStairTableLayer, true);
-            if (DRW_Insert* insert = sketchBlock.insert()) {
-                insert->xscale = sketchScale;
-                insert->yscale = sketchScale;
-            }
-            RebarSketchResult sketch{0.0f, 0.0f};
-            drawFramedRebarSketch(sketch, Vector3(0, 0, 0), table.columnWidths[3] * 0.001f / sketchScale,
-                                  0.18f / sketchScale, 0, copies[k].get(), line, document, {}, true, false);
-            sketchBlock.end();
-            height = sketch.first * 1000.0f * sketchScale;
-            // The row is as high as what the sketch drew, with a margin above and below, and the
-            // sketch stands in its middle: the height the sketch gives can exceed its drawing by far.
-            double box[4];
-            DRW_Insert* insert = sketchBlock.insert();
-            if (insert && sketchBlock.block() && document.blockContentBox(sketchBlock.block(), box) &&
-                box[3] > box[1]) {
-                const float drawn = float(box[3] - box[1]) * sketchScale;
-                const float margin = 0.5f * charHeight;
-                height = std::min(height, drawn + 2.0f * margin);
-                insert->basePoint.y += double(table.rowTop(row) - height / 2.0f) -
-                                       (insert->basePoint.y + (box[1] + box[3]) / 2.0 * double(sketchScale));
-            }
+            // Drawn k times smaller and inserted k times larger: its length labels as high as
+            // the table's texts.
+            RebarData* bar = copies[k].get();
+            height = drawEnlargedSketch(
+                document, Vector3(table.columnLeft(3), table.rowTop(row), 0.0f), table.columnWidths[3], 180.0f,
+                sketchScale, 0.5f * charHeight, kStairTableLayer, [&](const Vector3& corner, float w, float h) {
+                    RebarSketchResult sketch{0.0f, 0.0f};
+                    drawFramedRebarSketch(sketch, corner, w, h, 0, bar, line, document, {}, true, false);
+                    return sketch.first;
+                });
         }
         table.addRowHeight(std::max(height > 0.0f ? height : 180.0f, textRow));
     }
@@ -310,7 +273,7 @@ void drawEmbeddedPartTable(subStairStair& flight, DXF_IO& document, Vector3& ori
         addSheetTableText(table, escapeTableCellText(part.note), 3, row);
         ++row;
     }
-    fitTableToTexts(table, charHeight, true);
+    fitDxfTableToTexts(table, charHeight, true);
     writeSheetTableBlock(document, table, origin, false);
 }
 
