@@ -79,4 +79,11 @@ void drawViewAtStandardScale(DXF_IO& document, const LayoutRect& area, const VOR
 void fitInsertedBlock(DXF_IO& document, DRW_Insert* insert, const dx_ifaceBlock* block, const LayoutRect& area,
                       const LayoutRect& inner, const VORN::Vector3& origin);
 
+// Where a table block may spread when it does not fit its area (sheet metres from the sheet's
+// origin, as the areas): the free band around the table area, from the nearest area on its left
+// or right to the title block of the built-in frames, from under the nearest area above it to
+// over the nearest one below it, or to the inner border. Never smaller than the table area.
+// marginUnit is the table text height (metres), the gaps kept to the neighbours two of it.
+LayoutRect sheetTableRoom(const LayoutSet_Base& layout, int tableArea, float marginUnit);
+
 }  // namespace zel

@@ -23,14 +23,15 @@ void writeDxfTable(DxfTable& table, DXF_IO& document);
 
 // The smallest cell (width, height) in which writeDxfTable prints text at the given character
 // height without lowering it: its widest line with a twentieth of the cell to spare on each side,
-// and its lines one above the other.
+// and its lines one above the other as they print (5/3 of the height apart).
 std::pair<float, float> cellSizeForText(std::string_view text, float charHeight);
 
 // Every text cell of the table at the character height, its column widened and, with rows set,
 // the row of a cell one row high heightened until the text prints at that height (the writer
 // would lower the height of a text too large for its cell). Cells spanning columns (titles) are
-// left to the columns under them.
-void fitDxfTableToTexts(DxfTable& table, float charHeight, bool rows);
+// left to the columns under them. With widestColumn above 0, a text that would widen its column
+// past that is broken into lines instead.
+void fitDxfTableToTexts(DxfTable& table, float charHeight, bool rows, float widestColumn = 0.0f);
 
 // A bar sketch drawn through draw (top-left corner, width and height in metres; returns the
 // height the sketch takes, metres) into a block of its own, k times smaller, inserted k times

@@ -382,8 +382,8 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
 // The beam, column, wall and stair sheets as a draughtsman checks their scales
 // (tests/support/view_scale_check.py, ezdxf; tests/data/plans/inner_border.py): every titled
 // view at the sheet's scale or at a standard one written on the sheet, no text of a view under
-// 1.8 mm on paper (a dimension's number in a shrunk view too), nor of the stair sheets' tables
-// (their bar sketches' labels too), no two views' boxes overlapping,
+// 1.8 mm on paper (a dimension's number in a shrunk view too), nor of the column and stair
+// sheets' tables, notes and marks (their bar sketches' labels too), no two views' boxes overlapping,
 // no text printed over another (chained dimension numbers, labels, title block values, the
 // contents pages), nothing past the inner drawing border, and
 // every dimension of a view reading the same length whether a reader applies its linear factor
@@ -401,7 +401,7 @@ TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScales
         size_t frames;         // frames a sheet: a wall sheet is two halves side by side
         bool tablesChecked;    // its tables and notes print no text under 1.8 mm either
     } kinds[] = {{1, "梁", "1-1剖面", 1, false},
-                 {2, "柱", "柱上键槽", 1, false},
+                 {2, "柱", "柱上键槽", 1, true},
                  {3, "墙", "正视配筋图", 2, false},
                  {4, "楼梯", "", 1, true}};
     for (const auto& kind : kinds) {

@@ -73,12 +73,6 @@ StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float
 // of 1:scale: the tables' usual 60, raised so that a text prints at least 1.85 mm on paper.
 float stairTableCharHeight(float blockScale, float scale);
 
-// Where the table block may spread when it does not fit its area (sheet metres from the sheet's
-// origin, as the areas): the free band around the table area, from the nearest area on its left
-// to the title block of the built-in frames, from under the nearest area above it down to the
-// inner border. Never smaller than the table area itself.
-LayoutRect stairTableRoom(const LayoutSet_Base& layout, int tableArea, float marginUnit);
-
 // The slope chain of a main section: counts[i] is the number of equal spacings that entry i
 // closes (entry 0 starts the chain), lengths[i] the length from entry i - 1 to entry i. Segments
 // shorter than the room for their text are flagged (their end entry's count made negative) so

@@ -12,6 +12,7 @@
 #include "SheetCheck.h"
 #include "SheetReading.h"
 #include "StairSheetFixtures.h"
+#include "drawing/SheetViewFit.h"
 #include "drawing/stair/StairDetailSheet.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
@@ -181,7 +182,7 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     // the free band around the area and is scaled down into it instead of running off the frame.
     const LayoutRect tables =
         layout->drawAreaInnerRect(layout->getDrawArea(LayoutSet_SubStair::Tables), numbering.tableTextHeight);
-    const LayoutRect room = stairTableRoom(*layout, LayoutSet_SubStair::Tables, numbering.tableTextHeight);
+    const LayoutRect room = sheetTableRoom(*layout, LayoutSet_SubStair::Tables, numbering.tableTextHeight);
     int tableBlocks = 0;
     for (auto [it, end] = rows.equal_range("insert"); it != end; ++it) {
         const auto& i = it->second;
@@ -439,7 +440,7 @@ TEST(StairDetailSheet, PlainAndShortFlightsGiveCleanSheets)
         EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
         const LayoutRect tables =
             layout->drawAreaInnerRect(layout->getDrawArea(LayoutSet_SubStair::Tables), numbering.tableTextHeight);
-        const LayoutRect room = stairTableRoom(*layout, LayoutSet_SubStair::Tables, numbering.tableTextHeight);
+        const LayoutRect room = sheetTableRoom(*layout, LayoutSet_SubStair::Tables, numbering.tableTextHeight);
         int tableBlocks = 0, views = 0;
         for (auto [it, end] = rows.equal_range("insert"); it != end; ++it) {
             const auto& i = it->second;
