@@ -417,4 +417,9 @@ LayoutRect sheetTableRoom(const LayoutSet_Base& layout, int tableArea, float mar
     return room;
 }
 
+float faceMarkScale(float sheetScale)
+{
+    return sheetScale > 0.0f && sheetScale < 1e6f ? std::max(0.75f, 1.85f * sheetScale / 60.0f) : 0.75f;
+}
+
 }  // namespace zel

@@ -86,4 +86,8 @@ void fitInsertedBlock(DXF_IO& document, DRW_Insert* insert, const dx_ifaceBlock*
 // marginUnit is the table text height (metres), the gaps kept to the neighbours two of it.
 LayoutRect sheetTableRoom(const LayoutSet_Base& layout, int tableArea, float marginUnit);
 
+// The insert scale of the face marks ("mian_c_*", "mian_m_*", their letters 60 high) on a sheet of
+// 1:sheetScale: 0.75, larger where that would print the letter under 1.85 mm.
+float faceMarkScale(float sheetScale);
+
 }  // namespace zel

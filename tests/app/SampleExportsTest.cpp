@@ -382,7 +382,7 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
 // The beam, column, wall and stair sheets as a draughtsman checks their scales
 // (tests/support/view_scale_check.py, ezdxf; tests/data/plans/inner_border.py): every titled
 // view at the sheet's scale or at a standard one written on the sheet, no text of a view under
-// 1.8 mm on paper (a dimension's number in a shrunk view too), nor of the column and stair
+// 1.8 mm on paper (a dimension's number in a shrunk view too), nor of the beam, column and stair
 // sheets' tables, notes and marks (their bar sketches' labels too), no two views' boxes overlapping,
 // no text printed over another (chained dimension numbers, labels, title block values, the
 // contents pages), nothing past the inner drawing border, and
@@ -400,7 +400,7 @@ TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScales
         const char* mustShow;  // a view title every sheet of the kind has, "" for none
         size_t frames;         // frames a sheet: a wall sheet is two halves side by side
         bool tablesChecked;    // its tables and notes print no text under 1.8 mm either
-    } kinds[] = {{1, "梁", "1-1剖面", 1, false},
+    } kinds[] = {{1, "梁", "1-1剖面", 1, true},
                  {2, "柱", "柱上键槽", 1, true},
                  {3, "墙", "正视配筋图", 2, false},
                  {4, "楼梯", "", 1, true}};

@@ -3,10 +3,10 @@
 // areas of the column layout.
 #pragma once
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "drawing/SheetViewFit.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 
@@ -38,13 +38,6 @@ void addRectangleDims(DimProcessor& processor, const VORN::Vector2& lo, const VO
 // Where the column sheet puts an item: the inner box of layout area `area` (margins in units of
 // the table text height k) about the sheet origin (metres). A layout without that area counts
 // as an area of zeros.
-// The insert scale of the face marks ("mian_c_*", "mian_m_*", their letters 60 high): 0.75,
-// larger on a sheet whose scale would print the letter under 1.85 mm.
-inline float faceMarkScale(float sheetScale)
-{
-    return sheetScale > 0.0f && sheetScale < 1e6f ? std::max(0.75f, 1.85f * sheetScale / 60.0f) : 0.75f;
-}
-
 struct ColumnSheetPlacement {
     const LayoutSet_Base* layout = nullptr;
     VORN::Vector3 origin = VORN::Vector3::ZERO;
