@@ -570,7 +570,10 @@ void DimProcessor::buildOuterRows(int32_t side, int32_t axis, std::vector<Row>& 
             first.items = separate;
             separate.clear();
         }
-        separateInUse = !separate.empty();
+        // Positions that keep a row of their own (an overall length) keep it also when they all
+        // lay on the frame's sides and were trimmed: the row's ends bring them back. Otherwise the
+        // overall row is lost whenever the first row holds a chain of other positions.
+        separateInUse = !separate.empty() || keepOwn;
         sideRows.push_back(std::move(first));
     }
     if ((options & 0x08) || separateInUse) {
