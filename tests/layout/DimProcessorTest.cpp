@@ -2,8 +2,10 @@
 // DXF document and to scene dimensions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "../dxf/RecordingDocument.h"
 #include "dxfrw/DRW_Entities.h"
@@ -487,6 +489,48 @@ TEST(DimProcessorCallableForms, ARepeatedRowKeepsItsDraggablePositions)
     EXPECT_EQ(draggable, 2);
     for (const auto& it : out[0].items)
         EXPECT_EQ(it->extensionOrigin, out[0].position);
+}
+
+// A sheet's bottom side (options 0x17: both kinds of ends in the first row, a second row with the
+// member's ends and the frame's): the second row reads the member's length as one dimension,
+// flanked by the frame's overhang where the frame reaches past the member, and whole where the
+// frame (the bars' reach) ends inside it; the first row chains the frame's ends either way.
+TEST(DimProcessorTest, TheSecondRowReadsTheMembersLength)
+{
+    struct Case {
+        const char* name;
+        float frameLo, frameHi;
+        std::vector<float> second;  // coordinates of the second row
+    };
+    const Case cases[] = {
+        {"frame beyond the member", -0.2944f, 5.6944f, {-0.2944f, 0, 5.4f, 5.6944f}},
+        {"frame inside the member", 0.004f, 5.396f, {0, 5.4f}},
+        {"frame on the member", 0, 5.4f, {0, 5.4f}},
+        {"frame beyond at one end only", -0.05f, 5.35f, {-0.05f, 0, 5.4f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DimProcessor p;
+        p.frameExtent = {c.frameLo, 3, c.frameHi, 0};
+        p.memberExtent = {0, 3, 5.4f, 0};
+        p.sideOptions[0] = 0x17;
+        for (const float x : {1.2f, 2.7f})
+            p.addOuterDim(0, {x, 0}, {x, 1}, 0, 4, 0);
+        std::vector<Row> out;
+        p.buildOuterRows(0, 0, out);
+        ASSERT_EQ(out.size(), 2u);
+        std::vector<float> first, second;
+        for (const auto& it : out[0].items)
+            first.push_back(it->coordinate);
+        for (const auto& it : out[1].items)
+            second.push_back(it->coordinate);
+        ASSERT_EQ(second.size(), c.second.size());
+        for (size_t i = 0; i < second.size(); ++i)
+            EXPECT_NEAR(second[i], c.second[i], 1e-5f) << i;
+        EXPECT_NEAR(first.front(), std::min(c.frameLo, 0.0f), 1e-5f);
+        EXPECT_NEAR(first.back(), std::max(c.frameHi, 5.4f), 1e-5f);
+        EXPECT_EQ(std::count_if(first.begin(), first.end(), [&](float x) { return std::fabs(x - c.frameLo) < 1e-5f; }), 1);
+    }
 }
 
 TEST(DimProcessorCallableForms, AnOverallRowStaysBesideAChainOfOtherPositions)

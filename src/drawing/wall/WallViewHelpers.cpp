@@ -1,7 +1,6 @@
 #include "drawing/wall/WallViewHelpers.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 
@@ -269,13 +268,8 @@ void Wall_prefab3D::setWallViewExtents(const VORN::Matrix4& view, DimProcessor& 
         const VORN::Vector3 a = view.transformAffine(p), b = view.transformAffine(q);
         return {std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x), std::min(a.y, b.y)};
     };
+    processor.frameExtent = extent(C, D);
     processor.memberExtent = extent(A, B);
-    // The drawing holds the body even where the parts and their bars end short of its ends (as
-    // the reinforcement view's does): a frame inside the body would chain the few millimetres
-    // between them into the overall row, and no dimension would read the wall's length.
-    const std::array<float, 4> parts = extent(C, D), body = processor.memberExtent;
-    processor.frameExtent = {std::min(parts[0], body[0]), std::max(parts[1], body[1]), std::max(parts[2], body[2]),
-                             std::min(parts[3], body[3])};
 }
 
 void Wall_prefab3D::drawOpeningOutlines(const VORN::Matrix4& view, DXF_IO& document, const VORN::Vector3& origin,
