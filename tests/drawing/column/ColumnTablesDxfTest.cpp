@@ -198,9 +198,9 @@ TEST(ColumnTablesDxf, TablesAtTheSheetsCharacterHeightKeepEveryTextAtIt)
     for (const ColumnPartRow& row : collectColumnPartRows(*c))
         lists.addRow(row);
     EXPECT_FALSE(lists.specTexts.empty());
-    for (const std::string& spec : lists.specTexts)
-        if (!spec.empty())
-            EXPECT_TRUE(texts.count(spec)) << spec << "\n" << raw;
+    for (const std::string& size : lists.specTexts)
+        if (!size.empty())
+            EXPECT_TRUE(texts.count(size)) << size << "\n" << raw;
     // The sketches' labels: TEXT in the sketch blocks, inserted larger.
     double smallest = 1e9;
     std::map<std::string, double> sketchScale;
