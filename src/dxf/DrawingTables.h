@@ -2,6 +2,7 @@
 // cells drawn directly, and a bar sketch filling a table cell.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,16 @@ struct DxfTable;
 // units: empty places filled, texts as MTEXT boxes of their cells (character height 60), content
 // cells moved into their cells, then every border once, collinear pieces merged, on "PC-表格线".
 void writeDxfTable(DxfTable& table, DXF_IO& document);
+
+// Breaks every text cell's text into lines ("\\P") where, on one line, writeDxfTable would have to
+// print it lower than minHeight to keep it inside its cell (spans counted): first before an opening
+// bracket and after a slash, comma, colon or blank, then between characters where a piece is still
+// too wide. Texts that fit stay as they are. A wrapped text's height is lowered (to minHeight at
+// least) so that its lines, as readers space them, stand inside the cell's rows; where they still
+// do not, growRows makes the cell's last row as high as they need (rows must be set before).
+void wrapTableTexts(DxfTable& table, float minHeight, bool growRows = false);
+// The same for one text in a cell width wide.
+std::string wrapCellText(std::string_view text, float minHeight, float cellWidth);
 
 // One cell in sheet metres (top-left corner, size): borders by bit (1 top, 2 right, 4 bottom,
 // 8 left) and a centred text, or a circled label block when asLabel is set.

@@ -48,12 +48,13 @@ void slabTableHead(DxfTable& table, const char* title, const std::vector<const c
 }
 
 void slabTableFinish(DxfTable& table, const std::vector<float>& widths, const std::vector<float>& heights,
-                     DXF_IO& document)
+                     DXF_IO& document, const SlabSheetData& sheet)
 {
     for (float w : widths)
         table.addColumnWidth(w);
     for (float h : heights)
         table.addRowHeight(h);
+    wrapTableTexts(table, sheet.tableTextMinimum);
     writeDxfTable(table, document);
 }
 
@@ -140,7 +141,7 @@ void drawSlabParameterTable(subPlate& panel, DXF_IO& document, VORN::Vector3& cu
                                      3),
                       5, 2);
     }
-    slabTableFinish(table, widths, heights, document);
+    slabTableFinish(table, widths, heights, document, sheet);
 }
 
 void drawSlabBarTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& cursor, const SlabSheetData& sheet)
@@ -212,7 +213,7 @@ void drawSlabBarTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& cu
     slabTableCell(table, "合计", 0, row, weightColumn);
     slabTableCell(table, formatDecimals(float(total), 3), weightColumn, row);
     cursor.y -= 0.125f;
-    slabTableFinish(table, widths, heights, document);
+    slabTableFinish(table, widths, heights, document, sheet);
 }
 
 void drawSlabTrussTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& cursor, const SlabSheetData& sheet)
@@ -260,7 +261,7 @@ void drawSlabTrussTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& 
         cursor.y -= twoLines ? 0.2f : 0.125f;
         ++row;
     }
-    slabTableFinish(table, widths, heights, document);
+    slabTableFinish(table, widths, heights, document, sheet);
 }
 
 void subPlate::drawSheetTables(DXF_IO& document, VORN::Vector3& cursor, const std::string& drawingNumber,
