@@ -221,7 +221,7 @@ namespace {
 
 // The text's lines packed greedily into lines of at most room at character height 1: each line of
 // the text on its own, its pieces packed, a piece too wide for a line broken between characters.
-std::string packCellText(std::string_view text, float room, bool chinese)
+std::string packCellText(std::string_view text, float room, bool chinese, int* splitPieces = nullptr)
 {
     const auto fits = [&](std::string_view line) { return printedWidth(line, chinese) <= room; };
     std::string out;
@@ -252,6 +252,8 @@ std::string packCellText(std::string_view text, float room, bool chinese)
                 line = piece;
                 continue;
             }
+            if (splitPieces)
+                ++*splitPieces;
             for (size_t k = 0; k < piece.size();) {
                 const size_t n = std::min(codePointLength(static_cast<unsigned char>(piece[k])), piece.size() - k);
                 const std::string c = piece.substr(k, n);
@@ -277,12 +279,15 @@ std::string wrapCellText(std::string_view text, float minHeight, float cellWidth
         return std::string(text);
     const bool chinese = hasChineseCharacters(text);
     // As many lines as the greedy packing needs, their lengths evened out: the narrowest room that
-    // still packs into that many lines ("钢筋\P编号" rather than "钢筋编\P号").
-    std::string best = packCellText(text, room / minHeight, chinese);
+    // still packs into that many lines without breaking more pieces ("钢筋\\P编号" rather than
+    // "钢筋编\\P号", but "混凝土体积\\P(m3)" kept).
+    int split = 0;
+    std::string best = packCellText(text, room / minHeight, chinese, &split);
     const int lines = printedLines(best).second;
     for (float r = room * 0.95f; r > room * 0.3f; r -= room * 0.05f) {
-        std::string tighter = packCellText(text, r / minHeight, chinese);
-        if (printedLines(tighter).second != lines)
+        int tighterSplit = 0;
+        std::string tighter = packCellText(text, r / minHeight, chinese, &tighterSplit);
+        if (printedLines(tighter).second != lines || tighterSplit > split)
             break;
         best = std::move(tighter);
     }
