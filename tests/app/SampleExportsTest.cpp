@@ -1050,3 +1050,15 @@ TEST_F(SampleExports, BarsAgreeBetweenTheModelAndEveryOutput)
 
 }  // namespace
 }  // namespace zel
+namespace zel { namespace {
+TEST_F(SampleExports, ScratchKeep)
+{
+    for (uint32_t k : {0u, 3u}) {
+        const fs::path folder = out / std::to_string(k);
+        ASSERT_EQ(exportMemberDrawings(building(), options(k, folder)), 0) << consoleText();
+        settle();
+    }
+    fs::remove_all("/tmp/tablesA-out");
+    fs::copy(out, "/tmp/tablesA-out", fs::copy_options::recursive);
+}
+}}

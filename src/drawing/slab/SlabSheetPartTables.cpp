@@ -220,8 +220,9 @@ void drawSlabCountTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& 
     DxfTable table;
     table.setPosition(cursor * 1000.0f);
     partsHead(table, "构件数量统计表", headers);
+    heights[1] = slabHeadingRowHeight(headers, widths, sheet);
     cursor.y -= 0.125f;
-    cursor.y -= 0.125f;
+    cursor.y -= heights[1] / 1000.0f;
     int row = 2;
     long total = 0;
 

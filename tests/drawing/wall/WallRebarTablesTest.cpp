@@ -191,7 +191,8 @@ TEST(WallRebarTablesTest, ScheduleReadBackByEzdxf)
                 secondColumnX = std::stod(it->second[2]);
         }
     EXPECT_EQ(bubbles, 47);
-    EXPECT_LT(secondColumnX, -4800.0 + 150.0);  // a column to the left, clear of the first
+    // A column to the left, clear of the first.
+    EXPECT_LT(secondColumnX, -double(kRebarScheduleWidth) * 1000.0 + 150.0);
 
     // The truss-bar table under the lowest schedule row.
     bool title = false;
