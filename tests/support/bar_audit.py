@@ -605,14 +605,16 @@ def overview_rows(doc, texts):
 def audit_sheets(model, read):
     import ezdxf
     import re
+    # A table's cell may print its text on several lines ("钢筋\n编号"): read as one.
+    flat = lambda s: (s or "").replace("\n", "")
     bar_columns = {
-        "count": lambda s: s == "数量",
-        "spec": lambda s: s == "规格",
-        "length": lambda s: s.startswith("单根长度"),
-        "weight": lambda s: s.startswith("单根重量"),
+        "count": lambda s: flat(s) == "数量",
+        "spec": lambda s: flat(s) == "规格",
+        "length": lambda s: flat(s).startswith("单根长度"),
+        "weight": lambda s: flat(s).startswith("单根重量"),
     }
-    truss_columns = {"count": lambda s: s == "道数", "length": lambda s: s.startswith("单道长度")}
-    slab_columns = {"spec": lambda s: s == "钢筋规格", "length": lambda s: s.startswith("单根长")}
+    truss_columns = {"count": lambda s: flat(s) == "道数", "length": lambda s: flat(s).startswith("单道长度")}
+    slab_columns = {"spec": lambda s: flat(s) == "钢筋规格", "length": lambda s: flat(s).startswith("单根长")}
     for path in outputs("*.dxf"):
         doc = ezdxf.readfile(path)
         frames = sheet_frames(doc)
@@ -648,7 +650,7 @@ def audit_sheets(model, read):
             if not names:
                 continue
             listed, weights, trusses, tables = [], [], [], 0
-            for header in [t for t in inside if t[0] == "编号"]:
+            for header in [t for t in inside if flat(t[0]) == "编号"]:
                 rows = table_rows(inside, header, bar_columns)
                 if rows is None:
                     continue
@@ -663,7 +665,7 @@ def audit_sheets(model, read):
                         weights.append((int(d), length, weight, r["first"]))
             # The slab sheets' bar table: the count before the grade's sign and the diameter in
             # one cell ("18⌀10"), the single length beside it.
-            for header in [t for t in inside if t[0] == "钢筋编号"]:
+            for header in [t for t in inside if flat(t[0]) == "钢筋编号"]:
                 rows = table_rows(inside, header, slab_columns)
                 if rows is None:
                     continue
@@ -675,10 +677,10 @@ def audit_sheets(model, read):
                         break
                     # The stiffeners at the trusses' lifting points come from the panel's
                     # setting; the model holds no bars for them.
-                    if r["first"] == "吊点加强筋":
+                    if flat(r["first"]) == "吊点加强筋":
                         continue
                     listed += [(int(size.group(2)), length)] * int(size.group(1))
-            for header in [t for t in inside if t[0] == "桁架钢筋规格"]:
+            for header in [t for t in inside if flat(t[0]) == "桁架钢筋规格"]:
                 rows = table_rows(inside, header, truss_columns)
                 for r in rows or []:
                     count, length = number_in(r["count"]), number_in(r["length"])
