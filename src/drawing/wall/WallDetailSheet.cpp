@@ -119,9 +119,9 @@ int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_p
     // sheet's / 40, times the table text factor, times this enlargement of their 60-unit texts.
     const float tableBlockScale = layout->scale / 40.0f * layout->tableTextFactor * kWallTableEnlargement;
     if (switches[0]) {
-        // Standing left of the right edge of their area, which ends short of the title block.
+        // From the top-left corner of their area, narrow enough to end short of the title block.
         const LayoutRect area = inner(LayoutSet_WallOutFrame::EmbeddedPartList);
-        const VORN::Vector3 at((area.right + origin.x) * 1000.0f, (area.top + origin.y) * 1000.0f, origin.z * 1000.0f);
+        const VORN::Vector3 at((area.left + origin.x) * 1000.0f, (area.top + origin.y) * 1000.0f, origin.z * 1000.0f);
         DXF_IO::BlockScope tables = doc.beginBlock("", at, "PC-表格线", true);
         if (DRW_Insert* insert = tables.insert())
             insert->xscale = insert->yscale = double(tableBlockScale);

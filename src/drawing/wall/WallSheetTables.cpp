@@ -41,7 +41,7 @@ const VORN::Vector3 kLegendNormal(0, 0, 1);
 DxfTable buildWallParameterTable(const Wall_prefab3D& wall, int* missingFloors)
 {
     // Narrow enough for the enlarged table to stay in its area; headings take two lines.
-    static const float widths[7] = {750, 380, 380, 380, 380, 380, 380};
+    static const float widths[7] = {680, 340, 340, 340, 340, 340, 340};
     static const char* const headings[7] = {"墙编号", "长(mm)", "厚(mm)", "高(mm)", "砼体积\n(m3)", "砼强度",
                                             "总重量(t)"};
     DxfTable table;
@@ -56,7 +56,7 @@ DxfTable buildWallParameterTable(const Wall_prefab3D& wall, int* missingFloors)
     }
     table.addRowHeight(216.0f);
 
-    auto [names, lines] = wrapTextToWidth(collectQualifiedNames(members, 0, int(members.size())), 670.0f, 60.0f, 0.75f);
+    auto [names, lines] = wrapTextToWidth(collectQualifiedNames(members, 0, int(members.size())), 600.0f, 60.0f, 0.75f);
     table.addRowHeight(columnNameRowHeight(lines));
     addWallCell(table, names, 0, 2);
     const VORN::Vector3 precast = wall.precastSize();
@@ -69,7 +69,7 @@ DxfTable buildWallParameterTable(const Wall_prefab3D& wall, int* missingFloors)
     addWallCell(table, concreteGradeName(wall.mainSetting ? wall.mainSetting->concrete_Intensity : -1), 5, 2);
     addWallCell(table, std::isfinite(weight) ? formatDecimals(weight, 3) : std::string(), 6, 2);
 
-    const int missing = addMemberCountRows(table, members, "墙编号", 670.0f, [&](int first, int end) {
+    const int missing = addMemberCountRows(table, members, "墙编号", 600.0f, [&](int first, int end) {
         return collectQualifiedNames(members, first, end);
     });
     if (missingFloors)
@@ -109,7 +109,7 @@ void EmbeddedPartRowWriter::addBatchRow(const RebarBatch* batch, const std::stri
 
 DxfTable buildWallPartTable(const Wall_prefab3D& wall, DXF_IO& document)
 {
-    static const float widths[5] = {540, 420, 360, 360, 1350};
+    static const float widths[5] = {500, 380, 320, 320, 1200};
     static const char* const headings[5] = {"名称", "编号", "图例", "数量（个）", "备注"};
     DxfTable table;
     addWallCell(table, "埋件明细表", 0, 0, 5);
@@ -200,25 +200,22 @@ void Wall_prefab3D::drawSheetTables(const std::shared_ptr<DXF_IO>& document, con
         return;
     DXF_IO& doc = *document;
     int missing = 0;
-    // The anchor is the tables' top-right corner: each table stands to its left, its texts broken
-    // into lines where one line would print them too small, its rows grown for them.
+    // Each table's texts are broken into lines where one line would print them too small, its
+    // rows grown for them.
     const VORN::Vector3 at = anchor * 1000.0f;
     double tableAHeight = 0;
     {
+        auto scope = doc.beginBlock("", at, "PC-表格线", true);
         DxfTable table = buildWallParameterTable(*this, &missing);
         wrapTableTexts(table, kWallTableTextMinimum, true);
-        auto scope = doc.beginBlock("", VORN::Vector3(at.x - table.totalWidth(), at.y, at.z), "PC-表格线", true);
         writeDxfTable(table, doc);
         tableAHeight = double(table.totalHeight());
     }
     {
-        // Its legend inserts go into its own block: the table is built inside it.
         auto scope = doc.beginBlock("", VORN::Vector3(at.x, float(double(at.y) - (tableAHeight + 72.0)), at.z),
                                     "PC-表格线", true);
         DxfTable table = buildWallPartTable(*this, doc);
         wrapTableTexts(table, kWallTableTextMinimum, true);
-        if (DRW_Insert* insert = scope.insert())
-            insert->basePoint.x -= double(table.totalWidth());
         writeDxfTable(table, doc);
     }
     reportMembersWithoutFloor(missing);

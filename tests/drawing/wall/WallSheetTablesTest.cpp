@@ -271,7 +271,7 @@ TEST(WallSheetTablesTest, TablesReadBackByEzdxfAndPrintedByLibreCad)
         if (it->second[0] == tables[1].first) {
             legends.insert(it->second[1]);
             if (it->second[1] == "mj_Lift") {
-                EXPECT_EQ(it->second[2], "1140.000");               // 540 + 420 + 180
+                EXPECT_EQ(it->second[2], "1060.000");               // 500 + 380 + 180
                 EXPECT_EQ(it->second[3], "-522.000");               // 216 + 216 + 180 down, 90 up
                 EXPECT_EQ(it->second[4], "60.000");
             }
