@@ -7,6 +7,7 @@
 // build. Whatever the order, undoing every step gives back each member where it stood.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -114,7 +115,7 @@ TEST_F(EraseMoveUndoSequence, RandomErasesMovesUndosAndRedosOverEveryMemberKind)
             system->update(1.0f / 30);
     };
 
-    const SequenceCase cases[] = {{1, 60}, {7, 60}, {2027, 60}, {424242, 60}};
+    const SequenceCase cases[] = {{1, 120}, {7, 120}, {2027, 120}, {424242, 120}, {90210, 120}, {31337, 120}};
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         system->startNewProject();
@@ -140,8 +141,10 @@ TEST_F(EraseMoveUndoSequence, RandomErasesMovesUndosAndRedosOverEveryMemberKind)
             return chosen;
         };
         std::string trail;
+        int recorded = 0;  // erases and moves that left an undo step
         for (int step = 0; step < c.steps; ++step) {
             const int action = pick(6);
+            const size_t recordsBefore = undo.cursorIndex();
             trail += std::to_string(action);
             switch (action) {
             case 0: {
@@ -175,9 +178,14 @@ TEST_F(EraseMoveUndoSequence, RandomErasesMovesUndosAndRedosOverEveryMemberKind)
             // A command refused for its selection waits for another: it is left.
             if (commands->hasActiveCommand())
                 commands->cancelAll();
+            if (action <= 1 && undo.cursorIndex() > recordsBefore)
+                ++recorded;
             // An open record left behind would refuse every later push.
             ASSERT_FALSE(!undo.activeRecords().empty() && undo.activeRecords().back()->isOpen()) << trail;
         }
+        EXPECT_GE(recorded, c.steps / 8) << trail;
+        std::fprintf(stderr, "seed %u: %d of %d steps recorded an erase or a move (%s)\n", c.seed, recorded, c.steps,
+                     trail.c_str());
         frames(2);
         // Everything undone gives the model of the start back, redone and undone again as well.
         while (undo.cursorIndex() > 0)
