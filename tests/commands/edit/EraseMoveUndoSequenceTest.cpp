@@ -28,6 +28,8 @@
 #include "rebar/RebarBatch.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
+#include "model/Shape3D.h"
+#include "wall/WallBuildIn_Mesh.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_base.h"
 
@@ -206,7 +208,76 @@ TEST_F(EraseMoveUndoSequence, RandomErasesMovesUndosAndRedosOverEveryMemberKind)
         undo.clear();
         host.mainSelection.clear();
         frames(3);
+        // Each member laid out again reaches the groups, parts and views it names.
+        for (const MemberKind& kind : kMemberKinds)
+            if (kind.flag != subwall_base::kTypeFlag && kind.flag != RebarBatch::kTypeFlag)
+                for (const auto& member : liveMembers(kind.flag))
+                    member->regenerate();
+        frames(3);
     }
+    commands->setHost(formerHost);
+}
+
+}  // namespace
+
+namespace {
+
+// The bar groups, item meshes and shapes a wall names by slot.
+std::vector<zel::BaseObject*> wallSlots(const zel::Wall_prefab3D& wall)
+{
+    return {wall.barGroupA, wall.barGroupPE, wall.barGroupB, wall.barGroupC, wall.barGroupD, wall.barGroupCV,
+            wall.barGroupCH, wall.barGroupCS, wall.barGroupE, wall.barGroupF, wall.barGroupG, wall.barGroupH,
+            wall.itemMeshA, wall.itemMeshB, wall.itemMeshC, wall.itemMeshD, wall.itemMeshE, wall.itemMeshF,
+            wall.shapeA, wall.shapeB, wall.shapeC};
+}
+
+// A bar group a wall names by slot, picked alone for erasing, then the history cleared (its
+// records dropped, as past the undo limit): the erase leaves a group its wall names where it is,
+// so the wall lays its bars again with every slot naming a live child.
+TEST_F(EraseMoveUndoSequence, AWallsOwnBarGroupPickedForErasingStaysWithItsWall)
+{
+    const fs::path file = workDir / "sample.kvtx";
+    std::string problem;
+    ASSERT_TRUE(makeSampleProject(*system, (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
+                                  file.string(), problem))
+        << problem;
+    CommandManager* commands = CommandManager::getSingletonPtr();
+    ASSERT_NE(commands, nullptr);
+    cmdtest::RecordingHost host;
+    CommandHost* formerHost = commands->getHost();
+    commands->setHost(&host);
+    commands->hotkeyPath = (dir.path() / "hotkey.txt").string();
+    if (commands->commandMap.empty())
+        commands->registerCommands();
+    UndoStack& undo = UndoStack::getSingleton();
+    std::shared_ptr<Wall_prefab3D> wall;
+    std::shared_ptr<BaseObject> group;
+    for (const auto& member : liveMembers(Wall_prefab3D::kTypeFlag)) {
+        auto candidate = std::dynamic_pointer_cast<Wall_prefab3D>(member);
+        if (!candidate || wall)
+            continue;
+        for (BaseObject* slot : wallSlots(*candidate))
+            if (slot && slot->getTypeFlag() == RebarBatch::kTypeFlag && candidate->hasChild(slot) && !group) {
+                wall = candidate;
+                group = slot->shared_from_this();
+            }
+    }
+    ASSERT_TRUE(wall && group);
+    host.mainSelection.objects = {group};
+    commands->executeText("erase");
+    if (commands->hasActiveCommand())
+        commands->cancelAll();
+    undo.clear();
+    EXPECT_FALSE(group->isRemoved());
+    EXPECT_TRUE(wall->hasChild(group.get()));
+    host.mainSelection.clear();
+    group.reset();
+    wall->regenerate();
+    for (int i = 0; i < 3; ++i)
+        system->update(1.0f / 30);
+    for (BaseObject* slot : wallSlots(*wall))
+        if (slot)
+            EXPECT_TRUE(wall->hasChild(slot));
     commands->setHost(formerHost);
 }
 
