@@ -118,7 +118,7 @@ TEST(BlockContentBox, KeptSortedListGivesTheBoxesOfSortingEachTime)
 }
 
 // Eight threads drawing views that insert shared blocks and measuring each view as they go (the
-// kept list grows under them) get the boxes a second measure on one thread gets.
+// name index grows under them) get the boxes a second measure on one thread gets.
 TEST(BlockContentBox, ViewsMeasuredOnEightThreadsWhileOthersDraw)
 {
     DXF_IO doc;
