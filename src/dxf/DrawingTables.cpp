@@ -100,6 +100,102 @@ float fittedTextHeight(std::string_view text, float height, float cellWidth, flo
 
 }  // namespace
 
+std::pair<float, float> cellSizeForText(std::string_view text, float charHeight)
+{
+    // MTEXT lines stand 5/3 of the character height apart, baseline to baseline.
+    const auto [width, lines] = printedLines(text);
+    // Lines of more than one keep half a height clear of the borders too: readers space them
+    // a little wider than that.
+    const float extra = lines > 1 ? float(lines - 1) * 5.0f / 3.0f + 0.5f : 0.0f;
+    return {width * charHeight / 0.9f, (1.0f + extra) * charHeight};
+}
+
+namespace {
+
+// The text broken into lines that print at most width wide (character height 1): each line as
+// long as it goes, ended after its last "，" or blank when one stands in its second half. Lines
+// already in the text stay.
+std::string wrapPrintedText(const std::string& text, float width)
+{
+    const bool chinese = hasChineseCharacters(text);
+    std::string out, line;
+    size_t breakAt = std::string::npos;  // in line, just after a "，" or a blank
+    const auto flush = [&](size_t upTo) {
+        out += (out.empty() ? "" : "\\P") + line.substr(0, upTo);
+        line.erase(0, upTo);
+        breakAt = std::string::npos;
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        const std::string glyph = text.substr(i, length);
+        i += length;
+        if (glyph == "\n") {
+            flush(line.size());
+            continue;
+        }
+        if (!line.empty() && printedWidth(line + glyph, chinese) > width) {
+            const bool late = breakAt != std::string::npos && printedWidth(line.substr(0, breakAt), chinese) > width / 2;
+            flush(late ? breakAt : line.size());
+        }
+        line += glyph;
+        if (glyph == "，" || glyph == " ")
+            breakAt = line.size();
+    }
+    if (!line.empty() || out.empty())
+        flush(line.size());
+    return out;
+}
+
+}  // namespace
+
+void fitDxfTableToTexts(DxfTable& table, float charHeight, bool rows, float widestColumn)
+{
+    for (const auto& cell : table.cells) {
+        if (!cell || cell->kind != DxfCell::TextCell)
+            continue;
+        cell->textHeight = charHeight;
+        if (cell->text.empty() || cell->column < 0 || cell->row < 0)
+            continue;
+        // A little to spare over the writer's own measure, which would lower the height on the
+        // rounding of an exact fit.
+        const float h = charHeight * 1.01f;
+        if (widestColumn > 0 && cell->columnSpan <= 1 && size_t(cell->column) < table.columnWidths.size()) {
+            const float room = std::max(table.columnWidths[size_t(cell->column)], widestColumn);
+            if (cellSizeForText(cell->text, h).first > room)
+                cell->text = wrapPrintedText(cell->text, 0.9f * room / h);
+        }
+        const auto [width, height] = cellSizeForText(cell->text, h);
+        if (cell->columnSpan <= 1 && size_t(cell->column) < table.columnWidths.size())
+            table.columnWidths[size_t(cell->column)] = std::max(table.columnWidths[size_t(cell->column)], width);
+        if (rows && cell->rowSpan <= 1 && size_t(cell->row) < table.rowHeights.size())
+            table.rowHeights[size_t(cell->row)] = std::max(table.rowHeights[size_t(cell->row)], height);
+    }
+}
+
+float drawEnlargedSketch(DXF_IO& document, const Vector3& topLeft, float width, float height, float k, float margin,
+                         std::string_view layer,
+                         const std::function<float(const Vector3& topLeft, float width, float height)>& draw)
+{
+    if (!(k > 0.0f) || !std::isfinite(k))
+        k = 1.0f;
+    DXF_IO::BlockScope block = document.beginBlock({}, topLeft, layer, true);
+    DRW_Insert* insert = block.insert();
+    if (insert) {
+        insert->xscale = k;
+        insert->yscale = k;
+    }
+    float rowHeight = draw(Vector3(0, 0, 0), width * 0.001f / k, height * 0.001f / k) * 1000.0f * k;
+    block.end();
+    double box[4];
+    if (insert && block.block() && document.blockContentBox(block.block(), box) && box[3] > box[1]) {
+        const float drawn = float(box[3] - box[1]) * k;
+        rowHeight = std::min(rowHeight, drawn + 2.0f * margin);
+        insert->basePoint.y += double(topLeft.y - rowHeight / 2.0f) - (insert->basePoint.y + (box[1] + box[3]) / 2.0 * double(k));
+    }
+    return rowHeight;
+}
+
 void writeDxfTable(DxfTable& table, DXF_IO& document)
 {
     table.fillEmptyCells();

@@ -384,7 +384,8 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
 // The beam, column, wall and stair sheets as a draughtsman checks their scales
 // (tests/support/view_scale_check.py, ezdxf; tests/data/plans/inner_border.py): every titled
 // view at the sheet's scale or at a standard one written on the sheet, no text of a view under
-// 1.8 mm on paper (a dimension's number in a shrunk view too), no two views' boxes overlapping,
+// 1.8 mm on paper (a dimension's number in a shrunk view too), nor of the beam, column and stair
+// sheets' tables, notes and marks (their bar sketches' labels too), no two views' boxes overlapping,
 // no text printed over another (chained dimension numbers, labels, title block values, the
 // contents pages), nothing past the inner drawing border, and
 // every dimension of a view reading the same length whether a reader applies its linear factor
@@ -400,7 +401,11 @@ TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScales
         const char* word;
         const char* mustShow;  // a view title every sheet of the kind has, "" for none
         size_t frames;         // frames a sheet: a wall sheet is two halves side by side
-    } kinds[] = {{1, "梁", "1-1剖面", 1}, {2, "柱", "柱上键槽", 1}, {3, "墙", "正视配筋图", 2}, {4, "楼梯", "", 1}};
+        bool tablesChecked;    // its tables and notes print no text under 1.8 mm either
+    } kinds[] = {{1, "梁", "1-1剖面", 1, true},
+                 {2, "柱", "柱上键槽", 1, true},
+                 {3, "墙", "正视配筋图", 2, false},
+                 {4, "楼梯", "", 1, true}};
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.word);
         const fs::path folder = out / kind.word;
@@ -436,6 +441,8 @@ TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScales
                     EXPECT_EQ(f[5], "1") << "scale not written: " << line;
                     shown += f[2] == kind.mustShow;
                 } else if (f[0] == "small" || f[0] == "overlap" || f[0] == "outside" || f[0] == "textover") {
+                    ADD_FAILURE() << line;
+                } else if (f[0] == "tablesmall" && kind.tablesChecked) {
                     ADD_FAILURE() << line;
                 } else if (f[0] == "dim") {
                     ASSERT_EQ(f.size(), 6u) << line;

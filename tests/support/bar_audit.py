@@ -516,13 +516,15 @@ def number_in(text):
 
 def table_rows(texts, header, columns):
     """The rows under a table's header: for each text of the first column below it, the texts
-    at the same height in the header's columns; the table ends at the first row without a count."""
+    at the same height in the header's columns (a heading found with its lines run together); the
+    table ends at the first row without a count."""
     x0, y0 = header[1], header[2]
     heads = [t for t in texts if abs(t[2] - y0) < 2 and 0 <= t[1] - x0 < 8000]
     where = {}
     for name, test in columns.items():
         for t in heads:
-            if test(t[0]):
+            # A heading broken into lines ("单根\n长度\n(mm)") reads as its words run together.
+            if test(t[0].replace("\n", "")):
                 where[name] = t[1]
                 break
     if len(where) != len(columns):
