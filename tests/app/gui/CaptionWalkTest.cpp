@@ -559,8 +559,9 @@ void CaptionWalk::walk()
         if (dialog->rootWindow()->isEffectiveVisible()) {
             std::vector<std::string> shown;
             checkShown(dialog->rootWindow(), name, shown);
-            if (dialog == main.customRebar.get())
+            if (dialog == main.customRebar.get()) {
                 ASSERT_NO_FATAL_FAILURE(checkSampleLengthBoxes(*main.customRebar, shown, faults));
+            }
             faults.insert(faults.end(), shown.begin(), shown.end());
         }
         dialog->setVisible(false);
