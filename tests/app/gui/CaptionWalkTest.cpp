@@ -175,13 +175,13 @@ protected:
             GTEST_SKIP() << "No X display: run this test under xvfb-run";
         previous = fs::current_path();
         fs::current_path(start.path());
-        ASSERT_TRUE(screen.start(screenSize(), start.path())) << "Xvfb did not start";
         // The dialogs read and write the user's data folder (the custom bar library): the walk
         // sees its own, as on a first run, not what the tests before it or beside it left there.
         if (const char* data = std::getenv("XDG_DATA_HOME"))
             previousDataHome = data;
         hadDataHome = std::getenv("XDG_DATA_HOME") != nullptr;
         setenv("XDG_DATA_HOME", (start.path() / "data").c_str(), 1);
+        ASSERT_TRUE(screen.start(screenSize(), start.path())) << "Xvfb did not start";
         ExportDialogWalk<InProcessWindowTest>::SetUp();
     }
     void TearDown() override
@@ -323,27 +323,6 @@ protected:
 private:
     Screen size_;
 };
-
-namespace {
-
-// The pixels of one X window, as the X server holds them.
-Picture pictureOfWindow(const std::string& id)
-{
-    std::string ppm;
-    testsupport::runProgram({"/usr/bin/convert", "x:" + id, "-depth", "8", "ppm:-"}, &ppm);
-    Picture p;
-    std::istringstream in(ppm);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> p.width >> p.height >> maxValue;
-    in.get();
-    if (!in || p.width <= 0 || p.height <= 0 || ppm.size() < size_t(in.tellg()) + size_t(p.width) * size_t(p.height) * 3)
-        return {};
-    p.rgb = ppm.substr(size_t(in.tellg()));
-    return p;
-}
-
-}  // namespace
 
 void CaptionWalk::checkSampleLengthBoxes(zel::GUI_CustomRebar& dialog, std::vector<std::string>& shown,
                                          std::vector<std::string>& faults)
