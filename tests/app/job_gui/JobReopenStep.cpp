@@ -223,17 +223,21 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
     ASSERT_TRUE(apptest::waitForStillArea(g.at("X"), g.at("Y"), g.at("WIDTH"), g.at("HEIGHT") - 80, kHang));
     // The save's own verdict on the console (the program titles its window before it says so),
     // then the title and the file: the name the dialog gave back is the one typed.
-    const size_t savesBefore = apptest::countEchoed(out, "console", "保存成功!");
-    const size_t failuresBefore = apptest::countEchoed(out, "console", "保存失败");
+    // (Whole lines: an autosave says "自动保存成功!".)
+    const auto linesSaid = [&](std::initializer_list<const char*> texts) {
+        size_t n = 0;
+        for (const std::string& line : apptest::echoedLines(out, "console"))
+            for (const char* text : texts)
+                n += line == text;
+        return n;
+    };
+    const auto saves = [&] { return linesSaid({"保存成功!"}); };
+    const auto failures = [&] { return linesSaid({"保存失败!", "请求服务错误,保存失败!"}); };
+    const size_t savesBefore = saves(), failuresBefore = failures();
     ASSERT_NO_FATAL_FAILURE(keysWithDialog("ctrl+alt+s", os::FileDialogRequest::Kind::Save, resaved));
-    ASSERT_TRUE(apptest::waitUntil(
-        [&] {
-            return apptest::countEchoed(out, "console", "保存成功!") > savesBefore ||
-                   apptest::countEchoed(out, "console", "保存失败") > failuresBefore;
-        },
-        kHang, 200))
+    ASSERT_TRUE(apptest::waitUntil([&] { return saves() > savesBefore || failures() > failuresBefore; }, kHang, 200))
         << "the save dialog closed without a save\n" << testsupport::readFileBytes(out);
-    ASSERT_EQ(apptest::countEchoed(out, "console", "保存失败"), failuresBefore) << testsupport::readFileBytes(out);
+    ASSERT_EQ(failures(), failuresBefore) << testsupport::readFileBytes(out);
     ASSERT_TRUE(programWindowNamed("KVTA-" + resaved.filename().string(), 60000))
         << "saved, but as " << programWindows() << "\n" << listing(start.path()) << testsupport::readFileBytes(out);
     ASSERT_TRUE(apptest::waitUntil([&] { return fs::exists(resaved) && !archiveOf(resaved).empty(); }, kHang));
