@@ -495,7 +495,7 @@ TEST_F(SampleExports, OverviewsAndPlansPrintNoTextOverAnother)
 // layout, read back by ezdxf. Every numbering plan numbers its members: the beams by their
 // installation order (never "0"), the panels by their codes, the members named; both assembly
 // plans name the members; the legend stands at a size of the labels' order (at most four times
-// the smallest), clear of the plans and of every other text.
+// the smallest), clear of the plans and of every other text; no text prints over another.
 TEST_F(SampleExports, PlansOfTheSixKindsNumberTheirMembers)
 {
     const fs::path folder = out / "plans";
@@ -599,6 +599,17 @@ TEST_F(SampleExports, PlansOfTheSixKindsNumberTheirMembers)
                     << "the legend prints over " << t.text;
         EXPECT_TRUE(apart) << "legend " << it->minX << " " << it->minY << " " << it->maxX << " " << it->maxY
                            << ", plans " << plans[0] << " " << plans[1] << " " << plans[2] << " " << plans[3];
+    }
+    // The panels' codes print clear of their regions' numbers (DBS1-67-2717-12a once stood over
+    // 1700), and every other text clear of the others too.
+    const std::string viewCheck = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
+    for (const std::string& ending : endings) {
+        SCOPED_TRACE(ending);
+        std::string raw;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), viewCheck, stem + ending}, &raw), 0) << raw;
+        std::istringstream lines(raw);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_NE(line.rfind("textover", 0), 0u) << line;
     }
 }
 
