@@ -232,8 +232,8 @@ PlanBox printedLabelBox(const BoundProcessor::TextData& t)
 // print over another label or over a dimension's number. Each such label, boxed as it prints,
 // moves to the nearest spot (up, down or sideways, a quarter of a text height at a time) where it
 // prints clear of every number and every other label, no farther than twelve text heights and
-// its own size from where it stood, so that it still names its member; a label with no free
-// spot that near stays where it is.
+// its own size (up to 24 heights more) from where it stood, so that it still names its member; a
+// label with no free spot that near stays where it is.
 void separateCrowdedLabels(DimProcessor& processor, const std::vector<PlanBox>& numbers)
 {
     processor.layoutRows();
@@ -247,7 +247,7 @@ void separateCrowdedLabels(DimProcessor& processor, const std::vector<PlanBox>& 
     const float h = processor.textHeight, gap = 0.1f * h, unit = h / 4;
     for (size_t k = 0; k < labels.size(); ++k) {
         const PlanBox own = boxes[k];
-        const float reach = 12 * h + std::max(own[2] - own[0], own[3] - own[1]);
+        const float reach = 12 * h + std::min(std::max(own[2] - own[0], own[3] - own[1]), 24 * h);
         // What could be in the way of this label anywhere within its reach.
         std::vector<const PlanBox*> near;
         const PlanBox around{own[0] - reach, own[1] - reach, own[2] + reach, own[3] + reach};
