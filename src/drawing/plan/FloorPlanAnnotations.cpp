@@ -194,9 +194,11 @@ float labelLineWidth(std::u16string_view line, float h)
     return units * h;
 }
 
-// The box a label prints in where it is placed: its lines as wide as a reader prints them, a line
+// The box a label takes where it is placed: its lines as wide as a reader prints them, a line
 // 5/3 of a height below the one before, from its attachment point, turned by its angle (the box
-// round the turned lines).
+// round the turned lines); together with the frame the written text declares (as wide as the
+// layout measured it, each line with room for the font's ascent above a capital), which a reader
+// that does not print the glyphs takes for the text.
 PlanBox printedLabelBox(const BoundProcessor::TextData& t)
 {
     const float h = t.height;
@@ -212,18 +214,21 @@ PlanBox printedLabelBox(const BoundProcessor::TextData& t)
     const int column = (a - 1) % 3, row = (a - 1) / 3;
     const float step = h * 5.0f / 3.0f, whole = h + step * float(lines.size() - 1);
     const Vector2 u(std::cos(t.angle), std::sin(t.angle)), v(-u.y, u.x);
-    const Vector2 top = t.placed() + v * (whole * float(row) / 2);
     PlanBox box{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const float w = labelLineWidth(lines[i], h);
-        const Vector2 start = top - v * (h + step * float(i)) - u * (w * float(column) / 2);
-        for (const Vector2& c : {start, start + u * w, start + u * w + v * h, start + v * h}) {
+    // A w by height rectangle whose top runs down from the block's top.
+    const auto take = [&](float w, float down, float height, float blockHeight) {
+        const Vector2 top = t.placed() + v * (blockHeight * float(row) / 2);
+        const Vector2 start = top - v * (down + height) - u * (w * float(column) / 2);
+        for (const Vector2& c : {start, start + u * w, start + u * w + v * height, start + v * height}) {
             box[0] = std::min(box[0], c.x);
             box[1] = std::min(box[1], c.y);
             box[2] = std::max(box[2], c.x);
             box[3] = std::max(box[3], c.y);
         }
-    }
+    };
+    for (size_t i = 0; i < lines.size(); ++i)
+        take(labelLineWidth(lines[i], h), step * float(i), h, whole);
+    take(t.bounding.width(), 0, 1.125f * whole, 1.125f * whole);
     return box;
 }
 
