@@ -4,8 +4,13 @@
 // directly with each distinct sketch encoded and added once and one anchor per line (target: at
 // most 1.2x), and against encoding the sketch anew for every line (target: at least 5x slower).
 // The members are the row inputs the rows read (bar records of walls), built in the benchmark.
+// The member rows are written as the book writes a floor's walls, their sketches encoded ahead on
+// the program's worker pool, one worker per processor the benchmark may run on (taskset); times
+// are wall-clock times.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -14,6 +19,7 @@
 #include "dxf/SketchImageSet.h"
 #include "geometry/MultiLine.h"
 #include "rebar/RebarData.h"
+#include "runtime/ThreadPool.h"
 #include "statistics/SlabWorkbookRows.h"
 #include "statistics/WallWorkbookRows.h"
 #include "varkon/VarkonWorkbook.h"
@@ -66,9 +72,18 @@ const Building& building()
     return b;
 }
 
+// One worker per processor of the benchmark's affinity mask.
+int allowedProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 1;
+}
+
 void BM_MemberRows(benchmark::State& state)
 {
     const Building& b = building();
+    zel::ThreadPool pool(allowedProcessors());
     for (auto _ : state) {
         xl::Book book(xl::Book::Kind::Xlsx);
         xl::Format* format = book.addFormat();
@@ -76,13 +91,13 @@ void BM_MemberRows(benchmark::State& state)
         sheet->setCol(3, 3, 27.71);
         zel::SlabSketchPictures pictures;
         int row = 1;
-        for (const auto& member : b.members)
-            zel::writeWallRebarDetailRows(member, *sheet, row, 1, "1", "P", format, format, book, &b.sketches,
-                                          pictures);
+        zel::writeWallRebarDetailBlocks(b.members, *sheet, row, 1, "1", "P", format, format, book, &b.sketches,
+                                        pictures);
         benchmark::DoNotOptimize(row);
         state.counters["pictures"] = double(sheet->placedPictures().size());
         state.counters["media"] = double(book.pictureSize());
     }
+    state.counters["workers"] = double(pool.workerCount());
 }
 
 // The same cells written directly; pictures by id, each sketch encoded (perRow: once per line).
@@ -159,7 +174,7 @@ void BM_DirectEncodePerRow(benchmark::State& state) { directRows(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_MemberRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DirectEachSketchOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DirectEncodePerRow)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemberRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DirectEachSketchOnce)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DirectEncodePerRow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_MAIN();

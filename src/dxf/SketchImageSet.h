@@ -3,7 +3,8 @@
 // off-screen at s pixels per metre in black on white with the items' labels, turned into grey
 // levels with a gamma and cut into one small grey image per item. Exporters take PNG bytes from
 // the set: the upload package stores every item image as a file, the workbooks embed single
-// images by key. Application thread only.
+// images by key. Application thread only; a workbook's rows may have workers encode item images
+// while that thread waits for them (SlabSketchPictures::encodeAhead), which only reads them.
 #pragma once
 
 #include <cstdint>

@@ -570,7 +570,10 @@ void DimProcessor::buildOuterRows(int32_t side, int32_t axis, std::vector<Row>& 
             first.items = separate;
             separate.clear();
         }
-        separateInUse = !separate.empty();
+        // Positions that keep a row of their own (an overall length) keep it also when they all
+        // lay on the frame's sides and were trimmed: the row's ends bring them back. Otherwise the
+        // overall row is lost whenever the first row holds a chain of other positions.
+        separateInUse = !separate.empty() || keepOwn;
         sideRows.push_back(std::move(first));
     }
     if ((options & 0x08) || separateInUse) {
@@ -591,11 +594,14 @@ void DimProcessor::buildOuterRows(int32_t side, int32_t axis, std::vector<Row>& 
         const float fLo = axis == 0 ? frameExtent[0] : frameExtent[3], fHi = axis == 0 ? frameExtent[2] : frameExtent[1];
         const float mLo = axis == 0 ? memberExtent[0] : memberExtent[3], mHi = axis == 0 ? memberExtent[2] : memberExtent[1];
         const float ra = axis == 0 ? frameExtent[1] : frameExtent[2], rb = axis == 0 ? frameExtent[3] : frameExtent[0];
-        auto ends = [&](Row& r, bool frame, bool member) {
+        // beyondOnly: a frame end only where it reaches past the member's end.
+        auto ends = [&](Row& r, bool frame, bool member, bool beyondOnly = false) {
             std::vector<std::array<float, 3>> e;
             if (frame) {
-                e.push_back({ra, rb, fLo});
-                e.push_back({ra, rb, fHi});
+                if (!beyondOnly || fLo < mLo + 0.0005f)
+                    e.push_back({ra, rb, fLo});
+                if (!beyondOnly || fHi > mHi - 0.0005f)
+                    e.push_back({ra, rb, fHi});
             }
             if (member) {
                 e.push_back({ra, rb, mLo});
@@ -604,7 +610,10 @@ void DimProcessor::buildOuterRows(int32_t side, int32_t axis, std::vector<Row>& 
             insertEndPositions(r, e);
         };
         if (options & 0x03) ends(sideRows[0], options & 0x01, (options & 0x02) != 0);
-        if (sideRows.size() > 1) ends(sideRows[1], (options & 0x10) != 0, true);
+        // The second row reads the member's length: the frame's ends join it where they lie
+        // beyond the member (an overhang at either end), never inside it, where they would cut
+        // the overall length into pieces that the first row already chains.
+        if (sideRows.size() > 1) ends(sideRows[1], (options & 0x10) != 0, true, true);
         if (sideRows.size() > 2) ends(sideRows[2], true, false);
     }
     for (Row& r : sideRows) {

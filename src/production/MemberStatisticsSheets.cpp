@@ -612,6 +612,23 @@ void writeSingleComponentRebarSheet(const ExportDxfParm& parm, MemberBookKind ki
         const int storeys = floor->storeyCount;
         const std::string floorText = floor->floorRangeText();
         const std::vector<BaseObject*> members = floorMembersOfKind(*floor, kind);
+        // The floor's walls and flights are written together, so that their sketches are
+        // encoded on the workers at once.
+        if (kind == MemberBookKind::Wall) {
+            std::vector<WallRowsInput> walls;
+            for (BaseObject* member : members) {
+                auto& wall = *static_cast<Wall_prefab3D*>(member);
+                walls.push_back(makeWallRowsInput(wall, wallRecordsOf(wall, sources)));
+            }
+            writeWallRebarDetailBlocks(walls, *sheet, row, storeys, floorText, projectName, centreFormat,
+                                       centreWrapFormat, book, sketches, *pictures.sketches);
+        } else if (kind == MemberBookKind::Stair) {
+            std::vector<StairRowsInput> flights;
+            for (BaseObject* member : members)
+                flights.push_back(flightInputOf(*static_cast<subStairStair*>(member), sources));
+            writeStairRebarDetailBlocks(flights, *sheet, row, storeys, floorText, projectName, centreFormat,
+                                        centreWrapFormat, book, sketches, *pictures.sketches);
+        }
         for (BaseObject* member : members) {
             switch (kind) {
             case MemberBookKind::Slab:
@@ -628,20 +645,8 @@ void writeSingleComponentRebarSheet(const ExportDxfParm& parm, MemberBookKind ki
                 writeColumnRebarDetail(*static_cast<Column2*>(member), *sheet, row, storeys, floorText, centreFormat,
                                        centreWrapFormat, book, sketches, pictures.beams.get());
                 break;
-            case MemberBookKind::Wall: {
-                auto& wall = *static_cast<Wall_prefab3D*>(member);
-                writeWallRebarDetailRows(makeWallRowsInput(wall, wallRecordsOf(wall, sources)),
-                                         *sheet, row, storeys, floorText, projectName, centreFormat,
-                                         centreWrapFormat, book, sketches, *pictures.sketches);
-                break;
-            }
-            case MemberBookKind::Stair: {
-                auto& flight = *static_cast<subStairStair*>(member);
-                writeStairRebarDetailRows(flightInputOf(flight, sources),
-                                          *sheet, row, storeys, floorText, projectName, centreFormat,
-                                          centreWrapFormat, book, sketches, *pictures.sketches);
-                break;
-            }
+            case MemberBookKind::Wall:
+            case MemberBookKind::Stair: break;  // written above
             }
         }
         // A floor without flights lists no stair reverse models.

@@ -1,10 +1,12 @@
 #include "statistics/SlabWorkbookRows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/ComponentNumbering.h"
@@ -21,6 +23,8 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "runtime/ThreadPool.h"
+#include "runtime/ThreadTasks.h"
 #include "slab/Plate.h"
 #include "slab/SubPlateRebarBatchClassify.h"
 #include "slab/plateSetting.h"
@@ -484,6 +488,50 @@ SlabSketchPictures::Entry& SlabSketchPictures::entry(const SketchImageSet* cache
         ++encoded;
     }
     return entries.emplace(key, std::move(e)).first->second;
+}
+
+void SlabSketchPictures::encodeAhead(const SketchImageSet* cache, const std::vector<int32_t>& keys)
+{
+    ThreadPool* pool = ThreadPool::getSingletonPtr();
+    if (!cache || !pool || pool->workerCount() < 1)
+        return;
+    std::vector<int32_t> pending;
+    std::unordered_set<int32_t> seen;
+    for (const int32_t key : keys)
+        if (key != -1 && !entries.count(key) && seen.insert(key).second)
+            pending.push_back(key);
+    if (pending.size() < 2)
+        return;
+
+    // Each worker takes the next key until none is left and writes only that key's slot; the
+    // slots become entries here once all are done.
+    struct Slot {
+        Entry entry;
+        bool done = false;
+    };
+    std::vector<Slot> slots(pending.size());
+    std::atomic<size_t> next{0};
+    const size_t children = std::min(pending.size(), size_t(pool->workerCount()));
+    auto* group = new ThreadGroupTask_NonePecentNoneEnd(pool);
+    for (size_t c = 0; c < children; ++c)
+        group->addChildTask([&](ThreadTaskBase*) {
+            for (size_t i = next.fetch_add(1); i < pending.size(); i = next.fetch_add(1)) {
+                Slot& slot = slots[i];
+                try {
+                    slot.entry.png = encodeCachedSketchPng(*cache, pending[i], slot.entry.width, slot.entry.height);
+                    slot.done = true;
+                } catch (...) {
+                    // Left to entry, which raises it on the thread that writes the rows.
+                }
+            }
+            return 0;
+        });
+    group->runAndWait();
+    for (size_t i = 0; i < pending.size(); ++i)
+        if (slots[i].done) {
+            entries.emplace(pending[i], std::move(slots[i].entry));
+            ++encoded;
+        }
 }
 
 bool placeSlabSketch(xl::Book& book, xl::Sheet& sheet, int row, int column, int32_t key, double margin,

@@ -104,6 +104,15 @@ struct SlabSketchPictures {
     // The entry of the key, encoded on first use; an entry without bytes when the cache has no
     // image of that key (or no cache is given).
     Entry& entry(const SketchImageSet* cache, int32_t key);
+    // Encodes the sketches of the keys that have no entry yet (-1 and repeats aside) on the
+    // program's worker pool while the calling thread waits, each into an entry of the same bytes
+    // and size as entry would give it, so that the rows that follow find them ready; the book is
+    // the same as when each is encoded on first use. Without a pool or for fewer than two such
+    // keys it leaves them to entry; so it does a sketch whose encoding fails, and entry meets the
+    // failure where the rows always met it. The cache's images are only read. For the thread
+    // that writes the book (the application thread), never a worker of the pool: it waits for
+    // them.
+    void encodeAhead(const SketchImageSet* cache, const std::vector<int32_t>& keys);
     std::map<int32_t, Entry> entries;
     int encoded = 0;  // sketches encoded so far
 };

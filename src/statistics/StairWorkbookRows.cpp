@@ -96,6 +96,22 @@ void writeStairRebarDetailRows(const StairRowsInput& flight, xl::Sheet& sheet, i
     sheet.writeStr(first, 5, "本构件钢筋重：" + r3Text(total) + " kg", cellFormat);
 }
 
+void writeStairRebarDetailBlocks(const std::vector<StairRowsInput>& flights, xl::Sheet& sheet, int& row,
+                                 int quantity, const std::string& floorText, const std::string& projectName,
+                                 xl::Format* cellFormat, xl::Format* headerFormat, xl::Book& book,
+                                 const SketchImageSet* cache, SlabSketchPictures& pictures)
+{
+    std::vector<int32_t> keys;
+    for (const StairRowsInput& flight : flights)
+        for (const RebarGroupRecord& entry : flight.schedule)
+            if (entry.bar)
+                keys.push_back(scheduleLineSketch(*entry.bar, entry.lineIndex));
+    pictures.encodeAhead(cache, keys);
+    for (const StairRowsInput& flight : flights)
+        writeStairRebarDetailRows(flight, sheet, row, quantity, floorText, projectName, cellFormat, headerFormat,
+                                  book, cache, pictures);
+}
+
 void writeStairStatisticsRow(const StairRowsInput& flight, xl::Sheet& sheet, int row, int number,
                              xl::Format* rowFormat, xl::Format* nameFormat)
 {

@@ -47,6 +47,13 @@ void writeStairRebarDetailRows(const StairRowsInput& flight, xl::Sheet& sheet, i
                                const std::string& floorText, const std::string& projectName,
                                xl::Format* cellFormat, xl::Format* headerFormat, xl::Book& book,
                                const SketchImageSet* cache, SlabSketchPictures& pictures);
+// The flights' blocks one after the other, each as writeStairRebarDetailRows writes it, the
+// sketches of their schedules encoded ahead on the worker pool (SlabSketchPictures::encodeAhead);
+// the same cells and pictures as the blocks written one by one.
+void writeStairRebarDetailBlocks(const std::vector<StairRowsInput>& flights, xl::Sheet& sheet, int& row,
+                                 int quantity, const std::string& floorText, const std::string& projectName,
+                                 xl::Format* cellFormat, xl::Format* headerFormat, xl::Book& book,
+                                 const SketchImageSet* cache, SlabSketchPictures& pictures);
 // The flight's row of "统计一览" at that row; the caller advances row and number.
 void writeStairStatisticsRow(const StairRowsInput& flight, xl::Sheet& sheet, int row, int number,
                              xl::Format* rowFormat, xl::Format* nameFormat);

@@ -229,6 +229,30 @@ void writeWallRebarDetailRows(const WallRowsInput& wall, xl::Sheet& sheet, int& 
     sheet.writeStr(first, 5, "本构件钢筋重：" + r3Text(total) + " kg", generalFormat);
 }
 
+void writeWallRebarDetailBlocks(const std::vector<WallRowsInput>& walls, xl::Sheet& sheet, int& row, int quantity,
+                                const std::string& floorText, const std::string& projectName,
+                                xl::Format* generalFormat, xl::Format* nameFormat, xl::Book& book,
+                                const SketchImageSet* cache, SlabSketchPictures& pictures)
+{
+    // The bar positions' sketches, as the blocks pass them to placeSlabSketch; those of the truss
+    // bars (few, and known only once their geometry is brought up to date) are encoded on first use.
+    std::vector<int32_t> keys;
+    for (const WallRowsInput& wall : walls) {
+        std::string previous;
+        for (const RebarGroupRecord& record : wall.records) {
+            if (record.legendCode == previous)
+                continue;
+            previous = record.legendCode;
+            if (record.bar)
+                keys.push_back(scheduleLineSketch(*record.bar, record.lineIndex));
+        }
+    }
+    pictures.encodeAhead(cache, keys);
+    for (const WallRowsInput& wall : walls)
+        writeWallRebarDetailRows(wall, sheet, row, quantity, floorText, projectName, generalFormat, nameFormat, book,
+                                 cache, pictures);
+}
+
 void writeWallStatisticsRow(const WallRowsInput& wall, xl::Sheet& sheet, int row, int number,
                             xl::Format* generalFormat, xl::Format* nameFormat)
 {

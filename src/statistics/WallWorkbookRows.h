@@ -58,6 +58,13 @@ void writeWallRebarDetailRows(const WallRowsInput& wall, xl::Sheet& sheet, int& 
                               const std::string& floorText, const std::string& projectName,
                               xl::Format* generalFormat, xl::Format* nameFormat, xl::Book& book,
                               const SketchImageSet* cache, SlabSketchPictures& pictures);
+// The walls' blocks one after the other, each as writeWallRebarDetailRows writes it, the
+// sketches of their bar positions encoded ahead on the worker pool (SlabSketchPictures::
+// encodeAhead); the same cells and pictures as the blocks written one by one.
+void writeWallRebarDetailBlocks(const std::vector<WallRowsInput>& walls, xl::Sheet& sheet, int& row, int quantity,
+                                const std::string& floorText, const std::string& projectName,
+                                xl::Format* generalFormat, xl::Format* nameFormat, xl::Book& book,
+                                const SketchImageSet* cache, SlabSketchPictures& pictures);
 // The wall's row of "统计一览" at that row; the caller advances row and number.
 void writeWallStatisticsRow(const WallRowsInput& wall, xl::Sheet& sheet, int row, int number,
                             xl::Format* generalFormat, xl::Format* nameFormat);

@@ -408,6 +408,11 @@ public:
     void selectObjects(std::vector<std::shared_ptr<BaseObject>> objects, bool startEmpty, UndoBase** undoSlot,
                        bool notify, bool record);
     void clearSelection(UndoBase** undoSlot, bool notify, bool record);
+    // Once the focused label's typed edit has ended (Return, Escape in the label, a picked
+    // option), the pick that started it ends too: the focus, the label's batch in the selection
+    // (the double click's first press put it there) and its hover mark. Unrecorded, so that undo
+    // takes back the edit itself. Each frame; nothing while the label is edited.
+    void releaseFinishedLabelEdit();
     // Drops the hover part and its marks.
     void clearHover();
     // Moves the hover part (the hovered* fields of the record) and its marks to the new targets.

@@ -95,6 +95,7 @@ void GUI_Main::update(double frameSeconds)
 
     if (!visible_)
         return;
+    releaseFinishedLabelEdit();
     // Tree views lay out at most once a frame, in address order (the registry is kept sorted);
     // they are windows of their own and do not wait for the 3D view.
     for (TreeView_Container* tree : std::vector<TreeView_Container*>(TreeView_Container::s_instances))

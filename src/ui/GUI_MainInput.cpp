@@ -20,6 +20,7 @@
 #include "dialogs/GUI_SubWallSettingManager.h"
 #include "foundation/LogBase.h"
 #include "geometry/PlaneClassification.h"
+#include "layout/DimItem.h"
 #include "model/CollisionManager3.h"
 #include "model/CollisionObjectContainer3.h"
 #include "model/ControlPoint2D.h"
@@ -27,6 +28,8 @@
 #include "recognition/SearchResult.h"
 #include "render/GUIElement.h"
 #include "render/RenderPackage.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
 #include "slab/Plate.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_PopupMenu.h"
@@ -383,7 +386,20 @@ void GUI_Main::commitCandidates()
 {
     SelectionSet copy = boxCandidates;
     clearHighlightedObjects();
-    selectCandidates(copy, false, nullptr, true, true);
+    // A click that picks only dimension labels picks them to be dragged or typed into, and the
+    // edit ends that pick again (releaseFinishedLabelEdit): it is no step of its own for undo,
+    // which would otherwise take back the picks between two typed edits one by one.
+    const bool dimensionLabelsOnly =
+        !copy.labels.empty() && copy.objects.empty() && copy.rebarParts.empty() && copy.trussParts.empty() &&
+        copy.outlineLines.empty() && std::all_of(copy.labels.begin(), copy.labels.end(), [](const auto& batch) {
+            if (!batch)
+                return false;
+            const auto elements = batch->snapshot();
+            return !elements.empty() && std::all_of(elements.begin(), elements.end(), [](const auto& e) {
+                return dynamic_cast<const DimItem*>(e->valueSource) != nullptr;
+            });
+        });
+    selectCandidates(copy, false, nullptr, true, !dimensionLabelsOnly);
 }
 
 void GUI_Main::mouseReleased(const SDL_Event& event)

@@ -440,6 +440,25 @@ void GUI_Main::clearSelection(UndoBase** undoSlot, bool notify, bool record)
         setSelection(SelectionSet(), undoSlot, notify, record);
 }
 
+void GUI_Main::releaseFinishedLabelEdit()
+{
+    const std::shared_ptr<GUIElement> focused = selection.focusedElement;
+    if (!focused || focused->editing)
+        return;
+    selection.focusedElement = nullptr;
+    const std::shared_ptr<TextBatch> batch = batchOf(focused);
+    if (batch && containsPtr(selection.labels, batch.get())) {
+        SelectionSet next;
+        assignContent(next, selection);
+        std::erase_if(next.labels, [&](const std::shared_ptr<TextBatch>& b) { return b == batch; });
+        setSelection(next, nullptr, true, false);
+    }
+    // The hover mark of the edited label (or of the label that replaced it when its owner rebuilt
+    // its dimensions) would draw the batch as selected until the pointer moves.
+    if (selection.hoveredElement == focused || (batch && batchOf(selection.hoveredElement) == batch))
+        clearHover();
+}
+
 // ---- hover -------------------------------------------------------------------------------------
 
 void GUI_Main::clearHover()

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <set>
@@ -454,6 +456,87 @@ TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScales
                 EXPECT_NE(line.rfind("past", 0), 0u) << line;
         }
     }
+}
+
+// The wall sheets' front views as a draughtsman looks for a wall's length on them
+// (tests/support/wall_front_lengths.py, ezdxf): each front view dimensions the length of the walls
+// named on its sheet as one dimension outside its chains, a wall with an opening (its segments
+// chained along one side) and one without (its ends short of the bars' reach) alike.
+TEST_F(SampleExports, WallFrontViewsReadTheirWallsLength)
+{
+    std::map<std::string, long> lengths;  // wall name -> its length in millimetres
+    std::set<std::string> opened;         // walls with an opening
+    const std::function<void(const BaseObject&)> collect = [&](const BaseObject& o) {
+        for (const auto& c : o.getChildren()) {
+            if (!c || c->isRemoved())
+                continue;
+            if (auto wall = std::dynamic_pointer_cast<Wall_prefab3D>(c)) {
+                const std::string name = makeQualifiedName(*wall, false);
+                lengths[name] = std::lround(double(wall->size.x) * 1000.0);
+                for (const auto& segment : wall->segments)
+                    if (segment && segment->hasOpening())
+                        opened.insert(name);
+            } else {
+                collect(*c);
+            }
+        }
+    };
+    for (const auto& floor : building().floors)
+        if (floor)
+            collect(*floor);
+    ASSERT_FALSE(opened.empty());
+    ASSERT_GT(lengths.size(), opened.size());
+
+    const fs::path folder = out / "墙";
+    ASSERT_EQ(exportMemberDrawings(building(), options(3, folder)), 0) << consoleText();
+    settle();
+    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/support/wall_front_lengths.py";
+    std::set<std::string> seen;
+    for (const fs::path& file : filesIn(folder, ".dxf")) {
+        if (file.filename().string().find("F.dxf") == std::string::npos)
+            continue;
+        SCOPED_TRACE(file.filename().string());
+        std::string raw;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), script, file.string()}, &raw), 0) << raw;
+        size_t views = 0;
+        std::istringstream lines(raw);
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> f;
+            for (size_t at = 0;;) {
+                const size_t tab = line.find('\t', at);
+                f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+                if (tab == std::string::npos)
+                    break;
+                at = tab + 1;
+            }
+            ASSERT_EQ(f.size(), 4u) << line;
+            ++views;
+            std::vector<double> shown;
+            if (f[3] != "none")
+                for (size_t at = 0; at <= f[3].size();) {
+                    const size_t comma = std::min(f[3].find(',', at), f[3].size());
+                    shown.push_back(std::stod(f[3].substr(at, comma - at)));
+                    at = comma + 1;
+                }
+            std::istringstream names(f[2]);
+            size_t known = 0;
+            for (std::string name; names >> name;) {
+                const auto wall = lengths.find(name);
+                if (wall == lengths.end())
+                    continue;
+                ++known;
+                seen.insert(name);
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                        [&](double v) { return std::abs(v - double(wall->second)) < 0.5; }))
+                    << name << (opened.count(name) ? " (with an opening)" : "") << " is " << wall->second
+                    << " long; its front view reads " << f[3];
+            }
+            EXPECT_GT(known, 0u) << "no wall of the sample named on the sheet: " << line;
+        }
+        EXPECT_GT(views, 0u) << raw.substr(0, 2000);
+    }
+    for (const auto& [name, mm] : lengths)
+        EXPECT_TRUE(seen.count(name)) << name << " has no front view";
 }
 
 // The BOM overviews of every member kind and the plans, read by the same check for texts printed

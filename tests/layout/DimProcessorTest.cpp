@@ -2,8 +2,10 @@
 // DXF document and to scene dimensions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "../dxf/RecordingDocument.h"
 #include "dxfrw/DRW_Entities.h"
@@ -487,6 +489,94 @@ TEST(DimProcessorCallableForms, ARepeatedRowKeepsItsDraggablePositions)
     EXPECT_EQ(draggable, 2);
     for (const auto& it : out[0].items)
         EXPECT_EQ(it->extensionOrigin, out[0].position);
+}
+
+// A sheet's bottom side (options 0x17: both kinds of ends in the first row, a second row with the
+// member's ends and the frame's): the second row reads the member's length as one dimension,
+// flanked by the frame's overhang where the frame reaches past the member, and whole where the
+// frame (the bars' reach) ends inside it; the first row chains the frame's ends either way.
+TEST(DimProcessorTest, TheSecondRowReadsTheMembersLength)
+{
+    struct Case {
+        const char* name;
+        float frameLo, frameHi;
+        std::vector<float> second;  // coordinates of the second row
+    };
+    const Case cases[] = {
+        {"frame beyond the member", -0.2944f, 5.6944f, {-0.2944f, 0, 5.4f, 5.6944f}},
+        {"frame inside the member", 0.004f, 5.396f, {0, 5.4f}},
+        {"frame on the member", 0, 5.4f, {0, 5.4f}},
+        {"frame beyond at one end only", -0.05f, 5.35f, {-0.05f, 0, 5.4f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DimProcessor p;
+        p.frameExtent = {c.frameLo, 3, c.frameHi, 0};
+        p.memberExtent = {0, 3, 5.4f, 0};
+        p.sideOptions[0] = 0x17;
+        for (const float x : {1.2f, 2.7f})
+            p.addOuterDim(0, {x, 0}, {x, 1}, 0, 4, 0);
+        std::vector<Row> out;
+        p.buildOuterRows(0, 0, out);
+        ASSERT_EQ(out.size(), 2u);
+        std::vector<float> first, second;
+        for (const auto& it : out[0].items)
+            first.push_back(it->coordinate);
+        for (const auto& it : out[1].items)
+            second.push_back(it->coordinate);
+        ASSERT_EQ(second.size(), c.second.size());
+        for (size_t i = 0; i < second.size(); ++i)
+            EXPECT_NEAR(second[i], c.second[i], 1e-5f) << i;
+        EXPECT_NEAR(first.front(), std::min(c.frameLo, 0.0f), 1e-5f);
+        EXPECT_NEAR(first.back(), std::max(c.frameHi, 5.4f), 1e-5f);
+        EXPECT_EQ(std::count_if(first.begin(), first.end(), [&](float x) { return std::fabs(x - c.frameLo) < 1e-5f; }), 1);
+    }
+}
+
+TEST(DimProcessorCallableForms, AnOverallRowStaysBesideAChainOfOtherPositions)
+{
+    // The two ends of a member asked for a row of their own (0x10 with 0x20) on the top side
+    // (options 0x13); other positions (truss bars) chain in the first row. Whether the ends lie
+    // on the frame's sides or inside them, the side keeps one row reading the overall length
+    // outside the chain; without other positions the chain is that row.
+    struct Case {
+        const char* name;
+        float overhang;            // frame beyond the member at each end
+        std::vector<float> chain;  // first-row positions
+        size_t rows;
+    };
+    const Case cases[] = {
+        {"frame on the member's ends, a chain", 0.0f, {0.029f, 0.729f, 0.9f, 4.5f, 4.671f, 5.371f}, 2},
+        {"frame beyond the member's ends, a chain", 0.2f, {0.029f, 0.729f, 4.671f, 5.371f}, 2},
+        {"frame on the member's ends, no chain", 0.0f, {}, 1},
+    };
+    const float L = 5.4f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DimProcessor p;
+        p.frameExtent = {-c.overhang, 3, L + c.overhang, 0};
+        p.memberExtent = {0, 3, L, 0};
+        p.sideOptions[1] = 0x13;
+        auto call = [](float, const Vector3&, EventSponor*) {};
+        p.addOuterDimCallable(call, 1, {0, 0}, {0, 3}, 0, 52);
+        p.addOuterDimCallable(call, 1, {L, 0}, {L, 3}, 0, 52);
+        for (const float x : c.chain)
+            p.addOuterDim(1, {x, 3}, {x, 2.99f}, 0, 4, 0);
+        std::vector<Row> out;
+        p.buildOuterRows(1, 0, out);
+        ASSERT_EQ(out.size(), c.rows);
+        // The outermost row holds the member's length as one segment.
+        const Row& outer = out.back();
+        bool overall = false;
+        for (size_t i = 1; i < outer.items.size(); ++i)
+            overall = overall || (std::fabs(outer.items[i - 1]->coordinate) < 1e-5f &&
+                                  std::fabs(outer.items[i]->coordinate - L) < 1e-5f);
+        EXPECT_TRUE(overall);
+        for (const Row& r : out)
+            EXPECT_GE(std::fabs(outer.line()), std::fabs(r.line()) - 1e-6f);
+        if (c.rows == 2)
+            EXPECT_GT(out[0].items.size(), 3u);  // the chain stays whole in the first row
+    }
 }
 
 }  // namespace

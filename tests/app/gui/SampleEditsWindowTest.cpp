@@ -5,8 +5,10 @@
 // saying at each opening what the next double click opens; "板" → "洞口属性" taking a hole
 // clicked on a slab not opened; a region's panel dimensions brought close by the wheel, the
 // panel width saying it takes no edit and a panel length dragged; a wall opened in the front and
-// the right view, a fixed dimension of it saying which take an edit, and "+300" typed into its
-// opening's width. Screenshots sample_edits_*.png lie in the working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+// the right view, a fixed dimension of it saying which take an edit, its opening's width picked
+// by a click and let go by Esc, and "+300" typed into that width, which ends the label's pick, so
+// that the next Esc leaves the wall. Screenshots sample_edits_*.png lie in the working folder.
+// Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
@@ -360,7 +362,31 @@ protected:
         EXPECT_TRUE(opened(wall.get())) << describe();
         EXPECT_EQ(segmentLengths(), before);
 
-        // The width: typed "+300" widens the segment in one undo step.
+        // A label picked by a click is drawn as selected; the first Esc clears it and its mark
+        // and keeps the wall opened, as the opening hint says.
+        EXPECT_TRUE(consoleHas("回车修改墙，Esc 返回（有选中时第一次 Esc 取消选择）")) << describe();
+        dim = widthDimension();
+        ASSERT_NE(dim, nullptr);
+        const std::shared_ptr<TextBatch> labels = wall->dimBatchA->labels;
+        ASSERT_NE(labels, nullptr);
+        const auto labelPicked = [&] {
+            return std::any_of(main->selection.labels.begin(), main->selection.labels.end(),
+                               [&](const auto& b) { return b == labels; });
+        };
+        ASSERT_TRUE(pointTo(labelCentre(*dim->label)));
+        ASSERT_TRUE(framesUntil([&] { return main->selection.hoveredElement == dim->label; }, kInputMs)) << describe();
+        apptest::xdotool({"click", "1"});
+        ASSERT_TRUE(framesUntil([&] { return labelPicked() && labels->marked; }, kInputMs)) << describe();
+        pressKeys("Escape");
+        EXPECT_TRUE(framesUntil([&] { return GUI_Main::isSelectionEmpty(main->selection) && !labels->marked; },
+                                kInputMs))
+            << describe();
+        frames(10);
+        EXPECT_TRUE(opened(wall.get())) << describe();
+
+        // The width: typed "+300" widens the segment in one undo step; the Return ends the pick
+        // that started the edit, so the label is no longer drawn as selected and nothing stays
+        // selected.
         dim = widthDimension();
         ASSERT_NE(dim, nullptr);
         UndoStack& undo = UndoStack::getSingleton();
@@ -369,20 +395,18 @@ protected:
         ASSERT_TRUE(replaceText(*dim->label, "+300")) << dim->label->text.asUTF8();
         ASSERT_TRUE(framesUntil([&] { return segmentLengths()[segment] == before[segment] + 300; }, kInputMs))
             << segmentLengths()[segment] << " from " << before[segment] << "; " << describe();
+        EXPECT_TRUE(framesUntil([&] { return GUI_Main::isSelectionEmpty(main->selection) && !labels->marked; },
+                                kInputMs))
+            << "the edited label stays picked: " << (labelPicked() ? "selected" : "not selected") << ", "
+            << (labels->marked ? "marked" : "not marked") << "; " << describe();
         EXPECT_EQ(undo.activeRecords().size(), records + 1);
         shoot("sample_edits_wall_widened.png");
         pressKeys("ctrl+z");
         EXPECT_TRUE(framesUntil([&] { return segmentLengths() == before; }, kInputMs)) << describe();
 
-        // Esc, as the opening hint says: the edited dimension stays selected, so the first Esc
-        // clears the selection and keeps the wall opened, the next leaves the wall.
-        EXPECT_TRUE(consoleHas("回车修改墙，Esc 返回（有选中时第一次 Esc 取消选择）")) << describe();
+        // With nothing selected the first Esc leaves the wall.
         frames(10);
-        ASSERT_FALSE(GUI_Main::isSelectionEmpty(main->selection)) << describe();
-        pressKeys("Escape");
-        EXPECT_TRUE(framesUntil([&] { return GUI_Main::isSelectionEmpty(main->selection); }, kInputMs)) << describe();
-        EXPECT_TRUE(opened(wall.get())) << describe();
-        frames(10);
+        ASSERT_TRUE(GUI_Main::isSelectionEmpty(main->selection)) << describe();
         pressKeys("Escape");
         EXPECT_TRUE(framesUntil([&] { return main->isolationStack.empty(); }, kInputMs)) << describe();
     }
@@ -606,9 +630,11 @@ TEST_F(SampleEditsWindow, ARegionsPanelDimensionsAreReachedAndDragged)
 // turned to that face): a double click on the nearest wall with an opening facing the view
 // opens it, the console saying how its dimensions are edited; the wheel brings its labels close;
 // a double click on a dimension that takes no edit says which do and keeps the wall opened; a
-// double click on the opening's width starts the edit there, "+300" and Return widen that
-// segment by 300 mm in one undo step, and Ctrl+Z takes it back. The wall running front to back
-// is seen edge on in the front view, where its dimensions cannot be reached.
+// click on the opening's width picks its label, drawn as selected, and the first Esc only clears
+// that; a double click on it starts the edit there, "+300" and Return widen that segment by
+// 300 mm in one undo step and leave nothing picked, Ctrl+Z takes it back, and one Esc leaves the
+// wall. The wall running front to back is seen edge on in the front view, where its dimensions
+// cannot be reached.
 TEST_F(SampleEditsWindow, AWallsSegmentDimensionTakesATypedChangeOnItsFrontFace)
 {
     ASSERT_NO_FATAL_FAILURE(openSample());

@@ -5,6 +5,11 @@
 #include "WallEditWalls.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/WallBuildInProperty.h"
@@ -20,6 +25,7 @@
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallPartBarSlots.h"
 #include "wallpart/subwall_base.h"
+#include "wallpart/subwall_flatHoopSetting.h"
 #include "wallpart/subwall_mainSetting.h"
 #include "wallpart/subwall_outside.h"
 
@@ -418,4 +424,54 @@ TEST_F(WallDimensionStep, TypingALengthLengthensTheWallAndUndoes)
     for (const auto& item : wall->dimBatchA->items())
         found = found || (std::fabs(item->length() - 6.0f) < 1e-4f && item->label && item->label->enabled);
     EXPECT_TRUE(found);
+}
+
+// The length chains of a wall's face: the opening's segments along one side and, outside the
+// chain of the other side (the truss bars of a truss wall), one dimension of the whole length,
+// also where the body's bars end at the wall's ends (the frame of the rows on the wall's ends).
+TEST_F(WallDimensionStep, EveryWallFaceHasItsOverallLengthBesideItsChains)
+{
+    struct Case {
+        const char* name;
+        int32_t prefabType;
+        bool opening;
+        float overhang;  // of the body's hoops past the wall's ends
+    };
+    const Case cases[] = {
+        {"plain wall with a window", 0, true, 0.2f},
+        {"truss wall with a window", 3, true, 0.2f},
+        {"truss wall with a window, bars within its ends", 3, true, 0.0f},
+        {"truss wall without opening, bars within its ends", 3, false, 0.0f},
+        {"plain wall with a window, bars within its ends", 0, true, 0.0f},
+        {"plain wall without opening", 0, false, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto wall = makeObject<Wall_prefab3D>();
+        wall->size = {6, 2.9f, 0.2f};
+        wall->mainSetting->wallPrefabType = c.prefabType;
+        if (c.opening)
+            wall->addOpening(wall->clampOpening({2, 2, 3, 0.9f, 0}, -1));
+        wall->layoutSegments(true);
+        wall->regenerate();
+        subwall_flatHoopSetting& bars = wall->bodyBarSettings();
+        const std::pair<float, float> kept{bars.hoopOutExtend_left, bars.hoopOutExtend_right};
+        bars.hoopOutExtend_left = bars.hoopOutExtend_right = c.overhang;
+        wall->labelDirty = 0;
+        wall->regenFlags[0] = 1;
+        wall->updateDimensionItems();
+        std::tie(bars.hoopOutExtend_left, bars.hoopOutExtend_right) = kept;
+        ASSERT_NE(wall->dimBatchA, nullptr);
+        std::vector<long> along;
+        for (const auto& item : wall->dimBatchA->items())
+            if (!item->alongZ)
+                along.push_back(std::lround(double(item->length()) * 1000.0));
+        std::string shown;
+        for (const long mm : along)
+            shown += " " + std::to_string(mm);
+        EXPECT_EQ(std::count(along.begin(), along.end(), 6000L), 1) << shown;
+        if (c.opening)
+            for (const long mm : {2000L, 1000L, 3000L})
+                EXPECT_TRUE(std::count(along.begin(), along.end(), mm) > 0) << mm << ":" << shown;
+    }
 }
