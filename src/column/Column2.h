@@ -321,7 +321,8 @@ public:
     // downward from the anchor (drawing units of the open block), each in a block of its own, as
     // the column sheet switches 0 to 2 ask. Reads the records of collectRebarStatistics; changes
     // nothing of the column (drawing/column/ColumnSheetTables.cpp).
-    void drawSheetTables(DXF_IO& document, const VORN::Vector3& anchor);
+    // charHeight above 0: every table text at that height, the tables widened to hold them.
+    void drawSheetTables(DXF_IO& document, const VORN::Vector3& anchor, float charHeight = 0.0f);
     // The building file's embedded-part entries (codes 301 to 305) in the order of the part
     // table; reads the column only (drawing/column/ColumnWorkbookRows.cpp).
     std::vector<EmbeddedPartEntry> listEmbeddedParts() const;

@@ -372,4 +372,54 @@ void fitInsertedBlock(DXF_IO& document, DRW_Insert* insert, const dx_ifaceBlock*
     insert->basePoint.y += dy;
 }
 
+LayoutRect sheetTableRoom(const LayoutSet_Base& layout, int tableArea, float marginUnit)
+{
+    const LayoutRect area = layout.getDrawArea(tableArea).rect;
+    const LayoutRect& frame = layout.sheetRect;
+    const float gap = 2.0f * (marginUnit > 0.0f && std::isfinite(marginUnit) ? marginUnit : 0.0025f) * layout.scale;
+    LayoutRect room = area;
+    // The built-in template: inner border from (25, 10) to (584, 410) mm of its 594 by 420, the
+    // title block from 519 mm across.
+    if (layout.frameName.rfind("default", 0) == 0) {
+        const float s = (layout.frameName == "default_A3"   ? 0.7071f
+                         : layout.frameName == "default_A1" ? 1.4142857f
+                                                            : 1.0f) *
+                        layout.scale * 0.001f;
+        room = LayoutRect(frame.left + 25.0f * s, frame.bottom + 410.0f * s, frame.left + 519.0f * s - gap,
+                          frame.bottom + 10.0f * s + gap);
+    } else {
+        room = LayoutRect(frame.left, frame.top, frame.right, frame.bottom);
+    }
+    const auto overlaps = [](float a0, float a1, float b0, float b1) { return a0 < b1 && b0 < a1; };
+    // First the areas beside the table area bound the band's sides, then those over and under
+    // the band its top and bottom.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < int(layout.drawAreas.size()); ++i) {
+            const LayoutRect r = layout.drawAreas[size_t(i)].rect;
+            if (i == tableArea || !(r.right > r.left) || !(r.top > r.bottom))
+                continue;
+            if (pass == 0 && overlaps(r.bottom, r.top, area.bottom, area.top)) {
+                if (r.right <= area.left)
+                    room.left = std::max(room.left, r.right + gap);
+                else if (r.left >= area.right)
+                    room.right = std::min(room.right, r.left - gap);
+            } else if (pass == 1 && overlaps(r.left, r.right, room.left, room.right)) {
+                if (r.bottom >= area.top)
+                    room.top = std::min(room.top, r.bottom - gap);
+                else if (r.top <= area.bottom)
+                    room.bottom = std::max(room.bottom, r.top + gap);
+            }
+        }
+    room.left = std::min(room.left, area.left);
+    room.right = std::max(room.right, area.right);
+    room.top = std::max(room.top, area.top);
+    room.bottom = std::min(room.bottom, area.bottom);
+    return room;
+}
+
+float faceMarkScale(float sheetScale)
+{
+    return sheetScale > 0.0f && sheetScale < 1e6f ? std::max(0.75f, 1.85f * sheetScale / 60.0f) : 0.75f;
+}
+
 }  // namespace zel

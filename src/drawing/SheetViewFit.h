@@ -79,4 +79,15 @@ void drawViewAtStandardScale(DXF_IO& document, const LayoutRect& area, const VOR
 void fitInsertedBlock(DXF_IO& document, DRW_Insert* insert, const dx_ifaceBlock* block, const LayoutRect& area,
                       const LayoutRect& inner, const VORN::Vector3& origin);
 
+// Where a table block may spread when it does not fit its area (sheet metres from the sheet's
+// origin, as the areas): the free band around the table area, from the nearest area on its left
+// or right to the title block of the built-in frames, from under the nearest area above it to
+// over the nearest one below it, or to the inner border. Never smaller than the table area.
+// marginUnit is the table text height (metres), the gaps kept to the neighbours two of it.
+LayoutRect sheetTableRoom(const LayoutSet_Base& layout, int tableArea, float marginUnit);
+
+// The insert scale of the face marks ("mian_c_*", "mian_m_*", their letters 60 high) on a sheet of
+// 1:sheetScale: 0.75, larger where that would print the letter under 1.85 mm.
+float faceMarkScale(float sheetScale);
+
 }  // namespace zel

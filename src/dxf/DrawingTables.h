@@ -2,7 +2,10 @@
 // cells drawn directly, and a bar sketch filling a table cell.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dxf/RebarSketch.h"
@@ -18,6 +21,38 @@ struct DxfTable;
 // units: empty places filled, texts as MTEXT boxes of their cells (character height 60), content
 // cells moved into their cells, then every border once, collinear pieces merged, on "PC-表格线".
 void writeDxfTable(DxfTable& table, DXF_IO& document);
+
+// The smallest cell (width, height) in which writeDxfTable prints text at the given character
+// height without lowering it: its widest line with a twentieth of the cell to spare on each side,
+// and its lines one above the other as they print (5/3 of the height apart).
+std::pair<float, float> cellSizeForText(std::string_view text, float charHeight);
+
+// Every text cell of the table at the character height, its column widened and, with rows set,
+// the row of a cell one row high heightened until the text prints at that height (the writer
+// would lower the height of a text too large for its cell). Cells spanning columns (titles) are
+// left to the columns under them. With widestColumn above 0, a text that would widen its column
+// past that is broken into lines instead.
+void fitDxfTableToTexts(DxfTable& table, float charHeight, bool rows, float widestColumn = 0.0f);
+
+// A bar sketch drawn through draw (top-left corner, width and height in metres; returns the
+// height the sketch takes, metres) into a block of its own, k times smaller, inserted k times
+// larger with its top-left corner at topLeft (drawing units): the same sketch, its labels k
+// times higher. Returns the row height it needs (drawing units): what the sketch drew with
+// margin above and below, never more than the height the drawer gives; the sketch is moved to
+// stand in the middle of that height.
+float drawEnlargedSketch(DXF_IO& document, const VORN::Vector3& topLeft, float width, float height, float k,
+                         float margin, std::string_view layer,
+                         const std::function<float(const VORN::Vector3& topLeft, float width, float height)>& draw);
+
+// Breaks every text cell's text into lines ("\\P") where, on one line, writeDxfTable would have to
+// print it lower than minHeight to keep it inside its cell (spans counted): first before an opening
+// bracket and after a slash, comma, colon or blank, then between characters where a piece is still
+// too wide. Texts that fit stay as they are. A wrapped text's height is lowered (to minHeight at
+// least) so that its lines, as readers space them, stand inside the cell's rows; where they still
+// do not, growRows makes the cell's last row as high as they need (rows must be set before).
+void wrapTableTexts(DxfTable& table, float minHeight, bool growRows = false);
+// The same for one text in a cell width wide.
+std::string wrapCellText(std::string_view text, float minHeight, float cellWidth);
 
 // One cell in sheet metres (top-left corner, size): borders by bit (1 top, 2 right, 4 bottom,
 // 8 left) and a centred text, or a circled label block when asLabel is set.

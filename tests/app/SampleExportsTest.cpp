@@ -381,10 +381,51 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
     EXPECT_TRUE(reading.missing({"2750", "1700"}).empty()) << reading.raw.substr(0, 3000);
 }
 
+// The tables and notes of the slab panel and wall sheets, as printed: no text of them under
+// 1.8 mm on paper (the bar schedules, the parameter, count and part tables, the closing note),
+// none printed over another text, nothing past the inner drawing border (tests/support/
+// view_scale_check.py and tests/data/plans/inner_border.py, ezdxf). The tables were once written
+// with texts of 0.8 to 1.75 mm, cells shrinking the texts too wide for them.
+TEST_F(SampleExports, SlabAndWallSheetTablesPrintLegiblyInsideTheBorder)
+{
+    const std::string viewCheck = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
+    const std::string borderCheck = std::string(KVTA_SOURCE_DIR) + "/tests/data/plans/inner_border.py";
+    for (const auto& [memberKind, word] : {std::pair<uint32_t, const char*>{0, "板"}, {3, "墙"}}) {
+        SCOPED_TRACE(word);
+        const fs::path folder = out / word;
+        ASSERT_EQ(exportMemberDrawings(building(), options(memberKind, folder)), 0) << consoleText();
+        settle();
+        std::vector<fs::path> sheets;
+        for (const fs::path& f : filesIn(folder, ".dxf"))
+            if (f.filename().string().find("F.dxf") != std::string::npos)
+                sheets.push_back(f);
+        ASSERT_EQ(sheets.size(), 2u) << listing(filesIn(folder));
+        for (const fs::path& file : sheets) {
+            SCOPED_TRACE(file.filename().string());
+            std::string raw;
+            ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), viewCheck, file.string()}, &raw), 0) << raw;
+            size_t sheetCount = 0;
+            std::istringstream lines(raw);
+            for (std::string line; std::getline(lines, line);) {
+                const std::string key = line.substr(0, line.find('\t'));
+                sheetCount += key == "sheet";
+                EXPECT_TRUE(key != "tablesmall" && key != "textover" && key != "outside" && key != "small") << line;
+            }
+            EXPECT_GT(sheetCount, 0u) << raw.substr(0, 2000);
+            ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), borderCheck, file.string()}, &raw), 0)
+                << raw.substr(0, 2000);
+            std::istringstream border(raw);
+            for (std::string line; std::getline(border, line);)
+                EXPECT_NE(line.rfind("past", 0), 0u) << line;
+        }
+    }
+}
+
 // The beam, column, wall and stair sheets as a draughtsman checks their scales
 // (tests/support/view_scale_check.py, ezdxf; tests/data/plans/inner_border.py): every titled
 // view at the sheet's scale or at a standard one written on the sheet, no text of a view under
-// 1.8 mm on paper (a dimension's number in a shrunk view too), no two views' boxes overlapping,
+// 1.8 mm on paper (a dimension's number in a shrunk view too), nor of the beam, column and stair
+// sheets' tables, notes and marks (their bar sketches' labels too), no two views' boxes overlapping,
 // no text printed over another (chained dimension numbers, labels, title block values, the
 // contents pages), nothing past the inner drawing border, and
 // every dimension of a view reading the same length whether a reader applies its linear factor
@@ -400,7 +441,11 @@ TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScales
         const char* word;
         const char* mustShow;  // a view title every sheet of the kind has, "" for none
         size_t frames;         // frames a sheet: a wall sheet is two halves side by side
-    } kinds[] = {{1, "梁", "1-1剖面", 1}, {2, "柱", "柱上键槽", 1}, {3, "墙", "正视配筋图", 2}, {4, "楼梯", "", 1}};
+        bool tablesChecked;    // its tables and notes print no text under 1.8 mm either
+    } kinds[] = {{1, "梁", "1-1剖面", 1, true},
+                 {2, "柱", "柱上键槽", 1, true},
+                 {3, "墙", "正视配筋图", 2, false},
+                 {4, "楼梯", "", 1, true}};
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.word);
         const fs::path folder = out / kind.word;
@@ -436,6 +481,8 @@ TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScales
                     EXPECT_EQ(f[5], "1") << "scale not written: " << line;
                     shown += f[2] == kind.mustShow;
                 } else if (f[0] == "small" || f[0] == "overlap" || f[0] == "outside" || f[0] == "textover") {
+                    ADD_FAILURE() << line;
+                } else if (f[0] == "tablesmall" && kind.tablesChecked) {
                     ADD_FAILURE() << line;
                 } else if (f[0] == "dim") {
                     ASSERT_EQ(f.size(), 6u) << line;

@@ -217,6 +217,137 @@ TEST(SheetTableFit, EveryCellTextPrintsInsideItsCell)
     EXPECT_EQ(check.overrunCells, std::vector<std::string>{});
 }
 
+// Cells fitted to their texts at a character height: the texts that a cell of its first size
+// would print lowered keep the height (their column widened, their row heightened for lines
+// spaced as they print), and a text that would widen its column past the widest allowed is broken
+// into lines instead, every character kept; nothing runs over a border.
+TEST(SheetTableFit, FittedCellsKeepTheirTextsAtTheHeight)
+{
+    const struct {
+        const char* text;
+        float width, height;
+    } cases[] = {
+        {"面积(平方米)", 450, 180},
+        {"3000 X 1200", 540, 180},
+        {"钢筋\\P直径\\P长度", 600, 120},
+        {"内径20，高度211，锚固长度（上）28，锚固长度（下）160", 900, 180},
+    };
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "fitted.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    float y = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DxfTable t;
+        t.addColumnWidth(c.width);
+        t.addRowHeight(c.height);
+        DxfTable::makeCell(t.cells, DxfCell(c.text, 0, 0, 1, 1, 5, 0, 20));
+        t.setPosition(Vector3(0, y, 0));
+        y -= 2000;
+        fitDxfTableToTexts(t, 74.0f, true, 1300.0f);
+        EXPECT_LE(t.columnWidths[0], 1300.0f);
+        std::string joined = t.cells.front()->text;
+        for (size_t at; (at = joined.find("\\P")) != std::string::npos;)
+            joined.erase(at, 2);
+        std::string plain = c.text;
+        for (size_t at; (at = plain.find("\\P")) != std::string::npos;)
+            plain.erase(at, 2);
+        EXPECT_EQ(joined, plain);
+        const size_t before = doc.data->modelSpace->entities.size();
+        writeDxfTable(t, doc);
+        for (size_t i = before; i < doc.data->modelSpace->entities.size(); ++i)
+            if (doc.data->modelSpace->entities[i]->eType == DRW::MTEXT)
+                EXPECT_FLOAT_EQ(static_cast<DRW_MText*>(doc.data->modelSpace->entities[i])->height, 74.0f);
+    }
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    const testsupport::SheetCheck check = testsupport::checkSheet(path);
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    EXPECT_EQ(check.overrunCells, std::vector<std::string>{});
+}
+
+// Texts a cell would have to print smaller than a least height are broken into lines: before a
+// bracket, after a slash, comma or colon, between characters only where a piece is still too
+// wide, the lines evened out; every character kept, each line inside its cell at that height.
+TEST(SheetTableFit, TextsTooWideAtTheLeastHeightTakeMoreLines)
+{
+    struct Case {
+        const char* text;
+        float width, least;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"合计", 450, 46.875f, "合计"},
+        {"钢筋编号", 325, 46.875f, "钢筋\\P编号"},               // not "钢筋编\P号"
+        {"混凝土体积(m3)", 460, 46.875f, "混凝土体积\\P(m3)"},   // the bracket starts a line
+        {"边缘构件/砼墙套筒纵筋", 750, 58, "边缘构件/\\P砼墙套筒纵筋"},
+        {"M14, L=150", 1200, 58, "M14, L=150"},
+        {"外径:50mm,总高度150mm", 1200, 58, "外径:50mm,\\P总高度150mm"},
+        {"钢筋\\P直径(mm)", 325, 46.875f, "钢筋\\P直径\\P(mm)"},   // its own lines kept, each fitted
+    };
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "wrapped.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    float y = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string wrapped = wrapCellText(c.text, c.least, c.width);
+        EXPECT_EQ(wrapped, c.wrapped);
+        std::string joined = wrapped, original = c.text;
+        for (std::string* s : {&joined, &original})
+            for (size_t at; (at = s->find("\\P")) != std::string::npos;)
+                s->erase(at, 2);
+        EXPECT_EQ(joined, original);
+        // Through a table: the lines' height at least the least one, printed inside the cell.
+        DxfTable t;
+        t.addColumnWidth(c.width);
+        t.addRowHeight(300);
+        DxfTable::makeCell(t.cells, DxfCell(c.text, 0, 0, 1, 1, 5, 0, 20));
+        t.setPosition(Vector3(0, y, 0));
+        y -= 1000;
+        wrapTableTexts(t, c.least);
+        EXPECT_EQ(t.cells.front()->text, c.wrapped);
+        const size_t before = doc.data->modelSpace->entities.size();
+        writeDxfTable(t, doc);
+        for (size_t i = before; i < doc.data->modelSpace->entities.size(); ++i)
+            if (doc.data->modelSpace->entities[i]->eType == DRW::MTEXT)
+                EXPECT_GE(static_cast<DRW_MText*>(doc.data->modelSpace->entities[i])->height, c.least);
+    }
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    const testsupport::SheetCheck check = testsupport::checkSheet(path);
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    EXPECT_EQ(check.overrunCells, std::vector<std::string>{});
+}
+
+// A sketch drawn enlarged into a cell: drawn k times smaller into a block inserted k times
+// larger, the row as high as what it drew plus a margin above and below, however high the drawer
+// says it is, and what it drew standing in the middle of that row.
+TEST_F(SheetDoc, EnlargedSketchesTakeTheRowTheirDrawingNeeds)
+{
+    float asked = 0;
+    const Vector3 topLeft(500, -300, 0);
+    const float row = drawEnlargedSketch(doc, topLeft, 720, 180, 1.5f, 30, "PC-表格线",
+                                         [&](const Vector3& corner, float width, float height) {
+                                             asked = width;
+                                             EXPECT_FLOAT_EQ(height, 0.18f / 1.5f);
+                                             // A drawing 20 high near the bottom of a cell it calls
+                                             // 1.5 high.
+                                             doc.addLine(Vector3(corner.x, -140, 0), Vector3(100, -160, 0),
+                                                         "PC-表格线", "BYLAYER", 256);
+                                             return 1.5f;
+                                         });
+    EXPECT_FLOAT_EQ(asked, 0.72f / 1.5f);
+    EXPECT_NEAR(row, 20 * 1.5 + 2 * 30, 0.5);
+    std::vector<DRW_Insert*> inserts = modelOf<DRW_Insert>(DRW::INSERT);
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_DOUBLE_EQ(inserts[0]->xscale, 1.5);
+    EXPECT_DOUBLE_EQ(inserts[0]->yscale, 1.5);
+    // The drawing's middle (-150 in the block) at half the row under the top.
+    EXPECT_NEAR(inserts[0]->basePoint.y + -150 * 1.5, topLeft.y - row / 2, 0.5);
+    EXPECT_DOUBLE_EQ(inserts[0]->basePoint.x, topLeft.x);
+}
+
 TEST_F(SheetDoc, EmptyTableWritesTheGridAndTopLeftTextsKeepTheirMargin)
 {
     DxfTable empty;

@@ -8,6 +8,7 @@
 
 #include "beam/Beam2.h"
 #include "beam/BeamSheetSnapshot.h"
+#include "drawing/SheetViewFit.h"
 #include "drawing/beam/BeamSheetViews.h"
 #include "dxf/BarViews.h"
 #include "dxf/DXF_IO.h"
@@ -186,11 +187,11 @@ Vector2 drawPlanView(const BeamSheetContext& context, DXF_IO& document, const Ve
     const auto& m = dp.memberExtent;  // min x, max y, max x, min y
     const float ex0 = m[0], ey1 = m[1], ex1 = m[2], ey0 = m[3];
     const float xm = beamFaceMarkX(context, M);
-    insertBeamFaceMark(document, viewPoint, "mian_c_3", ex0, (ey0 + ey1) / 2);
-    insertBeamFaceMark(document, viewPoint, "mian_c_1", ex1, (ey0 + ey1) / 2);
-    insertBeamFaceMark(document, viewPoint, "mian_m_0", xm, ey1);
-    insertBeamFaceMark(document, viewPoint, "mian_m_2", xm, ey0);
-    insertBeamFaceMark(document, viewPoint, "mian_hach_2", (ex0 + ex1) / 2, ey0);
+    insertBeamFaceMark(document, viewPoint, "mian_c_3", ex0, (ey0 + ey1) / 2, faceMarkScale(context.sheetScale));
+    insertBeamFaceMark(document, viewPoint, "mian_c_1", ex1, (ey0 + ey1) / 2, faceMarkScale(context.sheetScale));
+    insertBeamFaceMark(document, viewPoint, "mian_m_0", xm, ey1, faceMarkScale(context.sheetScale));
+    insertBeamFaceMark(document, viewPoint, "mian_m_2", xm, ey0, faceMarkScale(context.sheetScale));
+    insertBeamFaceMark(document, viewPoint, "mian_hach_2", (ex0 + ex1) / 2, ey0, faceMarkScale(context.sheetScale));
 
     drawBeamBuiltInHoles(context, document, M, viewPoint, dp, BeamHoleView::Plan);
     return finishBeamView(dp, document, viewPoint, "俯视图");
@@ -282,10 +283,10 @@ Vector2 drawFrontView(const BeamSheetContext& context, DXF_IO& document, const V
     const auto& m = dp.memberExtent;
     const float ex0 = m[0], ey1 = m[1], ex1 = m[2], ey0 = m[3];
     const float xm = beamFaceMarkX(context, M);
-    insertBeamFaceMark(document, viewPoint, "mian_c_3", ex0, (ey0 + ey1) / 2);
-    insertBeamFaceMark(document, viewPoint, "mian_c_1", ex1, (ey0 + ey1) / 2);
-    insertBeamFaceMark(document, viewPoint, "mian_c_0", xm, ey1);
-    insertBeamFaceMark(document, viewPoint, "mian_m_2", xm, ey0);
+    insertBeamFaceMark(document, viewPoint, "mian_c_3", ex0, (ey0 + ey1) / 2, faceMarkScale(context.sheetScale));
+    insertBeamFaceMark(document, viewPoint, "mian_c_1", ex1, (ey0 + ey1) / 2, faceMarkScale(context.sheetScale));
+    insertBeamFaceMark(document, viewPoint, "mian_c_0", xm, ey1, faceMarkScale(context.sheetScale));
+    insertBeamFaceMark(document, viewPoint, "mian_m_2", xm, ey0, faceMarkScale(context.sheetScale));
 
     // Cut marks: the layer sections drawn on the sheet, then the cross sections.
     const Vector3 origin = viewPoint * 0.001f;

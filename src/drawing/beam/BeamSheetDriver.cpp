@@ -5,6 +5,7 @@
 #include "drawing/beam/BeamSheetDriver.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "beam/Beam2.h"
 #include "beam/BeamSheetSnapshot.h"
@@ -136,11 +137,18 @@ bool drawDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const 
     if (o[0] || o[1] || o[2]) {
         DXF_IO::BlockScope tables =
             document.beginBlock({}, sheetAreaCorner(layout, 8, origin, t), "PC-符号", true);
-        if (DRW_Insert* insert = tables.insert()) {
-            const double s = double(layout.scale) / 40.0 * double(layout.tableTextFactor);
+        const double s = double(layout.scale) / 40.0 * double(layout.tableTextFactor);
+        if (DRW_Insert* insert = tables.insert())
             insert->xscale = insert->yscale = insert->zscale = s;
-        }
-        drawSheetTables(context, document, Vector3::ZERO);
+        // Texts of at least 1.85 mm on paper.
+        const float charHeight =
+            s > 0 && std::isfinite(s) ? std::max(60.0f, float(1.85 * double(layout.scale) / s)) : 60.0f;
+        drawSheetTables(context, document, Vector3::ZERO, charHeight);
+        tables.end();
+        // Tables larger than their area take the free band around it; only what does not fit
+        // even there is scaled down.
+        const LayoutRect room = sheetTableRoom(layout, 8, t);
+        fitInsertedBlock(document, tables.insert(), tables.block(), room, room, origin);
     }
     if (o[3]) {
         const LayoutRect r = layout.drawAreaInnerRect(layout.getDrawArea(9), t);

@@ -181,10 +181,10 @@ float beamFaceMarkX(const BeamSheetContext& context, const Matrix4& view)
     return (view * Vector3(x, 0, 0)).x;
 }
 
-void insertBeamFaceMark(DXF_IO& document, const Vector3& viewPoint, const char* block, float x, float y)
+void insertBeamFaceMark(DXF_IO& document, const Vector3& viewPoint, const char* block, float x, float y, float scale)
 {
     document.addInsert(Vector3(x * 1000.0f + viewPoint.x, y * 1000.0f + viewPoint.y, viewPoint.z), "详细标注", block,
-                       0.75f, 0.0f, Vector3(0, 0, 1));
+                       scale, 0.0f, Vector3(0, 0, 1));
 }
 
 void drawBeamConsolidatePlates(const BeamSheetContext& context, DXF_IO& document, const Matrix4& view,

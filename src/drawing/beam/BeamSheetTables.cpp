@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "drawing/beam/BeamSheetViews.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
+#include "dxf/RebarSketch.h"
 #include "dxfrw/DRW_Entities.h"
 #include "floor/NameLabels.h"
 #include "foundation/DxfTable.h"
@@ -60,17 +62,21 @@ std::string beamElevationText(float top, float storeyHeight, int32_t count)
     return text;
 }
 
-DxfTable buildBeamParameterTable(const BeamSheetContext& context)
+DxfTable buildBeamParameterTable(const BeamSheetContext& context, float charHeight)
 {
     const BeamSheetDrawingData& data = context.data();
     static const float widths[7] = {813.6f, 381.6f, 381.6f, 381.6f, 360.0f, 360.0f, 381.6f};
     static const char* const headings[7] = {"梁编号", "长(mm)", "宽(mm)", "高(mm)", "砼体积\n(m3)", "砼强度",
                                             "总重量(t)"};
+    // At a character height of their own the headings with units take two lines.
+    static const char* const narrowHeadings[7] = {"梁编号", "长\n(mm)", "宽\n(mm)", "高\n(mm)", "砼体积\n(m3)",
+                                                  "砼强度", "总重量\n(t)"};
+    const bool fitted = charHeight > 0.0f && std::isfinite(charHeight);
     DxfTable table;
     beamTableCell(table, "总体参数表", 0, 0, 7);
     table.addRowHeight(216.0f);
     for (int k = 0; k < 7; ++k) {
-        beamTableCell(table, headings[k], k, 1);
+        beamTableCell(table, fitted ? narrowHeadings[k] : headings[k], k, 1);
         table.addColumnWidth(widths[k]);
     }
     table.addRowHeight(216.0f);
@@ -125,21 +131,30 @@ DxfTable buildBeamParameterTable(const BeamSheetContext& context)
         ++row;
         first = end;
     }
+    if (fitted)
+        fitDxfTableToTexts(table, charHeight, true);
     return table;
 }
 
-DxfTable buildBeamBarScheduleTable(const BeamSheetContext& context, DXF_IO* document)
+DxfTable buildBeamBarScheduleTable(const BeamSheetContext& context, DXF_IO* document, float charHeight)
 {
     static const float widths[10] = {144, 108, 180, 720, 450, 270, 270, 270, 324, 324};
     static const char* const headings[10] = {"编号",           "数量",           "规格",
                                              "形状",           "钢筋名称",       "单根长度\n(mm)",
                                              "单根重量\n(kg)", "长度小计\n(mm)", "重量小计\n(kg)",
                                              "钢筋总重\n(kg)"};
+    // At a character height of their own the long headings take more lines, so that their
+    // columns stay narrow.
+    static const char* const narrowHeadings[10] = {"编号",           "数量",           "规格",
+                                                   "形状",           "钢筋\n名称",     "单根\n长度\n(mm)",
+                                                   "单根\n重量\n(kg)", "长度\n小计\n(mm)", "重量\n小计\n(kg)",
+                                                   "钢筋\n总重\n(kg)"};
+    const bool fitted = charHeight > 0.0f && std::isfinite(charHeight);
     DxfTable table;
     beamTableCell(table, "钢筋明细表", 0, 0, 10);
     table.addRowHeight(216.0f);
     for (int k = 0; k < 10; ++k) {
-        beamTableCell(table, headings[k], k, 1);
+        beamTableCell(table, fitted ? narrowHeadings[k] : headings[k], k, 1);
         table.addColumnWidth(widths[k]);
     }
     table.addRowHeight(216.0f);
@@ -154,24 +169,22 @@ DxfTable buildBeamBarScheduleTable(const BeamSheetContext& context, DXF_IO* docu
         return barRecordLessByMarkText(a->mark, b->mark);
     });
     const BeamSketchDrawer sketch = document ? documentSketchDrawer(*document) : BeamSketchDrawer{};
+    // The texts first: with a character height given, the columns are widened to their texts
+    // before the sketches are placed in the shape column.
+    std::vector<std::unique_ptr<RebarData>> bars;
     int row = 2;
     double total = 0;
     for (const BeamRebarTableRow* r : rows) {
         // The sketch and the weight measure the line, which caches in it: a private copy.
-        RebarData bar(nullptr, r->firstBar->kindFlag);
-        bar.copyFrom(*r->firstBar);
-        bar.rebuildPending = false;
+        auto bar = std::make_unique<RebarData>(nullptr, r->firstBar->kindFlag);
+        bar->copyFrom(*r->firstBar);
+        bar->rebuildPending = false;
         const int32_t line = r->lineIndex;
         float length = 0;
-        if (line >= 0 && size_t(line) < bar.shape.lines.size())
-            length = bar.shape.lines[size_t(line)].getLength();
+        if (line >= 0 && size_t(line) < bar->shape.lines.size())
+            length = bar->shape.lines[size_t(line)].getLength();
         const int64_t lengthMm = std::lround(double(length) * 1000.0);
-        const float weight = bar.computeWeight(line);
-        float height = 0.18f;
-        if (sketch) {
-            const Vector3 corner(table.columnLeft(3) * 0.001f, table.rowTop(row) * 0.001f, 0);
-            height = std::max(height, sketch(corner, 0.72f, 0.18f, &bar, line));
-        }
+        const float weight = bar->computeWeight(line);
         beamTableCell(table, r->mark, 0, row);
         beamTableCell(table, std::to_string(r->count), 1, row);
         beamTableCell(table, beamBarSizeText(r->grade, r->radius), 2, row);
@@ -183,17 +196,46 @@ DxfTable buildBeamBarScheduleTable(const BeamSheetContext& context, DXF_IO* docu
         const double subtotal = double(weight) * r->count;
         beamTableCell(table, beamTableDecimals(subtotal, 3), 8, row);
         total += subtotal;
-        table.addRowHeight(height * 1000.0f);
+        bars.push_back(std::move(bar));
         ++row;
     }
     // The total spans the data rows; a schedule without rows has no total cell (a span of 0
     // would make the table invalid).
     if (row > 2)
         DxfTable::makeCell(table.cells, DxfCell(beamTableDecimals(total, 3), 9, 2, 1, row - 2, 5, 0.0f, 20.0f));
+    float textRow = 0.0f, sketchScale = 1.0f;
+    if (fitted) {
+        fitDxfTableToTexts(table, charHeight, false);
+        // The header row as high as its three lines.
+        table.rowHeights[1] = std::max(table.rowHeights[1], cellSizeForText("0\n0\n0", charHeight * 1.01f).second);
+        textRow = cellSizeForText("0", charHeight * 1.01f).second;
+        const float labels = sketchTextHeight.load() * 1000.0f;
+        sketchScale = labels > 0.0f && labels < charHeight ? charHeight / labels : 1.0f;
+    }
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const int r = int(k) + 2;
+        const int32_t line = rows[k]->lineIndex;
+        RebarData* bar = bars[k].get();
+        float height = 0.18f;
+        if (sketch && fitted && document) {
+            // Drawn smaller and inserted larger: its length labels as high as the texts.
+            const float rowHeight = drawEnlargedSketch(
+                *document, Vector3(table.columnLeft(3), table.rowTop(r), 0), table.columnWidths[3], 180.0f,
+                sketchScale, 0.5f * charHeight, "PC-表格线",
+                [&](const Vector3& corner, float w, float h) { return sketch(corner, w, h, bar, line); });
+            table.addRowHeight(std::max(rowHeight, textRow));
+            continue;
+        }
+        if (sketch) {
+            const Vector3 corner(table.columnLeft(3) * 0.001f, table.rowTop(r) * 0.001f, 0);
+            height = std::max(height, sketch(corner, 0.72f, 0.18f, bar, line));
+        }
+        table.addRowHeight(std::max(height * 1000.0f, textRow));
+    }
     return table;
 }
 
-DxfTable buildBeamPartTable(const BeamSheetContext& context, DXF_IO* document)
+DxfTable buildBeamPartTable(const BeamSheetContext& context, DXF_IO* document, float charHeight)
 {
     DxfTable table;
     beamTableCell(table, "预埋件明细表", 0, 0, 6);
@@ -234,10 +276,13 @@ DxfTable buildBeamPartTable(const BeamSheetContext& context, DXF_IO* document)
         table.addRowHeight(180.0f);
         ++row;
     }
+    // A long description is broken into lines rather than widening the table past its area.
+    if (charHeight > 0.0f && std::isfinite(charHeight))
+        fitDxfTableToTexts(table, charHeight, true, 1300.0f);
     return table;
 }
 
-void drawSheetTables(const BeamSheetContext& context, DXF_IO& document, const Vector3& origin)
+void drawSheetTables(const BeamSheetContext& context, DXF_IO& document, const Vector3& origin, float charHeight)
 {
     if (!context.snapshot)
         return;
@@ -250,11 +295,11 @@ void drawSheetTables(const BeamSheetContext& context, DXF_IO& document, const Ve
         y = float(double(y) - (double(table.totalHeight()) + 72.0));
     };
     if (context.sheetOptions[0])
-        group([&] { return buildBeamParameterTable(context); });
+        group([&] { return buildBeamParameterTable(context, charHeight); });
     if (context.sheetOptions[1])
-        group([&] { return buildBeamBarScheduleTable(context, &document); });
+        group([&] { return buildBeamBarScheduleTable(context, &document, charHeight); });
     if (context.sheetOptions[2])
-        group([&] { return buildBeamPartTable(context, &document); });
+        group([&] { return buildBeamPartTable(context, &document, charHeight); });
 }
 
 }  // namespace zel

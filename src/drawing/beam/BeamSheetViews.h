@@ -78,8 +78,10 @@ VORN::Vector2 finishBeamView(DimProcessor& processor, DXF_IO& document, const VO
 
 // Where the face marks along the beam go (view x).
 float beamFaceMarkX(const BeamSheetContext& context, const VORN::Matrix4& view);
-// A face-mark block at a view point (metres) on "详细标注", scale 0.75.
-void insertBeamFaceMark(DXF_IO& document, const VORN::Vector3& viewPoint, const char* block, float x, float y);
+// A face-mark block at a view point (metres) on "详细标注", at the scale given (0.75 unless the
+// sheet's scale asks for larger, faceMarkScale).
+void insertBeamFaceMark(DXF_IO& document, const VORN::Vector3& viewPoint, const char* block, float x, float y,
+                        float scale = 0.75f);
 
 // The consolidation plates in a block of their own, each labelled "M" + (group + 1) above the view.
 void drawBeamConsolidatePlates(const BeamSheetContext& context, DXF_IO& document, const VORN::Matrix4& view,
@@ -170,11 +172,15 @@ std::string beamElevationText(float top, float storeyHeight, int32_t count);
 // The parameter table with the count per floor, the bar schedule (a sketch per row into the
 // document's open block when given; no total cell without rows) and the embedded parts (symbols
 // into the document's open block when given).
-DxfTable buildBeamParameterTable(const BeamSheetContext& context);
-DxfTable buildBeamBarScheduleTable(const BeamSheetContext& context, DXF_IO* document);
-DxfTable buildBeamPartTable(const BeamSheetContext& context, DXF_IO* document);
+// With a character height above 0 every text is written at that height, its column widened to
+// hold it (the long headings on more lines, long part descriptions broken into lines) and the
+// schedule's sketch labels drawn as high (drawEnlargedSketch).
+DxfTable buildBeamParameterTable(const BeamSheetContext& context, float charHeight = 0.0f);
+DxfTable buildBeamBarScheduleTable(const BeamSheetContext& context, DXF_IO* document, float charHeight = 0.0f);
+DxfTable buildBeamPartTable(const BeamSheetContext& context, DXF_IO* document, float charHeight = 0.0f);
 // The enabled tables, each in a block of its own on "PC-表格线" from origin downwards.
-void drawSheetTables(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& origin);
+void drawSheetTables(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& origin,
+                     float charHeight = 0.0f);
 
 // The number of layer-section cut marks a sheet draws: all records, or at most two on a
 // simplified sheet. Cross-section numbers follow them.

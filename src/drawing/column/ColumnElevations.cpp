@@ -14,6 +14,7 @@
 #include "catalogue/PropertyLookups.h"
 #include "column/ColumnFacePoint.h"
 #include "column/ColumnSetting2.h"
+#include "drawing/column/ColumnViewContext.h"
 #include "drawing/column/ColumnViewSteps.h"
 #include "dxf/BarViews.h"
 #include "dxf/DXF_IO.h"
@@ -338,7 +339,7 @@ Vector2 Column2::drawElevationView(DXF_IO& document, const Vector3& anchor, int 
                                 Vector3(hi.x, 0.1f, lo.z + 0.05f), 2, t, drawingTextSize);
     }
     const auto& F = processor.memberExtent;  // left, top, right, bottom
-    document.addInsert(Vector3((F[0] + F[2]) / 2, F[1], 0) * 1000.0f + anchor, "详细标注", "mian_c_0", 0.75f, 0.0f,
+    document.addInsert(Vector3((F[0] + F[2]) / 2, F[1], 0) * 1000.0f + anchor, "详细标注", "mian_c_0", faceMarkScale(drawingScale), 0.0f,
                        Vector3(0, 0, 1));
     return closeColumnView(processor, document, anchor, kElevations[number].caption);
 }

@@ -194,7 +194,7 @@ Vector2 Column2::drawTopView(DXF_IO& document, const Vector3& anchor)
         {"mian_m_2", Vector3((L + Rt) / 2 - 2 * t, B, 0)},
     };
     for (const auto& [name, at] : marks)
-        document.addInsert(at * 1000.0f + anchor, "详细标注", name, 0.75f, 0.0f, Vector3(0, 0, 1));
+        document.addInsert(at * 1000.0f + anchor, "详细标注", name, faceMarkScale(drawingScale), 0.0f, Vector3(0, 0, 1));
 
     // Cuts 3-3 (0.05 inside the back face) and 4-4 (0.05 inside the right face).
     const Vector3 lo = drawingBounds.getMinimum(), hi = drawingBounds.getMaximum();

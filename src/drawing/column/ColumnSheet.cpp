@@ -170,13 +170,24 @@ int Column2::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DXF
         const Vector3 at(float((r + origin.x - w * factor) * 1000.0), float((t + origin.y) * 1000.0),
                          origin.z * 1000.0f);
         DXF_IO::BlockScope block = document.beginBlock({}, at, "PC-符号", true);
+        const double s = double(layout->scale) / 30.0 * factor;
         if (DRW_Insert* insert = block.insert()) {
-            const double s = double(layout->scale) / 30.0 * factor;
             insert->xscale = s;
             insert->yscale = s;
         }
-        drawSheetTables(document, Vector3::ZERO);
+        // Texts of at least 1.85 mm on paper (the tables' 60 at 1:30 and factor 1 are 2 mm).
+        const float charHeight =
+            s > 0 && std::isfinite(s) ? std::max(60.0f, float(1.85 * double(layout->scale) / s)) : 60.0f;
+        drawSheetTables(document, Vector3::ZERO, charHeight);
         block.end();
+        // Tables wider or longer than their area take the free band around it; only what does
+        // not fit even there is scaled down.
+        // The legend's texts run past its area to the right: the tables keep the left edge the
+        // table factor gives them and spread to the right.
+        LayoutRect room = sheetTableRoom(*layout, LayoutSet_Column::Tables,
+                                         manager ? manager->tableTextHeight : kDefaultTableTextHeight);
+        room.left = std::min(layout->getDrawArea(LayoutSet_Column::Tables).rect.left, float(r - w * factor));
+        fitInsertedBlock(document, block.insert(), block.block(), room, room, origin);
     }
 
     static constexpr int kElevationAreas[6] = {LayoutSet_Column::FaceBLower, LayoutSet_Column::FaceBUpper,

@@ -158,20 +158,31 @@ DxfTable buildColumnParameterTable(Column2& column, int* missingFloors)
 
 // ---- Table B --------------------------------------------------------------------------------
 
-DxfTable buildColumnBarScheduleTable(const Column2& column, const ColumnSketchDrawer& drawSketch)
+DxfTable buildColumnBarScheduleTable(const Column2& column, const ColumnSketchDrawer& drawSketch, DXF_IO* document,
+                                     float charHeight)
 {
     static const float widths[10] = {144, 108, 234, 720, 396, 270, 270, 270, 324, 324};
     static const char* const headings[10] = {"编号",     "数量",           "规格",           "形状",
                                              "钢筋名称", "单根长度\n(mm)", "单根重量\n(kg)", "长度小计\n(mm)",
                                              "重量小计\n(kg)", "钢筋总重\n(kg)"};
+    // At a character height of their own the long headings take three lines, so that their
+    // columns stay narrow: the header row holds three lines of 60.
+    static const char* const narrowHeadings[10] = {"编号",           "数量",           "规格",
+                                                   "形状",           "钢筋名称",       "单根\n长度\n(mm)",
+                                                   "单根\n重量\n(kg)", "长度\n小计\n(mm)", "重量\n小计\n(kg)",
+                                                   "钢筋\n总重\n(kg)"};
+    const bool fitted = document && charHeight > 0.0f && std::isfinite(charHeight);
     DxfTable table;
     addSheetCell(table, "钢筋明细表", 0, 0, 10);
     table.addRowHeight(216.0f);
     for (int k = 0; k < 10; ++k) {
-        addSheetCell(table, headings[k], k, 1);
+        addSheetCell(table, fitted ? narrowHeadings[k] : headings[k], k, 1);
         table.addColumnWidth(widths[k]);
     }
     table.addRowHeight(216.0f);
+    // The texts first: with a character height given, the columns are widened to their texts
+    // before the sketches are placed in the shape column.
+    std::vector<const RebarGroupRecord*> records;
     int row = 2;
     double total = 0;
     for (const RebarGroupRecord& record : column.rebarGroupRecords) {
@@ -184,15 +195,6 @@ DxfTable buildColumnBarScheduleTable(const Column2& column, const ColumnSketchDr
         const float length = line ? lineLength(*line) : 0.0f;
         const float radius = line && std::fabs(line->sweepRadius) >= 1e-6f ? line->sweepRadius : bar.radius;
         const float weight = RebarData::computeSteelWeight(radius, length);
-        float height = 0.18f;
-        if (drawSketch) {
-            // The sketch measures the lines, which caches inside them: it gets a private copy so
-            // that sibling export tasks reading the same bar never race.
-            RebarData copy(nullptr, RebarKind::Plain);
-            copy.copyFrom(bar);
-            const VORN::Vector3 corner(table.columnLeft(3) * 0.001f, table.rowTop(row) * 0.001f, 0);
-            height = std::max(height, drawSketch(corner, 0.72f, 0.18f, &copy, record.lineIndex));
-        }
         addSheetCell(table, record.legendCode, 0, row);
         addSheetCell(table, std::to_string(record.count), 1, row);
         addSheetCell(table, beamBarSizeText(record.gradeIndex, bar.radius), 2, row);
@@ -205,12 +207,46 @@ DxfTable buildColumnBarScheduleTable(const Column2& column, const ColumnSketchDr
         const double subtotal = double(weight) * record.count;
         addSheetCell(table, formatDecimals(float(subtotal), 3), 8, row);
         total += subtotal;
-        table.addRowHeight(height * 1000.0f);
+        records.push_back(&record);
         ++row;
     }
     // The total spans the data rows; a schedule without rows has no total.
     if (row > 2)
         DxfTable::makeCell(table.cells, DxfCell(formatDecimals(float(total), 3), 9, 2, 1, row - 2, 5, 0.0f, 20.0f));
+    float textRow = 0.0f, sketchScale = 1.0f;
+    if (fitted) {
+        fitDxfTableToTexts(table, charHeight, false);
+        // The header row as high as its three lines.
+        table.rowHeights[1] = std::max(table.rowHeights[1], cellSizeForText("0\n0\n0", charHeight * 1.01f).second);
+        textRow = cellSizeForText("0", charHeight * 1.01f).second;
+        const float labels = sketchTextHeight.load() * 1000.0f;
+        sketchScale = labels > 0.0f && labels < charHeight ? charHeight / labels : 1.0f;
+    }
+    for (size_t k = 0; k < records.size(); ++k) {
+        const RebarGroupRecord& record = *records[k];
+        float height = 0.18f;
+        if (drawSketch) {
+            // The sketch measures the lines, which caches inside them: it gets a private copy so
+            // that sibling export tasks reading the same bar never race.
+            RebarData copy(nullptr, RebarKind::Plain);
+            copy.copyFrom(*record.bar);
+            const int r = int(k) + 2;
+            if (fitted) {
+                // Drawn smaller and inserted larger: its length labels as high as the texts.
+                const float rowHeight = drawEnlargedSketch(
+                    *document, VORN::Vector3(table.columnLeft(3), table.rowTop(r), 0),
+                    table.columnWidths[3], 180.0f, sketchScale, 0.5f * charHeight, "PC-表格线",
+                    [&](const VORN::Vector3& corner, float w, float h) {
+                        return drawSketch(corner, w, h, &copy, record.lineIndex);
+                    });
+                table.addRowHeight(std::max(rowHeight, textRow));
+                continue;
+            }
+            const VORN::Vector3 corner(table.columnLeft(3) * 0.001f, table.rowTop(r) * 0.001f, 0);
+            height = std::max(height, drawSketch(corner, 0.72f, 0.18f, &copy, record.lineIndex));
+        }
+        table.addRowHeight(height * 1000.0f);
+    }
     return table;
 }
 
@@ -453,7 +489,7 @@ DxfTable buildColumnPartTable(const Column2& column, DXF_IO& document)
 
 // ---- The sheet's table area -------------------------------------------------------------------
 
-void Column2::drawSheetTables(DXF_IO& document, const VORN::Vector3& anchor)
+void Column2::drawSheetTables(DXF_IO& document, const VORN::Vector3& anchor, float charHeight)
 {
     float y = anchor.y;
     const auto& switches = ColumnSheetElementSwitches;
@@ -462,18 +498,23 @@ void Column2::drawSheetTables(DXF_IO& document, const VORN::Vector3& anchor)
     if (switches[0]) {
         auto scope = document.beginBlock("", VORN::Vector3(anchor.x, y, anchor.z), "PC-表格线", true);
         DxfTable table = buildColumnParameterTable(*this, &missing);
+        if (charHeight > 0.0f)
+            fitDxfTableToTexts(table, charHeight, true);
         writeDxfTable(table, document);
         next(table);
     }
     if (switches[1]) {
         auto scope = document.beginBlock("", VORN::Vector3(anchor.x, y, anchor.z), "PC-表格线", true);
-        DxfTable table = buildColumnBarScheduleTable(*this, documentSketchDrawer(document));
+        DxfTable table = buildColumnBarScheduleTable(*this, documentSketchDrawer(document), &document, charHeight);
         writeDxfTable(table, document);
         next(table);
     }
     if (switches[2]) {
         auto scope = document.beginBlock("", VORN::Vector3(anchor.x, y, anchor.z), "PC-表格线", true);
         DxfTable table = buildColumnPartTable(*this, document);
+        // A long size text is broken into lines rather than widening the table past its area.
+        if (charHeight > 0.0f)
+            fitDxfTableToTexts(table, charHeight, true, 1300.0f);
         writeDxfTable(table, document);
     }
     reportMembersWithoutFloor(missing);

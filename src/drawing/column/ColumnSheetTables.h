@@ -45,8 +45,10 @@ DxfTable buildColumnParameterTable(Column2& column, int* missingFloors = nullptr
 using ColumnSketchDrawer = std::function<float(const VORN::Vector3& topLeft, float width, float height,
                                                RebarData* bar, int32_t lineIndex)>;
 // Table B: the bar schedule from the column's records (vent holes left out). Without data rows
-// it has no total cell.
-DxfTable buildColumnBarScheduleTable(const Column2& column, const ColumnSketchDrawer& drawSketch);
+// it has no total cell. With a document and a character height above 0 the columns are widened
+// to their texts at that height and the sketches' labels drawn as high (drawEnlargedSketch).
+DxfTable buildColumnBarScheduleTable(const Column2& column, const ColumnSketchDrawer& drawSketch,
+                                     DXF_IO* document = nullptr, float charHeight = 0.0f);
 
 // The embedded parts of a column, one entry per row, in the order the tables list them.
 enum class ColumnPartKind { LiftingPart, SupportPart, DemouldSupportPart, FormworkPart, AnchorHead, GroutSleeve,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "drawing/SheetViewFit.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 

@@ -303,6 +303,14 @@ StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float
     return out;
 }
 
+float stairTableCharHeight(float blockScale, float scale)
+{
+    constexpr float kPaperMm = 1.85f;  // a little above the least text size of 1.8 mm
+    if (!(blockScale > 0.0f) || !std::isfinite(blockScale) || !(scale > 0.0f) || !std::isfinite(scale))
+        return 60.0f;
+    return std::max(60.0f, kPaperMm * scale / blockScale);
+}
+
 namespace {
 
 // A copy of a bar in the given group with the bar's lines and schedule marks as they are (hoops
@@ -1586,14 +1594,17 @@ int subStairStair::drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const
             insert->xscale = table.scale;
             insert->yscale = table.scale;
         }
+        sheet.tableCharHeight = stairTableCharHeight(table.scale, sheet.scale);
         {
             std::lock_guard guard(mutex);
             drawSheetTables(sheet, document);
         }
         block.end();
-        // A long list of parts or bars must not run off the frame.
-        fitInsertedBlock(document, block.insert(), block.block(), layout->getDrawArea(Area::Tables).rect, inner,
-                         origin);
+        // Tables longer than their area take the free band around it; only what does not fit
+        // even there is scaled down, so that it never runs off the frame.
+        const LayoutRect room =
+            sheetTableRoom(*layout, Area::Tables, numbering ? numbering->tableTextHeight : LayoutManager::getSingleton().tableTextHeight);
+        fitInsertedBlock(document, block.insert(), block.block(), room, room, origin);
     }
     report();
     return 0;

@@ -36,6 +36,9 @@ struct StairSheetContext {
     // The stair sheet switches: "钢筋明细表", "预埋件明细表", "总体参数表", "图名", "比例",
     // "图纸编号", "模具号".
     std::array<uint8_t, 7> switches{1, 1, 1, 1, 1, 1, 1};
+    // Character height of the table texts in units of the table block, set by the sheet from the
+    // block's insert scale so that they print no smaller than the sheet's least text size.
+    float tableCharHeight = 60.0f;
     std::shared_ptr<MoveableMesh> mainSolid, secondSolid, fullSolid, detailSolids;
     // The main solid's outline seen from above and from below, projected once for the two plan
     // views and once for the two bottom views.
@@ -65,6 +68,10 @@ struct StairTableBlockPlacement {
 };
 StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float scale, float tableFactor,
                                                   const VORN::Vector3& origin);
+
+// The character height of the table texts in a table block inserted at blockScale on a sheet
+// of 1:scale: the tables' usual 60, raised so that a text prints at least 1.85 mm on paper.
+float stairTableCharHeight(float blockScale, float scale);
 
 // The slope chain of a main section: counts[i] is the number of equal spacings that entry i
 // closes (entry 0 starts the chain), lengths[i] the length from entry i - 1 to entry i. Segments

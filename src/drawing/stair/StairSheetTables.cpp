@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxf/RebarSketch.h"
+#include "dxfrw/DRW_Entities.h"
 #include "floor/FloorLayer.h"
 #include "floor/NameLabels.h"
 #include "floor/ObjectNames.h"
@@ -78,7 +80,8 @@ void writeSheetTableBlock(DXF_IO& document, DxfTable& table, Vector3& origin, bo
     }
 }
 
-void drawParameterTables(const StairSheetContext& sheet, subStairStair& flight, DXF_IO& document, Vector3& origin)
+void drawParameterTables(const StairSheetContext& sheet, subStairStair& flight, DXF_IO& document, Vector3& origin,
+                         float charHeight)
 {
     DxfTable table;
     for (float w : {990.0f, 450.0f, 450.0f, 450.0f, 468.0f, 450.0f, 450.0f})
@@ -158,10 +161,11 @@ void drawParameterTables(const StairSheetContext& sheet, subStairStair& flight, 
         ++row;
         i = j;
     }
+    fitDxfTableToTexts(table, charHeight, true);
     writeSheetTableBlock(document, table, origin, true);
 }
 
-void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& origin)
+void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& origin, float charHeight)
 {
     DxfTable table;
     for (float w : {144.0f, 108.0f, 180.0f, 1098.0f, 450.0f, 270.0f, 270.0f, 270.0f, 324.0f, 324.0f, 270.0f})
@@ -178,35 +182,28 @@ void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& orig
                    schedule.end());
     std::stable_sort(schedule.begin(), schedule.end(), compareScheduleNumbers);
     double total = 0;
-    // The sketches are drawn in the table block, which begins at the origin.
-    document.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), kStairTableLayer, true);
+    // The texts first, so that the columns are as wide as their texts before the sketches are
+    // placed in the shape column.
+    std::vector<std::unique_ptr<RebarData>> copies;
+    std::vector<int32_t> sketchLines;
     for (size_t k = 0; k < schedule.size(); ++k) {
         const RebarGroupRecord& entry = schedule[k];
         const int row = int(k) + 2;
         // A private copy: measuring and sketching a line caches inside it.
-        RebarData copy(nullptr, RebarKind::Plain);
+        auto copy = std::make_unique<RebarData>(nullptr, RebarKind::Plain);
         {
             std::lock_guard guard(entry.bar->mutex);
-            copy.copyFrom(*entry.bar);
+            copy->copyFrom(*entry.bar);
         }
-        copy.rebuildPending = false;
-        const int32_t lines = int32_t(copy.shape.lines.size());
+        copy->rebuildPending = false;
+        const int32_t lines = int32_t(copy->shape.lines.size());
         const int32_t line = entry.lineIndex >= 0 && entry.lineIndex < lines ? entry.lineIndex : (lines ? 0 : -1);
-        float height = 180.0f;
-        if (line >= 0) {
-            const Vector3 corner(table.columnLeft(3) * 0.001f, table.rowTop(row) * 0.001f, 0.0f);
-            RebarSketchResult sketch{0.0f, 0.0f};
-            drawFramedRebarSketch(sketch, corner, table.columnWidths[3] * 0.001f, 0.18f, 0, &copy, line, document, {},
-                                  true, false);
-            height = sketch.first * 1000.0f;
-        }
-        table.addRowHeight(height > 0.0f ? height : 180.0f);
-        const int64_t single = line >= 0 ? std::llround(double(copy.shape.lines[size_t(line)].getLength()) * 1000.0) : 0;
-        const double weight = line >= 0 ? double(copy.computeWeight(line)) : 0.0;
+        const int64_t single = line >= 0 ? std::llround(double(copy->shape.lines[size_t(line)].getLength()) * 1000.0) : 0;
+        const double weight = line >= 0 ? double(copy->computeWeight(line)) : 0.0;
         addSheetTableText(table, escapeTableCellText(entry.legendCode), 0, row);
         addSheetTableText(table, std::to_string(entry.count), 1, row);
         addSheetTableText(table, rebarGradeSymbolCad(entry.gradeIndex) +
-                                     std::to_string(std::llround(double(copy.radius) * 2000.0)),
+                                     std::to_string(std::llround(double(copy->radius) * 2000.0)),
                           2, row);
         addSheetTableText(table, "", 3, row);
         addSheetTableText(table, escapeTableCellText(entry.scheduleName), 4, row);
@@ -215,12 +212,39 @@ void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& orig
         addSheetTableText(table, std::to_string(single * entry.count), 7, row);
         addSheetTableText(table, sheetDecimals(weight * entry.count, "%.3f"), 8, row);
         total += weight * entry.count;
+        copies.push_back(std::move(copy));
+        sketchLines.push_back(line);
     }
     // Without entries the two cells would span no row: they are left out.
     if (!schedule.empty()) {
         const int n = int(schedule.size());
         addSheetTableText(table, sheetDecimals(total, "%.3f"), 9, 2, 1, n);
         addSheetTableText(table, sheetDecimals(flight.getVolume(), "%.4f"), 10, 2, 1, n);
+    }
+    fitDxfTableToTexts(table, charHeight, false);
+    // The sketches are drawn in the table block, which begins at the origin; each row as high as
+    // its sketch, and never lower than its texts.
+    const float textRow = cellSizeForText("0", charHeight * 1.01f).second;
+    const float labels = sketchTextHeight.load() * 1000.0f;
+    const float sketchScale = labels > 0.0f && labels < charHeight ? charHeight / labels : 1.0f;
+    document.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), kStairTableLayer, true);
+    for (size_t k = 0; k < schedule.size(); ++k) {
+        const int row = int(k) + 2;
+        const int32_t line = sketchLines[k];
+        float height = 180.0f;
+        if (line >= 0) {
+            // Drawn k times smaller and inserted k times larger: its length labels as high as
+            // the table's texts.
+            RebarData* bar = copies[k].get();
+            height = drawEnlargedSketch(
+                document, Vector3(table.columnLeft(3), table.rowTop(row), 0.0f), table.columnWidths[3], 180.0f,
+                sketchScale, 0.5f * charHeight, kStairTableLayer, [&](const Vector3& corner, float w, float h) {
+                    RebarSketchResult sketch{0.0f, 0.0f};
+                    drawFramedRebarSketch(sketch, corner, w, h, 0, bar, line, document, {}, true, false);
+                    return sketch.first;
+                });
+        }
+        table.addRowHeight(std::max(height > 0.0f ? height : 180.0f, textRow));
     }
     writeDxfTable(table, document);
     document.endBlock();
@@ -230,7 +254,7 @@ void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& orig
     origin.y -= height + 72.0f;
 }
 
-void drawEmbeddedPartTable(subStairStair& flight, DXF_IO& document, Vector3& origin)
+void drawEmbeddedPartTable(subStairStair& flight, DXF_IO& document, Vector3& origin, float charHeight)
 {
     DxfTable table;
     for (float w : {252.0f, 900.0f, 360.0f, 3708.0f - 252.0f - 900.0f - 360.0f})
@@ -249,6 +273,7 @@ void drawEmbeddedPartTable(subStairStair& flight, DXF_IO& document, Vector3& ori
         addSheetTableText(table, escapeTableCellText(part.note), 3, row);
         ++row;
     }
+    fitDxfTableToTexts(table, charHeight, true);
     writeSheetTableBlock(document, table, origin, false);
 }
 
@@ -265,11 +290,11 @@ void subStairStair::drawSheetTables(const StairSheetContext& sheet, DXF_IO& docu
 {
     Vector3 origin(0, 0, 0);
     if (sheet.switches[2])
-        drawParameterTables(sheet, *this, document, origin);
+        drawParameterTables(sheet, *this, document, origin, sheet.tableCharHeight);
     if (sheet.switches[0])
-        drawBarScheduleTable(*this, document, origin);
+        drawBarScheduleTable(*this, document, origin, sheet.tableCharHeight);
     if (sheet.switches[1])
-        drawEmbeddedPartTable(*this, document, origin);
+        drawEmbeddedPartTable(*this, document, origin, sheet.tableCharHeight);
 }
 
 }  // namespace zel

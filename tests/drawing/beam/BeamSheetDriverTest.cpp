@@ -187,11 +187,13 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
     for (const char* title : {"俯视图", "正视图", "正视配筋图", "左视图", "右视图", "轴测图", "梁端键槽", "1-1剖面",
                               "钢筋明细表"})
         EXPECT_EQ(titles[title], 2) << title;
-    // One tables block per sheet, each of its own name, scaled 40 / 40 x 1.5.
+    // One tables block per sheet, each of its own name, scaled 40 / 40 x 1.5, or a little less
+    // where the tables so large would run past the free band around their area.
     ASSERT_EQ(tableBlocks.size(), 2u);
     EXPECT_NE(tableBlocks[0][5], tableBlocks[1][5]);
-    EXPECT_EQ(tableBlocks[0][7], "1.5");
-    EXPECT_EQ(tableBlocks[0][8], "1.5");
+    EXPECT_LE(std::stod(tableBlocks[0][7]), 1.5);
+    EXPECT_GT(std::stod(tableBlocks[0][7]), 0.9);
+    EXPECT_EQ(tableBlocks[0][8], tableBlocks[0][7]);
     EXPECT_TRUE(dump.get("block.PC-符号").empty()) << "no block takes the layer's name";
 
     expectPrintedOnOnePageWithInk(path, dir.path() / "beams.pdf");
@@ -312,13 +314,15 @@ TEST(BeamSheetDriver, WorkedBeamSheetAndPlanAuditCleanAndLeaveTheBeamAlone)
         }
     EXPECT_EQ(hatches, data.memberTransforms.size());
 
-    // The tables block on "PC-符号" at layout scale / 40 x the table factor.
+    // The tables block on "PC-符号" at layout scale / 40 x the table factor, or a little less
+    // where the tables so large would run past the free band around their area.
     size_t tableInserts = 0;
     for (const auto& [key, fields] : dump.withPrefix("model."))
         if (fields[0] == "INSERT" && fields[2] == "PC-符号" && fields[5].find('_') == std::string::npos) {
             ++tableInserts;
-            EXPECT_DOUBLE_EQ(std::stod(fields[7]), 1.5);
-            EXPECT_DOUBLE_EQ(std::stod(fields[8]), 1.5);
+            EXPECT_LE(std::stod(fields[7]), 1.5);
+            EXPECT_GT(std::stod(fields[7]), 0.9);
+            EXPECT_DOUBLE_EQ(std::stod(fields[8]), std::stod(fields[7]));
         }
     EXPECT_EQ(tableInserts, 1u);
 

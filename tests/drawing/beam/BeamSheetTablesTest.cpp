@@ -216,6 +216,62 @@ TEST(BeamSheetTables, CellsReadBackByEzdxf)
     EXPECT_NEAR(cell(total->text).first, 324.0, 1e-3);
 }
 
+// The tables as a sheet draws them when its scale asks for a character height (74 at 1:40):
+// every text of the three tables at that height, none lowered to fit a cell too narrow for it
+// (the units under the headings, the 12 names of a count row, the marks), the schedule's sketch
+// labels drawn as high, and every value still there: each bar row's mark, every member's name,
+// the parts' descriptions.
+TEST(BeamSheetTables, TablesAtTheSheetsCharacterHeightKeepEveryTextAtIt)
+{
+    const BeamSheetSnapshot s = tableSnapshot(8);
+    const BeamSheetContext context = makeBeamSheetContext(s, 40.0f, nullptr);
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "fitted.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    drawSheetTables(context, doc, Vector3(0, 0, 0), 74.0f);
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    const test::EzdxfDump dump = test::readWithEzdxf(path);
+    ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+
+    const auto blockOf = [](const std::string& key) {
+        const size_t from = std::string("blockent.").size();
+        return key.substr(from, key.rfind('.') - from);
+    };
+    std::set<std::string> tables;
+    for (const auto& [key, f] : dump.withPrefix("model."))
+        if (f[0] == "INSERT" && f[2] == "PC-表格线")
+            tables.insert(f[5]);
+    ASSERT_EQ(tables.size(), 3u) << dump.raw.substr(0, 2000);
+    std::map<std::string, double> sketches;  // sketch block -> its insert scale
+    std::string texts;                       // every table text, lines joined
+    for (const auto& [key, f] : dump.withPrefix("blockent.")) {
+        if (!tables.count(blockOf(key)))
+            continue;
+        if (f[0] == "INSERT" && f[2] == "PC-表格线")
+            sketches[f[5]] = std::stod(f[7]);
+        if (f[0] == "MTEXT") {
+            EXPECT_NEAR(std::stod(f[7]), 74.0, 1e-3) << f[5];
+            std::string text = f[5];
+            for (size_t at; (at = text.find("\\P")) != std::string::npos;)
+                text.replace(at, 2, " ");
+            texts += text + "\n";
+        }
+    }
+    EXPECT_EQ(sketches.size(), 8u) << "a sketch block a bar row";
+    double smallest = 1e9;
+    for (const auto& [key, f] : dump.withPrefix("blockent."))
+        if (sketches.count(blockOf(key)) && (f[0] == "TEXT" || f[0] == "MTEXT"))
+            smallest = std::min(smallest, std::stod(f[7]) * sketches[blockOf(key)]);
+    EXPECT_NEAR(smallest, 74.0, 0.5) << "the sketches' labels as high as the table's texts";
+    for (const BeamRebarTableRow& row : s.barRows)
+        if (row.category != 74)
+            EXPECT_NE(texts.find("\n" + row.mark + "\n"), std::string::npos) << row.mark << "\n" << texts;
+    for (const BeamSheetMember& m : s.drawing->members)
+        EXPECT_NE(texts.find(m.qualifiedName), std::string::npos) << m.qualifiedName;
+    EXPECT_NE(texts.find("D14"), std::string::npos) << texts;
+}
+
 TEST(BeamSheetTables, MembersOfASheetWithTheirFloor)
 {
     defineBeamType("B-test");

@@ -301,7 +301,8 @@ TEST(BeamSheetViews, FaceMarkPointsOfTheFrontAndPlanViews)
             if (e[0] == "INSERT" && e[2] == "详细标注") {
                 const auto comma = e[6].find(',');
                 at[e[5]] = {std::stod(e[6].substr(0, comma)), std::stod(e[6].substr(comma + 1))};
-                EXPECT_DOUBLE_EQ(std::stod(e[7]), 0.75) << e[5];
+                // Letters 60 high: at least 1.85 mm on paper (1.2333 at 1:40), 0.75 at 1:24 and finer.
+                EXPECT_NEAR(std::stod(e[7]), std::max(0.75, 1.85 * double(context.sheetScale) / 60.0), 1e-4) << e[5];
             }
         ASSERT_TRUE(at.count("mian_c_3") && at.count("mian_c_1") && at.count(v.top) && at.count("mian_m_2"));
         const double ex0 = at["mian_c_3"].first, ex1 = at["mian_c_1"].first;

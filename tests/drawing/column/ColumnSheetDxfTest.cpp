@@ -15,6 +15,7 @@
 #include "SheetCheck.h"
 #include "SheetReading.h"
 #include "TestSupport.h"
+#include "drawing/SheetViewFit.h"
 #include "drawing/column/ColumnViewContext.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLookups.h"
@@ -457,8 +458,10 @@ TEST(ColumnSheetDxf, FixtureColumnsAuditClean)
 
 TEST(ColumnSheetDxf, TableBlockFollowsTheScaleAndTheTableTextFactor)
 {
-    // The table block keeps its right edge at area 16's inner right edge and is scaled by
-    // scale / 30 x the table text factor: at factor 2 it starts one inner width further left.
+    // The table block starts where its right edge would stand at area 16's inner right edge
+    // (at factor 2 one inner width further left), scaled by scale / 30 x the table text factor;
+    // tables widened to hold their texts spread to the right, up to the title block, and are
+    // scaled down a little into that room where they are wider still.
     WorkedSheetColumn s;
     struct Case {
         float scale, factor;
@@ -473,15 +476,22 @@ TEST(ColumnSheetDxf, TableBlockFollowsTheScaleAndTheTableTextFactor)
         double l, t, r, b;
         place.innerBox(LayoutSet_Column::Tables, l, t, r, b);
         const double x = (r + origin.x - (r - l) * c.factor) * 1000, y = (t + origin.y) * 1000;
+        const LayoutRect room = sheetTableRoom(*s.layout, LayoutSet_Column::Tables, kDefaultTableTextHeight);
         int found = 0;
         for (DRW_Entity* e : doc->data->modelSpace->entities) {
             auto* insert = dynamic_cast<DRW_Insert*>(e);
-            if (!insert || insert->layer.str() != "PC-符号" || std::fabs(insert->basePoint.x - x) > 0.01 ||
-                std::fabs(insert->basePoint.y - y) > 0.01)
+            if (!insert || insert->layer.str() != "PC-符号" || insert->name.find('_') != std::string::npos)
                 continue;
             ++found;
-            EXPECT_NEAR(insert->xscale, c.scale / 30.0 * c.factor, 1e-6) << c.scale << " " << c.factor;
-            EXPECT_NEAR(insert->yscale, c.scale / 30.0 * c.factor, 1e-6) << c.scale << " " << c.factor;
+            const double k = c.scale / 30.0 * c.factor;
+            EXPECT_LE(insert->xscale, k + 1e-6) << c.scale << " " << c.factor;
+            EXPECT_GE(insert->xscale, 0.8 * k) << c.scale << " " << c.factor;
+            EXPECT_DOUBLE_EQ(insert->yscale, insert->xscale);
+            EXPECT_GE(insert->basePoint.x, x - 0.01) << c.scale << " " << c.factor;
+            EXPECT_LE(insert->basePoint.x, x + (r - l) * 1000.0 * 0.1) << c.scale << " " << c.factor;
+            // Its top where the area's is, or higher up in the free band when it is that long.
+            EXPECT_GE(insert->basePoint.y, y - 0.01) << c.scale << " " << c.factor;
+            EXPECT_LE(insert->basePoint.y, (room.top + origin.y) * 1000.0 + 0.01) << c.scale << " " << c.factor;
             const dx_ifaceBlock* block = doc->findBlock(insert->name);
             ASSERT_NE(block, nullptr);
             EXPECT_FALSE(block->entities.empty());

@@ -12,6 +12,7 @@
 #include "../../column/bars/ColumnStackFixture.h"
 #include "TestSupport.h"
 #include "catalogue/RingRebarProperty.h"
+#include "drawing/column/ColumnSheetTables.h"
 #include "dxf/DXF_IO.h"
 #include "layout/SheetElementLists.h"
 
@@ -139,6 +140,79 @@ TEST(ColumnTablesDxf, SheetTablesReadBackByEzdxfAndPrintedByLibreCad)
         {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf, path}, &out);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << out;
+}
+
+// The tables as a sheet draws them when its scale asks for a character height: every text of the
+// three tables at that height, none lowered to fit a cell too narrow for it (the schedule's
+// headings, the part list's long size texts), the bar sketches' length labels as high, and every
+// value still there: a schedule row for each of the column's bar records, the part list's sizes
+// whole (broken into lines at most).
+TEST(ColumnTablesDxf, TablesAtTheSheetsCharacterHeightKeepEveryTextAtIt)
+{
+    ColumnStack stack;
+    auto c = stack.column(0, 0, 0);
+    c->setSixFlags(1);
+    c->regenerate();
+    auto ring = getOrCreateRingRebarProperty("R1");
+    ring->type = 0;
+    c->setting->mRingTypeName = "R1";
+    c->groupedObjects = {c.get()};
+    c->collectRebarStatistics();
+    ColumnSheetElementSwitches = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "column.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    c->drawSheetTables(doc, VORN::Vector3(0, 0, 0), 60.0f);
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    getPropertyLibrary(kPropertyRingRebar).clear();
+
+    std::string raw;
+    const Rows rows = readBack(path, raw);
+    ASSERT_FALSE(rows.empty()) << raw;
+    EXPECT_EQ(rows.find("audit")->second.at(0), "0") << raw;
+    std::set<std::string> tables, sketches;
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
+        if (it->second[5] == "PC-表格线")
+            (it->second[0] == "*model" ? tables : sketches).insert(it->second[1]);
+    ASSERT_EQ(tables.size(), 3u) << raw;
+    EXPECT_FALSE(sketches.empty()) << raw;
+    std::multiset<std::string> texts;
+    for (auto [it, end] = rows.equal_range("mtext"); it != end; ++it) {
+        const auto& f = it->second;
+        if (!tables.count(f[0]))
+            continue;
+        EXPECT_NEAR(std::stod(f.at(4)), 60.0, 1e-3) << f[1];
+        std::string whole = f[1];
+        whole.erase(std::remove(whole.begin(), whole.end(), '|'), whole.end());
+        texts.insert(whole);
+    }
+    for (const RebarGroupRecord& record : c->rebarGroupRecords)
+        if (record.bar && record.barClassCode != 56)
+            EXPECT_TRUE(texts.count(record.legendCode)) << record.legendCode << "\n" << raw;
+    DXF_IO scratch;
+    ASSERT_TRUE(scratch.newDocument((dir.path() / "scratch.dxf").string(), false));
+    ColumnPartRowLists lists;
+    lists.document = &scratch;
+    for (const ColumnPartRow& row : collectColumnPartRows(*c))
+        lists.addRow(row);
+    EXPECT_FALSE(lists.specTexts.empty());
+    for (const std::string& size : lists.specTexts)
+        if (!size.empty())
+            EXPECT_TRUE(texts.count(size)) << size << "\n" << raw;
+    // The sketches' labels: TEXT in the sketch blocks, inserted larger.
+    double smallest = 1e9;
+    std::map<std::string, double> sketchScale;
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
+        if (sketches.count(it->second[1]))
+            sketchScale[it->second[1]] = std::stod(it->second[4]);
+    for (const char* kind : {"text", "mtext"})
+        for (auto [it, end] = rows.equal_range(kind); it != end; ++it)
+            if (sketchScale.count(it->second[0]))
+                smallest = std::min(smallest, std::stod(it->second.at(4)) * sketchScale[it->second[0]]);
+    EXPECT_LT(smallest, 1e9) << "no sketch labels\n" << raw;
+    EXPECT_GE(smallest, 60.0 - 1e-3) << raw;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 """Reads a drawing with ezdxf and prints, one "key<TAB>values" a line:
   audit               errors and fixes of ezdxf's audit
   insert              layout, block name, x, y, x scale, layer of every INSERT
-  mtext               layout, text (plain), x, y of every MTEXT
+  mtext               layout, text (plain), x, y and character height of every MTEXT
+  text                layout, text, x, y and height of every TEXT
   line                layout, x0, y0, x1, y1 of every LINE on "PC-表格线"
   block               name of every block definition (not layouts)"""
 import sys
@@ -31,8 +32,11 @@ def main(path):
                 print("insert\t%s\t%s\t%s\t%s\t%s\t%s" % (name, e.dxf.name, r(e.dxf.insert.x), r(e.dxf.insert.y),
                                                          r(e.dxf.get("xscale", 1)), e.dxf.layer))
             elif t == "MTEXT":
-                print("mtext\t%s\t%s\t%s\t%s" % (name, e.plain_text().replace("\n", "|"), r(e.dxf.insert.x),
-                                                 r(e.dxf.insert.y)))
+                print("mtext\t%s\t%s\t%s\t%s\t%s" % (name, e.plain_text().replace("\n", "|"), r(e.dxf.insert.x),
+                                                     r(e.dxf.insert.y), r(e.dxf.char_height)))
+            elif t == "TEXT":
+                print("text\t%s\t%s\t%s\t%s\t%s" % (name, e.dxf.text, r(e.dxf.insert.x), r(e.dxf.insert.y),
+                                                    r(e.dxf.height)))
             elif t == "LINE" and e.dxf.layer == "PC-表格线":
                 print("line\t%s\t%s\t%s\t%s\t%s" % (name, r(e.dxf.start.x), r(e.dxf.start.y), r(e.dxf.end.x),
                                                    r(e.dxf.end.y)))

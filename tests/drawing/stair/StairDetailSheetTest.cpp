@@ -12,6 +12,7 @@
 #include "SheetCheck.h"
 #include "SheetReading.h"
 #include "StairSheetFixtures.h"
+#include "drawing/SheetViewFit.h"
 #include "drawing/stair/StairDetailSheet.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
@@ -177,10 +178,11 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     EXPECT_TRUE(barLayers.count("楼梯销键加强筋")) << raw;
     EXPECT_TRUE(barLayers.count("楼梯上部纵筋")) << raw;
     // The table block keeps the table area's inner top-right corner at scale 1 (1:40, factor 1)
-    // while it fits the area; this flight's long bar list does not, and the block is scaled down
-    // into the area instead of running off the frame.
+    // while it fits the area; this flight's long bar list does not, and the block moves up into
+    // the free band around the area and is scaled down into it instead of running off the frame.
     const LayoutRect tables =
         layout->drawAreaInnerRect(layout->getDrawArea(LayoutSet_SubStair::Tables), numbering.tableTextHeight);
+    const LayoutRect room = sheetTableRoom(*layout, LayoutSet_SubStair::Tables, numbering.tableTextHeight);
     int tableBlocks = 0;
     for (auto [it, end] = rows.equal_range("insert"); it != end; ++it) {
         const auto& i = it->second;
@@ -188,7 +190,8 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
             continue;
         ++tableBlocks;
         EXPECT_LT(std::stod(i[4]), 1.0) << raw;
-        EXPECT_NEAR(std::stod(i[3]), tables.top * 1000.0, 0.01) << raw;
+        EXPECT_GE(std::stod(i[3]), tables.top * 1000.0 - 0.01) << raw;
+        EXPECT_LE(std::stod(i[3]), room.top * 1000.0 + 0.01) << raw;
     }
     EXPECT_EQ(tableBlocks, 1) << raw;
     {
@@ -437,6 +440,7 @@ TEST(StairDetailSheet, PlainAndShortFlightsGiveCleanSheets)
         EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
         const LayoutRect tables =
             layout->drawAreaInnerRect(layout->getDrawArea(LayoutSet_SubStair::Tables), numbering.tableTextHeight);
+        const LayoutRect room = sheetTableRoom(*layout, LayoutSet_SubStair::Tables, numbering.tableTextHeight);
         int tableBlocks = 0, views = 0;
         for (auto [it, end] = rows.equal_range("insert"); it != end; ++it) {
             const auto& i = it->second;
@@ -444,7 +448,8 @@ TEST(StairDetailSheet, PlainAndShortFlightsGiveCleanSheets)
                 ++tableBlocks;
                 // At most the layout's scale: tables longer than their area are scaled into it.
                 EXPECT_LE(std::stod(i[4]), scale / 40.0 * layout->tableTextFactor + 1e-3) << raw;
-                EXPECT_NEAR(std::stod(i[3]), tables.top * 1000.0, 0.01) << raw;
+                EXPECT_GE(std::stod(i[3]), tables.top * 1000.0 - 0.01) << raw;
+                EXPECT_LE(std::stod(i[3]), room.top * 1000.0 + 0.01) << raw;
             }
             views += i[0] == "*model" && i[5] == "楼梯";
         }

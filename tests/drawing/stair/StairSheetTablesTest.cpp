@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "StairSheetFixtures.h"
 #include "drawing/stair/StairDetailSheet.h"
@@ -23,6 +24,8 @@ namespace {
 struct TableTexts {
     std::vector<std::pair<std::string, double>> texts;  // text, y
     std::vector<double> xs;                              // x of each text
+    std::vector<double> heights;                         // character height of each text
+    std::vector<bool> drawn;                             // in model space or an inserted block
     std::string raw;
     int count(const std::string& t) const
     {
@@ -58,6 +61,9 @@ TableTexts drawTables(subStairStair& flight, StairSheetContext& sheet)
     EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << out.raw;
     // Table block inserts in model space give each block's offset.
     std::map<std::string, double> blockX, blockY;
+    std::set<std::string> inserted = {"*model"};
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
+        inserted.insert(it->second[1]);
     for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
         if (it->second[0] == "*model") {
             blockX[it->second[1]] = std::stod(it->second[2]);
@@ -68,6 +74,8 @@ TableTexts drawTables(subStairStair& flight, StairSheetContext& sheet)
         const double y = std::stod(f[3]) + (blockY.count(f[0]) ? blockY[f[0]] : 0.0);
         out.texts.emplace_back(f[1], y);
         out.xs.push_back(std::stod(f[2]) + (blockX.count(f[0]) ? blockX[f[0]] : 0.0));
+        out.heights.push_back(f.size() > 4 ? std::stod(f[4]) : 0.0);
+        out.drawn.push_back(inserted.count(f[0]) > 0);
     }
     return out;
 }
@@ -159,20 +167,34 @@ TEST(StairSheetTables, SwitchesAndEmptySchedules)
                                                                : "");
 }
 
-TEST(StairSheetTables, ScheduleRowsAreAsHighAsTheirSketches)
+TEST(StairSheetTables, ScheduleRowsHoldTheirSketchesAndTextsAtTheTablesHeight)
 {
-    // Each schedule row takes its sketch's height (1.098 wide, 0.18 high, no frame) × 1000; its
-    // number stands in the middle of the row in the first column (144 wide).
+    // Every text of the tables prints at the sheet's character height, none lowered to fit a
+    // narrow cell; each schedule row is as high as the sketch it draws (no higher than the height
+    // the sketch gives, which can exceed its drawing by far) and never lower than its texts; the
+    // rows follow each other under the title and header rows, the numbers in the middle of the
+    // first column as its header.
     FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
     subStairStair& f = *fx.flight;
     f.prepareDrawingData();
     StairSheetContext sheet;
     sheet.identical = {&f};
+    sheet.tableCharHeight = 74.0f;
+    const TableTexts all = drawTables(f, sheet);
+    ASSERT_FALSE(all.texts.empty()) << all.raw;
+    for (size_t i = 0; i < all.texts.size(); ++i)
+        if (all.drawn[i])
+            EXPECT_NEAR(all.heights[i], 74.0, 1e-3) << all.texts[i].first << "\n" << all.raw;
+
     sheet.switches = {1, 0, 0, 1, 1, 1, 1};
     const TableTexts t = drawTables(f, sheet);
     std::vector<RebarGroupRecord> schedule = f.drawingData.schedule;
     std::stable_sort(schedule.begin(), schedule.end(), compareScheduleNumbers);
     ASSERT_FALSE(schedule.empty());
+    double columnMiddle = 1e9;
+    for (size_t i = 0; i < t.texts.size(); ++i)
+        if (t.texts[i].first == "编号")
+            columnMiddle = t.xs[i];
     DXF_IO scratch;
     ASSERT_TRUE(scratch.newDocument("unused.dxf", false));
     double top = -432.0;  // below the title and header rows
@@ -184,13 +206,14 @@ TEST(StairSheetTables, ScheduleRowsAreAsHighAsTheirSketches)
         RebarSketchResult sketch{0.0f, 0.0f};
         drawFramedRebarSketch(sketch, VORN::Vector3(0, 0, 0), 1.098f, 0.18f, 0, &copy, entry.lineIndex, scratch, {},
                               true, false);
-        const double height = double(sketch.first) * 1000.0;
-        ASSERT_GT(height, 0.0);
-        bool found = false;
+        double y = 1e9;
         for (size_t i = 0; i < t.texts.size(); ++i)
-            found |= t.texts[i].first == entry.legendCode && std::abs(t.xs[i] - 72.0) < 1.0 &&
-                     std::abs(t.texts[i].second - (top - height / 2)) < 0.5;
-        EXPECT_TRUE(found) << top - height / 2 << "\n" << t.raw;
+            if (t.texts[i].first == entry.legendCode && std::abs(t.xs[i] - columnMiddle) < 1.0)
+                y = t.texts[i].second;
+        ASSERT_LT(y, top) << t.raw;
+        const double height = 2 * (top - y);
+        EXPECT_GE(height, 74.0);
+        EXPECT_LE(height, std::max(180.0, double(sketch.first) * 1000.0 * 74.0 / 50.0) + 0.5);
         top -= height;
     }
 }
