@@ -737,8 +737,10 @@ void Command_Move::applyDisplacement(BarMap* bars, TrussMap* trusses, LineMap* l
             if (!object || object->getTypeFlag() != kBarGroupFlag)
                 continue;
             auto owner = object->getOwner().lock();
-            if (owner && owner->getTypeFlag() == subPlate::kTypeFlag)
-                bakePlanOffset(*static_cast<RebarBatch*>(object.get()));
+            // By class, not by the flag alone: another object carrying the group's flag has no bars.
+            auto* group = dynamic_cast<RebarBatch*>(object.get());
+            if (group && owner && owner->getTypeFlag() == subPlate::kTypeFlag)
+                bakePlanOffset(*group);
         }
 }
 

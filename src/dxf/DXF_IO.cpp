@@ -369,6 +369,8 @@ dx_ifaceBlock* DXF_IO::findBlock(std::string_view name)
     if (!data)
         return nullptr;
     std::lock_guard lock(mutex);
+    if (!findBlockScans)
+        return indexedBlockLocked(name);
     for (dx_ifaceBlock* b : data->blocks)
         if (b->name == name)
             return b;

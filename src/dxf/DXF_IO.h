@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -455,10 +456,13 @@ public:
     // are allocated on their own as before.
     bool entitiesAllocatedEach = false;
     // The first form of blockContentBox's block lookup: every call sorts a copy of the document's
-    // blocks by name. Off: the sorted list is kept beside the document (under the mutex) and the
-    // blocks added since the last call are merged into it; any other change of the list makes it
-    // anew.
+    // blocks by name. Off: an insert's block is looked up (under the mutex) in an index of the
+    // first block of each name kept beside the document, which takes in the blocks appended since
+    // the last look-up; a list whose front changed or that got shorter is indexed anew (the writers
+    // only append).
     bool blockBoxesSortEach = false;
+    // The first form of findBlock: the document's block list scanned. Off: the name index above.
+    bool findBlockScans = false;
     std::set<int32_t> sectionCodesXU, sectionCodesXD, sectionCodesYL, sectionCodesYR;
     std::set<int32_t> cableBoxCodes, waterStopCodes, legendMarkCodes;
     std::set<std::string> cableBoxLayers, waterStopLayers;
@@ -473,13 +477,23 @@ public:
     bool blockSwitch = false;
 
 private:
-    // The blocks by name (stable: equal names in document order) as of the list `order`.
+    // The first block of each name (in document order) of the document's list, as far as `count`
+    // blocks from its front; the blocks appended since are taken in on the next look-up.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
     struct BlockNameIndex {
         const void* data = nullptr;
-        std::vector<dx_ifaceBlock*> order, byName;
+        uint64_t epoch = 0;
+        size_t count = 0;
+        const dx_ifaceBlock* front = nullptr;
+        std::list<dx_ifaceBlock*>::const_iterator last;  // the last block taken in
+        std::unordered_map<std::string, dx_ifaceBlock*, NameHash, std::equal_to<>> first;
     };
     BlockNameIndex blockNameIndex_;
-    std::vector<dx_ifaceBlock*> blocksByNameLocked();
+    // The first block of that name, through the index brought up to date; the mutex held.
+    dx_ifaceBlock* indexedBlockLocked(std::string_view name);
 
     std::pair<DRW_Insert*, dx_ifaceBlock*> openBlock(std::string_view name, const DRW_Coord& position,
                                                      std::string_view layer, bool insertIt);

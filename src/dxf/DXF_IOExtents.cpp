@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <numbers>
 #include <string_view>
@@ -33,7 +34,8 @@ struct PlaneMap {
 };
 
 struct BoxWalk {
-    const std::vector<dx_ifaceBlock*>& byName;
+    // The first block of a name, or null.
+    std::function<const dx_ifaceBlock*(std::string_view)> blockNamed;
     double narrowWidth = 0.7;  // of a character outside the ideographs, in text heights
     double box[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
     int depth = 0;
@@ -175,11 +177,10 @@ struct BoxWalk {
         }
         case DRW::INSERT: {
             const auto* ins = static_cast<const DRW_Insert*>(e);
-            auto it = std::lower_bound(byName.begin(), byName.end(), std::string_view(ins->name),
-                                       [](const dx_ifaceBlock* b, std::string_view n) { return b->name < n; });
             if (depth >= DXF_IO::kMaxInsertDepth)
                 break;
-            if (it == byName.end() || (*it)->name != ins->name) {
+            const dx_ifaceBlock* block = blockNamed(ins->name);
+            if (!block) {
                 // A coded symbol (section marks and the like) gets its block at save; those
                 // symbols span about 130 units.
                 const double r = 65.0 * std::max(std::fabs(ins->xscale), std::fabs(ins->yscale));
@@ -187,7 +188,6 @@ struct BoxWalk {
                 add(m, ins->basePoint.x + r, ins->basePoint.y + r);
                 break;
             }
-            const dx_ifaceBlock* block = *it;
             const double cs = std::cos(ins->angle), sn = std::sin(ins->angle);
             PlaneMap place;
             place.a = cs * ins->xscale;
@@ -213,34 +213,33 @@ bool blockNameLess(const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->n
 
 }  // namespace
 
-// A sheet measures every view it draws: sorting all the document's blocks for each would make
-// a document of a thousand sheets sort its blocks some thousand times. The blocks are only ever
-// appended, so the list sorted last time takes the new ones by a stable merge, which puts them
-// after the older blocks of their names, as a stable sort of the whole list would.
-std::vector<dx_ifaceBlock*> DXF_IO::blocksByNameLocked()
+// A sheet measures every view it draws, and the document may hold some ten thousand blocks by
+// then: the blocks are only ever appended, so the index takes in the blocks appended since the
+// last look-up, from the last one it took in, and keeps the first block of each name, as a stable
+// sort of the whole list finds it. A list that got shorter or whose front changed is indexed anew.
+dx_ifaceBlock* DXF_IO::indexedBlockLocked(std::string_view name)
 {
     BlockNameIndex& index = blockNameIndex_;
     const auto& blocks = data->blocks;
-    auto from = blocks.begin();
-    bool appended = index.data == data.get() && index.order.size() <= blocks.size();
-    for (size_t i = 0; appended && i < index.order.size(); ++i, ++from)
-        appended = *from == index.order[i];
-    if (!appended) {
+    const uint64_t epoch = epoch_.load(std::memory_order_relaxed);
+    if (index.data != data.get() || index.epoch != epoch || blocks.size() < index.count ||
+        (index.count > 0 && blocks.front() != index.front)) {
+        index.first.clear();
         index.data = data.get();
-        index.order.assign(blocks.begin(), blocks.end());
-        index.byName = index.order;
-        std::stable_sort(index.byName.begin(), index.byName.end(), blockNameLess);
-    } else if (from != blocks.end()) {
-        std::vector<dx_ifaceBlock*> added(from, blocks.end());
-        index.order.insert(index.order.end(), added.begin(), added.end());
-        std::stable_sort(added.begin(), added.end(), blockNameLess);
-        std::vector<dx_ifaceBlock*> merged;
-        merged.reserve(index.byName.size() + added.size());
-        std::merge(index.byName.begin(), index.byName.end(), added.begin(), added.end(), std::back_inserter(merged),
-                   blockNameLess);
-        index.byName.swap(merged);
+        index.epoch = epoch;
+        index.count = 0;
     }
-    return index.byName;
+    if (blocks.size() > index.count) {
+        auto it = index.count == 0 ? blocks.begin() : std::next(index.last);
+        for (; it != blocks.end(); ++it) {
+            index.first.try_emplace((*it)->name, *it);
+            index.last = it;
+            ++index.count;
+        }
+        index.front = blocks.front();
+    }
+    auto found = index.first.find(name);
+    return found == index.first.end() ? nullptr : found->second;
 }
 
 bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double narrowWidth)
@@ -248,17 +247,24 @@ bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double n
     if (!block || !data)
         return false;
     std::vector<dx_ifaceBlock*> byName;
+    BoxWalk walk;
     if (blockBoxesSortEach) {
         {
             std::lock_guard lock(mutex);
             byName.assign(data->blocks.begin(), data->blocks.end());
         }
         std::stable_sort(byName.begin(), byName.end(), blockNameLess);
+        walk.blockNamed = [&byName](std::string_view name) -> const dx_ifaceBlock* {
+            auto it = std::lower_bound(byName.begin(), byName.end(), name,
+                                       [](const dx_ifaceBlock* b, std::string_view n) { return b->name < n; });
+            return it == byName.end() || (*it)->name != name ? nullptr : *it;
+        };
     } else {
-        std::lock_guard lock(mutex);
-        byName = blocksByNameLocked();
+        walk.blockNamed = [this](std::string_view name) -> const dx_ifaceBlock* {
+            std::lock_guard lock(mutex);
+            return indexedBlockLocked(name);
+        };
     }
-    BoxWalk walk{byName};
     if (narrowWidth > 0 && std::isfinite(narrowWidth))
         walk.narrowWidth = narrowWidth;
     for (const DRW_Entity* e : block->entities)

@@ -98,6 +98,30 @@ float fittedTextHeight(std::string_view text, float height, float cellWidth, flo
     return height;
 }
 
+// The code points of a UTF-8 text as byte lengths.
+size_t codePointLength(unsigned char c) { return c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1; }
+
+// Pieces of a line that a wrapped cell keeps together: a break is allowed before "(" or "（" and
+// after "/", ",", "，", "、", ":", "：" and a blank (which stays with the piece before it).
+std::vector<std::string> naturalPieces(std::string_view line)
+{
+    std::vector<std::string> pieces(1);
+    for (size_t i = 0; i < line.size();) {
+        const size_t n = std::min(codePointLength(static_cast<unsigned char>(line[i])), line.size() - i);
+        const std::string_view c = line.substr(i, n);
+        if ((c == "(" || c == "\xEF\xBC\x88") && !pieces.back().empty())
+            pieces.emplace_back();
+        pieces.back() += c;
+        if (c == "/" || c == "," || c == " " || c == ":" || c == "\xEF\xBC\x8C" || c == "\xE3\x80\x81" ||
+            c == "\xEF\xBC\x9A")
+            pieces.emplace_back();
+        i += n;
+    }
+    if (pieces.back().empty())
+        pieces.pop_back();
+    return pieces;
+}
+
 }  // namespace
 
 std::pair<float, float> cellSizeForText(std::string_view text, float charHeight)
@@ -109,45 +133,6 @@ std::pair<float, float> cellSizeForText(std::string_view text, float charHeight)
     const float extra = lines > 1 ? float(lines - 1) * 5.0f / 3.0f + 0.5f : 0.0f;
     return {width * charHeight / 0.9f, (1.0f + extra) * charHeight};
 }
-
-namespace {
-
-// The text broken into lines that print at most width wide (character height 1): each line as
-// long as it goes, ended after its last "，" or blank when one stands in its second half. Lines
-// already in the text stay.
-std::string wrapPrintedText(const std::string& text, float width)
-{
-    const bool chinese = hasChineseCharacters(text);
-    std::string out, line;
-    size_t breakAt = std::string::npos;  // in line, just after a "，" or a blank
-    const auto flush = [&](size_t upTo) {
-        out += (out.empty() ? "" : "\\P") + line.substr(0, upTo);
-        line.erase(0, upTo);
-        breakAt = std::string::npos;
-    };
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        const std::string glyph = text.substr(i, length);
-        i += length;
-        if (glyph == "\n") {
-            flush(line.size());
-            continue;
-        }
-        if (!line.empty() && printedWidth(line + glyph, chinese) > width) {
-            const bool late = breakAt != std::string::npos && printedWidth(line.substr(0, breakAt), chinese) > width / 2;
-            flush(late ? breakAt : line.size());
-        }
-        line += glyph;
-        if (glyph == "，" || glyph == " ")
-            breakAt = line.size();
-    }
-    if (!line.empty() || out.empty())
-        flush(line.size());
-    return out;
-}
-
-}  // namespace
 
 void fitDxfTableToTexts(DxfTable& table, float charHeight, bool rows, float widestColumn)
 {
@@ -163,7 +148,7 @@ void fitDxfTableToTexts(DxfTable& table, float charHeight, bool rows, float wide
         if (widestColumn > 0 && cell->columnSpan <= 1 && size_t(cell->column) < table.columnWidths.size()) {
             const float room = std::max(table.columnWidths[size_t(cell->column)], widestColumn);
             if (cellSizeForText(cell->text, h).first > room)
-                cell->text = wrapPrintedText(cell->text, 0.9f * room / h);
+                cell->text = wrapCellText(cell->text, h, room);
         }
         const auto [width, height] = cellSizeForText(cell->text, h);
         if (cell->columnSpan <= 1 && size_t(cell->column) < table.columnWidths.size())
@@ -287,6 +272,117 @@ void writeDxfTable(DxfTable& table, DXF_IO& document)
     for (const auto* line : borders.mergedLines)
         document.addLine(DRW_Coord(line->x0, line->y0, 0), DRW_Coord(line->x1, line->y1, 0), kBorderLayer, "BYLAYER",
                          256);
+}
+
+namespace {
+
+// The text's lines packed greedily into lines of at most room at character height 1: each line of
+// the text on its own, its pieces packed, a piece too wide for a line broken between characters.
+std::string packCellText(std::string_view text, float room, bool chinese, int* splitPieces = nullptr)
+{
+    const auto fits = [&](std::string_view line) { return printedWidth(line, chinese) <= room; };
+    std::string out;
+    const auto newLine = [&](std::string& line) {
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        if (line.empty())
+            return;
+        if (!out.empty())
+            out += "\\P";
+        out += line;
+        line.clear();
+    };
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const bool feed = i < text.size() && text[i] == '\n';
+        const bool code = i + 1 < text.size() && text[i] == '\\' && text[i + 1] == 'P';
+        if (i < text.size() && !feed && !code)
+            continue;
+        std::string line;
+        for (const std::string& piece : naturalPieces(text.substr(start, i - start))) {
+            if (fits(line + piece)) {
+                line += piece;
+                continue;
+            }
+            newLine(line);
+            if (fits(piece)) {
+                line = piece;
+                continue;
+            }
+            if (splitPieces)
+                ++*splitPieces;
+            for (size_t k = 0; k < piece.size();) {
+                const size_t n = std::min(codePointLength(static_cast<unsigned char>(piece[k])), piece.size() - k);
+                const std::string c = piece.substr(k, n);
+                if (!line.empty() && !fits(line + c))
+                    newLine(line);
+                line += c;
+                k += n;
+            }
+        }
+        newLine(line);
+        start = i + (code ? 2 : 1);
+        i += code ? 1 : 0;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string wrapCellText(std::string_view text, float minHeight, float cellWidth)
+{
+    const float room = 0.9f * cellWidth;
+    if (!(minHeight > 0) || !(room > 0) || !std::isfinite(room) || printedLines(text).first * minHeight <= room)
+        return std::string(text);
+    const bool chinese = hasChineseCharacters(text);
+    // As many lines as the greedy packing needs, their lengths evened out: the narrowest room that
+    // still packs into that many lines without breaking more pieces ("钢筋\\P编号" rather than
+    // "钢筋编\\P号", but "混凝土体积\\P(m3)" kept).
+    int split = 0;
+    std::string best = packCellText(text, room / minHeight, chinese, &split);
+    const int lines = printedLines(best).second;
+    for (float r = room * 0.95f; r > room * 0.3f; r -= room * 0.05f) {
+        int tighterSplit = 0;
+        std::string tighter = packCellText(text, r / minHeight, chinese, &tighterSplit);
+        if (printedLines(tighter).second != lines || tighterSplit > split)
+            break;
+        best = std::move(tighter);
+    }
+    return best;
+}
+
+void wrapTableTexts(DxfTable& table, float minHeight, bool growRows)
+{
+    constexpr float kLinePitch = 5.0f / 3.0f;  // baseline to baseline as readers print MTEXT lines
+    const size_t columns = table.columnWidths.size(), rows = table.rowHeights.size();
+    for (const auto& cell : table.cells) {
+        if (!cell || cell->kind != DxfCell::TextCell || cell->text.empty() || columns == 0)
+            continue;
+        const size_t c0 = static_cast<size_t>(std::clamp<int64_t>(cell->column, 0, int64_t(columns) - 1));
+        const size_t c1 = static_cast<size_t>(std::clamp<int64_t>(int64_t(cell->column) + std::max(cell->columnSpan, 1),
+                                                                  int64_t(c0) + 1, int64_t(columns)));
+        float width = 0;
+        for (size_t i = c0; i < c1; ++i)
+            width += table.columnWidths[i];
+        std::string wrapped = wrapCellText(cell->text, minHeight, width);
+        if (wrapped == cell->text || rows == 0)
+            continue;
+        cell->text = std::move(wrapped);
+        // The lines as printed, not only their character heights, inside the cell: the height
+        // lowered to that (never under minHeight), or the row grown where asked.
+        const int lines = printedLines(cell->text).second;
+        const size_t r0 = static_cast<size_t>(std::clamp<int64_t>(cell->row, 0, int64_t(rows) - 1));
+        const size_t r1 = static_cast<size_t>(
+            std::clamp<int64_t>(int64_t(cell->row) + std::max(cell->rowSpan, 1), int64_t(r0) + 1, int64_t(rows)));
+        float height = 0;
+        for (size_t j = r0; j < r1; ++j)
+            height += table.rowHeights[j];
+        const float block = 1.0f + kLinePitch * float(lines - 1);
+        const float h = cell->textHeight > 0 && std::isfinite(cell->textHeight) ? cell->textHeight : 60.0f;
+        cell->textHeight = std::max(minHeight, std::min(h, height / block));
+        if (growRows && cell->textHeight * block > height)
+            table.rowHeights[r1 - 1] += std::ceil(cell->textHeight * block * 1.1f - height);
+    }
 }
 
 void drawTableCell(const Vector3& topLeft, float width, float height, int borders, std::string_view text,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -42,6 +43,16 @@ void fitDxfTableToTexts(DxfTable& table, float charHeight, bool rows, float wide
 float drawEnlargedSketch(DXF_IO& document, const VORN::Vector3& topLeft, float width, float height, float k,
                          float margin, std::string_view layer,
                          const std::function<float(const VORN::Vector3& topLeft, float width, float height)>& draw);
+
+// Breaks every text cell's text into lines ("\\P") where, on one line, writeDxfTable would have to
+// print it lower than minHeight to keep it inside its cell (spans counted): first before an opening
+// bracket and after a slash, comma, colon or blank, then between characters where a piece is still
+// too wide. Texts that fit stay as they are. A wrapped text's height is lowered (to minHeight at
+// least) so that its lines, as readers space them, stand inside the cell's rows; where they still
+// do not, growRows makes the cell's last row as high as they need (rows must be set before).
+void wrapTableTexts(DxfTable& table, float minHeight, bool growRows = false);
+// The same for one text in a cell width wide.
+std::string wrapCellText(std::string_view text, float minHeight, float cellWidth);
 
 // One cell in sheet metres (top-left corner, size): borders by bit (1 top, 2 right, 4 bottom,
 // 8 left) and a centred text, or a circled label block when asLabel is set.

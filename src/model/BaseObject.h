@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "geometry/DiryRenderDataListener.h"
@@ -130,7 +131,7 @@ public:
     }
     bool hasChild(const BaseObject* child) const;
     std::shared_ptr<BaseObject> addNewChildOfType(uint32_t typeFlag);
-    // The live direct children of class T (type flag equal to T::kTypeFlag, removed bit clear), in
+    // The live direct children of class T (type flag equal to T::kTypeFlag, of class T, removed bit clear), in
     // child order; nothing for a node that is itself removed or whose owner chain is. Counted and
     // filled under the child lock, so a child added or removed by another thread meanwhile cannot
     // make the count and the list disagree. The pointers do not own: callers rely on removed
@@ -144,13 +145,28 @@ public:
         std::lock_guard<VORN::LightweightMutex> lock(childLock);
         size_t count = 0;
         for (const auto& c : children)
-            if (isCollectedChild(c.get(), T::kTypeFlag))
+            if (collectedAs<T>(c.get()))
                 ++count;
         out.reserve(count);
         for (const auto& c : children)
-            if (isCollectedChild(c.get(), T::kTypeFlag))
-                out.push_back(static_cast<T*>(c.get()));
+            if (T* typed = collectedAs<T>(c.get()))
+                out.push_back(typed);
         return out;
+    }
+    // A child the typed collectors return, as a T: a collected child of T's type flag that is of
+    // class T. The class is checked, not inferred from the flag: an object of another class that
+    // carries T's flag (a proxy, a test's stand-in member) cast to T would have its memory read
+    // as T's fields, past its own end.
+    template <class T>
+    static T* collectedAs(BaseObject* child)
+    {
+        if (!isCollectedChild(child, T::kTypeFlag))
+            return nullptr;
+        // Almost every child is exactly of the class asked for: comparing the class first spares
+        // the search of a dynamic_cast.
+        if (typeid(*child) == typeid(T))
+            return static_cast<T*>(child);
+        return dynamic_cast<T*>(child);
     }
     // The same pointers in an independent list whose capacity equals its size.
     template <class T>

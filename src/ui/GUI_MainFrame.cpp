@@ -171,6 +171,18 @@ void GUI_Main::update(double frameSeconds)
                             pickedTypeFlag = int(owner->getTypeFlag());
                 }
             }
+            // Whether a click here would pick a line ("pick: X Y segment", or "-"): the scene tree
+            // the pick asks takes new lines some frames after they are drawn (on a busy machine,
+            // long after), and a click before that picks nothing and says nothing. Echoed only
+            // with KVTA_CONSOLE_ECHO, for tests driving the program from outside.
+            bool segment = false;
+            if (inside && collisions) {
+                CollisionHitList lines;
+                collisions->pickObjects(lines, pickRay, false, pickTolerance(), true);
+                for (const CollisionHit& hit : lines)
+                    segment = segment || (hit.snapshot && !hit.items.empty());
+            }
+            echoProgramState("pick", std::to_string(pointerX) + " " + std::to_string(pointerY) + (segment ? " segment" : " -"));
         } else if (!(mode & kModeArmedBits)) {
             if (collisions)
                 collisions->workPlaneHeight = currentWorkPlaneHeight();

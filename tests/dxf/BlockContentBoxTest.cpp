@@ -53,10 +53,11 @@ TEST(BlockContentBox, NestedInsertsTextsAndSymbolsMadeAtSave)
     EXPECT_FALSE(doc.blockContentBox(empty.block(), box));
 }
 
-// The boxes with the sorted block list kept between calls are those of sorting a copy of the
-// blocks for each call: seeded documents growing between the measures, block names repeated (the
-// first block of a name is the one inserted), inserts of blocks not made yet, and blocks put into
-// the list by other means than appending (the list is then sorted anew).
+// The boxes with the block name index kept between calls are those of sorting a copy of the
+// blocks for each call, and findBlock through the index finds the block a scan of the list finds:
+// seeded documents growing between the measures, block names repeated (the first block of a name
+// is the one inserted), inserts of blocks not made yet, and blocks put into the list by other
+// means than appending (the list is then indexed anew).
 TEST(BlockContentBox, KeptSortedListGivesTheBoxesOfSortingEachTime)
 {
     for (uint32_t seed = 1; seed <= 12; ++seed) {
@@ -105,12 +106,19 @@ TEST(BlockContentBox, KeptSortedListGivesTheBoxesOfSortingEachTime)
                     ASSERT_EQ(kept[i], sorted[i]) << "round " << round << ", block " << block->name << ", side " << i;
             }
             doc.blockBoxesSortEach = false;
+            for (int n = 0; n < 15; ++n) {
+                const std::string name = "N" + std::to_string(n);
+                doc.findBlockScans = true;
+                const dx_ifaceBlock* scanned = doc.findBlock(name);
+                doc.findBlockScans = false;
+                ASSERT_EQ(doc.findBlock(name), scanned) << "round " << round << ", name " << name;
+            }
         }
     }
 }
 
 // Eight threads drawing views that insert shared blocks and measuring each view as they go (the
-// kept list grows under them) get the boxes a second measure on one thread gets.
+// name index grows under them) get the boxes a second measure on one thread gets.
 TEST(BlockContentBox, ViewsMeasuredOnEightThreadsWhileOthersDraw)
 {
     DXF_IO doc;

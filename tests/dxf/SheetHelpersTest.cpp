@@ -266,6 +266,60 @@ TEST(SheetTableFit, FittedCellsKeepTheirTextsAtTheHeight)
     EXPECT_EQ(check.overrunCells, std::vector<std::string>{});
 }
 
+// Texts a cell would have to print smaller than a least height are broken into lines: before a
+// bracket, after a slash, comma or colon, between characters only where a piece is still too
+// wide, the lines evened out; every character kept, each line inside its cell at that height.
+TEST(SheetTableFit, TextsTooWideAtTheLeastHeightTakeMoreLines)
+{
+    struct Case {
+        const char* text;
+        float width, least;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"合计", 450, 46.875f, "合计"},
+        {"钢筋编号", 325, 46.875f, "钢筋\\P编号"},               // not "钢筋编\P号"
+        {"混凝土体积(m3)", 460, 46.875f, "混凝土体积\\P(m3)"},   // the bracket starts a line
+        {"边缘构件/砼墙套筒纵筋", 750, 58, "边缘构件/\\P砼墙套筒纵筋"},
+        {"M14, L=150", 1200, 58, "M14, L=150"},
+        {"外径:50mm,总高度150mm", 1200, 58, "外径:50mm,\\P总高度150mm"},
+        {"钢筋\\P直径(mm)", 325, 46.875f, "钢筋\\P直径\\P(mm)"},   // its own lines kept, each fitted
+    };
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "wrapped.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    float y = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string wrapped = wrapCellText(c.text, c.least, c.width);
+        EXPECT_EQ(wrapped, c.wrapped);
+        std::string joined = wrapped, original = c.text;
+        for (std::string* s : {&joined, &original})
+            for (size_t at; (at = s->find("\\P")) != std::string::npos;)
+                s->erase(at, 2);
+        EXPECT_EQ(joined, original);
+        // Through a table: the lines' height at least the least one, printed inside the cell.
+        DxfTable t;
+        t.addColumnWidth(c.width);
+        t.addRowHeight(300);
+        DxfTable::makeCell(t.cells, DxfCell(c.text, 0, 0, 1, 1, 5, 0, 20));
+        t.setPosition(Vector3(0, y, 0));
+        y -= 1000;
+        wrapTableTexts(t, c.least);
+        EXPECT_EQ(t.cells.front()->text, c.wrapped);
+        const size_t before = doc.data->modelSpace->entities.size();
+        writeDxfTable(t, doc);
+        for (size_t i = before; i < doc.data->modelSpace->entities.size(); ++i)
+            if (doc.data->modelSpace->entities[i]->eType == DRW::MTEXT)
+                EXPECT_GE(static_cast<DRW_MText*>(doc.data->modelSpace->entities[i])->height, c.least);
+    }
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    const testsupport::SheetCheck check = testsupport::checkSheet(path);
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    EXPECT_EQ(check.overrunCells, std::vector<std::string>{});
+}
+
 // A sketch drawn enlarged into a cell: drawn k times smaller into a block inserted k times
 // larger, the row as high as what it drew plus a margin above and below, however high the drawer
 // says it is, and what it drew standing in the middle of that row.

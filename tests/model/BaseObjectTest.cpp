@@ -6,6 +6,9 @@
 #include "geometry/DiryRenderDataListener.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectRefresh.h"
+#include "rebar/RebarBatch.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
 
 using namespace zel;
 using modeltest::Probe;
@@ -240,6 +243,51 @@ TEST_F(BaseObjectTest, TypedCollectorsReturnLiveDirectChildrenOfTheClass)
         EXPECT_EQ(node->childrenOfType<DerivedBarProbe>().size(), c.removeNode || c.removeOwner ? 0u : 1u) << c.what;
     }
     EXPECT_TRUE(probe()->childrenOfType<BarProbe>().empty());
+}
+
+namespace {
+// A class derived from BarProbe that keeps its flag: a BarProbe to the collectors.
+struct KeptFlagBarProbe : BarProbe {
+    int extra = 7;
+};
+
+// A node holding one object of class T between two objects of another class that only carry T's
+// type flag (as the stand-in members of tests do): the collectors give back the real one alone.
+template <class T>
+void expectOnlyTheClassCollected(const char* what)
+{
+    SCOPED_TRACE(what);
+    auto node = probe();
+    auto real = makeObject<T>();
+    node->addChild(probe(T::kTypeFlag));
+    node->addChild(real);
+    node->addChild(probe(T::kTypeFlag));
+    const std::vector<T*> want{real.get()};
+    EXPECT_EQ(node->template childrenOfType<T>(), want);
+    EXPECT_EQ(node->template childrenListOf<T>(), want);
+}
+}  // namespace
+
+// An object that only carries a class's type flag is no object of the class: the collectors leave
+// it out, where a cast by the flag alone handed its memory out as the class's fields (a panel's
+// outline, a bar group's lists, read past the end of the smaller object). A derived class that
+// keeps the flag is still collected.
+TEST_F(BaseObjectTest, TypedCollectorsLeaveOutObjectsThatOnlyCarryTheFlag)
+{
+    auto node = probe();
+    auto bar = makeObject<BarProbe>();
+    auto derived = makeObject<KeptFlagBarProbe>();
+    node->addChild(probe(BarProbe::kTypeFlag));
+    node->addChild(bar);
+    node->addChild(probe(BarProbe::kTypeFlag));
+    node->addChild(derived);
+    const std::vector<BarProbe*> want{bar.get(), derived.get()};
+    EXPECT_EQ(node->childrenOfType<BarProbe>(), want);
+    EXPECT_EQ(node->childrenListOf<BarProbe>(), want);
+
+    expectOnlyTheClassCollected<subPlate>("slab panel");
+    expectOnlyTheClassCollected<Plate>("slab region");
+    expectOnlyTheClassCollected<RebarBatch>("bar group");
 }
 
 // An object that dies on a worker thread must not touch the scene there: its node and

@@ -607,6 +607,9 @@ def overview_rows(doc, texts):
 def audit_sheets(model, read):
     import ezdxf
     import re
+    # A table's cell may print its text on several lines ("钢筋\n编号"): read as one (table_rows
+    # reads the column headings so).
+    flat = lambda s: (s or "").replace("\n", "")
     bar_columns = {
         "count": lambda s: s == "数量",
         "spec": lambda s: s == "规格",
@@ -650,7 +653,7 @@ def audit_sheets(model, read):
             if not names:
                 continue
             listed, weights, trusses, tables = [], [], [], 0
-            for header in [t for t in inside if t[0] == "编号"]:
+            for header in [t for t in inside if flat(t[0]) == "编号"]:
                 rows = table_rows(inside, header, bar_columns)
                 if rows is None:
                     continue
@@ -665,7 +668,7 @@ def audit_sheets(model, read):
                         weights.append((int(d), length, weight, r["first"]))
             # The slab sheets' bar table: the count before the grade's sign and the diameter in
             # one cell ("18⌀10"), the single length beside it.
-            for header in [t for t in inside if t[0] == "钢筋编号"]:
+            for header in [t for t in inside if flat(t[0]) == "钢筋编号"]:
                 rows = table_rows(inside, header, slab_columns)
                 if rows is None:
                     continue
@@ -677,10 +680,10 @@ def audit_sheets(model, read):
                         break
                     # The stiffeners at the trusses' lifting points come from the panel's
                     # setting; the model holds no bars for them.
-                    if r["first"] == "吊点加强筋":
+                    if flat(r["first"]) == "吊点加强筋":
                         continue
                     listed += [(int(size.group(2)), length)] * int(size.group(1))
-            for header in [t for t in inside if t[0] == "桁架钢筋规格"]:
+            for header in [t for t in inside if flat(t[0]) == "桁架钢筋规格"]:
                 rows = table_rows(inside, header, truss_columns)
                 for r in rows or []:
                     count, length = number_in(r["count"]), number_in(r["length"])

@@ -175,6 +175,9 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
     // Tables, in a block at the tables' corner scaled with the layout.
     const LayoutRect tables = inner(LayoutSet_SubPlate::Tables);
     const float f = layout.tableTextFactor;
+    // The block prints a unit as f / 25 mm on paper (its scale is the sheet's / 25 x f).
+    if (f > 0 && std::isfinite(f))
+        sheet.tableTextMinimum = 1.875f * 25.0f / f;
     const Vector3 tableAt((tables.right - layoutRectWidth(tables) * f + origin.x) * 1000.0f,
                           (tables.top + origin.y) * 1000.0f, origin.z * 1000.0f);
     {

@@ -25,6 +25,9 @@ struct SlabSheetData {
     // The slab sheet switches (tables 0-5, location plan, title texts, axonometric view, the
     // electrical and plumbing view, mould number) as the export found them.
     std::array<uint8_t, 13> switches{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    // The lowest character height (table block units) a table text may take before it is broken
+    // into lines instead: what prints 1.875 mm on paper. 0 keeps every text on its lines.
+    float tableTextMinimum = 0;
 };
 
 }  // namespace zel

@@ -57,12 +57,13 @@ void partsHead(DxfTable& table, const char* title, const std::vector<std::string
 }
 
 void partsFinish(DxfTable& table, const std::vector<float>& widths, const std::vector<float>& heights,
-                 DXF_IO& document)
+                 DXF_IO& document, const SlabSheetData& sheet)
 {
     for (float w : widths)
         table.addColumnWidth(w);
     for (float h : heights)
         table.addRowHeight(h);
+    wrapTableTexts(table, sheet.tableTextMinimum);
     writeDxfTable(table, document);
 }
 
@@ -197,7 +198,7 @@ void drawSlabPartsTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& 
         writer.writeWaterStopRow(group);
     if (ringRow)
         writer.writeLiftingRingRow();
-    partsFinish(table, widths, heights, document);
+    partsFinish(table, widths, heights, document, sheet);
 }
 
 void drawSlabCountTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& cursor,
@@ -219,8 +220,9 @@ void drawSlabCountTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& 
     DxfTable table;
     table.setPosition(cursor * 1000.0f);
     partsHead(table, "构件数量统计表", headers);
+    heights[1] = slabHeadingRowHeight(headers, widths, sheet);
     cursor.y -= 0.125f;
-    cursor.y -= 0.125f;
+    cursor.y -= heights[1] / 1000.0f;
     int row = 2;
     long total = 0;
 
@@ -266,7 +268,7 @@ void drawSlabCountTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& 
     partsCell(table, std::to_string(total), 5 - shift, row);
     heights.push_back(125);
     cursor.y -= 0.125f;
-    partsFinish(table, widths, heights, document);
+    partsFinish(table, widths, heights, document, sheet);
 }
 
 void drawSlabHoleLegend(const subPlate& panel, DXF_IO& document, VORN::Vector3& cursor, const SlabSheetData& sheet)
@@ -301,13 +303,12 @@ void drawSlabHoleLegend(const subPlate& panel, DXF_IO& document, VORN::Vector3& 
         cursor.y -= 0.125f;
         ++row;
     }
-    partsFinish(table, widths, heights, document);
+    partsFinish(table, widths, heights, document, sheet);
 }
 
 void drawSlabSheetNote(const subPlate& panel, DXF_IO& document, VORN::Vector3& cursor, const SlabSheetData& sheet)
 {
     (void)panel;
-    (void)sheet;
     DxfTable table;
     table.setPosition(cursor * 1000.0f);
     DxfTable::makeCell(table.cells,
@@ -315,8 +316,17 @@ void drawSlabSheetNote(const subPlate& panel, DXF_IO& document, VORN::Vector3& c
                                0, 0, 1, 1, 1, 0.0f, 20.0f));
     table.addColumnWidth(3175);
     table.addRowHeight(125);
+    // A note too long for one legible line takes as many lines as it needs, its row with them
+    // (the top margin of 20 kept below the lines too).
+    wrapTableTexts(table, sheet.tableTextMinimum);
+    if (const auto& note = table.cells.front(); note->text.find("\\P") != std::string::npos) {
+        float lines = 1;
+        for (size_t at = note->text.find("\\P"); at != std::string::npos; at = note->text.find("\\P", at + 2))
+            ++lines;
+        table.rowHeights[0] = std::ceil(40.0f + note->textHeight * (1.0f + 5.0f / 3.0f * (lines - 1.0f)));
+    }
     writeDxfTable(table, document);
-    cursor.y -= 0.125f;
+    cursor.y -= table.rowHeights[0] / 1000.0f;
 }
 
 }  // namespace zel

@@ -39,25 +39,47 @@ void slabTableCell(DxfTable& table, const std::string& text, int column, int row
 
 long slabMm(double metres) { return std::lround(metres * 1000.0); }
 
-// Title in row 0 over every column, the headers in row 1.
-void slabTableHead(DxfTable& table, const char* title, const std::vector<const char*>& headers)
+// Title in row 0 over every column, the headers in row 1; the header row's height.
+float slabTableHead(DxfTable& table, const char* title, const std::vector<std::string>& headers,
+                    const std::vector<float>& widths, const SlabSheetData& sheet)
 {
     slabTableCell(table, title, 0, 0, int(headers.size()));
     for (size_t k = 0; k < headers.size(); ++k)
         slabTableCell(table, headers[k], int(k), 1);
+    return slabHeadingRowHeight(headers, widths, sheet);
 }
 
 void slabTableFinish(DxfTable& table, const std::vector<float>& widths, const std::vector<float>& heights,
-                     DXF_IO& document)
+                     DXF_IO& document, const SlabSheetData& sheet)
 {
     for (float w : widths)
         table.addColumnWidth(w);
     for (float h : heights)
         table.addRowHeight(h);
+    wrapTableTexts(table, sheet.tableTextMinimum);
     writeDxfTable(table, document);
 }
 
 }  // namespace
+
+float slabHeadingRowHeight(const std::vector<std::string>& headings, const std::vector<float>& widths,
+                           const SlabSheetData& sheet)
+{
+    int lines = 1;
+    for (size_t k = 0; k < headings.size() && k < widths.size(); ++k) {
+        const std::string wrapped = wrapCellText(headings[k], sheet.tableTextMinimum, widths[k]);
+        int n = 1;
+        for (size_t at = wrapped.find("\\P"); at != std::string::npos; at = wrapped.find("\\P", at + 2))
+            ++n;
+        lines = std::max(lines, n);
+    }
+    if (lines == 1)
+        return 125.0f;
+    // The lines as readers space them (5/3 of the height apart), a tenth of their block free above
+    // and below, in steps of 25.
+    const float block = sheet.tableTextMinimum * (1.0f + 5.0f / 3.0f * float(lines - 1)) * 1.2f;
+    return std::max(125.0f, std::ceil(block / 25.0f) * 25.0f);
+}
 
 SlabNamesText slabGroupNamesText(const std::vector<BaseObject*>& group, size_t first, size_t end,
                                  const std::string& drawingNumber, bool extraTableBeyond9, float width,
@@ -105,10 +127,12 @@ void drawSlabParameterTable(subPlate& panel, DXF_IO& document, VORN::Vector3& cu
                                             : std::vector<float>{995, 460, 460, 400, 460, 400};
     std::vector<float> heights{125, 125, 125};
     if (kind2)
-        slabTableHead(table, "底板参数表", {"底板编号", "实际板跨(mm)", "实际板宽(mm)", "垫块个数", "拼板尺寸"});
+        heights[1] = slabTableHead(table, "底板参数表",
+                                   {"底板编号", "实际板跨(mm)", "实际板宽(mm)", "垫块个数", "拼板尺寸"}, widths, sheet);
     else
-        slabTableHead(table, "底板参数表",
-                      {"底板编号", "实际板跨(mm)", "实际板宽(mm)", "板厚(mm)", "混凝土体积(m3)", "底板自重(t)"});
+        heights[1] = slabTableHead(table, "底板参数表",
+                                   {"底板编号", "实际板跨(mm)", "实际板宽(mm)", "板厚(mm)", "混凝土体积(m3)", "底板自重(t)"},
+                                   widths, sheet);
 
     const SlabNamesText names =
         slabGroupNamesText(sheet.group, 0, sheet.group.size(), drawingNumber, options.extraTableBeyond9);
@@ -118,6 +142,7 @@ void drawSlabParameterTable(subPlate& panel, DXF_IO& document, VORN::Vector3& cu
         heights[2] = 125.0f * float(names.lines);
         h = 0.375f + 0.125f * float(names.lines - 1);
     }
+    h += (heights[1] - 125.0f) / 1000.0f;
     cursor.y -= h;
 
     const auto& box = sheet.outlineBox;  // min x, max y, max x, min y
@@ -140,7 +165,7 @@ void drawSlabParameterTable(subPlate& panel, DXF_IO& document, VORN::Vector3& cu
                                      3),
                       5, 2);
     }
-    slabTableFinish(table, widths, heights, document);
+    slabTableFinish(table, widths, heights, document, sheet);
 }
 
 void drawSlabBarTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& cursor, const SlabSheetData& sheet)
@@ -155,12 +180,14 @@ void drawSlabBarTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& cu
     DxfTable table;
     table.setPosition(cursor * 1000.0f);
     if (kind2)
-        slabTableHead(table, "底板钢筋表",
-                      {"钢筋编号", "钢筋规格", "加工尺寸", "单根长(mm)", "总长(mm)", "单重(kg)", "总重(kg)"});
+        heights[1] = slabTableHead(table, "底板钢筋表",
+                                   {"钢筋编号", "钢筋规格", "加工尺寸", "单根长(mm)", "总长(mm)", "单重(kg)", "总重(kg)"},
+                                   widths, sheet);
     else
-        slabTableHead(table, "底板钢筋表", {"钢筋编号", "钢筋规格", "加工尺寸", "单根长(mm)", "总长(mm)", "总重(kg)"});
+        heights[1] = slabTableHead(table, "底板钢筋表",
+                                   {"钢筋编号", "钢筋规格", "加工尺寸", "单根长(mm)", "总长(mm)", "总重(kg)"}, widths, sheet);
     cursor.y -= 0.125f;
-    cursor.y -= 0.125f;
+    cursor.y -= heights[1] / 1000.0f;
     int row = 2;
     double total = 0;
 
@@ -212,7 +239,7 @@ void drawSlabBarTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& cu
     slabTableCell(table, "合计", 0, row, weightColumn);
     slabTableCell(table, formatDecimals(float(total), 3), weightColumn, row);
     cursor.y -= 0.125f;
-    slabTableFinish(table, widths, heights, document);
+    slabTableFinish(table, widths, heights, document, sheet);
 }
 
 void drawSlabTrussTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& cursor, const SlabSheetData& sheet)
@@ -222,9 +249,10 @@ void drawSlabTrussTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& 
     std::vector<float> heights{125, 125};
     DxfTable table;
     table.setPosition(cursor * 1000.0f);
-    slabTableHead(table, "桁架钢筋表", {"桁架钢筋规格", "道数", "单道长度(mm)", "单根重(kg)", "总长(mm)", "总重(kg)"});
+    heights[1] = slabTableHead(table, "桁架钢筋表",
+                               {"桁架钢筋规格", "道数", "单道长度(mm)", "单根重(kg)", "总长(mm)", "总重(kg)"}, widths, sheet);
     cursor.y -= 0.125f;
-    cursor.y -= 0.125f;
+    cursor.y -= heights[1] / 1000.0f;
     int row = 2;
     for (const PanelRebarRow& entry : sheet.statistics) {
         if (entry.kind != 8 || !entry.trussBar || entry.count == 0)
@@ -260,7 +288,7 @@ void drawSlabTrussTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& 
         cursor.y -= twoLines ? 0.2f : 0.125f;
         ++row;
     }
-    slabTableFinish(table, widths, heights, document);
+    slabTableFinish(table, widths, heights, document, sheet);
 }
 
 void subPlate::drawSheetTables(DXF_IO& document, VORN::Vector3& cursor, const std::string& drawingNumber,

@@ -26,6 +26,12 @@ SlabNamesText slabGroupNamesText(const std::vector<BaseObject*>& group, size_t f
                                  const std::string& drawingNumber, bool extraTableBeyond9, float width = 1175.0f,
                                  float charWidth = 60.0f);
 
+// The height of a table's heading row of the given cells and column widths: 125, or more where a
+// heading takes several lines at the sheet's smallest table text, so that its lines print clear
+// of the row's borders.
+float slabHeadingRowHeight(const std::vector<std::string>& headings, const std::vector<float>& widths,
+                           const SlabSheetData& sheet);
+
 // The piece sizes of a TC panel, e.g. "1200mm+1200mm+600mm".
 std::string slabPieceSizesText(const subPlate& panel);
 

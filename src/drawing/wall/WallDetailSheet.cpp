@@ -6,7 +6,9 @@
 #include "drawing/MemberFloorOrder.h"
 #include "drawing/SheetFrame.h"
 #include "drawing/SheetViewFit.h"
+#include "drawing/wall/WallRebarTables.h"
 #include "drawing/wall/WallSheetPlacement.h"
+#include "drawing/wall/WallSheetTables.h"
 #include "dxf/DXF_IO.h"
 #include "floor/NameLabels.h"
 #include "layout/LayoutManager.h"
@@ -113,12 +115,22 @@ int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_p
     // parts has a long parts table that runs down beside the views' top level line.
     double tablesBox[4] = {0, 0, 0, 0};
     bool tablesMeasured = false;
+    // The tables of both halves print their texts at 1.875 mm on paper: a block scale of the
+    // sheet's / 40, times the table text factor, times this enlargement of their 60-unit texts.
+    const float tableBlockScale = layout->scale / 40.0f * layout->tableTextFactor * kWallTableEnlargement;
     if (switches[0]) {
-        const VORN::Vector3 at = topLeft(LayoutSet_WallOutFrame::EmbeddedPartList);
-        DXF_IO::BlockScope tables = doc.beginBlock("", VORN::Vector3::ZERO, "PC-表格线", true);
-        drawSheetTables(document, at);
+        // From the top-left corner of their area, narrow enough to end short of the title block.
+        const LayoutRect area = inner(LayoutSet_WallOutFrame::EmbeddedPartList);
+        const VORN::Vector3 at((area.left + origin.x) * 1000.0f, (area.top + origin.y) * 1000.0f, origin.z * 1000.0f);
+        DXF_IO::BlockScope tables = doc.beginBlock("", at, "PC-表格线", true);
+        if (DRW_Insert* insert = tables.insert())
+            insert->xscale = insert->yscale = double(tableBlockScale);
+        drawSheetTables(document, VORN::Vector3::ZERO);
         tables.end();
         tablesMeasured = doc.blockContentBox(tables.block(), tablesBox, 1.0);
+        if (tablesMeasured)
+            for (int k = 0; k < 4; ++k)
+                tablesBox[k] = double(k % 2 ? at.y : at.x) + double(tableBlockScale) * tablesBox[k];
     }
     // The reinforcement view's labels and dimension rows reach out to both sides: where they run
     // out of its area, the view is drawn again at the next standard scale that fits, its texts
@@ -155,16 +167,22 @@ int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_p
         drawOuterLeafRebarView(document, outerLeafAt);
 
     if (switches[2]) {
+        // The schedule's right edge on its area's; it runs down to the outer leaf's area where
+        // that view is drawn, else to two layout units over the sheet's bottom, and continues
+        // in columns to its left.
         const LayoutRect R = inner(LayoutSet_WallOutFrame::RebarTable);
-        const float f = layout->tableTextFactor;
-        const VORN::Vector3 blockAt((R.right - (R.right - R.left) * f + origin.x) * 1000.0f, (R.top + origin.y) * 1000.0f,
-                                    origin.z * 1000.0f);
+        const VORN::Vector3 blockAt((R.right + origin.x) * 1000.0f - kRebarScheduleWidth * 1000.0f * tableBlockScale,
+                                    (R.top + origin.y) * 1000.0f, origin.z * 1000.0f);
+        const float unit = 0.03f * layoutRectHeight(layout->sheetRect);
+        const float floorY = outerLeafPart ? areaAt(*layout, LayoutSet_WallOutFrame::OuterLeafRebar).rect.top + unit / 2
+                                           : layout->sheetRect.bottom + 2 * unit;
         auto scope = doc.beginBlock("", blockAt, "PC-符号", true);
         if (DRW_Insert* insert = scope.insert()) {
-            insert->xscale = double(layout->scale) / 40.0 * double(f);
+            insert->xscale = double(tableBlockScale);
             insert->yscale = insert->xscale;
         }
-        drawRebarTables(document, VORN::Vector3::ZERO);
+        drawWallRebarTables(*this, doc, VORN::Vector3::ZERO,
+                            ((floorY + origin.y) * 1000.0f - blockAt.y) / tableBlockScale / 1000.0f);
     }
     // A level line that would run into the tables stops short of them, its marks with it (the
     // views' extents are this sheet's drawing state, used only by the marks from here on).

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 #include "drawing/wall/WallEmbeddedParts.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxf/RebarSketch.h"
+#include "dxfrw/DRW_Entities.h"
 #include "foundation/DxfTable.h"
 #include "foundation/RebarGrades.h"
 #include "geometry/MultiLine.h"
@@ -28,10 +30,30 @@ struct ScheduleColumn {
     const char* heading;
     float width;
 };
-constexpr ScheduleColumn kScheduleColumns[7] = {{"编号", 0.3f},       {"数量", 0.3f},          {"规格", 0.3f},
-                                                {"钢筋加工尺寸(mm)", 1.5f}, {"单根重量(Kg)", 0.7f}, {"单根长度(mm)", 0.7f},
-                                                {"备注", 1.0f}};
+// Widths summing to kRebarScheduleWidth; texts too wide for a column at kRebarTextMinimum take
+// more lines.
+constexpr ScheduleColumn kScheduleColumns[7] = {{"编号", 0.3f},         {"数量", 0.25f},         {"规格", 0.3f},
+                                                {"钢筋加工尺寸(mm)", 1.5f}, {"单根重量(Kg)", 0.45f}, {"单根长度(mm)", 0.45f},
+                                                {"备注", 0.75f}};
 constexpr float kScheduleTextHeight = 60.0f;
+
+// Left edge of schedule column i from the column's start.
+float scheduleColumnLeft(size_t i)
+{
+    float x = 0;
+    for (size_t k = 0; k < i && k < 7; ++k)
+        x += kScheduleColumns[k].width;
+    return x;
+}
+
+// One schedule cell, its text broken into lines where one line would print too small.
+void scheduleCell(const VORN::Vector3& topLeft, size_t column, float height, int borders, const std::string& text,
+                  DXF_IO& document)
+{
+    const float width = kScheduleColumns[column].width;
+    drawTableCell(topLeft, width, height, borders, wrapCellText(text, kRebarTextMinimum, width * 1000.0f), document,
+                  kScheduleTextHeight, false);
+}
 
 // A line's length measured on a copy: the bar is shared with the model and drawing never
 // writes to it.
@@ -73,10 +95,9 @@ std::string formatWeight(double kilograms)
 void RebarTableCursor::writeHeader()
 {
     float x = position.x;
-    for (const ScheduleColumn& c : kScheduleColumns) {
-        drawTableCell(VORN::Vector3(x, position.y, position.z), c.width, 0.3f, 15, c.heading, *document,
-                      kScheduleTextHeight, false);
-        x += c.width;
+    for (size_t i = 0; i < 7; ++i) {
+        scheduleCell(VORN::Vector3(x, position.y, position.z), i, 0.3f, 15, kScheduleColumns[i].heading, *document);
+        x += kScheduleColumns[i].width;
     }
     position.x = columnStartX;
     position.y -= 0.3f;
@@ -154,74 +175,90 @@ std::vector<TrussBarRow> Wall_prefab3D::collectTrussBarRows() const
 
 void Wall_prefab3D::drawRebarTables(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& anchor) const
 {
-    if (!document)
-        return;
-    DXF_IO& doc = *document;
+    if (document)
+        drawWallRebarTables(*this, *document, anchor, -std::numeric_limits<float>::infinity());
+}
+
+void drawWallRebarTables(const Wall_prefab3D& wall, DXF_IO& doc, const VORN::Vector3& anchor, float lowestY)
+{
     RebarTableCursor cursor;
     cursor.anchor = anchor;
     cursor.document = &doc;
-    float lowestY = 0;
+    float lowestRowY = 0;
     {
         auto scope = doc.beginBlock("", anchor * 1000.0f, "参数表", true);
         cursor.writeHeader();
-        lowestY = cursor.position.y;
+        lowestRowY = cursor.position.y;
         std::string lastCode;
         bool any = false;
         int rowsInColumn = 0;
-        for (const RebarGroupRecord& entry : statistics.barRows) {
+        const float sketchLeft = scheduleColumnLeft(3), sketchWidth = kScheduleColumns[3].width;
+        for (const RebarGroupRecord& entry : wall.statistics.barRows) {
             if (any && entry.legendCode == lastCode)
                 continue;
             any = true;
             lastCode = entry.legendCode;
             if (!entry.bar)
                 continue;
-            if (rowsInColumn == kRebarRowsPerColumn) {
+            RebarData& bar = *entry.bar;
+            // The sketch first, in a block of its own at its larger scale, for the row's height.
+            const auto drawSketch = [&](const VORN::Vector3& at) {
+                RebarSketchResult sketch{0.0f, 0.0f};
+                auto inner = doc.beginBlock("", VORN::Vector3(at.x + sketchLeft, at.y, at.z) * 1000.0f, "参数表", true);
+                if (DRW_Insert* insert = inner.insert())
+                    insert->xscale = insert->yscale = double(kRebarSketchScale);
+                drawFramedRebarSketch(sketch, VORN::Vector3::ZERO, sketchWidth / kRebarSketchScale,
+                                      0.3f / kRebarSketchScale, 2 | 4, &bar, entry.lineIndex, doc, {}, false, false);
+                return std::max(sketch.first * kRebarSketchScale, 0.3f);
+            };
+            // A row that would reach below the lowest line starts a new column: its height is the
+            // sketch's, built here without drawing it.
+            RebarSketch probe;
+            buildRebarSketch(probe, VORN::Vector3::ZERO, sketchWidth / kRebarSketchScale, 0.3f / kRebarSketchScale, &bar,
+                             entry.lineIndex, {}, false, false, false, 0.12f);
+            float P = std::max(probe.height * kRebarSketchScale, 0.3f);
+            const bool full = rowsInColumn == kRebarRowsPerColumn ||
+                              (rowsInColumn > 0 && anchor.y + cursor.position.y - P < lowestY);
+            if (full) {
                 // A new column to the left of the previous one, under a repeated heading.
                 cursor.columnStartX -= kRebarColumnStep;
                 cursor.position = VORN::Vector3(cursor.columnStartX, 0, 0);
                 cursor.writeHeader();
                 rowsInColumn = 0;
             }
-            RebarData& bar = *entry.bar;
             const SingleLine* line = entry.lineIndex >= 0 && size_t(entry.lineIndex) < bar.shape.lines.size()
                                          ? &bar.shape.lines[size_t(entry.lineIndex)]
                                          : nullptr;
             const VORN::Vector3 at = cursor.position;
-            RebarSketchResult sketch{0.0f, 0.0f};
-            drawFramedRebarSketch(sketch, VORN::Vector3(at.x + 0.9f, at.y, at.z), 1.5f, 0.3f, 2 | 4, &bar,
-                                  entry.lineIndex, doc, {}, false, false);
-            const float P = std::max(sketch.first, 0.3f);
-            drawTableCell(at, 0.3f, P, 2 | 4 | 8, entry.legendCode, doc, kScheduleTextHeight, true);
-            drawTableCell(VORN::Vector3(at.x + 0.3f, at.y, at.z), 0.3f, P, 2 | 4, std::to_string(entry.count), doc,
-                          kScheduleTextHeight, false);
+            P = drawSketch(at);
+            drawTableCell(at, kScheduleColumns[0].width, P, 2 | 4 | 8, entry.legendCode, doc, kScheduleTextHeight, true);
+            const auto cellAt = [&](size_t column) {
+                return VORN::Vector3(at.x + scheduleColumnLeft(column), at.y, at.z);
+            };
+            scheduleCell(cellAt(1), 1, P, 2 | 4, std::to_string(entry.count), doc);
             // The diameter is cut, not rounded (a 0.01249 radius reads 24); floor with a small
             // allowance so that float radii of whole diameters (0.01 -> 19.9999...) read whole.
             const double diameter = std::floor(double(bar.radius) * 2000.0 + 0.001);
-            drawTableCell(VORN::Vector3(at.x + 0.6f, at.y, at.z), 0.3f, P, 2 | 4,
-                          rebarGradeSymbolCad(entry.gradeIndex) + roundedText(diameter), doc, kScheduleTextHeight,
-                          false);
+            scheduleCell(cellAt(2), 2, P, 2 | 4, rebarGradeSymbolCad(entry.gradeIndex) + roundedText(diameter), doc);
             const double weight = line ? lineWeight(bar, *line) : 0.0;
             const double length = line ? lineLength(*line) * 1000.0 : 0.0;
-            drawTableCell(VORN::Vector3(at.x + 2.4f, at.y, at.z), 0.7f, P, 2 | 4, formatWeight(weight), doc,
-                          kScheduleTextHeight, false);
-            drawTableCell(VORN::Vector3(at.x + 3.1f, at.y, at.z), 0.7f, P, 2 | 4, roundedText(length), doc,
-                          kScheduleTextHeight, false);
-            drawTableCell(VORN::Vector3(at.x + 3.8f, at.y, at.z), 1.0f, P, 2 | 4, entry.scheduleName, doc,
-                          kScheduleTextHeight, false);
+            scheduleCell(cellAt(4), 4, P, 2 | 4, formatWeight(weight), doc);
+            scheduleCell(cellAt(5), 5, P, 2 | 4, roundedText(length), doc);
+            scheduleCell(cellAt(6), 6, P, 2 | 4, entry.scheduleName, doc);
             cursor.position = VORN::Vector3(cursor.columnStartX, at.y - P, at.z);
-            lowestY = std::min(lowestY, cursor.position.y);
+            lowestRowY = std::min(lowestRowY, cursor.position.y);
             ++rowsInColumn;
         }
     }
 
-    const std::vector<TrussBarRow> rows = collectTrussBarRows();
+    const std::vector<TrussBarRow> rows = wall.collectTrussBarRows();
     if (rows.empty())
         return;
-    static const float widths[6] = {800, 200, 675, 500, 500, 500};
+    static const float widths[6] = {750, 250, 675, 500, 500, 500};
     static const char* const headings[6] = {"桁架钢筋规格", "道数", "单道长度(mm)", "单根重(kg)", "总长(mm)", "总重(kg)"};
     DxfTable table;
     // Under the lowest row of every schedule column, so that it never overlaps a continuation.
-    table.origin = VORN::Vector3(anchor.x, anchor.y + lowestY - 0.03f, anchor.z) * 1000.0f;
+    table.origin = VORN::Vector3(anchor.x, anchor.y + lowestRowY - 0.03f, anchor.z) * 1000.0f;
     const auto cell = [&](const std::string& text, int column, int row, int span = 1) {
         DxfTable::makeCell(table.cells, DxfCell(text, column, row, span, 1, 5, 0.0f, 20.0f));
     };
@@ -244,6 +281,7 @@ void Wall_prefab3D::drawRebarTables(const std::shared_ptr<DXF_IO>& document, con
         table.addRowHeight(125.0f);
         ++r;
     }
+    wrapTableTexts(table, kRebarTextMinimum, true);
     writeDxfTable(table, doc);
 }
 

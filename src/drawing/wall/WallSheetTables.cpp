@@ -40,7 +40,8 @@ const VORN::Vector3 kLegendNormal(0, 0, 1);
 
 DxfTable buildWallParameterTable(const Wall_prefab3D& wall, int* missingFloors)
 {
-    static const float widths[7] = {810, 432, 432, 432, 432, 432, 432};
+    // Narrow enough for the enlarged table to stay in its area; headings take two lines.
+    static const float widths[7] = {680, 340, 340, 340, 340, 340, 340};
     static const char* const headings[7] = {"墙编号", "长(mm)", "厚(mm)", "高(mm)", "砼体积\n(m3)", "砼强度",
                                             "总重量(t)"};
     DxfTable table;
@@ -55,7 +56,7 @@ DxfTable buildWallParameterTable(const Wall_prefab3D& wall, int* missingFloors)
     }
     table.addRowHeight(216.0f);
 
-    auto [names, lines] = wrapTextToWidth(collectQualifiedNames(members, 0, int(members.size())), 720.0f, 60.0f, 0.75f);
+    auto [names, lines] = wrapTextToWidth(collectQualifiedNames(members, 0, int(members.size())), 600.0f, 60.0f, 0.75f);
     table.addRowHeight(columnNameRowHeight(lines));
     addWallCell(table, names, 0, 2);
     const VORN::Vector3 precast = wall.precastSize();
@@ -68,7 +69,7 @@ DxfTable buildWallParameterTable(const Wall_prefab3D& wall, int* missingFloors)
     addWallCell(table, concreteGradeName(wall.mainSetting ? wall.mainSetting->concrete_Intensity : -1), 5, 2);
     addWallCell(table, std::isfinite(weight) ? formatDecimals(weight, 3) : std::string(), 6, 2);
 
-    const int missing = addMemberCountRows(table, members, "墙编号", 720.0f, [&](int first, int end) {
+    const int missing = addMemberCountRows(table, members, "墙编号", 600.0f, [&](int first, int end) {
         return collectQualifiedNames(members, first, end);
     });
     if (missingFloors)
@@ -108,7 +109,7 @@ void EmbeddedPartRowWriter::addBatchRow(const RebarBatch* batch, const std::stri
 
 DxfTable buildWallPartTable(const Wall_prefab3D& wall, DXF_IO& document)
 {
-    static const float widths[5] = {540, 450, 360, 360, 1692};
+    static const float widths[5] = {500, 380, 320, 320, 1200};
     static const char* const headings[5] = {"名称", "编号", "图例", "数量（个）", "备注"};
     DxfTable table;
     addWallCell(table, "埋件明细表", 0, 0, 5);
@@ -199,11 +200,14 @@ void Wall_prefab3D::drawSheetTables(const std::shared_ptr<DXF_IO>& document, con
         return;
     DXF_IO& doc = *document;
     int missing = 0;
+    // Each table's texts are broken into lines where one line would print them too small, its
+    // rows grown for them.
     const VORN::Vector3 at = anchor * 1000.0f;
     double tableAHeight = 0;
     {
         auto scope = doc.beginBlock("", at, "PC-表格线", true);
         DxfTable table = buildWallParameterTable(*this, &missing);
+        wrapTableTexts(table, kWallTableTextMinimum, true);
         writeDxfTable(table, doc);
         tableAHeight = double(table.totalHeight());
     }
@@ -211,6 +215,7 @@ void Wall_prefab3D::drawSheetTables(const std::shared_ptr<DXF_IO>& document, con
         auto scope = doc.beginBlock("", VORN::Vector3(at.x, float(double(at.y) - (tableAHeight + 72.0)), at.z),
                                     "PC-表格线", true);
         DxfTable table = buildWallPartTable(*this, doc);
+        wrapTableTexts(table, kWallTableTextMinimum, true);
         writeDxfTable(table, doc);
     }
     reportMembersWithoutFloor(missing);

@@ -32,6 +32,13 @@ struct EmbeddedPartRowWriter {
                 const std::string& remark);
 };
 
+// How much larger than their 60-unit texts at the sheet's scale / 40 the wall sheet's tables are
+// drawn: 1.875 mm on paper.
+inline constexpr float kWallTableEnlargement = 1.25f;
+// The lowest character height of a wall table text (units of its table) before it takes a
+// second line.
+inline constexpr float kWallTableTextMinimum = 58.0f;
+
 // Table A of a wall: parameters, then one count row per run of same-number walls on one floor.
 // Walls without a floor layer get empty floor cells; missingFloors counts them.
 DxfTable buildWallParameterTable(const Wall_prefab3D& wall, int* missingFloors);

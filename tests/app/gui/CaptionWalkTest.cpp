@@ -9,7 +9,11 @@
 // one another, a control a parent cuts short, and floor rows of the export dialog drawn as
 // different kinds of box are faults; so are
 // empty stretches of more than a row down the slab settings column and rows of the panel that
-// reach past that column. Screenshots caption_walk_*.png lie in the working folder.
+// reach past that column. The length boxes of the custom bar dialog's sample are the dimensions of
+// the bar drawn there: each must stand beside a drawn stretch of the bar, inside the sample and
+// clear of the others, which is then its caption. The walk keeps its data folder (the custom bar
+// library) in its own start folder, so that it sees the library the program makes on a first run,
+// whatever other runs left in the user's. Screenshots caption_walk_*.png lie in the working folder.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -28,6 +32,7 @@
 #include "CaptionCheck.h"
 #include "ExportDialogWalk.h"
 #include "InProcessWindow.h"
+#include "ScreenPicture.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "ViewPixels.h"
@@ -170,12 +175,22 @@ protected:
             GTEST_SKIP() << "No X display: run this test under xvfb-run";
         previous = fs::current_path();
         fs::current_path(start.path());
+        // The dialogs read and write the user's data folder (the custom bar library): the walk
+        // sees its own, as on a first run, not what the tests before it or beside it left there.
+        if (const char* data = std::getenv("XDG_DATA_HOME"))
+            previousDataHome = data;
+        hadDataHome = std::getenv("XDG_DATA_HOME") != nullptr;
+        setenv("XDG_DATA_HOME", (start.path() / "data").c_str(), 1);
         ASSERT_TRUE(screen.start(screenSize(), start.path())) << "Xvfb did not start";
         ExportDialogWalk<InProcessWindowTest>::SetUp();
     }
     void TearDown() override
     {
         ExportDialogWalk<InProcessWindowTest>::TearDown();
+        if (hadDataHome)
+            setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         if (!previous.empty())
             fs::current_path(previous);
     }
@@ -291,13 +306,97 @@ protected:
             faults.push_back(what + ": " + f);
     }
 
+    // The custom bar dialog's length boxes, each the dimension of a stretch of the bar drawn in
+    // its sample: once the sample is drawn, a shown box has drawn bar (black pixels of the dialog's
+    // own window, outside every box) within a few pixels of its edge, lies wholly inside the sample
+    // and over no other box. The "no caption beside it" faults of the boxes so captioned are taken
+    // out of `shown`, the dialog's faults; the others stay, with the reason.
+    void checkSampleLengthBoxes(zel::GUI_CustomRebar& dialog, std::vector<std::string>& shown,
+                                std::vector<std::string>& faults);
+
     fs::path previous;
     OwnScreen screen;
     std::string mainX;
+    std::string previousDataHome;
+    bool hadDataHome = false;
 
 private:
     Screen size_;
 };
+
+void CaptionWalk::checkSampleLengthBoxes(zel::GUI_CustomRebar& dialog, std::vector<std::string>& shown,
+                                         std::vector<std::string>& faults)
+{
+    CEGUI::Window* area = dialog.window("mArea");
+    ASSERT_NE(area, nullptr);
+    std::vector<CEGUI::Window*> boxes;
+    for (CEGUI::Window* box : dialog.lengthEditors)
+        if (box->isEffectiveVisible())
+            boxes.push_back(box);
+    if (boxes.empty())
+        return;
+    const std::string dialogX = xWindow(dialog.windowTitle);
+    ASSERT_FALSE(dialogX.empty());
+    // Pixels of the dialog's window are those of its GUI context.
+    const CEGUI::Rectf a = area->getUnclippedOuterRect().get();
+    constexpr float kClear = 2.0f, kBeside = 14.0f;
+    const auto insideABox = [&](float x, float y) {
+        for (CEGUI::Window* box : boxes) {
+            const CEGUI::Rectf r = box->getUnclippedOuterRect().get();
+            if (x >= r.left() - kClear && x <= r.right() + kClear && y >= r.top() - kClear && y <= r.bottom() + kClear)
+                return true;
+        }
+        return false;
+    };
+    const auto drawnBeside = [&](const Picture& picture, const CEGUI::Rectf& r) {
+        for (int y = int(r.top() - kBeside); y <= int(r.bottom() + kBeside); ++y)
+            for (int x = int(r.left() - kBeside); x <= int(r.right() + kBeside); ++x) {
+                if (x < int(a.left()) || y < int(a.top()) || x >= int(a.right()) || y >= int(a.bottom()) || x < 0 ||
+                    y < 0 || x >= picture.width || y >= picture.height || insideABox(float(x), float(y)))
+                    continue;
+                const unsigned char* p = picture.at(x, y);
+                if (p[0] < 48 && p[1] < 48 && p[2] < 48)
+                    return true;
+            }
+        return false;
+    };
+    // The sample is drawn by its own view a frame or more after the dialog shows.
+    std::vector<bool> beside(boxes.size(), false);
+    framesUntil(
+        [&] {
+            const Picture picture = pictureOfWindow(dialogX);
+            if (picture.width == 0)
+                return false;
+            bool all = true;
+            for (size_t k = 0; k < boxes.size(); ++k) {
+                beside[k] = drawnBeside(picture, boxes[k]->getUnclippedOuterRect().get());
+                all = all && beside[k];
+            }
+            return all;
+        },
+        20000);
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        const CEGUI::Rectf r = boxes[k]->getUnclippedOuterRect().get();
+        const std::string where = captiondetail::pathOf(boxes[k], dialog.rootWindow()) + " (" + boxes[k]->getType().c_str() + ")";
+        bool sound = beside[k];
+        if (!beside[k])
+            faults.push_back("customRebar: " + where + ": beside no drawn stretch of the sample bar");
+        if (r.left() < a.left() || r.top() < a.top() || r.right() > a.right() || r.bottom() > a.bottom()) {
+            faults.push_back("customRebar: " + where + ": reaches out of the sample");
+            sound = false;
+        }
+        for (size_t j = 0; j < k; ++j) {
+            const CEGUI::Rectf q = boxes[j]->getUnclippedOuterRect().get();
+            if (captiondetail::overlap(r.left(), r.right(), q.left(), q.right()) > 0 &&
+                captiondetail::overlap(r.top(), r.bottom(), q.top(), q.bottom()) > 0) {
+                faults.push_back("customRebar: " + where + ": over the length box " + boxes[j]->getName().c_str());
+                sound = false;
+            }
+        }
+        if (sound)
+            std::erase(shown, "customRebar: " + where + ": no caption beside it");
+    }
+}
 
 void CaptionWalk::walk()
 {
@@ -436,8 +535,14 @@ void CaptionWalk::walk()
         frames(5);
         // The panels of the review phase (walked below) and those a host shows stay hidden here;
         // their layout files were walked above.
-        if (dialog->rootWindow()->isEffectiveVisible())
-            checkShown(dialog->rootWindow(), name, faults);
+        if (dialog->rootWindow()->isEffectiveVisible()) {
+            std::vector<std::string> shown;
+            checkShown(dialog->rootWindow(), name, shown);
+            if (dialog == main.customRebar.get()) {
+                ASSERT_NO_FATAL_FAILURE(checkSampleLengthBoxes(*main.customRebar, shown, faults));
+            }
+            faults.insert(faults.end(), shown.begin(), shown.end());
+        }
         dialog->setVisible(false);
         frames(3);
     }

@@ -19,13 +19,9 @@ struct Picture {
     }
 };
 
-// Takes the screenshot into the working folder under that name and reads its pixels, both from
-// the one capture of the root window (one program run).
-inline Picture shoot(const std::string& name)
+// The pixels of a binary PPM image (empty when it is none).
+inline Picture pictureOfPpm(const std::string& ppm)
 {
-    const std::filesystem::path shot = std::filesystem::current_path() / name;
-    std::string ppm;
-    testsupport::runProgram({"/usr/bin/convert", "x:root", "-write", shot.string(), "-depth", "8", "ppm:-"}, &ppm);
     Picture p;
     std::istringstream in(ppm);
     std::string magic;
@@ -36,6 +32,24 @@ inline Picture shoot(const std::string& name)
         return {};
     p.rgb = ppm.substr(size_t(in.tellg()));
     return p;
+}
+
+// Takes the screenshot into the working folder under that name and reads its pixels, both from
+// the one capture of the root window (one program run).
+inline Picture shoot(const std::string& name)
+{
+    const std::filesystem::path shot = std::filesystem::current_path() / name;
+    std::string ppm;
+    testsupport::runProgram({"/usr/bin/convert", "x:root", "-write", shot.string(), "-depth", "8", "ppm:-"}, &ppm);
+    return pictureOfPpm(ppm);
+}
+
+// The pixels of one X window (its id as xdotool gives it), as the X server holds them.
+inline Picture pictureOfWindow(const std::string& id)
+{
+    std::string ppm;
+    testsupport::runProgram({"/usr/bin/convert", "x:" + id, "-depth", "8", "ppm:-"}, &ppm);
+    return pictureOfPpm(ppm);
 }
 
 }  // namespace apptest

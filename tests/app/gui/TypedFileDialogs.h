@@ -99,7 +99,8 @@ public:
             return out.substr(0, out.find('\n'));
         };
         std::string window;
-        if (!waitUntil([&] { return !(window = dialogWindow()).empty(); }, 30000))
+        // A program busy after an open may take its keys late: the time bounds a hang only.
+        if (!waitUntil([&] { return !(window = dialogWindow()).empty(); }, 120000))
             return false;
         if (!focusWindow(window))
             return false;
@@ -109,6 +110,11 @@ public:
             std::string path = answer->front();
             if (request.kind == os::FileDialogRequest::Kind::Folder && path.back() != '/')
                 path += '/';
+            // A save dialog's name field holds the suggested name, selected once the field has
+            // taken the focus: on a loaded machine the typing may come first, and the path would
+            // join the name. The whole field is chosen before the path replaces it.
+            if (request.kind == os::FileDialogRequest::Kind::Save)
+                xdotool({"key", "--clearmodifiers", "ctrl+a"});
             typeText(path);
             // The location bar's completion list, which follows the typing late, may take the
             // first Return for itself: Return again while the dialog stays open.

@@ -178,10 +178,13 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
         apptest::Child& child;
         ~Ended() { apptest::killChild(child); }
     } ended{kvta};
-    const std::string kvtaX = apptest::findWindow(apptest::kNewProjectTitle, 60000);
+    // The waits below bound a hang only: on a loaded machine of two cores the program started
+    // again takes minutes where it takes seconds alone.
+    constexpr int kHang = 300000;
+    const std::string kvtaX = apptest::findWindow(apptest::kNewProjectTitle, kHang);
     ASSERT_FALSE(kvtaX.empty()) << testsupport::readFileBytes(out);
     ASSERT_NE(kvtaX, mainX);
-    ASSERT_TRUE(apptest::waitForEcho(out, "console", "程序已启动")) << testsupport::readFileBytes(out);
+    ASSERT_TRUE(apptest::waitForEcho(out, "console", "程序已启动", 1, kHang)) << testsupport::readFileBytes(out);
     const auto keysWithDialog = [&](const std::string& keys, os::FileDialogRequest::Kind kind, const fs::path& path) {
         apptest::xdotool({"windowraise", kvtaX});
         ASSERT_TRUE(apptest::focusWindow(kvtaX));
@@ -194,7 +197,7 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
         ASSERT_TRUE(shown) << keys << " showed no file dialog\n" << testsupport::readFileBytes(out);
     };
     // Another window of the name than this one's: the program's, with the project open.
-    const auto programWindowNamed = [&](const std::string& name) {
+    const auto programWindowNamed = [&](const std::string& name, int timeoutMs) {
         return apptest::waitUntil(
             [&] {
                 for (const std::string& id : windowsNamed(name))
@@ -202,19 +205,44 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
                         return true;
                 return false;
             },
-            120000, 200);
+            timeoutMs, 200);
+    };
+    // The program's titled windows, for a failure's message.
+    const auto programWindows = [&] {
+        std::string names;
+        for (const std::string& id : windowsNamed("KVTA-"))
+            if (id != mainX)
+                names += apptest::capture({"/usr/bin/xdotool", "getwindowname", id});
+        return names;
     };
     ASSERT_NO_FATAL_FAILURE(keysWithDialog("ctrl+o", os::FileDialogRequest::Kind::Open, saved));
-    ASSERT_TRUE(programWindowNamed("KVTA-" + saved.filename().string())) << testsupport::readFileBytes(out);
+    ASSERT_TRUE(programWindowNamed("KVTA-" + saved.filename().string(), kHang)) << testsupport::readFileBytes(out);
     // Its check after the open has run and its window stands still: the model is built.
-    ASSERT_TRUE(apptest::waitForEcho(out, "console", "重叠", 1, 120000)) << testsupport::readFileBytes(out);
+    ASSERT_TRUE(apptest::waitForEcho(out, "console", "重叠", 1, kHang)) << testsupport::readFileBytes(out);
     const std::map<std::string, int> g = apptest::windowGeometry(kvtaX);
-    ASSERT_TRUE(apptest::waitForStillArea(g.at("X"), g.at("Y"), g.at("WIDTH"), g.at("HEIGHT") - 80, 60000));
+    ASSERT_TRUE(apptest::waitForStillArea(g.at("X"), g.at("Y"), g.at("WIDTH"), g.at("HEIGHT") - 80, kHang));
+    // The save's own verdict on the console (the program titles its window before it says so),
+    // then the title and the file: the name the dialog gave back is the one typed.
+    // (Whole lines: an autosave says "自动保存成功!".)
+    const auto linesSaid = [&](std::initializer_list<const char*> texts) {
+        size_t n = 0;
+        for (const std::string& line : apptest::echoedLines(out, "console"))
+            for (const char* text : texts)
+                n += line == text;
+        return n;
+    };
+    const auto saves = [&] { return linesSaid({"保存成功!"}); };
+    const auto failures = [&] { return linesSaid({"保存失败!", "请求服务错误,保存失败!"}); };
+    const size_t savesBefore = saves(), failuresBefore = failures();
     ASSERT_NO_FATAL_FAILURE(keysWithDialog("ctrl+alt+s", os::FileDialogRequest::Kind::Save, resaved));
-    ASSERT_TRUE(programWindowNamed("KVTA-" + resaved.filename().string())) << testsupport::readFileBytes(out);
-    ASSERT_TRUE(apptest::waitUntil([&] { return fs::exists(resaved) && !archiveOf(resaved).empty(); }, 60000));
+    ASSERT_TRUE(apptest::waitUntil([&] { return saves() > savesBefore || failures() > failuresBefore; }, kHang, 200))
+        << "the save dialog closed without a save\n" << testsupport::readFileBytes(out);
+    ASSERT_EQ(failures(), failuresBefore) << testsupport::readFileBytes(out);
+    ASSERT_TRUE(programWindowNamed("KVTA-" + resaved.filename().string(), 60000))
+        << "saved, but as " << programWindows() << "\n" << listing(start.path()) << testsupport::readFileBytes(out);
+    ASSERT_TRUE(apptest::waitUntil([&] { return fs::exists(resaved) && !archiveOf(resaved).empty(); }, kHang));
     ::kill(kvta.pid, SIGTERM);
-    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << testsupport::readFileBytes(out);
+    EXPECT_EQ(apptest::waitChild(kvta, kHang), 0) << testsupport::readFileBytes(out);
 
     const fs::path found = start.path() / "job-started-again-model.txt";
     const fs::path foundDump = start.path() / "job-started-again-dump.txt";

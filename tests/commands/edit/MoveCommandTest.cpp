@@ -125,6 +125,25 @@ TEST_F(EditTest, ChildSelectedWithItsOwnerMovesOnlyWithTheOwner)
     EXPECT_EQ(bytesOf(localPosition(*panel)), bytesOf(Vector3(1, 0, 1)));
 }
 
+// An object that only carries the bar group's type flag, moved inside a panel, moves as itself:
+// only a real bar group has its plan position handed to its bars, where a cast by the flag read
+// the smaller object's memory as a group's bar lists.
+TEST_F(EditTest, AnObjectWithTheBarGroupFlagMovedInsideAPanelMovesAsItself)
+{
+    auto floor = make(0x10);
+    auto plate = make(0x80000, floor);
+    auto panel = make(0x100000, plate);
+    auto standIn = make(0x2, panel);
+    select({standIn});
+    type("move");
+    click(0, 0, 0);
+    click(2, 0, 0);
+    EXPECT_FALSE(manager->hasActiveCommand());
+    EXPECT_EQ(bytesOf(localPosition(*standIn)), bytesOf(Vector3(2, 0, 0)));
+    undo.undo();
+    EXPECT_EQ(bytesOf(localPosition(*standIn)), bytesOf(Vector3(0, 0, 0)));
+}
+
 TEST_F(EditTest, MoveToTheBasePointStillLeavesOneClosedStep)
 {
     auto floor = make(0x10);

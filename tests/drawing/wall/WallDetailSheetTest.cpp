@@ -95,7 +95,9 @@ TEST(WallDetailSheetTest, SwitchesChooseTheTablesAndTheAxonometricView)
             EXPECT_EQ(it->second[4], "0.500");  // the axonometric view at the layout's scale
         }
         if (it->second[5] == "PC-符号") {
-            EXPECT_EQ(it->second[4], "1.000");  // bar tables at scale 40 and text scale 1
+            // Bar tables at scale 40 and text scale 1, enlarged for their 60-unit texts to print
+            // 1.875 mm high.
+            EXPECT_EQ(it->second[4], "1.250");
         }
     }
     std::set<std::string> texts;

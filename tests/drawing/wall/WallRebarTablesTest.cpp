@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <filesystem>
 #include <set>
 
@@ -191,7 +193,8 @@ TEST(WallRebarTablesTest, ScheduleReadBackByEzdxf)
                 secondColumnX = std::stod(it->second[2]);
         }
     EXPECT_EQ(bubbles, 47);
-    EXPECT_LT(secondColumnX, -4800.0 + 150.0);  // a column to the left, clear of the first
+    // A column to the left, clear of the first.
+    EXPECT_LT(secondColumnX, -double(kRebarScheduleWidth) * 1000.0 + 150.0);
 
     // The truss-bar table under the lowest schedule row.
     bool title = false;
@@ -201,4 +204,53 @@ TEST(WallRebarTablesTest, ScheduleReadBackByEzdxf)
             EXPECT_LT(std::stod(it->second[3]), lowestRow);
         }
     EXPECT_TRUE(title) << raw;
+}
+
+// A schedule with a lowest line (the outer leaf's area or the sheet's bottom under it) continues
+// in columns to its left before a row would reach below it, every code once, a heading over
+// each column; none of its rows stands below the line.
+TEST(WallRebarTablesTest, ScheduleContinuesLeftBeforeItsLowestLine)
+{
+    auto wall = windowWall(false);
+    auto& rows = wall->statistics.barRows;
+    rows.clear();
+    std::set<std::string> codes;
+    for (int i = 1; i <= 20; ++i) {
+        rows.push_back(row("2Zb" + std::to_string(i), straightBar(1.0f, 0.005f)));
+        codes.insert("2Zb" + std::to_string(i));
+    }
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "wall_schedule.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    ASSERT_TRUE(doc->newDocument(path, false));
+    const float lowestY = -3.0f;  // room for the heading and eight rows of 0.3
+    drawWallRebarTables(*wall, *doc, VORN::Vector3(0, 0, 0), lowestY);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+
+    std::string raw;
+    const ReadBack back = readBackDxf(path, raw);
+    ASSERT_FALSE(back.empty()) << raw;
+    std::string schedule;
+    for (auto [it, end] = back.equal_range("insert"); it != end; ++it)
+        if (it->second[0] == "*model" && it->second[5] == "参数表")
+            schedule = it->second[1];
+    ASSERT_FALSE(schedule.empty()) << raw;
+    std::set<std::string> shown;
+    std::set<long> columns;
+    for (auto [it, end] = back.equal_range("insert"); it != end; ++it)
+        if (it->second[0] == schedule && it->second[5] == "PC-dim1") {
+            const std::string code = it->second[1].substr(0, it->second[1].find('_'));
+            EXPECT_TRUE(shown.insert(code).second) << code;
+            // The bubble stands at its row's middle: the row's bottom 0.15 under it.
+            EXPECT_GE(std::stod(it->second[3]) - 150.0, lowestY * 1000.0 - 0.5) << code;
+            columns.insert(std::lround(std::stod(it->second[2])));
+        }
+    EXPECT_EQ(shown, codes);
+    EXPECT_EQ(columns.size(), 3u);  // 8 + 8 + 4 rows
+    EXPECT_EQ(columns.size() > 1 ? *columns.rbegin() - *std::next(columns.rbegin()) : 0,
+              std::lround(kRebarColumnStep * 1000.0));
+    size_t headings = 0;
+    for (auto [it, end] = back.equal_range("mtext"); it != end; ++it)
+        headings += it->second[0] == schedule && it->second[1] == "编号";
+    EXPECT_EQ(headings, 3u);
 }

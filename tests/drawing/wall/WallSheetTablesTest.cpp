@@ -251,9 +251,14 @@ TEST(WallSheetTablesTest, TablesReadBackByEzdxfAndPrintedByLibreCad)
             << h[0] << " " << h[1] << " " << h[2];
     }
 
+    // A text the table broke into lines (the reader joins them with "|") reads as one text too.
     std::map<std::string, std::set<std::string>> texts;
-    for (auto [it, end] = rows.equal_range("mtext"); it != end; ++it)
-        texts[it->second[0]].insert(it->second[1]);
+    for (auto [it, end] = rows.equal_range("mtext"); it != end; ++it) {
+        std::string joined = it->second[1];
+        texts[it->second[0]].insert(joined);
+        joined.erase(std::remove(joined.begin(), joined.end(), '|'), joined.end());
+        texts[it->second[0]].insert(joined);
+    }
     for (const char* t : {"总体参数表", "构件数量统计表", "砼体积|(m3)", "6000", "C30", "1", "2.900"})
         EXPECT_TRUE(texts[tables[0].first].count(t)) << t << "\n" << raw;
     for (const char* t : {"埋件明细表", "数量（个）", "吊装埋件", "对穿孔", "KDC", "PVC线盒，86X86，高度100，接Φ20锁母",
@@ -266,7 +271,7 @@ TEST(WallSheetTablesTest, TablesReadBackByEzdxfAndPrintedByLibreCad)
         if (it->second[0] == tables[1].first) {
             legends.insert(it->second[1]);
             if (it->second[1] == "mj_Lift") {
-                EXPECT_EQ(it->second[2], "1170.000");               // 540 + 450 + 180
+                EXPECT_EQ(it->second[2], "1060.000");               // 500 + 380 + 180
                 EXPECT_EQ(it->second[3], "-522.000");               // 216 + 216 + 180 down, 90 up
                 EXPECT_EQ(it->second[4], "60.000");
             }

@@ -20,6 +20,9 @@
 #include "../../app/gui/ViewPixels.h"
 
 #include "geometry/MultiLine.h"
+#include "model/CollisionManager3.h"
+#include "model/CollisionObjectContainer3.h"
+#include "render/CollisionData3.h"
 #include "model/Shape3D.h"
 #include "model/UndoStack.h"
 #include "render/overlay/TextBatch.h"
@@ -166,8 +169,18 @@ TEST_F(ImportSplitAssignWindow, TheImportSplitsAndAnAssignedLayerTakesItsColourU
     }
     apptest::shoot("import_assigned.png");
 
-    // A click on a coloured square selects nothing.
+    // A click on a coloured square selects nothing, once the view's pick tree has the pieces as
+    // they are now: a worker rebuilds it from the scene some frames after a change, and on a
+    // loaded machine the click came first and took a piece the tree still offered.
     ASSERT_NO_FATAL_FAILURE(clearSelection());
+    ASSERT_TRUE(framesUntil([&] {
+        const CollisionObjectList& tree = CollisionManager3::getSingleton().currentObjectList();
+        for (size_t i = 0; i < tree.items.size() && i < tree.entries.size(); ++i)
+            if (const auto owner = tree.items[i] ? tree.items[i]->owner.lock() : nullptr;
+                owner && (tree.entries[i].flags & 0x1) && std::find(colu.begin(), colu.end(), owner) != colu.end())
+                return false;
+        return true;
+    })) << "the pick tree still offers a coloured piece";
     hoverAndClick(sx, sy, 1500);
     EXPECT_TRUE(main->selection.objects.empty()) << [&] {
         // What the click took instead, for a failure seen only among many window tests at once.

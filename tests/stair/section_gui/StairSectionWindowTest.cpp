@@ -242,11 +242,26 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
                                                         {339, "请指定楼梯间墙竖线"},
                                                         {455, "请指定 < 支座端部 > 处竖线"},
                                                         {571, "请指定 < 踏步起步 > 处竖线"}};
+    // The pointer on a line of the drawing until the program's pick finds it there (its echo
+    // "pick: X Y segment"): the scene tree that picks takes the imported lines some frames after
+    // they are drawn. Each look is a fresh move, a pixel aside and back.
+    const auto pointToLine = [&](int x, int y) {
+        const std::string here = std::to_string(x) + " " + std::to_string(y);
+        return apptest::waitUntil(
+            [&] {
+                apptest::pointTo(out(), x + 1, y);
+                apptest::pointTo(out(), x, y);
+                const std::vector<std::string> picks = apptest::echoedLines(out(), "pick");
+                return !picks.empty() && picks.back() == here + " segment";
+            },
+            120000, 100);
+    };
     const auto assign = [&](int button, const std::vector<std::pair<float, float>>& points) {
         ASSERT_TRUE(press(button, 87, kPrompts.at(button))) << output();
         ASSERT_TRUE(apptest::focusWindow(opened));
         for (const auto& [x, y] : points) {
             const size_t before = echoed("指定成功......");
+            EXPECT_TRUE(pointToLine(sx(x), sy(y))) << "no line of the drawing under " << sx(x) << "," << sy(y);
             clickAt(sx(x), sy(y));
             ASSERT_TRUE(apptest::waitForEcho(out(), "console", "指定成功......", before + 1, 20000))
                 << "(" << x << ", " << y << ") at " << sx(x) << "," << sy(y) << "\n" << output();

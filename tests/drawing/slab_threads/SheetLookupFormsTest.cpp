@@ -1,0 +1,150 @@
+// The document's block look-ups by name (findBlock and the view measures' inserts) through the
+// name index give the file the former list scans and sorted copies give: seeded panel sheets
+// drawn in turn into a document of each form, the names the document makes from the time and a
+// counter taken over from the first, saved and compared byte for byte; and the sheets drawn on
+// eight threads at once through the index, whose file reads back clean.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "../../dxf/EzdxfDump.h"
+#include "../slab/WorkedPanel.h"
+#include "TestSupport.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_ifaceBlock.h"
+#include "dxfrw/DRW_Entities.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Contents.h"
+#include "layout/LayoutSet_SubPlate.h"
+
+namespace zel {
+namespace {
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct SheetSet {
+    LayoutManager layouts;
+    std::vector<std::shared_ptr<subPlate>> panels;
+    std::shared_ptr<FloorLayer> floor;
+    std::shared_ptr<LayoutSet_SubPlate> layout =
+        std::make_shared<LayoutSet_SubPlate>("p", LayoutRect(0, 0.42f, 0.594f, 0), 25.0f);
+    std::shared_ptr<LayoutSet_Contents> contents = std::make_shared<LayoutSet_Contents>();
+    LayoutExportCopy copy;
+    SheetSet()
+    {
+        for (int kind : {0, 2, 0})
+            panels.push_back(slabtest::meshedWorkedPanel(kind));
+        floor = slabtest::onFloor(panels[0], "YB1");
+        for (size_t i = 1; i < panels.size(); ++i) {
+            floor->addChild(pipeline::inRegion(panels[i]));
+            panels[i]->name = "TB" + std::to_string(i);
+            panels[i]->verbatimName = 1;
+        }
+        layout->frameName = "default_A2";
+        contents->templateBlock = "ContentsTemplate";
+        copy = layouts.exportCopy();
+    }
+    std::shared_ptr<DXF_IO> document(const std::string& path) const
+    {
+        auto doc = std::make_shared<DXF_IO>();
+        doc->exportOptions = std::make_shared<ExportDxfParm>();
+        EXPECT_TRUE(doc->newDocument(path, false));
+        doc->loadSheetTemplates({layout.get()}, *contents);
+        return doc;
+    }
+    void draw(const std::shared_ptr<DXF_IO>& doc, int sheet, size_t panel) const
+    {
+        panels[panel]->drawDetailSheet(nullptr, doc, VORN::Vector3(20.0f * float(sheet % 4), -12.0f * float(sheet / 4), 0),
+                                       layout, contents, sheet, {panels[panel].get()}, "", 0, false, 1, 1, &copy);
+    }
+};
+
+// Gives the blocks of `to` (the same sheets drawn in the same order) the names of `from`'s, and
+// the inserts the new names.
+void takeNames(const DXF_IO& from, DXF_IO& to)
+{
+    ASSERT_EQ(from.data->blocks.size(), to.data->blocks.size());
+    std::map<std::string, std::string> renamed;
+    auto a = from.data->blocks.begin();
+    for (dx_ifaceBlock* block : to.data->blocks) {
+        if (block->name != (*a)->name)
+            renamed[block->name] = (*a)->name;
+        block->name = (*a)->name;
+        ++a;
+    }
+    auto rename = [&renamed](dx_ifaceBlock* block) {
+        for (DRW_Entity* e : block->entities)
+            if (e && e->eType == DRW::INSERT) {
+                auto* insert = static_cast<DRW_Insert*>(e);
+                auto it = renamed.find(insert->name);
+                if (it != renamed.end())
+                    insert->name = it->second;
+            }
+    };
+    for (dx_ifaceBlock* block : to.data->blocks)
+        rename(block);
+    rename(to.data->modelSpace);
+}
+
+TEST(SheetLookupForms, IndexedLookupsSaveTheBytesOfTheListScans)
+{
+    const SheetSet set;
+    testsupport::TempDir dir;
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::vector<size_t> order;
+        for (int s = 0; s < 8; ++s)
+            order.push_back(std::uniform_int_distribution<size_t>(0, set.panels.size() - 1)(rng));
+        const std::string formerPath = (dir.path() / "former.dxf").string();
+        const std::string indexedPath = (dir.path() / "indexed.dxf").string();
+        auto former = set.document(formerPath);
+        former->blockBoxesSortEach = true;
+        former->findBlockScans = true;
+        auto indexed = set.document(indexedPath);
+        for (size_t s = 0; s < order.size(); ++s) {
+            set.draw(former, int(s), order[s]);
+            set.draw(indexed, int(s), order[s]);
+        }
+        takeNames(*former, *indexed);
+        ASSERT_TRUE(former->save()) << former->lastError();
+        ASSERT_TRUE(indexed->save()) << indexed->lastError();
+        const std::string a = fileBytes(formerPath), b = fileBytes(indexedPath);
+        ASSERT_FALSE(a.empty());
+        ASSERT_TRUE(a == b) << "the files differ from byte " << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+    }
+}
+
+TEST(SheetLookupForms, SheetsDrawnOnEightThreadsThroughTheIndexReadBackClean)
+{
+    const SheetSet set;
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "eight.dxf").string();
+    auto doc = set.document(path);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 2; ++round)
+                set.draw(doc, 2 * t + round, size_t(t) % set.panels.size());
+            doc->closeThreadBlocks();
+        });
+    for (auto& thread : threads)
+        thread.join();
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    const test::EzdxfDump dump = test::readWithEzdxf(path);
+    ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 3000);
+    EXPECT_EQ(dump.first("audit.fixes"), "0") << testing::PrintToString(dump.get("audit.fix"));
+}
+
+}  // namespace
+}  // namespace zel
