@@ -32,6 +32,10 @@ bool GraphicsSystem::importProjectDrawing(size_t slot, bool layerFromInsert, con
     if (!drawing)
         drawing = std::make_shared<StrReferenceGraph>();
     const bool read = importReferenceDrawing(layerFromInsert, *drawing, path);
+    // The drawing is named after the file it was read from; its record keeps that file's path
+    // (its name has no place there), and an open names it from the path again.
+    if (read)
+        drawing->sourcePath = drawing->name;
     // The import leaves the entities and text groups it did not cut on the layers they were
     // made on (1 and 14), which the layer manager's reference-drawing row does not switch.
     constexpr int32_t kReferenceDrawingLayer = 20;

@@ -1,6 +1,5 @@
 #include "building/ModelArchive.h"
 
-#include <algorithm>
 #include <cassert>
 #include <exception>
 #include <map>
@@ -19,7 +18,6 @@
 #include "layout/LayoutManager.h"
 #include "model/ObjectManager.h"
 #include "model/OldSettingRecords.h"
-#include "recognition/StrReferenceGraph.h"
 #include "wallpart/SubWallSettingManager.h"
 
 namespace zel {
@@ -267,43 +265,6 @@ void writeRecordExtras(ArchiveWriter& writer)
     writer.writeBlock(block);
 }
 
-// The names of the project's two drawings (the structure drawing and the detail-sheet drawing,
-// named after the file they were imported from), which the drawing's own block has no room for:
-// a tagged block with the drawings' count and per drawing its name, after every other block so
-// that readers that do not know it have read all the rest first. No block when both names are
-// empty.
-constexpr const char* kProjectDrawingNamesTag = "[ProjectDrawingNames]";
-
-void writeProjectDrawingNames(ArchiveWriter& writer)
-{
-    const auto& drawings = ObjectManager::getSingleton().referenceGraphs;
-    if (std::none_of(drawings.begin(), drawings.end(), [](const auto& d) { return d && !d->name.empty(); }))
-        return;
-    ArchiveWriter block;
-    block.writeString(kProjectDrawingNamesTag);
-    block.writeInt(int32_t(drawings.size()));
-    for (const auto& drawing : drawings)
-        block.writeString(drawing ? drawing->name : std::string());
-    writer.writeBlock(block);
-}
-
-// Never raises: a count other than the project's drawings leaves the names alone, and a short
-// block keeps the names read before it.
-void readProjectDrawingNames(Loader& block)
-{
-    auto& drawings = ObjectManager::getSingleton().referenceGraphs;
-    int32_t count = 0;
-    if (!block.readInt(count) || count < 0 || size_t(count) != drawings.size())
-        return;
-    for (const auto& drawing : drawings) {
-        std::string name;
-        if (!block.readString(name))
-            return;
-        if (drawing)
-            drawing->name = std::move(name);
-    }
-}
-
 // The block's tag, read past in `block`; empty when the block has none.
 std::string trailingBlockTag(Loader& block)
 {
@@ -473,10 +434,6 @@ ModelArchiveStatus readSections(Loader& loader, int32_t n, ProjectLoadMode mode,
         } else if (tag == ObjectManager::kReverseBuildingTag) {
             reverseBuilding = std::move(bytes);
             withReverseBuilding = true;
-        } else if (tag == kProjectDrawingNamesTag) {
-            // A merge keeps the open project's drawings.
-            if (!merging)
-                readProjectDrawingNames(block);
         } else {
             break;
         }
@@ -528,7 +485,6 @@ void writeModelArchive(ArchiveWriter& writer, int32_t workPhase, int objectSaveM
     // Readers of the former layout stop behind the record extras: the reverse models come last.
     writeRecordExtras(writer);
     ObjectManager::getSingleton().saveReverseBuilding(writer, objectSaveMode);
-    writeProjectDrawingNames(writer);
 }
 
 ModelArchiveStatus readModelArchive(Loader& loader, ProjectLoadMode mode, ModelArchiveState& state)
