@@ -22,18 +22,6 @@
 
 namespace jobtest {
 
-inline std::vector<std::string> tabFields(const std::string& line)
-{
-    std::vector<std::string> f;
-    for (size_t at = 0;;) {
-        const size_t tab = line.find('\t', at);
-        f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-        if (tab == std::string::npos)
-            return f;
-        at = tab + 1;
-    }
-}
-
 // sheets: storey files of detail sheets; overviews: files of tables only (their texts checked).
 inline void expectSheetsAtTheirScales(const std::vector<std::filesystem::path>& sheets,
                                       const std::vector<std::filesystem::path>& overviews)
@@ -57,7 +45,7 @@ inline void expectSheetsAtTheirScales(const std::vector<std::filesystem::path>& 
         size_t sheetCount = 0;
         std::istringstream lines(raw);
         for (std::string line; std::getline(lines, line);) {
-            const std::vector<std::string> f = tabFields(line);
+            const std::vector<std::string> f = testsupport::tabFields(line);
             if (f[0] == "textover" || (sheet && (f[0] == "small" || f[0] == "overlap" || f[0] == "outside"))) {
                 ADD_FAILURE() << line;
             } else if (f[0] == "sheet") {
