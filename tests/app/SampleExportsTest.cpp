@@ -587,9 +587,9 @@ TEST_F(SampleExports, WallFrontViewsReadTheirWallsLength)
 }
 
 // The BOM overviews of every member kind and the plans, read by the same check for texts printed
-// over other texts: none in the overviews (the 构件数量统计表's names fitted to their cells); in the
-// plans no dimension's number over another's (the width of a region's panels was once written
-// over itself, once a panel).
+// over other texts: none anywhere (the 构件数量统计表's names fitted to their cells; the width of a
+// region's panels was once written over itself, once a panel; the plans' many-line member labels
+// once printed over the numbers of a region's panels, 1YB-3 over 2750, and over each other).
 TEST_F(SampleExports, OverviewsAndPlansPrintNoTextOverAnother)
 {
     const std::string viewCheck = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
@@ -608,33 +608,15 @@ TEST_F(SampleExports, OverviewsAndPlansPrintNoTextOverAnother)
     settle();
     const std::vector<fs::path> plans = filesIn(planFolder, ".dxf");
     ASSERT_FALSE(plans.empty()) << consoleText();
-    for (const fs::path& file : overviews) {
+    std::vector<fs::path> read = overviews;
+    read.insert(read.end(), plans.begin(), plans.end());
+    for (const fs::path& file : read) {
         SCOPED_TRACE(file.filename().string());
         std::string raw;
         ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), viewCheck, file.string()}, &raw), 0) << raw;
         std::istringstream lines(raw);
         for (std::string line; std::getline(lines, line);)
             EXPECT_NE(line.rfind("textover", 0), 0u) << line;
-    }
-    for (const fs::path& file : plans) {
-        SCOPED_TRACE(file.filename().string());
-        std::string raw;
-        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), viewCheck, file.string()}, &raw), 0) << raw;
-        std::istringstream lines(raw);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("textover", 0) != 0)
-                continue;
-            // textover, area, text, where, text, where, x, y: where ends in "dim" for a number.
-            std::vector<std::string> f;
-            std::istringstream fields(line);
-            for (std::string v; std::getline(fields, v, '\t');)
-                f.push_back(v);
-            ASSERT_EQ(f.size(), 8u) << line;
-            const auto number = [](const std::string& where) {
-                return where.size() >= 3 && where.compare(where.size() - 3, 3, "dim") == 0;
-            };
-            EXPECT_FALSE(number(f[3]) && number(f[5])) << line;
-        }
     }
 }
 
@@ -643,7 +625,7 @@ TEST_F(SampleExports, OverviewsAndPlansPrintNoTextOverAnother)
 // layout, read back by ezdxf. Every numbering plan numbers its members: the beams by their
 // installation order (never "0"), the panels by their codes, the members named; both assembly
 // plans name the members; the legend stands at a size of the labels' order (at most four times
-// the smallest), clear of the plans and of every other text.
+// the smallest), clear of the plans and of every other text; no text prints over another.
 TEST_F(SampleExports, PlansOfTheSixKindsNumberTheirMembers)
 {
     const fs::path folder = out / "plans";
@@ -747,6 +729,17 @@ TEST_F(SampleExports, PlansOfTheSixKindsNumberTheirMembers)
                     << "the legend prints over " << t.text;
         EXPECT_TRUE(apart) << "legend " << it->minX << " " << it->minY << " " << it->maxX << " " << it->maxY
                            << ", plans " << plans[0] << " " << plans[1] << " " << plans[2] << " " << plans[3];
+    }
+    // The panels' codes print clear of their regions' numbers (DBS1-67-2717-12a once stood over
+    // 1700), and every other text clear of the others too.
+    const std::string viewCheck = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
+    for (const std::string& ending : endings) {
+        SCOPED_TRACE(ending);
+        std::string raw;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), viewCheck, stem + ending}, &raw), 0) << raw;
+        std::istringstream lines(raw);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_NE(line.rfind("textover", 0), 0u) << line;
     }
 }
 

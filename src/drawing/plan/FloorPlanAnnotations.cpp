@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "drawing/wall/WallViewHelpers.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxf/PrintedTextWidth.h"
 #include "dxfrw/DRW_Entities.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
@@ -145,39 +147,151 @@ struct PlanTextLabel {
     float rotation = 0;
 };
 
+using PlanBox = std::array<float, 4>;  // left, bottom, right, top, plan metres
+
+bool planBoxesMeet(const PlanBox& a, const PlanBox& b, float gap)
+{
+    return a[0] < b[2] + gap && b[0] < a[2] + gap && a[1] < b[3] + gap && b[1] < a[3] + gap;
+}
+
+// A number or one-line text of height h centred on a point, as wide as a reader prints it, along
+// x or, turned, along y.
+PlanBox centredTextBox(const Vector2& centre, const std::string& text, float h, bool turned)
+{
+    const float half = float(printedTextWidth(std::string_view(text), double(h))) / 2;
+    const float along = turned ? h / 2 : half, across = turned ? half : h / 2;
+    return {centre.x - along, centre.y - across, centre.x + along, centre.y + across};
+}
+
+// How wide a line of a label prints, a little on the wide side. A line with ideographs prints in
+// the Chinese font (printedTextWidth); another in LibreCAD's standard stroke font, whose glyphs,
+// with the spacing after them, run from about a third of the height (a stop, an I) past a whole
+// height (M, W, @, the bar grade marks): the labels' bar texts and weights are full of the wide
+// ones, so the average width would leave neighbouring labels printing into each other.
+float labelLineWidth(std::u16string_view line, float h)
+{
+    if (line.empty())
+        return 0;
+    for (const char16_t c : line)
+        if (c >= 0x2e80)
+            return float(printedTextWidth(line, double(h)));
+    const auto width = [](char16_t c) {
+        static constexpr std::u16string_view narrow = u"!.:;,'()[]Iil|", slim = u"1`j{}Pfrt^cJ", wide = u"#&AMQVXYmw*",
+                                             widest = u"%@W_";
+        if (narrow.find(c) != std::u16string_view::npos)
+            return 0.45f;
+        if (slim.find(c) != std::u16string_view::npos)
+            return 0.7f;
+        if (wide.find(c) != std::u16string_view::npos)
+            return 1.0f;
+        if (widest.find(c) != std::u16string_view::npos || c >= 0x80)
+            return 1.35f;
+        return c >= u'A' && c <= u'Z' ? 0.9f : 0.8f;
+    };
+    float units = 0;
+    for (const char16_t c : line)
+        units += width(c);
+    return units * h;
+}
+
+// The box a label takes where it is placed: its lines as wide as a reader prints them, a line
+// 5/3 of a height below the one before, from its attachment point, turned by its angle (the box
+// round the turned lines); together with the frame the written text declares (as wide as the
+// layout measured it, each line with room for the font's ascent above a capital), which a reader
+// that does not print the glyphs takes for the text.
+PlanBox printedLabelBox(const BoundProcessor::TextData& t)
+{
+    const float h = t.height;
+    std::vector<std::u16string> lines(1);
+    for (const char16_t c : t.text.asWStr()) {
+        if (c == u'\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(c);
+    }
+    // Attachment as written: 1 top left, 3 top right, 7 bottom left, 9 bottom right, else middle.
+    const int a = t.alignment == 1 ? 1 : t.alignment == 3 ? 3 : t.alignment == 2 ? 7 : t.alignment == 4 ? 9 : 5;
+    const int column = (a - 1) % 3, row = (a - 1) / 3;
+    const float step = h * 5.0f / 3.0f, whole = h + step * float(lines.size() - 1);
+    const Vector2 u(std::cos(t.angle), std::sin(t.angle)), v(-u.y, u.x);
+    PlanBox box{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    // A w by height rectangle whose top runs down from the block's top.
+    const auto take = [&](float w, float down, float height, float blockHeight) {
+        const Vector2 top = t.placed() + v * (blockHeight * float(row) / 2);
+        const Vector2 start = top - v * (down + height) - u * (w * float(column) / 2);
+        for (const Vector2& c : {start, start + u * w, start + u * w + v * height, start + v * height}) {
+            box[0] = std::min(box[0], c.x);
+            box[1] = std::min(box[1], c.y);
+            box[2] = std::max(box[2], c.x);
+            box[3] = std::max(box[3], c.y);
+        }
+    };
+    for (size_t i = 0; i < lines.size(); ++i)
+        take(labelLineWidth(lines[i], h), step * float(i), h, whole);
+    take(t.bounding.width(), 0, 1.125f * whole, 1.125f * whole);
+    return box;
+}
+
 // After the layout, labels it could not move far enough within their allowed places (several
-// members meeting at one spot) may still cover each other. Taken in order, each label that
-// overlaps one already kept moves down below it, until it is free. A label's box is the one the
-// layout measured at its place, grown on every side by half a text height per line: the written
-// text spaces its lines wider than the layout measures them, in the direction the text is turned.
-void separateCrowdedLabels(DimProcessor& processor)
+// members meeting at one spot, a label of a narrow member beside its region's numbers) may still
+// print over another label or over a dimension's number. Each such label, boxed as it prints,
+// moves to the nearest spot (up, down or sideways, a quarter of a text height at a time) where it
+// prints clear of every number and every other label, no farther than twelve text heights and
+// its own size (up to 24 heights more) from where it stood, so that it still names its member; a
+// label with no free spot that near stays where it is.
+void separateCrowdedLabels(DimProcessor& processor, const std::vector<PlanBox>& numbers)
 {
     processor.layoutRows();
-    using Rect = BoundProcessor::Rect;
-    std::vector<Rect> kept;
-    for (BoundProcessor::TextData* t : processor.bounds.texts) {
-        if (!t || t->text.empty() || !t->enabled)
-            continue;
-        float lines = 1;
-        for (size_t i = 0; i < t->text.size(); ++i)
-            lines += t->text[i] == '\n' ? 1.0f : 0.0f;
-        const float margin = (0.5f * lines + 0.1f) * t->height;
-        Rect box{t->bounding.left - margin, t->bounding.top + margin, t->bounding.right + margin,
-                 t->bounding.bottom - margin};
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const Rect& other : kept) {
-                if (box.left >= other.right || box.right <= other.left || box.bottom >= other.top ||
-                    box.top <= other.bottom)
-                    continue;
-                const float down = box.top - other.bottom;
-                t->displacement.y -= down;
-                box.top -= down;
-                box.bottom -= down;
-                moved = true;
-            }
+    std::vector<BoundProcessor::TextData*> labels;
+    std::vector<PlanBox> boxes;
+    for (BoundProcessor::TextData* t : processor.bounds.texts)
+        if (t && !t->text.empty() && t->enabled && t->height > 0) {
+            labels.push_back(t);
+            boxes.push_back(printedLabelBox(*t));
         }
-        kept.push_back(box);
+    const float h = processor.textHeight, gap = 0.1f * h, unit = h / 4;
+    for (size_t k = 0; k < labels.size(); ++k) {
+        const PlanBox own = boxes[k];
+        const float reach = 12 * h + std::min(std::max(own[2] - own[0], own[3] - own[1]), 24 * h);
+        // What could be in the way of this label anywhere within its reach.
+        std::vector<const PlanBox*> near;
+        const PlanBox around{own[0] - reach, own[1] - reach, own[2] + reach, own[3] + reach};
+        for (const PlanBox& n : numbers)
+            if (planBoxesMeet(around, n, gap))
+                near.push_back(&n);
+        for (size_t m = 0; m < boxes.size(); ++m)
+            if (m != k && planBoxesMeet(around, boxes[m], gap))
+                near.push_back(&boxes[m]);
+        const auto clearAt = [&](const Vector2& d) {
+            const PlanBox b{own[0] + d.x, own[1] + d.y, own[2] + d.x, own[3] + d.y};
+            for (const PlanBox* other : near)
+                if (planBoxesMeet(b, *other, gap))
+                    return false;
+            return true;
+        };
+        if (clearAt(Vector2(0, 0)))
+            continue;
+        // The steps within reach, nearest first; of two as near, up or down before sideways.
+        const int steps = int(reach / unit);
+        std::vector<Vector2> offsets;
+        for (int i = -steps; i <= steps; ++i)
+            for (int j = -steps; j <= steps; ++j)
+                if ((i || j) && i * i + j * j <= steps * steps)
+                    offsets.emplace_back(float(i) * unit, float(j) * unit);
+        std::sort(offsets.begin(), offsets.end(), [](const Vector2& a, const Vector2& b) {
+            const float da = a.squaredLength(), db = b.squaredLength();
+            if (da != db)
+                return da < db;
+            if (std::fabs(a.x) != std::fabs(b.x))
+                return std::fabs(a.x) < std::fabs(b.x);
+            return a.x != b.x ? a.x < b.x : a.y < b.y;
+        });
+        for (const Vector2& d : offsets)
+            if (clearAt(d)) {
+                labels[k]->displacement += d;
+                boxes[k] = {own[0] + d.x, own[1] + d.y, own[2] + d.x, own[3] + d.y};
+                break;
+            }
     }
 }
 
@@ -189,8 +303,20 @@ void addLabelText(DimProcessor& processor, const PlanTextLabel& label)
     processor.addText(label.point, label.boxMin, label.boxMax, text, kPlanTextHeight, 0.6f, 2, label.rotation, false);
 }
 
-// Step 1: the axis net's dimensions, on a processor of their own.
-void addAxisNetDimensions(DXF_IO& document, const FloorLayer& floor, const Matrix4& floorMatrix)
+// The boxes of the last count numbers the processor's rows wrote (drawing millimetres, the view
+// at the origin), in plan metres.
+void appendRowNumbers(const DimProcessor& processor, size_t count, std::vector<PlanBox>& numbers)
+{
+    const auto& written = processor.writtenTextBoxes;
+    for (size_t i = written.size() - std::min(count, written.size()); i < written.size(); ++i)
+        numbers.push_back({float(written[i][0] / 1000.0), float(written[i][1] / 1000.0), float(written[i][2] / 1000.0),
+                           float(written[i][3] / 1000.0)});
+}
+
+// Step 1: the axis net's dimensions, on a processor of their own. Their numbers' boxes, as
+// printed, go to numbers.
+void addAxisNetDimensions(DXF_IO& document, const FloorLayer& floor, const Matrix4& floorMatrix,
+                          std::vector<PlanBox>& numbers)
 {
     const StrReferenceGraph* drawing = floor.mainReferenceDrawing.get();
     if (!drawing)
@@ -253,7 +379,8 @@ void addAxisNetDimensions(DXF_IO& document, const FloorLayer& floor, const Matri
     processor.frameExtent = processor.memberExtent = {minX, maxY, maxX, minY};
     processor.rowShift = {-2, 2, -2, 2};
     processor.sideOptions = {26, 26, 26, 26};
-    buildDimensionEntities(processor, document, "PC-dim1", Vector3::ZERO);
+    const size_t written = buildDimensionEntities(processor, document, "PC-dim1", Vector3::ZERO).size();
+    appendRowNumbers(processor, written, numbers);
 }
 
 // The dimension chain of a wall along its length (positions in the wall's frame).
@@ -578,6 +705,9 @@ void PlanDimContext::addAlignedDimension(const Vector3& offset, const Vector3& f
     const auto mm = [](const Vector3& p) { return Vector3(p.x * 1000.0f, p.y * 1000.0f, 0.0f); };
     DRW_DimAligned* dim = document->addLinearDimension(mm(a + shift), mm(text), mm(a), mm(b), "PC-dim1", 2, 0.0);
     DXF_IO::setDimScaleOverride(dim, scale);
+    if (dim)
+        numberBoxes.push_back(centredTextBox(Vector2(text.x, text.y),
+                                             std::to_string(std::lround(double((a - b).length()) * 1000.0)), h, vertical));
 }
 
 void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix4& view, const Matrix4& floorMatrix,
@@ -587,8 +717,10 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
     const int liftPlace = exportOptions ? std::clamp(exportOptions->liftPosition, 0, 4) : 0;
     const int labelPlace = exportOptions ? std::clamp(exportOptions->labelPosition, 0, 4) : 0;
 
+    // Every dimension number the plan prints, for the labels to keep clear of.
+    std::vector<PlanBox> numbers;
     if (options & 0x800)
-        addAxisNetDimensions(document, floor, floorMatrix);
+        addAxisNetDimensions(document, floor, floorMatrix, numbers);
 
     DimProcessor main;
     main.textHeight = kPlanTextHeight;
@@ -826,8 +958,10 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
         const Vector3 half = box.getHalfSize();
         main.frameExtent = main.memberExtent = {c.x - half.x, c.y + half.z, c.x + half.x, c.y - half.z};
     }
-    buildDimensionEntities(main, document, "PC-dim1", Vector3::ZERO);
-    separateCrowdedLabels(main);
+    const size_t rowNumbers = buildDimensionEntities(main, document, "PC-dim1", Vector3::ZERO).size();
+    appendRowNumbers(main, rowNumbers, numbers);
+    numbers.insert(numbers.end(), dims.numberBoxes.begin(), dims.numberBoxes.end());
+    separateCrowdedLabels(main, numbers);
     writeTexts(main, document, "PC-text", Vector3::ZERO);
     for (BoundProcessor::BoundData* box : main.placedBoxes()) {
         for (const auto& [item, tag] : symbols) {

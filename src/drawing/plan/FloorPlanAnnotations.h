@@ -6,6 +6,7 @@
 // are written at once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,8 @@ struct PlanDimContext {
     DimProcessor* processor = nullptr;
     float scale = 2.56f;
     float textHeight = 0.16f;
+    // The box each written dimension's number prints in (plan metres: left, bottom, right, top).
+    std::vector<std::array<float, 4>> numberBoxes;
 
     // One aligned dimension offset by the world vector; nothing when the points are not more than
     // 0.9 mm apart (the keep-out boxes are still added).

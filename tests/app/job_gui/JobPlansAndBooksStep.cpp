@@ -4,9 +4,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 
 #include "../../drawing/plan/PlanFacts.h"
 #include "DrawingPrint.h"
+#include "TestPaths.h"
+#include "TestSupport.h"
 #include "WholeJobWindow.h"
 #include "floor/ObjectNames.h"
 
@@ -273,6 +276,18 @@ void WholeJobWindow::exportPlansOfEveryStorey(const std::string& stemName)
                 EXPECT_EQ(cells[i][1].labelNames, memberNames(*floors[i]));
             }
         }
+    }
+    // No label prints over a dimension's number or over another label, nor any text over another
+    // (tests/support/view_scale_check.py, texts as LibreCAD prints them).
+    const std::string textCheck = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
+    for (const fs::path& path : paths) {
+        SCOPED_TRACE(path.filename().string());
+        std::string raw;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), textCheck, path.string()}, &raw), 0)
+            << raw.substr(0, 2000);
+        std::istringstream lines(raw);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_NE(line.rfind("textover", 0), 0u) << line;
     }
     EXPECT_EQ(printing.get(), "ok") << plans;
     // As printed: every Chinese text of the plans on a style readers show.
