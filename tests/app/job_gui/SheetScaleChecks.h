@@ -1,10 +1,10 @@
 // The job's detail sheets as a draughtsman checks their scales (tests/support/view_scale_check.py,
 // ezdxf), the checks the sample's sheets pass too: every titled view at the sheet's scale or at a
-// standard one written on the sheet, no text of a view under 1.8 mm on paper (a dimension's number
-// in a shrunk view too), no two views' boxes overlapping, no view past the drawing border, no text
-// printed over another (on the sheets, their contents pages and the overviews), and every
-// dimension of a view reading the same length whether a reader applies its linear factor or
-// prints its text.
+// standard one written on the sheet, no text under 1.8 mm on paper (a dimension's number in a
+// shrunk view, a table's or a note's text), no two views' boxes overlapping, no view past the
+// drawing border, no text printed over another (on the sheets, their contents pages and the
+// overviews), and every dimension of a view reading the same length whether a reader applies its
+// linear factor or prints its text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -46,7 +46,8 @@ inline void expectSheetsAtTheirScales(const std::vector<std::filesystem::path>& 
         std::istringstream lines(raw);
         for (std::string line; std::getline(lines, line);) {
             const std::vector<std::string> f = testsupport::tabFields(line);
-            if (f[0] == "textover" || (sheet && (f[0] == "small" || f[0] == "overlap" || f[0] == "outside"))) {
+            if (f[0] == "textover" ||
+                (sheet && (f[0] == "small" || f[0] == "tablesmall" || f[0] == "overlap" || f[0] == "outside"))) {
                 ADD_FAILURE() << line;
             } else if (f[0] == "sheet") {
                 ++sheetCount;
