@@ -329,7 +329,10 @@ bool CollisionManager3::bringSceneTreeUpToDate(const ViewportState& viewport)
             published_.mark.raises == now.mark.raises && rebuildRequested.load() == 0 && sameView)
             return false;
     }
-    pickQueryMask = viewport.visibilityMask;
+    // The mask the culls read: a running job reads it too, and only the application thread
+    // queues one, so with none held it is safe to set.
+    if (busy.load(std::memory_order_acquire) == 0)
+        pickQueryMask = viewport.visibilityMask;
 
     // A fresh list and tree take the place of the current pair once built; a job running
     // meanwhile builds the other pair, and a failure leaves the current one answering.
