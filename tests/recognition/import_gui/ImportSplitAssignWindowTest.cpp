@@ -249,12 +249,12 @@ TEST_F(ImportSplitAssignWindow, AClickRightAfterTheAssignmentFindsTheSquaresNoLo
     const auto colu = drawing.entityLayerMap["COLU"];
     ASSERT_FALSE(colu.empty());
     CollisionManager3& picks = CollisionManager3::getSingleton();
-    // The square is under the pointer for the assignment's click; from then on every rebuild of
+    // The middle of the square's first edge; once the tree has the square, every rebuild of
     // the tree waits 20 s.
     const SingleLine& square = firstLine(colu.front());
     int sx = 0, sy = 0;
-    ASSERT_TRUE(apptest::viewPixelOf(*main, VORN::Vector3((square.vertices[0].x + square.vertices[2].x) / 2, 0,
-                                                          (square.vertices[0].z + square.vertices[2].z) / 2),
+    ASSERT_TRUE(apptest::viewPixelOf(*main, VORN::Vector3((square.vertices[0].x + square.vertices[1].x) / 2, 0,
+                                                          (square.vertices[0].z + square.vertices[1].z) / 2),
                                      sx, sy));
     const auto treeOffers = [&](const std::shared_ptr<BaseObject>& piece) {
         const CollisionObjectList& tree = picks.currentObjectList();
