@@ -306,8 +306,8 @@ void AppWindow::pumpWindowSystem()
     SDL_PumpEvents();
     if (resyncGate <= 0 || --resyncGate <= 0)
         return;
-    // The queue in its order, less what the resync drops; the other threads only add user
-    // events, which keep their place among the rest.
+    // The queue kept in its order, less what the resync drops (a user event that another thread
+    // adds meanwhile may come first: such events keep no order with the input).
     std::vector<SDL_Event> kept;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
