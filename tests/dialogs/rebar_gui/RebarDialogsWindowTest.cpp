@@ -5,7 +5,8 @@
 // and stiffener dialogs are hidden by a click of the slab tool bar; "data/mCustomRebar" opens the
 // custom bar dialog and closing it writes the shape files; in its sample view a new shape's end is
 // dragged with the pointer and a segment added with its plus sign, and after closing and opening
-// again the shape is listed with its thumbnail. Screenshots rebar_dialogs_*.png lie in
+// again the shape is listed with its thumbnail; the hoops read back from their files are drawn in
+// the sample when picked in the list, and every thumbnail stays inside its box. Screenshots rebar_dialogs_*.png lie in
 // the working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "../../app/gui/InProcessWindow.h"
+#include "../../app/gui/ScreenPicture.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "dialogs/GUI_CustomRebar.h"
@@ -33,6 +35,7 @@
 #include "render/overlay/TextBatch.h"
 #include "rebar/RebarData.h"
 #include "ui/TreeView_Container.h"
+#include "ui/TreeRowWindows.h"
 #include "ui/TreeView_Item.h"
 #include "model/ObjectManager.h"
 #include "slab/Plate.h"
@@ -357,6 +360,114 @@ TEST_F(RebarDialogsWindow, CustomBarSampleIsDraggedExtendedSavedAndListedWithIts
     dialog.onShapeSelected();
     frames(20);
     shoot("rebar_dialogs_custom_bar_reopened.png");
+    dialog.setVisible(false);
+    frames(5);
+}
+
+// Dark pixels of the picture within a rectangle of the dialog's window (its GUI pixels).
+int darkPixels(const apptest::Picture& picture, float left, float top, float right, float bottom)
+{
+    int n = 0;
+    for (int y = std::max(0, int(std::ceil(top))); y < std::min(picture.height, int(bottom)); ++y)
+        for (int x = std::max(0, int(std::ceil(left))); x < std::min(picture.width, int(right)); ++x) {
+            const unsigned char* p = picture.at(x, y);
+            n += p[0] < 100 && p[1] < 100 && p[2] < 100;
+        }
+    return n;
+}
+
+TEST_F(RebarDialogsWindow, CustomBarHoopsReadBackAreDrawnAndThumbnailsStayInTheirBoxes)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    GUI_CustomRebar& dialog = *GUI_Main::getSingleton().customRebar;
+    std::string x11 = openCustomBars(dialog);
+    ASSERT_FALSE(x11.empty());
+    // Closing writes the eight shapes; opening again reads them in the byte order of their names,
+    // which puts the two hoops first.
+    dialog.setVisible(false);
+    frames(5);
+    x11 = openCustomBars(dialog);
+    ASSERT_FALSE(x11.empty());
+    ASSERT_EQ(dialog.shapes.size(), 8u);
+    ASSERT_EQ(dialog.shapes[0].stirrupKind, 1);
+    ASSERT_EQ(dialog.shapes[1].stirrupKind, 2);
+    CEGUI::Window* area = dialog.window("mArea");
+    ASSERT_NE(area, nullptr);
+
+    // Picking each hoop in the list draws its outline: dark pixels along every long straight
+    // stretch of the bar, well inside the grey sample.
+    for (int entry : {1, 0}) {
+        ASSERT_LT(size_t(entry), dialog.list()->items.size());
+        const TreeRowWindows* row = dialog.list()->items[size_t(entry)]->rowWindows;
+        ASSERT_TRUE(row && row->frame) << entry;
+        click(row->frame, x11);
+        ASSERT_TRUE(framesUntil([&] { return dialog.selectedShapeIndex() == entry; }, 10000)) << entry;
+        ASSERT_NE(dialog.sampleBar(), nullptr);
+        // Two points on each side of the outline, a quarter from its corners (clear of the boxes).
+        VORN::Vector3 lo(1e9f, 0, 1e9f), hi(-1e9f, 0, -1e9f);
+        for (const auto& line : dialog.sampleBar()->getShape().lines)
+            for (const auto& v : line.vertices) {
+                lo.makeFloor(VORN::Vector3(v.x, 0, v.z));
+                hi.makeCeil(VORN::Vector3(v.x, 0, v.z));
+            }
+        ASSERT_GT(hi.x - lo.x, 0.5f) << dialog.shapes[size_t(entry)].name;
+        ASSERT_GT(hi.z - lo.z, 0.5f) << dialog.shapes[size_t(entry)].name;
+        const CEGUI::Rectf a = area->getUnclippedOuterRect().get();
+        std::vector<std::pair<float, float>> stretches;  // in the dialog's pixels
+        for (float f : {0.25f, 0.75f})
+            for (const VORN::Vector3& p :
+                 {VORN::Vector3(lo.x + (hi.x - lo.x) * f, 0, lo.z), VORN::Vector3(lo.x + (hi.x - lo.x) * f, 0, hi.z),
+                  VORN::Vector3(lo.x, 0, lo.z + (hi.z - lo.z) * f), VORN::Vector3(hi.x, 0, lo.z + (hi.z - lo.z) * f)}) {
+                const auto m = dialog.samplePixel(p);
+                stretches.push_back({a.left() + m[0], a.top() + m[1]});
+            }
+        apptest::Picture picture;
+        const bool drawn = framesUntil(
+            [&] {
+                picture = apptest::pictureOfWindow(x11);
+                if (picture.width == 0 || stretches.empty())
+                    return false;
+                for (const auto& [x, y] : stretches)
+                    if (darkPixels(picture, x - 4, y - 4, x + 5, y + 5) == 0)
+                        return false;
+                return true;
+            },
+            10000);
+        shoot("rebar_dialogs_custom_bar_hoop" + std::to_string(entry) + ".png");
+        EXPECT_TRUE(drawn) << dialog.shapes[size_t(entry)].name << ": the sample shows no bar along its stretches";
+        for (const auto& [x, y] : stretches) {
+            EXPECT_GT(x, a.left() + 10);
+            EXPECT_LT(x, a.right() - 10);
+            EXPECT_GT(y, a.top() + 10);
+            EXPECT_LT(y, a.bottom() - 10);
+        }
+    }
+
+    // Every thumbnail the list shows wholly has drawn pixels inside its box and none on the ring
+    // of pixels just inside its frame (two pixels wide): nothing of the sketch reaches the box's
+    // edge and is cut there.
+    const apptest::Picture picture = apptest::pictureOfWindow(x11);
+    ASSERT_GT(picture.width, 0);
+    const CEGUI::Rectf list = dialog.list()->itemArea->getUnclippedOuterRect().get();
+    constexpr float kFrame = 2, kBand = 1;
+    int boxes = 0;
+    for (const auto& item : dialog.list()->items) {
+        if (!item->rowWindows || !item->rowWindows->bigImage || !item->rowWindows->bigImage->isEffectiveVisible())
+            continue;
+        const CEGUI::Rectf r = item->rowWindows->bigImage->getUnclippedOuterRect().get();
+        if (r.top() < list.top() || r.bottom() > list.bottom())
+            continue;
+        ++boxes;
+        const float l = r.left() + kFrame, t = r.top() + kFrame, rt = r.right() - kFrame, b = r.bottom() - kFrame;
+        EXPECT_GT(darkPixels(picture, l + kBand, t + kBand, rt - kBand, b - kBand), 10) << item->text;
+        const int inBand = darkPixels(picture, l, t, rt, t + kBand) + darkPixels(picture, l, b - kBand, rt, b) +
+                           darkPixels(picture, l, t, l + kBand, b) + darkPixels(picture, rt - kBand, t, rt, b);
+        EXPECT_EQ(inBand, 0) << item->text << ": the thumbnail reaches its box's edge";
+        // The box lies inside its row.
+        const CEGUI::Rectf frame = item->rowWindows->frame->getUnclippedOuterRect().get();
+        EXPECT_LE(r.right(), frame.right()) << item->text;
+    }
+    EXPECT_GE(boxes, 3);
     dialog.setVisible(false);
     frames(5);
 }
