@@ -34,6 +34,9 @@
 #include "model/Shape3D.h"
 #include "render/overlay/TextBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+#include "dxf/SketchImageSet.h"
+#include "vorn/core/Image.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeRowWindows.h"
 #include "ui/TreeView_Item.h"
@@ -376,6 +379,33 @@ int darkPixels(const apptest::Picture& picture, float left, float top, float rig
     return n;
 }
 
+// Width over height of the box around the pixels darker than 128 (0 for none), of a rectangle of
+// the picture or of a whole grey image.
+float drawnAspect(const apptest::Picture& picture, float left, float top, float right, float bottom)
+{
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    for (int y = std::max(0, int(std::ceil(top))); y < std::min(picture.height, int(bottom)); ++y)
+        for (int x = std::max(0, int(std::ceil(left))); x < std::min(picture.width, int(right)); ++x) {
+            const unsigned char* p = picture.at(x, y);
+            if (p[0] < 128 && p[1] < 128 && p[2] < 128) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        }
+    return x1 < 0 ? 0.0f : float(x1 - x0 + 1) / float(y1 - y0 + 1);
+}
+float drawnAspect(const VORN::Image& image)
+{
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    for (int y = 0; y < int(image.getHeight()); ++y)
+        for (int x = 0; x < int(image.getWidth()); ++x)
+            if (image.getData()[size_t(y) * image.getRowSpan() + size_t(x)] < 128) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? 0.0f : float(x1 - x0 + 1) / float(y1 - y0 + 1);
+}
+
 TEST_F(RebarDialogsWindow, CustomBarHoopsReadBackAreDrawnAndThumbnailsStayInTheirBoxes)
 {
     ASSERT_NO_FATAL_FAILURE(openSample());
@@ -402,16 +432,13 @@ TEST_F(RebarDialogsWindow, CustomBarHoopsReadBackAreDrawnAndThumbnailsStayInThei
         ASSERT_TRUE(row && row->frame) << entry;
         click(row->frame, x11);
         ASSERT_TRUE(framesUntil([&] { return dialog.selectedShapeIndex() == entry; }, 10000)) << entry;
-        ASSERT_NE(dialog.sampleBar(), nullptr);
-        // Two points on each side of the outline, a quarter from its corners (clear of the boxes).
-        VORN::Vector3 lo(1e9f, 0, 1e9f), hi(-1e9f, 0, -1e9f);
-        for (const auto& line : dialog.sampleBar()->getShape().lines)
-            for (const auto& v : line.vertices) {
-                lo.makeFloor(VORN::Vector3(v.x, 0, v.z));
-                hi.makeCeil(VORN::Vector3(v.x, 0, v.z));
-            }
-        ASSERT_GT(hi.x - lo.x, 0.5f) << dialog.shapes[size_t(entry)].name;
-        ASSERT_GT(hi.z - lo.z, 0.5f) << dialog.shapes[size_t(entry)].name;
+        // Two points on each side of the hoop's outline (its sizes, about the sample's centre), a
+        // quarter from its corners, clear of the length boxes.
+        const auto* hoop = dynamic_cast<const RebarData_Hooping*>(dialog.shapes[size_t(entry)].hoopBar.get());
+        ASSERT_NE(hoop, nullptr);
+        ASSERT_GT(hoop->hoopWidth, 0.5f);
+        ASSERT_GT(hoop->hoopHeight, 0.5f);
+        const VORN::Vector3 lo(-hoop->hoopWidth / 2, 0, -hoop->hoopHeight / 2), hi(hoop->hoopWidth / 2, 0, hoop->hoopHeight / 2);
         const CEGUI::Rectf a = area->getUnclippedOuterRect().get();
         std::vector<std::pair<float, float>> stretches;  // in the dialog's pixels
         for (float f : {0.25f, 0.75f})
@@ -463,6 +490,13 @@ TEST_F(RebarDialogsWindow, CustomBarHoopsReadBackAreDrawnAndThumbnailsStayInThei
         const int inBand = darkPixels(picture, l, t, rt, t + kBand) + darkPixels(picture, l, b - kBand, rt, b) +
                            darkPixels(picture, l, t, l + kBand, b) + darkPixels(picture, rt - kBand, t, rt, b);
         EXPECT_EQ(inBand, 0) << item->text << ": the thumbnail reaches its box's edge";
+        // Scaled evenly: the drawing keeps the proportions of the shape's sketch.
+        const size_t i = size_t(&item - &dialog.list()->items.front());
+        ASSERT_TRUE(dialog.thumbnailImages && dialog.thumbnailImages->images.count(int32_t(i))) << item->text;
+        const float want = drawnAspect(*dialog.thumbnailImages->images.at(int32_t(i)));
+        const float got = drawnAspect(picture, l, t, rt, b);
+        EXPECT_GT(got, want * 0.8f) << item->text << ": the thumbnail is stretched";
+        EXPECT_LT(got, want * 1.25f) << item->text << ": the thumbnail is squeezed";
         // The box lies inside its row.
         const CEGUI::Rectf frame = item->rowWindows->frame->getUnclippedOuterRect().get();
         EXPECT_LE(r.right(), frame.right()) << item->text;
