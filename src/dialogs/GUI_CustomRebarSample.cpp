@@ -635,13 +635,10 @@ void GUI_CustomRebar::updateLengthEditors()
                 height = hi.z - lo.z;
             }
         }
-        // The first length is the hoop's height, shown on its side; the second its width, shown
-        // inside above the lower stretch, as far from it as an ordinary segment's box (a quarter of
-        // the height down from the centre leaves it floating far from anything drawn).
         if (n > 0)
             place(0, Vector3(width * 0.5f, 0, 0));
         if (n > 1)
-            place(1, Vector3(0, 0, std::max(height * 0.25f, height * 0.5f - minSegmentLength)));
+            place(1, Vector3(0, 0, height * 0.25f));
     }
     for (size_t k = 0; k < n; ++k)
         lengthEditors[k]->setText(std::to_string(s.segmentLengths[k]));

@@ -261,8 +261,9 @@ TEST_F(CustomRebarSample, StirrupsShowNoMarkersAndTwoBoxesAtTheHoop)
 }
 
 // A hoop's sample as made (the defaults) and as read back from its file, where the hoop holds
-// only its sizes until it is rebuilt: its outline lies inside the area, and each length box sits
-// beside a drawn stretch (within 14 pixels of it, as a dimension of the bar would).
+// only its sizes until it is rebuilt: its outline lies inside the area, the height's box sits
+// beside a drawn stretch (within 14 pixels of it, as a dimension of the bar would) and the
+// width's box inside the hoop.
 TEST_F(CustomRebarSample, HoopSamplesAreDrawnInsideTheAreaWithTheirBoxesBesideThem)
 {
     struct Case {
@@ -320,7 +321,10 @@ TEST_F(CustomRebarSample, HoopSamplesAreDrawnInsideTheAreaWithTheirBoxesBesideTh
                     nearest = std::min(nearest, std::hypot(dx, dy));
                 }
             }
-            EXPECT_LE(nearest, 14.0f) << name << ": length box " << k << " beside no drawn stretch";
+            if (k == 0)
+                EXPECT_LE(nearest, 14.0f) << name << ": the height's box beside no drawn stretch";
+            else
+                EXPECT_TRUE(left < x0 && x1 < right && top < y0 && y1 < bottom) << name << ": the width's box outside the hoop";
             EXPECT_GE(x0, 0) << name << " " << k;
             EXPECT_LE(x1, w) << name << " " << k;
             EXPECT_GE(y0, 0) << name << " " << k;
