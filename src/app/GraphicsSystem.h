@@ -195,6 +195,11 @@ public:
     // layer flag files all entities of a model-space insert under the insert's layer.
     bool importReferenceDrawing(bool layerFromInsert, FloorLayer& floor, const std::string* path);
     bool importReferenceDrawing(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* path);
+    // Reads a DXF drawing into one of the project's two drawings (0 the structure drawing, 1 the
+    // detail-sheet drawing), made when missing, as the layer settings import it: every entity
+    // and text group of it on the reference-drawing layer, as the pieces the import cuts and a
+    // reopened drawing are.
+    bool importProjectDrawing(size_t slot, bool layerFromInsert, const std::string* path);
     // Writes the project to path; quiet writes make no backup and print no envelope message.
     bool writeProject(const std::string& path, bool quiet, int objectSaveMode);
     // Saves to the project path (Save As when there is none); false when nothing was saved.

@@ -5,8 +5,11 @@
 #include "app/GraphicsSystem.h"
 #include "dxf/DXF_IO.h"
 #include "floor/FloorLayer.h"
+#include "model/BaseObject.h"
+#include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "recognition/StrReferenceGraph.h"
+#include "render/overlay/TextBatch.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
 #include "vorn/core/Camera.h"
@@ -18,6 +21,33 @@ bool GraphicsSystem::importReferenceDrawing(bool layerFromInsert, FloorLayer& fl
     if (!floor.mainReferenceDrawing)
         floor.mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
     return importReferenceDrawing(layerFromInsert, *floor.mainReferenceDrawing, path);
+}
+
+bool GraphicsSystem::importProjectDrawing(size_t slot, bool layerFromInsert, const std::string* path)
+{
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (!objects || slot >= objects->referenceGraphs.size())
+        return false;
+    auto& drawing = objects->referenceGraphs[slot];
+    if (!drawing)
+        drawing = std::make_shared<StrReferenceGraph>();
+    const bool read = importReferenceDrawing(layerFromInsert, *drawing, path);
+    // The drawing is named after the file it was read from; its record keeps that file's path
+    // (its name has no place there), and an open names it from the path again.
+    if (read)
+        drawing->sourcePath = drawing->name;
+    // The import leaves the entities and text groups it did not cut on the layers they were
+    // made on (1 and 14), which the layer manager's reference-drawing row does not switch.
+    constexpr int32_t kReferenceDrawingLayer = 20;
+    for (const auto& [name, items] : drawing->entityLayerMap)
+        for (const auto& item : items)
+            if (item && item->layerIndex != kReferenceDrawingLayer)
+                item->setLayerIndex(kReferenceDrawingLayer);
+    for (const auto& [name, groups] : drawing->textLayerMap)
+        for (const auto& group : groups)
+            if (group && group->layerIndex != kReferenceDrawingLayer)
+                group->setLayerIndex(kReferenceDrawingLayer);
+    return read;
 }
 
 bool GraphicsSystem::importReferenceDrawing(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* path)

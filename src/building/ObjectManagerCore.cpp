@@ -283,6 +283,7 @@ void ObjectManager::clear()
         g->entityLayers.clear();
         g->textLayers.clear();
         g->sourcePath.clear();
+        g->name.clear();
         for (auto& r : g->ranges)
             r.clear();
         g->objectLists.clear();
@@ -665,6 +666,11 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
             referenceGraphs[0]->load(l, n);
             if (n >= 383)
                 referenceGraphs[1]->load(l, n);
+            // A project drawing is named after the file it was imported from, which its record
+            // holds as its source path.
+            for (const auto& graph : referenceGraphs)
+                if (graph && graph->name.empty())
+                    graph->name = graph->sourcePath;
             auto plateDefaults = std::make_shared<plateSetting>();
             if (!plateDefaults->load(l, n))
                 throw LoaderError();

@@ -639,10 +639,7 @@ void GUI_LayerSetting::importDrawing()
     if (!objects || !graphics)
         return;
     const size_t slot = selectedMethod() == 2 ? 1 : 0;
-    if (!objects->referenceGraphs[slot])
-        objects->referenceGraphs[slot] = std::make_shared<StrReferenceGraph>();
-    const bool ok = graphics->importReferenceDrawing(isToggleSelected(findWindow("mBlockInsertSetting")),
-                                                     *objects->referenceGraphs[slot], nullptr);
+    const bool ok = graphics->importProjectDrawing(slot, isToggleSelected(findWindow("mBlockInsertSetting")), nullptr);
     if (ParmTabSearchProssor* processor = firstFloorProcessor(false))
         processor->clearSheets();
     const bool saved = updating;

@@ -1,8 +1,11 @@
 #include "model/CollisionManager3.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
+#include <thread>
 
 #include "foundation/LineHighlightColours.h"
 #include "geometry/MultiLine.h"
@@ -80,6 +83,8 @@ CollisionManager3::CollisionManager3()
         objectLists[i] = new CollisionObjectList();
         trees[i] = new CollisionObjectContainer3(objectLists[i]);
     }
+    if (const char* delay = std::getenv("KVTA_SCENE_TREE_DELAY_MS"))
+        rebuildDelayMs.store(std::clamp(std::atoi(delay), 0, 600000));
 }
 
 CollisionManager3::~CollisionManager3()
@@ -188,6 +193,25 @@ void CollisionManager3::queueRefreshSlice(float dt)
     refreshSlice.resize(static_cast<size_t>(s));
 }
 
+bool CollisionManager3::gatherScene(std::vector<std::shared_ptr<CollisionData3>>& meshes,
+                                    std::vector<CollisionEntry>& entries)
+{
+    try {
+        std::vector<std::shared_ptr<TextBatch>> batches;
+        if (GUIManager* gui = GUIManager::getSingletonPtr())
+            for (auto& batch : gui->batchSnapshot())
+                if (batch && batch->visible)
+                    batches.push_back(std::move(batch));
+        CollisionObjectContainer3::gatherMeshes(BaseObject::collectPickableObjects(), batches, meshes, entries);
+        return true;
+    } catch (const std::exception&) {
+        // Out of memory.
+        meshes.clear();
+        entries.clear();
+        return false;
+    }
+}
+
 void CollisionManager3::scheduleRebuild()
 {
     if (enabled.load() == 0)
@@ -198,23 +222,25 @@ void CollisionManager3::scheduleRebuild()
         return;
     // Owners are asked for their pick meshes here, on the application thread that changes
     // them; the job only builds and culls the tree over the copies.
-    using Gathered = std::pair<std::vector<std::shared_ptr<CollisionData3>>, std::vector<CollisionEntry>>;
+    struct Gathered {
+        std::vector<std::shared_ptr<CollisionData3>> meshes;
+        std::vector<CollisionEntry> entries;
+        GatherStamp stamp;
+    };
     std::shared_ptr<Gathered> gathered;
     try {
-        std::vector<std::shared_ptr<TextBatch>> batches;
-        if (GUIManager* gui = GUIManager::getSingletonPtr())
-            for (auto& batch : gui->batchSnapshot())
-                if (batch && batch->visible)
-                    batches.push_back(std::move(batch));
         gathered = std::make_shared<Gathered>();
-        CollisionObjectContainer3::gatherMeshes(BaseObject::collectPickableObjects(), batches, gathered->first,
-                                                gathered->second);
     } catch (const std::exception&) {
+    }
+    if (!gathered || !gatherScene(gathered->meshes, gathered->entries)) {
         // Out of memory: no rebuild this time.
         lastGather_.valid = false;
         busy.store(0, std::memory_order_release);
         return;
     }
+    gathered->stamp.generation = ++gatherCount_;
+    gathered->stamp.mark = lastGather_;
+    std::copy(std::begin(frustumPlanes), std::end(frustumPlanes), gathered->stamp.planes);
 
     ThreadPool* pool = ThreadPool::getSingletonPtr();
     ThreadTaskBase* group = pool ? pool->createGroupTaskNoPercent(nullptr) : nullptr;
@@ -233,24 +259,37 @@ void CollisionManager3::scheduleRebuild()
         ticket->busy = &busy;
         group->addChildTask([this, gathered, ticket](ThreadTaskBase*) {
             ticket->ran = true;
-            rebuildSceneTree(std::move(gathered->first), std::move(gathered->second));
+            // The delay is read again as it runs, so that setting it to 0 ends it.
+            const auto start = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(rebuildDelayMs.load()))
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            buildAndPublish(std::move(gathered->meshes), std::move(gathered->entries), gathered->stamp);
             return 0;
         });
         if (group->submitChildren(true))
             return;
     }
     // No worker took it: run the job here.
-    rebuildSceneTree(std::move(gathered->first), std::move(gathered->second));
+    buildAndPublish(std::move(gathered->meshes), std::move(gathered->entries), gathered->stamp);
 }
 
 void CollisionManager3::rebuildSceneTree(std::vector<std::shared_ptr<CollisionData3>> meshes,
                                          std::vector<CollisionEntry> entries)
 {
+    GatherStamp stamp;
+    stamp.generation = ++gatherCount_;
+    std::copy(std::begin(frustumPlanes), std::end(frustumPlanes), stamp.planes);
+    buildAndPublish(std::move(meshes), std::move(entries), stamp);
+}
+
+void CollisionManager3::buildAndPublish(std::vector<std::shared_ptr<CollisionData3>> meshes,
+                                        std::vector<CollisionEntry> entries, const GatherStamp& stamp)
+{
     const int32_t back = 1 - currentTree.load(std::memory_order_relaxed);
     bool built = true;
     try {
         trees[back]->rebuild(std::move(meshes), std::move(entries));
-        trees[back]->cullToFrustum(frustumPlanes);
+        trees[back]->cullToFrustum(stamp.planes);
     } catch (const std::exception&) {
         // Out of memory: keep answering from the current tree, and gather again next time.
         built = false;
@@ -261,10 +300,73 @@ void CollisionManager3::rebuildSceneTree(std::vector<std::shared_ptr<CollisionDa
         objectLists[back]->entries.clear();
     }
     if (built) {
-        currentTree.store(back, std::memory_order_release);
-        rebuildRequested.store(0);
+        // A tree brought up to date on the application thread meanwhile came from a later
+        // gather: this one is left unpublished.
+        std::lock_guard<std::mutex> lock(publishMutex_);
+        if (stamp.generation > published_.generation) {
+            currentTree.store(back, std::memory_order_release);
+            published_ = stamp;
+            rebuildRequested.store(0);
+        }
     }
     busy.store(0, std::memory_order_release);
+}
+
+bool CollisionManager3::bringSceneTreeUpToDate(const ViewportState& viewport)
+{
+    if (enabled.load() == 0)
+        return false;
+    GatherStamp now;
+    const VORN::Plane* planes = viewport.camera ? viewport.camera->getFrustumPlanes() : frustumPlanes;
+    std::copy(planes, planes + 6, now.planes);
+    now.mark = {!isRedrawPending(), redrawRaises()};
+    {
+        std::lock_guard<std::mutex> lock(publishMutex_);
+        const bool sameView = std::equal(std::begin(now.planes), std::end(now.planes), std::begin(published_.planes));
+        // Unchanged only when nothing asked for a redraw since a gather made while none was
+        // pending (a request made while one is pending is not counted).
+        if (published_.generation != 0 && published_.mark.valid && now.mark.valid &&
+            published_.mark.raises == now.mark.raises && rebuildRequested.load() == 0 && sameView)
+            return false;
+    }
+    // The mask the culls read: a running job reads it too, and only the application thread
+    // queues one, so with none held it is safe to set.
+    if (busy.load(std::memory_order_acquire) == 0)
+        pickQueryMask = viewport.visibilityMask;
+
+    // A fresh list and tree take the place of the current pair once built; a job running
+    // meanwhile builds the other pair, and a failure leaves the current one answering.
+    std::vector<std::shared_ptr<CollisionData3>> meshes;
+    std::vector<CollisionEntry> entries;
+    if (!gatherScene(meshes, entries))
+        return false;
+    now.generation = ++gatherCount_;
+    std::unique_ptr<CollisionObjectList> list;
+    std::unique_ptr<CollisionObjectContainer3> tree;
+    try {
+        list = std::make_unique<CollisionObjectList>();
+        tree = std::make_unique<CollisionObjectContainer3>(list.get());
+        tree->rebuild(std::move(meshes), std::move(entries));
+        tree->cullToFrustum(now.planes);
+    } catch (const std::exception&) {
+        return false;
+    }
+    std::unique_ptr<CollisionObjectList> oldList;
+    std::unique_ptr<CollisionObjectContainer3> oldTree;
+    {
+        std::lock_guard<std::mutex> lock(publishMutex_);
+        // Only the application thread replaces or publishes this pair: a job builds the other.
+        const int32_t current = currentTree.load(std::memory_order_relaxed);
+        oldTree.reset(trees[current]);
+        oldList.reset(objectLists[current]);
+        trees[current] = tree.release();
+        objectLists[current] = list.release();
+        currentTree.store(current, std::memory_order_release);
+        published_ = now;
+        rebuildRequested.store(0);
+    }
+    lastGather_ = now.mark;
+    return true;
 }
 
 void CollisionManager3::pickObjects(CollisionHitList& hits, const VORN::Ray& ray, bool preferTriangles, float tolerance,

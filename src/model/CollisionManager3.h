@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "model/CollisionObjectContainer3.h"
@@ -88,6 +89,15 @@ public:
     // caller holds `busy` (the update takes it when it queues the job); the job releases it.
     void rebuildSceneTree(std::vector<std::shared_ptr<CollisionData3>> meshes, std::vector<CollisionEntry> entries);
 
+    // Brings the tree queries use up to date with every change made before the call and with the
+    // viewport's present view: when the scene asked for a redraw since the gather of the tree
+    // that answers now, a text batch rebuilt its pick mesh, or the view moved, the meshes are
+    // gathered and the tree is rebuilt here, on the application thread, without waiting for a
+    // queued or running job (whose older tree is then never published). Called before the picks
+    // a press or click makes, so that what they find never depends on how fast the worker is.
+    // True when it rebuilt. Does nothing while the manager is suspended.
+    bool bringSceneTreeUpToDate(const ViewportState& viewport);
+
     // Stops rebuilds and waits for a queued or running one; queries keep answering.
     void suspend();
     void resume();
@@ -141,6 +151,9 @@ public:
     std::atomic<uint8_t> enabled{1};
     // Set when a text batch or bar group rebuilt its pick mesh; the rebuild job clears it.
     std::atomic<uint8_t> rebuildRequested{1};
+    // Milliseconds the rebuild job waits before it builds: a slow worker for tests (0 none).
+    // Taken from KVTA_SCENE_TREE_DELAY_MS when the manager is made.
+    std::atomic<int32_t> rebuildDelayMs{0};
     // Visible objects still to be queued for refresh in this cycle, and the whole cycle's list.
     std::vector<std::shared_ptr<BaseObject>> refreshSlice;
     std::vector<std::shared_ptr<BaseObject>> refreshKeepAlive;
@@ -165,6 +178,24 @@ private:
         uint32_t raises = 0;
     } lastGather_;
     void scheduleRebuild();
+
+    // What a tree was gathered from: its place in the order of gathers (0 unknown: built from
+    // meshes handed in), the redraw mark at the gather and the planes it was culled to.
+    struct GatherStamp {
+        uint64_t generation = 0;
+        GatherMark mark;
+        VORN::Plane planes[6];
+    };
+    // Builds the back tree over the meshes and publishes it unless a later gather was published
+    // meanwhile (any thread; the caller holds `busy`, released here).
+    void buildAndPublish(std::vector<std::shared_ptr<CollisionData3>> meshes, std::vector<CollisionEntry> entries,
+                         const GatherStamp& stamp);
+    // Gathers the pickable objects and visible text batches' meshes (application thread).
+    bool gatherScene(std::vector<std::shared_ptr<CollisionData3>>& meshes, std::vector<CollisionEntry>& entries);
+    std::atomic<uint64_t> gatherCount_{0};
+    // The stamp of the tree that answers now; written when a tree is published.
+    std::mutex publishMutex_;
+    GatherStamp published_;
 };
 
 // Frames in one refresh cycle of about 0.7 s at frame time dt, dt taken as at least 1 ms.

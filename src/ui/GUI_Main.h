@@ -195,6 +195,12 @@ public:
     // Point input: the point the cursor gives along the ray (captured, else on the current
     // floor's plane) becomes hitPoint.
     void capturePointAt(const VORN::Ray& ray);
+    // Surface pick: the point, normal and owner type of the nearest hit along the ray.
+    void surfacePointAt(const VORN::Ray& ray);
+    // Brings the view's line tree up to date with every change so far and with the current
+    // viewport's view, before a press, click or double click picks from it; true when the tree
+    // was rebuilt (what the frame found under the pointer may then be out of date).
+    bool bringPickTreeUpToDate();
     ViewPortStruct* currentViewportRecord();
     RenderPackage* currentPackage() const;
     // Pixel rectangle (left, top, width, height) of the current viewport image in the window.

@@ -134,7 +134,6 @@ void GUI_Main::update(double frameSeconds)
         inside = buildPickRay(pointerX, pointerY, ray);
         if (inside)
             pickRay = ray;
-        const float tolerance = pickTolerance();
         CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
         if (mode & kModePan) {
             panView(previousPointerX, previousPointerY, pointerX, pointerY);
@@ -159,18 +158,8 @@ void GUI_Main::update(double frameSeconds)
         } else if (mode & kModeSurfacePick) {
             pickedTypeFlag = 0;
             pickedHit = false;
-            if (inside && collisions) {
-                CollisionHitList hits;
-                collisions->pickObjects(hits, pickRay, package && (package->displayFlags & 0x1), tolerance, false);
-                if (!hits.empty() && !hits.front().items.empty()) {
-                    pickedHit = true;
-                    hitPoint = pickRay.getPoint(hits.front().items.front().distance);
-                    pickedNormal = -pickRay.getDirection();
-                    if (hits.front().mesh)
-                        if (auto owner = hits.front().mesh->owner.lock())
-                            pickedTypeFlag = int(owner->getTypeFlag());
-                }
-            }
+            if (inside)
+                surfacePointAt(pickRay);
             // Whether a click here would pick a line ("pick: X Y segment", or "-"): the scene tree
             // the pick asks takes new lines some frames after they are drawn (on a busy machine,
             // long after), and a click before that picks nothing and says nothing. Echoed only
@@ -287,6 +276,35 @@ bool GUI_Main::hoverFollowsPointer() const
         return false;
     return mode != kModeBoxPressed && mode != kModeBoxRunning && mode != kModePanelRect2 &&
            mode != kModePanelRect3 && mode != kModeSlabSplit && mode != kModePointInput;
+}
+
+void GUI_Main::surfacePointAt(const VORN::Ray& ray)
+{
+    pickedTypeFlag = 0;
+    pickedHit = false;
+    CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
+    if (!collisions)
+        return;
+    const RenderPackage* package = currentPackage();
+    CollisionHitList hits;
+    collisions->pickObjects(hits, ray, package && (package->displayFlags & 0x1), pickTolerance(), false);
+    if (!hits.empty() && !hits.front().items.empty()) {
+        pickedHit = true;
+        hitPoint = ray.getPoint(hits.front().items.front().distance);
+        pickedNormal = -ray.getDirection();
+        if (hits.front().mesh)
+            if (auto owner = hits.front().mesh->owner.lock())
+                pickedTypeFlag = int(owner->getTypeFlag());
+    }
+}
+
+bool GUI_Main::bringPickTreeUpToDate()
+{
+    CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
+    const RenderPackage* package = currentPackage();
+    if (!collisions || !package)
+        return false;
+    return collisions->bringSceneTreeUpToDate({package->camera, package->visibilityMask});
 }
 
 void GUI_Main::capturePointAt(const VORN::Ray& ray)

@@ -494,6 +494,9 @@ bool GUI_Main::onViewportPress(const CEGUI::EventArgs& args)
         return false;
     viewports[size_t(index)].imageWindow->activate();
     setCurrentViewport(size_t(index));
+    // The press picks from the scene as it stands now, whatever the worker that rebuilds the
+    // view's line tree has done with the last changes.
+    const bool renewed = bringPickTreeUpToDate();
     const VORN::CursorSource source = VORN::cursorSourceOf(e.button);
     CollisionManager3* cm = CollisionManager3::getSingletonPtr();
     if (source == VORN::CursorSource::Middle) {
@@ -518,7 +521,7 @@ bool GUI_Main::onViewportPress(const CEGUI::EventArgs& args)
         // one frame, as on a busy machine): the point a command takes on the release is the
         // press's own, not the one of the last frame's position.
         const int pressX = int(e.position.d_x), pressY = int(e.position.d_y);
-        if (mode == kModePointInput && (pressX != previousPointerX || pressY != previousPointerY)) {
+        if (mode == kModePointInput && (renewed || pressX != previousPointerX || pressY != previousPointerY)) {
             VORN::Ray ray = pickRay;
             if (buildPickRay(pressX, pressY, ray)) {
                 pickRay = ray;
@@ -528,12 +531,18 @@ bool GUI_Main::onViewportPress(const CEGUI::EventArgs& args)
         // A press the hover was not looked for at (the move came within the press's frame, or
         // nothing could be picked when it was looked for, as while a project was still being
         // made ready): it is looked for here, so that one click selects what lies under it.
-        if (hoverFollowsPointer() && (!hasHover() || pressX != hoverPixelX || pressY != hoverPixelY)) {
+        if (hoverFollowsPointer() && (renewed || !hasHover() || pressX != hoverPixelX || pressY != hoverPixelY)) {
             VORN::Ray ray = pickRay;
             if (buildPickRay(pressX, pressY, ray)) {
                 pickRay = ray;
                 hoverAt(ray, pressX, pressY);
             }
+        }
+        // The surface point the frame found came from the tree as it was.
+        if (renewed && (mode & kModeSurfacePick)) {
+            VORN::Ray ray = pickRay;
+            if (buildPickRay(pressX, pressY, ray))
+                surfacePointAt(ray);
         }
         pointerX = previousPointerX = anchorX = int(e.position.d_x);
         pointerY = previousPointerY = anchorY = int(e.position.d_y);
@@ -610,6 +619,8 @@ bool GUI_Main::onViewportClick(const CEGUI::EventArgs& args)
     const auto& e = static_cast<const CEGUI::MouseEventArgs&>(args);
     const VORN::CursorSource source = VORN::cursorSourceOf(e.button);
     CollisionManager3* cm = CollisionManager3::getSingletonPtr();
+    if (viewportOfWindow(e.window) >= 0)
+        bringPickTreeUpToDate();
     if (source == VORN::CursorSource::Right) {
         if (CommandManager* commandsNow = commands(); commandsNow && commandsNow->cancelAll() > 0)
             return true;
@@ -719,8 +730,10 @@ bool GUI_Main::onViewportSemantic(const CEGUI::EventArgs& args)
         selection.hoveredElement = nullptr;
         VORN::Ray ray = pickRay;
         const bool inside = buildPickRay(pointerX, pointerY, ray);
-        if (inside)
+        if (inside) {
+            bringPickTreeUpToDate();
             queryHover(ray, 0.0f, false);
+        }
         if (!selection.hoveredElement) {
             // A double click on a dimension that takes no edit keeps what is opened: its press
             // already said which dimensions do.

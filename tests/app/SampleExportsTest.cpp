@@ -304,16 +304,6 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
     ASSERT_EQ(sheets.size(), 2u) << listing(filesIn(folder));
     const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
     const std::set<double> standard = {10, 15, 20, 25, 30, 40, 50, 60, 75, 100, 125, 150, 200};
-    const auto field = [](const std::string& line) {
-        std::vector<std::string> f;
-        for (size_t at = 0;;) {
-            const size_t tab = line.find('\t', at);
-            f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-            if (tab == std::string::npos)
-                return f;
-            at = tab + 1;
-        }
-    };
     std::set<long> planLengths;
     size_t views = 0;
     for (const fs::path& file : sheets) {
@@ -324,7 +314,7 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
         size_t sheetCount = 0;
         std::istringstream lines(raw);
         for (std::string line; std::getline(lines, line);) {
-            const std::vector<std::string> f = field(line);
+            const std::vector<std::string> f = testsupport::tabFields(line);
             if (f[0] == "sheet") {
                 ++sheetCount;
             } else if (f[0] == "view") {
@@ -464,14 +454,7 @@ TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScales
             size_t sheetCount = 0;
             std::istringstream lines(raw);
             for (std::string line; std::getline(lines, line);) {
-                std::vector<std::string> f;
-                for (size_t at = 0;;) {
-                    const size_t tab = line.find('\t', at);
-                    f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-                    if (tab == std::string::npos)
-                        break;
-                    at = tab + 1;
-                }
+                const std::vector<std::string> f = testsupport::tabFields(line);
                 if (f[0] == "sheet") {
                     ++sheetCount;
                 } else if (f[0] == "view") {
@@ -548,14 +531,7 @@ TEST_F(SampleExports, WallFrontViewsReadTheirWallsLength)
         size_t views = 0;
         std::istringstream lines(raw);
         for (std::string line; std::getline(lines, line);) {
-            std::vector<std::string> f;
-            for (size_t at = 0;;) {
-                const size_t tab = line.find('\t', at);
-                f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-                if (tab == std::string::npos)
-                    break;
-                at = tab + 1;
-            }
+            const std::vector<std::string> f = testsupport::tabFields(line);
             ASSERT_EQ(f.size(), 4u) << line;
             ++views;
             std::vector<double> shown;
@@ -658,14 +634,7 @@ TEST_F(SampleExports, PlansOfTheSixKindsNumberTheirMembers)
     std::string file;
     std::istringstream lines(read);
     for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> f;
-        for (size_t from = 0;;) {
-            const size_t tab = line.find('\t', from);
-            f.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
-            if (tab == std::string::npos)
-                break;
-            from = tab + 1;
-        }
+        const std::vector<std::string> f = testsupport::tabFields(line);
         if (f[0] == "file")
             file = f[1].substr(stem.size());
         else if (f[0] == "drawn") {

@@ -1,16 +1,21 @@
 #include "ModelDump.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "beam/Beam2.h"
 #include "building/ModelArchive.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
 #include "floor/FloorLayer.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
 #include "foundation/ArchiveWriter.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
@@ -76,6 +81,103 @@ std::string_view afterFields(std::string_view bytes, int count)
     return bytes.substr(std::min(at, bytes.size()));
 }
 
+// A reopen lays the bar groups of its members anew, with identity ids of their own and in an
+// order of its own: in walk order they are taken by what they hold, without their identity id.
+bool laidAnewOnOpen(const BaseObject& object) { return dynamic_cast<const RebarBatch*>(&object) != nullptr; }
+
+// The bytes of a transform as a save writes it: present or not, and then the identity.
+std::string transformBytes(bool present)
+{
+    ArchiveWriter writer;
+    writer.writeVarint(present ? 1 : 0);
+    if (present)
+        for (float f : {0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f})
+            writer.writeFloat(f);
+    return writer.bytes().substr(1);
+}
+
+// A bar group's saved bytes with an identity transform shown as none: a group made in the
+// running program may hold no transform yet, while a reopened one has its node.
+std::string withIdentityAsNone(std::string bytes)
+{
+    const size_t at = bytes.size() - afterFields(bytes, 5).size();
+    static const std::string identity = transformBytes(true), none = transformBytes(false);
+    if (bytes.compare(at, identity.size(), identity) == 0)
+        bytes.replace(at, identity.size(), none);
+    return bytes;
+}
+
+// A varint from `at` as the writer stores it (sign and magnitude); `at` moves behind it.
+bool varintAt(std::string_view bytes, size_t& at, int64_t& value)
+{
+    if (at >= bytes.size())
+        return false;
+    uint8_t c = uint8_t(bytes[at++]);
+    const bool negative = (c & 0x40) != 0;
+    uint64_t magnitude = c & 0x3F;
+    int shift = 6;
+    while ((c & 0x80) != 0) {
+        if (at >= bytes.size())
+            return false;
+        c = uint8_t(bytes[at++]);
+        if (shift < 64)
+            magnitude |= uint64_t(c & 0x7F) << shift;
+        shift += 7;
+    }
+    value = negative ? -int64_t(magnitude) : int64_t(magnitude);
+    return true;
+}
+
+float roundedTo(float value, double step)
+{
+    const float r = float(std::round(double(value) / step) * step);
+    return r == 0.0f ? 0.0f : r;  // no negative zero
+}
+
+// A beam places itself anew on every open from its drawing result (its orientation from the
+// result's axis, its section outline from that orientation's inverse), which may come out a few
+// units in the last place away from what it held before the save. Its saved bytes are printed
+// with the orientation to 6 decimals and the outline's points to 0.01 mm: the fields stay, so a
+// beam that came back turned or of another section still shows.
+std::string withPlacementRounded(const Beam2& beam, std::string bytes)
+{
+    // The transform (behind the class name, the ids, the state word and the result id): whether
+    // present, position, scale, orientation.
+    size_t at = bytes.size() - afterFields(bytes, 5).size();
+    int64_t present = 0;
+    if (varintAt(bytes, at, present) && present == 1) {
+        std::vector<int64_t> values;
+        size_t end = at;
+        for (int k = 0; k < 10; ++k) {
+            int64_t v = 0;
+            if (!varintAt(bytes, end, v))
+                return bytes;
+            values.push_back(v);
+        }
+        ArchiveWriter transform;
+        for (int k = 0; k < 10; ++k) {
+            const float f = std::bit_cast<float>(int32_t(values[size_t(k)]));
+            transform.writeFloat(k >= 6 ? roundedTo(f, 1e-6) : f);
+        }
+        bytes.replace(at, end - at, transform.bytes().substr(1));
+    }
+    if (beam.outline) {
+        ArchiveWriter held, rounded;
+        beam.outline->save(held);
+        MultiLine copy(*beam.outline);
+        for (SingleLine& line : copy.lines)
+            for (SingleLine::Vertex& v : line.vertices)
+                for (float* c : {&v.x, &v.y, &v.z})
+                    *c = roundedTo(*c, 1e-5);
+        copy.save(rounded);
+        const std::string from = held.bytes().substr(1), to = rounded.bytes().substr(1);
+        const size_t found = from.empty() ? std::string::npos : bytes.find(from, at);
+        if (found != std::string::npos)
+            bytes.replace(found, from.size(), to);
+    }
+    return bytes;
+}
+
 // An object's children in the order the dump walks them: by their running ids, or, when those are
 // to be taken in walk order, by their identity ids (which a save keeps) and then in the order the
 // object holds them, so that members a reopen holds by kind come in the order they had.
@@ -96,9 +198,14 @@ std::vector<std::shared_ptr<BaseObject>> childrenInOrder(const BaseObject& objec
         // class name, the running id and the identity id.
         std::vector<std::pair<std::string, std::shared_ptr<BaseObject>>> keyed;
         for (const auto& child : children)
-            keyed.emplace_back(child ? std::string(afterFields(savedBytes(*child), 3)) : std::string(), child);
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            const int64_t x = a.second ? a.second->uniqueId : 0, y = b.second ? b.second->uniqueId : 0;
+            keyed.emplace_back(child ? std::string(afterFields(withIdentityAsNone(savedBytes(*child)), 3))
+                                     : std::string(),
+                               child);
+        const auto identity = [](const std::shared_ptr<BaseObject>& o) {
+            return o && !laidAnewOnOpen(*o) ? o->uniqueId : 0;
+        };
+        std::stable_sort(keyed.begin(), keyed.end(), [&identity](const auto& a, const auto& b) {
+            const int64_t x = identity(a.second), y = identity(b.second);
             return x != y ? x < y : (x == 0 && a.first < b.first);
         });
         for (size_t i = 0; i < keyed.size(); ++i)
@@ -169,6 +276,11 @@ public:
             sheet->runningId = id;
         for (const auto& [floor, texts] : prefixes)
             std::copy(texts.begin(), texts.end(), floor->nameTexts);
+        // Backwards, so that an object met twice gets what it held before the first.
+        for (auto it = identities.rbegin(); it != identities.rend(); ++it)
+            it->first->uniqueId = it->second;
+        for (auto it = states.rbegin(); it != states.rend(); ++it)
+            it->first->stateFlags = it->second;
     }
     WalkOrderIds(const WalkOrderIds&) = delete;
     WalkOrderIds& operator=(const WalkOrderIds&) = delete;
@@ -205,6 +317,14 @@ private:
     void take(BaseObject& object)
     {
         number(object);
+        // The state bits a read clears (highlight and the like, which last only while the
+        // program runs) are shown as a read gives them.
+        if (laidAnewOnOpen(object)) {
+            identities.emplace_back(&object, object.uniqueId);
+            object.uniqueId = 0;
+        }
+        states.emplace_back(&object, object.stateFlags);
+        object.stateFlags &= ~BaseObject::kStateClearedOnLoad;
         if (object.referenceGraph)
             take(*object.referenceGraph);
         if (auto* wall = dynamic_cast<Wall_prefab3D*>(&object)) {
@@ -273,6 +393,8 @@ private:
     std::vector<std::pair<LoadableIDObject*, uint32_t>> held;
     std::vector<std::pair<DwgDraw_SingleSubPlate*, int32_t>> sheets;
     std::vector<std::pair<FloorLayer*, std::vector<FloorLayer::NameTexts>>> prefixes;
+    std::vector<std::pair<BaseObject*, uint32_t>> states;
+    std::vector<std::pair<BaseObject*, int64_t>> identities;
 
 public:
     // The saved children of each object in the order they were numbered.
@@ -305,6 +427,10 @@ void dumpObject(std::ostream& out, const BaseObject& object, const std::string& 
     const auto numbered = walk ? walk->order.find(&object) : decltype(walk->order)::const_iterator();
     const std::vector<std::shared_ptr<BaseObject>> saved =
         savedChildren(object, ids, own, walk && numbered != walk->order.end() ? &numbered->second : nullptr);
+    if (walk && laidAnewOnOpen(object))
+        own = withIdentityAsNone(std::move(own));
+    if (const auto* beam = dynamic_cast<const Beam2*>(&object); beam && walk)
+        own = withPlacementRounded(*beam, std::move(own));
     out << recordFields(own, "  ");
     for (size_t i = 0; i < saved.size(); ++i)
         dumpObject(out, *saved[i], path + "/" + std::to_string(i), ids, walk);
@@ -349,8 +475,20 @@ void dumpSections(std::ostream& out)
         return;
     }
     out << "sections before the objects\n" << recordFields(archive.substr(1, objects - 1), "  ");
-    out << "the manager's values\n"
-        << recordFields(archive.substr(objects, (floors < after ? floors : after) - objects), "  ");
+    // Up to the first floor: behind the floor tag stand the floors' count and the byte count of the
+    // first floor's block, which follows from what the block holds, shown field by field by the
+    // floor's entries (where a reopen's new bar group ids and the beams' placement anew may take
+    // other byte counts): it is left out.
+    std::string values = archive.substr(objects, (floors < after ? floors : after) - objects);
+    const std::string floorTag = "[FloorLayer]";
+    if (const size_t tag = values.find(floorTag); tag != std::string::npos) {
+        size_t at = tag + floorTag.size();
+        int64_t count = 0, length = 0;
+        const size_t start = varintAt(values, at, count) ? at : std::string::npos;
+        if (start != std::string::npos && count > 0 && varintAt(values, at, length))
+            values.erase(start, at - start);
+    }
+    out << "the manager's values\n" << recordFields(values, "  ");
     out << "sections after the objects\n" << recordFields(archive.substr(after), "  ");
 }
 

@@ -9,9 +9,11 @@
 // A re-saved project gives its objects new running ids (and so the references by running id
 // change too): `IdsInWalkOrder` prints every running id as the object's place in the walk,
 // which the fields that refer to it then hold as well, so that the model of a project saved,
-// opened and saved again prints as before. Every other field is printed as it is, but for the
-// floors' numbering prefixes, which a read derives anew from the floor's number: they are shown
-// as a read gives them.
+// opened and saved again prints as before. Every other field is printed as it is, but for what a
+// read derives anew: the floors' numbering prefixes (from the floor's number) and the state bits
+// a read clears are shown as a read gives them, bar groups are taken by what they hold, and a
+// beam's orientation and section outline (placed anew from its drawing result) are printed
+// rounded.
 #pragma once
 
 #include <string>

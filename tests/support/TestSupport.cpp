@@ -40,6 +40,18 @@ std::string toHex(const std::string& bytes)
     return out;
 }
 
+std::vector<std::string> tabFields(const std::string& line)
+{
+    std::vector<std::string> f;
+    for (size_t at = 0;;) {
+        const size_t tab = line.find('\t', at);
+        f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+        if (tab == std::string::npos)
+            return f;
+        at = tab + 1;
+    }
+}
+
 std::string readFileBytes(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);

@@ -22,6 +22,9 @@ void writeFileBytes(const std::filesystem::path& file, const std::string& bytes)
 // Several threads may run programs at once.
 int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr, const std::string& input = {});
 
+// A reader script's line split at its tabs: every field, empty ones too.
+std::vector<std::string> tabFields(const std::string& line);
+
 // What a reader script printed for one file, and its exit status.
 struct ReaderOutput {
     int status = -1;

@@ -251,17 +251,18 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
         "JobInFreshProcess.OpensTheSavedJob",
         {resaved.string(), found.string(), start.path().string(), foundDump.string()}, &said))
         << said.substr(0, 4000);
-    // Field by field: sizes, settings, bars and drawings as the job held them before its save.
-    // The beams' state flags and their bar groups do not yet come back as they were (the bars
-    // the open builds anew): the differences are listed beside the job's pictures, not asserted.
+    // Field by field: sizes, settings, bars and drawings as the job held them before its save
+    // (what an open rightly makes anew shown as an open gives it: the state bits a read clears,
+    // the bar groups by what they hold, the beams' placement rounded). The differences, if any,
+    // are also written beside the job's pictures.
     const std::string reopenedDump = testsupport::readFileBytes(foundDump);
     testsupport::writeFileBytes(previous / "job_started_again_dump.txt", reopenedDump);
     EXPECT_GT(dumped.size(), 100000u);
     EXPECT_GT(reopenedDump.size(), 100000u);
     const std::string differing = testsupport::firstDifferingLines(dumped, reopenedDump, 200);
     testsupport::writeFileBytes(previous / "job_started_again_dump_differences.txt", differing);
-    std::cout << "the model dump read back after the restart differs on "
-              << std::count(differing.begin(), differing.end(), '\n') / 3 << " of the first lines shown\n";
+    EXPECT_EQ(differing, "") << "the model read back after the restart differs from the job's:\n"
+                             << differing.substr(0, 4000);
     const std::string opened = testsupport::readFileBytes(found);
     EXPECT_GT(opened.size(), 1000u);
     std::cout << "the program started again opened " << saved.filename().string() << " and saved "

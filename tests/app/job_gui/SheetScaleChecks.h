@@ -1,10 +1,10 @@
 // The job's detail sheets as a draughtsman checks their scales (tests/support/view_scale_check.py,
 // ezdxf), the checks the sample's sheets pass too: every titled view at the sheet's scale or at a
-// standard one written on the sheet, no text of a view under 1.8 mm on paper (a dimension's number
-// in a shrunk view too), no two views' boxes overlapping, no view past the drawing border, no text
-// printed over another (on the sheets, their contents pages and the overviews), and every
-// dimension of a view reading the same length whether a reader applies its linear factor or
-// prints its text.
+// standard one written on the sheet, no text under 1.8 mm on paper (a dimension's number in a
+// shrunk view, a table's or a note's text), no two views' boxes overlapping, no view past the
+// drawing border, no text printed over another (on the sheets, their contents pages and the
+// overviews), and every dimension of a view reading the same length whether a reader applies its
+// linear factor or prints its text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,18 +21,6 @@
 #include "TestSupport.h"
 
 namespace jobtest {
-
-inline std::vector<std::string> tabFields(const std::string& line)
-{
-    std::vector<std::string> f;
-    for (size_t at = 0;;) {
-        const size_t tab = line.find('\t', at);
-        f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-        if (tab == std::string::npos)
-            return f;
-        at = tab + 1;
-    }
-}
 
 // sheets: storey files of detail sheets; overviews: files of tables only (their texts checked).
 inline void expectSheetsAtTheirScales(const std::vector<std::filesystem::path>& sheets,
@@ -57,8 +45,9 @@ inline void expectSheetsAtTheirScales(const std::vector<std::filesystem::path>& 
         size_t sheetCount = 0;
         std::istringstream lines(raw);
         for (std::string line; std::getline(lines, line);) {
-            const std::vector<std::string> f = tabFields(line);
-            if (f[0] == "textover" || (sheet && (f[0] == "small" || f[0] == "overlap" || f[0] == "outside"))) {
+            const std::vector<std::string> f = testsupport::tabFields(line);
+            if (f[0] == "textover" ||
+                (sheet && (f[0] == "small" || f[0] == "tablesmall" || f[0] == "overlap" || f[0] == "outside"))) {
                 ADD_FAILURE() << line;
             } else if (f[0] == "sheet") {
                 ++sheetCount;

@@ -55,6 +55,20 @@ for i in range(101):
 doc.saveas(sys.argv[1])
 )";
 
+// Four squares on COLU and a frame, for a quick import.
+const char* const kSquaresScript = R"(
+import sys, ezdxf
+doc = ezdxf.new("R2010")
+msp = doc.modelspace()
+for name in ("FRAME", "COLU"):
+    doc.layers.add(name)
+msp.add_lwpolyline([(0, 0), (20000, 0), (20000, 10000), (0, 10000)], close=True, dxfattribs={"layer": "FRAME"})
+for i in range(4):
+    x = 2000 + i * 4000
+    msp.add_lwpolyline([(x, 4000), (x + 1500, 4000), (x + 1500, 5500), (x, 5500)], close=True, dxfattribs={"layer": "COLU"})
+doc.saveas(sys.argv[1])
+)";
+
 class ImportSplitAssignWindow : public apptest::ViewLabelTyping<apptest::LayerPanelWindowTest> {
 protected:
     void SetUp() override
@@ -216,6 +230,51 @@ TEST_F(ImportSplitAssignWindow, TheImportSplitsAndAnAssignedLayerTakesItsColourU
     frames(5);
     restored();
     apptest::shoot("import_undone.png");
+}
+
+// The view's line tree takes a change some time after it (a worker rebuilds it); here that
+// worker takes 20 s for each tree. A click right after the layer assignment still finds the
+// squares no longer pickable and selects nothing.
+TEST_F(ImportSplitAssignWindow, AClickRightAfterTheAssignmentFindsTheSquaresNoLongerPickableWhileTheTreeIsSlow)
+{
+    const fs::path dxf = start.path() / "squares.dxf";
+    {
+        std::ofstream script(start.path() / "squares.py");
+        script << kSquaresScript;
+    }
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/python3", (start.path() / "squares.py").string(), dxf.string()}), 0);
+    StrReferenceGraph* imported = importThroughPanel(dxf.string(), "COLU");
+    ASSERT_NE(imported, nullptr) << consoleText();
+    StrReferenceGraph& drawing = *imported;
+    const auto colu = drawing.entityLayerMap["COLU"];
+    ASSERT_FALSE(colu.empty());
+    CollisionManager3& picks = CollisionManager3::getSingleton();
+    // The middle of the square's first edge; once the tree has the square, every rebuild of
+    // the tree waits 20 s.
+    const SingleLine& square = firstLine(colu.front());
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(apptest::viewPixelOf(*main, VORN::Vector3((square.vertices[0].x + square.vertices[1].x) / 2, 0,
+                                                          (square.vertices[0].z + square.vertices[1].z) / 2),
+                                     sx, sy));
+    const auto treeOffers = [&](const std::shared_ptr<BaseObject>& piece) {
+        const CollisionObjectList& tree = picks.currentObjectList();
+        for (size_t i = 0; i < tree.items.size() && i < tree.entries.size(); ++i)
+            if (tree.items[i] && tree.items[i]->owner.lock() == piece && (tree.entries[i].flags & 0x1))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(framesUntil([&] { return treeOffers(colu.front()); })) << "the tree never takes the import";
+    click(layers->findWindow("ButtonColumn"));
+    picks.rebuildDelayMs.store(20000);
+    ASSERT_TRUE(clickEntity(colu.front())) << "the column is never under the pointer";
+    ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(0) == colu; }, 20000)) << consoleText();
+    rightClickInView();
+    ASSERT_EQ(layers->assignMode, 0);
+    ASSERT_FALSE(colu.front()->isOptionBit1());
+    ASSERT_NO_FATAL_FAILURE(clearSelection());
+    hoverAndClick(sx, sy, 300);
+    EXPECT_TRUE(main->selection.objects.empty()) << consoleText();
+    picks.rebuildDelayMs.store(0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <thread>
@@ -471,6 +472,74 @@ TEST_F(SceneQueryTest, TheTreesAreTakenWhenTheRebuildIsQueuedNotWhenItStarts)
     EXPECT_EQ(manager->busy.load(), 0);
     EXPECT_NE(manager->currentTree.load(), tree);
     manager->resume();
+    pool.reset();
+}
+
+TEST_F(SceneQueryTest, APickRightAfterAChangeFindsTheSceneAsChangedWhileTheRebuildIsSlow)
+{
+    add(segment(Vector3(-1, 0, 0), Vector3(1, 0, 0)), Vector3(0, 0, 0));
+    add(segment(Vector3(-1, 0, 0), Vector3(1, 0, 0)), Vector3(0, 5, 0));
+    build(everywhere);
+    auto pool = std::make_unique<ThreadPool>(1);
+    // A worker that takes 20 s for each tree.
+    manager->rebuildDelayMs.store(20000);
+    const auto meshOwnerAt = [&](float x, float y) -> BaseObject* {
+        CollisionHitList hits;
+        manager->pickObjects(hits, Ray(Vector3(x, y, 5), Vector3::NEGATIVE_UNIT_Z), false, 0.1f, false);
+        if (hits.empty() || !hits.front().mesh)
+            return nullptr;
+        return hits.front().mesh->owner.lock().get();
+    };
+    const auto settle = [&] {
+        for (int i = 0; i < 20 && (objectListSizes().newObjects || objectListSizes().refreshQueue); ++i)
+            runObjectRefreshPass(0.016f);
+        for (size_t i = 0; i < objects.size(); ++i)
+            place(*objects[i], positions[i], orientations[i], scales[i]);
+        requestRedraw();
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        Vector3 at;
+        int expected;  // index into objects after the change, -1 nothing
+    };
+    const std::vector<Change> changes = {
+        {"a line drawn", [&] { add(segment(Vector3(-1, 0, 0), Vector3(1, 0, 0)), Vector3(10, 0, 0)); }, {10, 0, 0}, 2},
+        {"a line moved away", [&] { positions[0] = Vector3(-10, 0, 0); }, {0, 0, 0}, -1},
+        {"the moved line", [&] {}, {-10, 0, 0}, 0},
+        {"a line taken out of the pick", [&] { objects[1]->collisionEnabled = 0; }, {0, 5, 0}, -1},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        // A rebuild queued before the change is still running when the pick comes.
+        manager->clock = manager->nextRebuildTime;
+        requestRedraw();
+        manager->update({}, 0.01f);
+        ASSERT_EQ(manager->busy.load(), 1);
+        change.make();
+        settle();
+        EXPECT_TRUE(manager->bringSceneTreeUpToDate({}));
+        EXPECT_EQ(meshOwnerAt(change.at.x, change.at.y), change.expected < 0 ? nullptr : objects[change.expected].get());
+    }
+    // The slow job ends: its tree, gathered before the changes, is not published over the newer one.
+    manager->rebuildDelayMs.store(0);
+    while (manager->busy.load() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(meshOwnerAt(10, 0), objects[2].get());
+    EXPECT_EQ(meshOwnerAt(0, 0), nullptr);
+    // Once current (gathered with no redraw pending), it is kept; and a tree the worker builds
+    // answers as the one brought up to date did.
+    while (consumeRedrawFrame()) {
+    }
+    EXPECT_TRUE(manager->bringSceneTreeUpToDate({}));
+    EXPECT_FALSE(manager->bringSceneTreeUpToDate({}));
+    manager->clock = manager->nextRebuildTime;
+    requestRedraw();
+    manager->update({}, 0.01f);
+    while (manager->busy.load() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const Vector3& at : {Vector3(10, 0, 0), Vector3(0, 0, 0), Vector3(-10, 0, 0), Vector3(0, 5, 0)})
+        EXPECT_EQ(meshOwnerAt(at.x, at.y), at.x == 10 ? objects[2].get() : at.x == -10 ? objects[0].get() : nullptr);
     pool.reset();
 }
 

@@ -6,6 +6,7 @@
 
 #include "../query/QueryScene.h"
 #include "model/ObjectRefresh.h"
+#include "render/RenderManager.h"
 #include "runtime/ThreadPool.h"
 
 using namespace zel;
@@ -104,6 +105,47 @@ TEST_F(QueryThreadsTest, QueriesAnswerWhileWorkersRebuildTheSceneTrees)
     EXPECT_GT(rebuilds, 20);
     EXPECT_GT(hitsSeen, 0);
     // The manager goes while a rebuild may still be queued or running: it waits for it.
+    manager.reset();
+    pool.reset();
+}
+
+TEST_F(QueryThreadsTest, APickRightAfterAChangeFindsItWhileAWorkerRebuildsTheTree)
+{
+    std::mt19937 rng(5);
+    for (int i = 0; i < 100; ++i)
+        addRandom(rng);
+    // A short line, moved before each pick to where the pick looks.
+    auto marker = meshProbe({{Vector3(-0.5f, 0, 0), Vector3(0.5f, 0, 0)}, {0, 1}, {}});
+    objects.push_back(marker);
+    settle();
+    for (auto& o : objects)
+        placeRandom(rng, *o);
+
+    auto pool = std::make_unique<ThreadPool>(2);
+    auto manager = std::make_unique<CollisionManager3>();
+    boxPlanes(manager->frustumPlanes, Vector3(-100, -100, -100), Vector3(100, 100, 100));
+    std::uniform_real_distribution<float> u(-20.0f, 20.0f);
+    std::uniform_int_distribution<int32_t> delay(0, 3);
+    int renewed = 0;
+    for (int round = 0; round < 300; ++round) {
+        // A rebuild is queued (its job sleeping a little or not at all), then the line moves and
+        // the pick comes at once, while the job may be building the other tree.
+        manager->rebuildDelayMs.store(delay(rng));
+        manager->nextRebuildTime = 0;
+        requestRedraw();
+        manager->update({}, 0.016f);
+        const Vector3 at(u(rng), u(rng), 30.0f);
+        place(*marker, at, Quaternion::IDENTITY, Vector3::UNIT_SCALE);
+        requestRedraw();
+        renewed += manager->bringSceneTreeUpToDate({});
+        CollisionHitList hits;
+        manager->pickObjects(hits, Ray(Vector3(at.x, at.y, 50), Vector3::NEGATIVE_UNIT_Z), false, 0.05f, false);
+        ASSERT_FALSE(hits.empty()) << "round " << round;
+        ASSERT_TRUE(hits.front().mesh);
+        EXPECT_EQ(hits.front().mesh->owner.lock(), marker) << "round " << round;
+    }
+    EXPECT_GT(renewed, 0);
+    manager->rebuildDelayMs.store(0);
     manager.reset();
     pool.reset();
 }
