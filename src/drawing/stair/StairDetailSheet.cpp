@@ -1552,7 +1552,8 @@ float stairSectionColumnShift(const StairSheetContext& sheet, const LayoutSet_Su
         probe.lastViewBox = {0, 0, 0, 0};
         draw(probe, position);
         const std::array<float, 4>& b = probe.lastViewBox;  // left, top, right, bottom (metres)
-        if (b == std::array<float, 4>{0, 0, 0, 0} || !std::all_of(b.begin(), b.end(), [](float v) { return std::isfinite(v); }))
+        const bool finite = std::all_of(b.begin(), b.end(), [](float v) { return std::isfinite(v); });
+        if (!finite || b == std::array<float, 4>{0, 0, 0, 0})
             continue;
         const double l = position.x + 1000.0 * b[0], r = position.x + 1000.0 * b[2];
         const double t = position.y + 1000.0 * b[1], u = position.y + 1000.0 * b[3];

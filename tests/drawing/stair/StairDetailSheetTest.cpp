@@ -795,7 +795,7 @@ TEST(StairDetailSheet, WideFlightSectionsStandClearOfTheTables)
         for (std::string line; std::getline(lines, line);)
             for (const char* key : {"textover", "small", "tablesmall", "outside"})
                 EXPECT_NE(line.rfind(std::string(key) + "\t", 0), 0u) << line;
-        // The tables' box (its grid lines, at its insert scale) apart from every view outline.
+        // The tables' box as drawn apart from every view's outline.
         std::string raw;
         const DxfRows rows = readStairDxf(path, raw);
         ASSERT_FALSE(rows.empty()) << raw;
