@@ -1,7 +1,9 @@
 #include "os/DialogFocus.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 // Kept out of the unity batches (platform/CMakeLists.txt): Xlib's macros (Status, None, Bool)
 // would rename the next files' own names.
@@ -19,22 +21,24 @@ bool hasWindowManager(Display* display)
     return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != 0;
 }
 
-// The mapped top-level window of zenity (its class name), 0 while there is none.
-Window zenityWindow(Display* display)
+// The top-level windows of zenity (its class name), bottom first; only the mapped ones when
+// mappedOnly.
+std::vector<Window> zenityWindows(Display* display, bool mappedOnly)
 {
+    std::vector<Window> found;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+        return found;
+    for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+        if (!XGetWindowAttributes(display, children[i], &attributes) ||
+            (mappedOnly && attributes.map_state != IsViewable))
             continue;
         XClassHint hint{nullptr, nullptr};
         if (XGetClassHint(display, children[i], &hint)) {
             if (hint.res_name && std::string(hint.res_name) == "zenity")
-                found = children[i];
+                found.push_back(children[i]);
             XFree(hint.res_name);
             XFree(hint.res_class);
         }
@@ -55,10 +59,20 @@ DialogFocusKeeper::DialogFocusKeeper()
         XCloseDisplay(display);
         return;
     }
+    // zenity windows already there before the dialog starts belong to other dialogs (another
+    // program's, or one left open by a program that ended): they stay where they are, and the
+    // keyboard goes to the dialog's own window, the first new one mapped.
+    std::vector<Window> before = zenityWindows(display, false);
     // The connection is the watcher's alone from here on.
-    watcher_ = std::thread([this, display] {
+    watcher_ = std::thread([this, display, before = std::move(before)] {
         while (!done_.load()) {
-            if (const Window dialog = zenityWindow(display)) {
+            Window dialog = 0;
+            for (const Window w : zenityWindows(display, true))
+                if (std::find(before.begin(), before.end(), w) == before.end()) {
+                    dialog = w;
+                    break;
+                }
+            if (dialog) {
                 XRaiseWindow(display, dialog);
                 XSetInputFocus(display, dialog, RevertToPointerRoot, CurrentTime);
                 XSync(display, False);

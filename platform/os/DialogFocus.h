@@ -10,8 +10,9 @@
 namespace os {
 
 // From construction to stop(): when the display has no window manager, a watcher thread gives
-// the first mapped zenity window the input focus (and raises it). Does nothing with a window
-// manager or without a display.
+// the first zenity window mapped since construction the input focus (and raises it); zenity
+// windows that were there before are left alone. Does nothing with a window manager or without
+// a display.
 class DialogFocusKeeper {
 public:
     DialogFocusKeeper();

@@ -2,6 +2,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +107,12 @@ void GUI_CustomRebar::setVisible(bool show)
         if (sampleBatch) {
             sampleBatch->clear();
             std::shared_ptr<RebarData> sample = sampleBatch->addRebar(RebarKind::Plain);
-            if (RebarData* edited = editedBar(entry); edited && sample)
+            RebarData* edited = editedBar(entry);
+            // A hoop read from its file holds only its sizes: its lines come with the rebuild,
+            // and a copy taken before it would draw nothing.
+            if (edited && edited->rebuildPending && shapes[size_t(entry)].stirrupKind != 0)
+                edited->rebuild();
+            if (edited && sample)
                 sample->copyFrom(*edited);
             if (sample) {
                 sample->markOwnerDirty();
@@ -160,17 +166,77 @@ void GUI_CustomRebar::refreshThumbnails()
     constexpr int kThumbnailSet = 1;
     GUI_ParmtabPhase::clearImageSet(kThumbnailSet);
     const std::vector<std::shared_ptr<VORN::Image>> images = makeShapeImages(0.5f, 0.15f);
+    // A row's image box would be stretched over the whole row: the sketches (taller than wide
+    // once their labels are placed) are fitted into a box of fixed size instead, drawn pixel for
+    // pixel. It leaves room for the list's scroll bar and the row's indent.
+    constexpr int kRowRoom = 24;
+    const int boxWidth = list_ && list_->root ? int(list_->root->getPixelSize().d_width) - kRowRoom : 0;
     thumbnailNames_.assign(shapes.size(), std::string());
-    for (size_t i = 0; i < images.size() && i < shapes.size(); ++i)
-        if (images[i] && images[i]->getWidth() > 0 && images[i]->getHeight() > 0)
-            thumbnailNames_[i] = GUI_ParmtabPhase::addImage(kThumbnailSet, images[i]);
+    for (size_t i = 0; i < images.size() && i < shapes.size(); ++i) {
+        if (!images[i] || images[i]->getWidth() == 0 || images[i]->getHeight() == 0)
+            continue;
+        std::shared_ptr<VORN::Image> thumbnail = fitThumbnail(*images[i], boxWidth, kThumbnailHeight, kThumbnailMargin);
+        thumbnailNames_[i] = GUI_ParmtabPhase::addImage(kThumbnailSet, thumbnail ? thumbnail : images[i]);
+    }
     // The images exist only once the set is packed: the list takes their names after it.
     if (!GUI_ParmtabPhase::commitImageSet(kThumbnailSet, true) || !list_)
         return;
     restoreUpdatingFlag scope(updating);
     for (size_t i = 0; i < thumbnailNames_.size() && i < list_->items.size(); ++i)
-        if (!thumbnailNames_[i].empty())
-            list_->items[i]->setBigImage(thumbnailNames_[i], 40);
+        if (!thumbnailNames_[i].empty()) {
+            TreeView_Item& item = *list_->items[i];
+            item.setBigImage(thumbnailNames_[i], kThumbnailHeight);
+            if (boxWidth > 2 * kThumbnailMargin) {
+                item.bigImageWidth = boxWidth;
+                item.refresh();
+            }
+        }
+}
+
+std::shared_ptr<VORN::Image> GUI_CustomRebar::fitThumbnail(const VORN::Image& sketch, int width, int height,
+                                                            int margin)
+{
+    const int sw = int(sketch.getWidth()), sh = int(sketch.getHeight());
+    const int roomX = width - 2 * margin, roomY = height - 2 * margin;
+    if (sketch.getFormat() != VORN::PF_L8 || sw == 0 || sh == 0 || margin < 0 || roomX <= 0 || roomY <= 0)
+        return nullptr;
+    const uint8_t* src = sketch.getData();
+    const size_t srcSpan = sketch.getRowSpan();
+    // The drawn part: pixels clearly darker than the white page.
+    constexpr uint8_t kDrawn = 200;
+    int left = sw, right = -1, top = sh, bottom = -1;
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x)
+            if (src[size_t(y) * srcSpan + size_t(x)] < kDrawn) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    auto out = std::make_shared<VORN::Image>();
+    out->create(uint32_t(width), uint32_t(height), VORN::PF_L8);
+    uint8_t* dst = out->getData();
+    const size_t dstSpan = out->getRowSpan();
+    for (int y = 0; y < height; ++y)
+        std::fill_n(dst + size_t(y) * dstSpan, size_t(width), uint8_t(255));
+    if (right < left)
+        return out;
+    const int bw = right - left + 1, bh = bottom - top + 1;
+    const double f = std::min({double(roomX) / bw, double(roomY) / bh, 1.0});
+    const int dw = std::clamp(int(std::floor(bw * f)), 1, roomX), dh = std::clamp(int(std::floor(bh * f)), 1, roomY);
+    const int ox = (width - dw) / 2, oy = (height - dh) / 2;
+    for (int y = 0; y < dh; ++y) {
+        const int y0 = top + int(int64_t(y) * bh / dh), y1 = std::max(y0 + 1, top + int(int64_t(y + 1) * bh / dh));
+        for (int x = 0; x < dw; ++x) {
+            const int x0 = left + int(int64_t(x) * bw / dw), x1 = std::max(x0 + 1, left + int(int64_t(x + 1) * bw / dw));
+            uint8_t v = 255;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx)
+                    v = std::min(v, src[size_t(sy) * srcSpan + size_t(sx)]);
+            dst[size_t(oy + y) * dstSpan + size_t(ox + x)] = v;
+        }
+    }
+    return out;
 }
 
 RebarData* GUI_CustomRebar::editedBar(int index) const

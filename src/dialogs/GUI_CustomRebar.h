@@ -157,6 +157,15 @@ public:
     // One image per shape (empty where none was produced), three to a row; the images belong to
     // thumbnailImages until the next call.
     std::vector<std::shared_ptr<VORN::Image>> makeShapeImages(float cellWidth, float cellHeight);
+    // A thumbnail of the list: the drawn part of a grey sketch image scaled down evenly (never
+    // up) into a white grey picture of width x height, centred, with margin pixels left free at
+    // every edge; each pixel takes the darkest of those it stands for, so thin lines stay black.
+    // Null for an image that is not grey (L8), has no pixels, or a box without room inside the
+    // margins; an image without drawn pixels gives the white box.
+    static std::shared_ptr<VORN::Image> fitThumbnail(const VORN::Image& sketch, int width, int height, int margin);
+    // Height and inner margin of the thumbnails in the list, in pixels.
+    static constexpr int kThumbnailHeight = 40;
+    static constexpr int kThumbnailMargin = 3;
 
     std::string shapeFolder;
     std::vector<CustomRebarShape> shapes;

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -87,10 +89,49 @@ inline int waitChild(Child& child, int timeoutMs)
     }
 }
 
+// The processes started by pid and by those (read from /proc), children before their children.
+inline std::vector<pid_t> descendantsOf(pid_t pid)
+{
+    std::vector<std::pair<pid_t, pid_t>> parents;  // (process, its parent)
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // "pid (command) state ppid ...": the command may hold blanks and parentheses.
+        const std::string stat = testsupport::readFileBytes(entry.path() / "stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2)
+            parents.emplace_back(pid_t(std::stoi(name)), pid_t(parent));
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> next{pid};
+    while (!next.empty()) {
+        const pid_t p = next.back();
+        next.pop_back();
+        for (const auto& [process, parent] : parents)
+            if (parent == p) {
+                found.push_back(process);
+                next.push_back(process);
+            }
+    }
+    return found;
+}
+
+// Ends the child and every process it started: a dialog the program was waiting on (zenity, a
+// process of its own) would otherwise stay open on the display for the tests after this one.
+// The child is stopped first, so that it starts nothing more while its processes are gathered.
 inline void killChild(Child& child)
 {
     if (child.pid <= 0)
         return;
+    kill(child.pid, SIGSTOP);
+    for (const pid_t descendant : descendantsOf(child.pid))
+        kill(descendant, SIGKILL);
     kill(child.pid, SIGKILL);
     int status = 0;
     waitpid(child.pid, &status, 0);

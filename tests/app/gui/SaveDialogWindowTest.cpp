@@ -42,24 +42,22 @@ public:
     std::vector<os::FileDialogRequest> asked;
 };
 
-// What the user saw of the dialog and did with it, from a thread of its own while the program
-// waits for the dialog.
+// What the user saw of the save dialog and did with it, from a thread of its own while the
+// program waits for the dialog. The dialog is the zenity window titled as the save; any other
+// zenity window (a question left on the display) is not it.
 struct DialogUser {
-    std::string title;
-    bool hadKeyboard = false;
     bool shown = false;
+    bool hadKeyboard = false;
+    std::string others;  // the titles of the other zenity windows seen, when none was the dialog
 
     void meet()
     {
-        const auto dialog = [] {
-            const std::string out = capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--classname", "zenity"});
-            return out.substr(0, out.find('\n'));
-        };
         std::string window;
-        if (!(shown = waitUntil([&] { return !(window = dialog()).empty(); }, 30000)))
+        if (!(shown = waitUntil([&] { return !(window = zenityWindow(kTitle)).empty(); }, 30000))) {
+            for (const auto& [id, name] : zenityWindows())
+                others += " \"" + name + "\"";
             return;
-        const std::string name = capture({"/usr/bin/xdotool", "getwindowname", window});
-        title = name.substr(0, name.find('\n'));
+        }
         // Nobody focuses the dialog here: it must come to have the keyboard by itself.
         hadKeyboard = waitUntil(
             [&] {
@@ -71,14 +69,43 @@ struct DialogUser {
             xdotool({"key", "Return"});
         else
             xdotool({"windowkill", window});  // the program goes on as after a cancel
-        waitUntil([&] { return dialog().empty(); }, 30000);
+        waitUntil([&] { return zenityWindow(kTitle).empty(); }, 30000);
     }
+
+    static constexpr const char* kTitle = "保存项目";
 };
 
-class SaveDialogWindow : public ExportDialogWalk<InProcessWindowTest> {};
+class SaveDialogWindow : public ExportDialogWalk<InProcessWindowTest> {
+protected:
+    // 另存为 from the ribbon, its dialog met by the user; with leftOver, a question of another
+    // program (titled "确认", as the program's own questions are) is open on the display first.
+    void saveAsFromTheRibbon(bool leftOver);
+};
 
 TEST_F(SaveDialogWindow, SaveAsIsTitledTakesTheKeyboardAndOffersTheProjectsName)
 {
+    saveAsFromTheRibbon(false);
+}
+
+// A dialog left open on the display (one whose program ended, as a killed program leaves its
+// question behind) neither takes the keyboard that belongs to the save dialog nor is taken for
+// it.
+TEST_F(SaveDialogWindow, SaveAsTakesTheKeyboardBesideAnotherProgramsQuestion)
+{
+    saveAsFromTheRibbon(true);
+}
+
+void SaveDialogWindow::saveAsFromTheRibbon(bool leftOver)
+{
+    struct Question {
+        Child zenity;
+        ~Question() { killChild(zenity); }
+    } question;
+    if (leftOver) {
+        question.zenity = startChild({"/usr/bin/zenity", "--question", "--title=确认", "--text=是否继续？"}, start.path(),
+                                     {}, start.path() / "question.txt");
+        ASSERT_TRUE(waitUntil([] { return !zenityWindow("确认").empty(); }, 30000)) << "the question did not come up";
+    }
     // The program's own front end of the project operations, as the program's start sets it.
     system->setProjectFrontEnd(std::make_unique<zel::WindowProjectFrontEnd>(*window));
     frames(5);
@@ -124,8 +151,9 @@ TEST_F(SaveDialogWindow, SaveAsIsTitledTakesTheKeyboardAndOffersTheProjectsName)
     hands.join();
     os::setFileDialogBackend(&files);
 
-    ASSERT_TRUE(user.shown) << "no dialog came up for 另存为 (" << desktop.asked.size() << " asked)\n" << consoleText();
-    EXPECT_EQ(user.title, "保存项目");
+    ASSERT_TRUE(user.shown) << "no dialog titled 保存项目 came up for 另存为 (" << desktop.asked.size()
+                            << " asked; zenity windows shown:" << user.others << ")\n"
+                            << consoleText();
     EXPECT_TRUE(user.hadKeyboard) << "the dialog did not take the keyboard";
     EXPECT_TRUE(framesUntil([&] { return fs::exists(other / "sample.kvtx"); }, 20000))
         << "Return in the dialog did not save the project as copies/sample.kvtx\n"

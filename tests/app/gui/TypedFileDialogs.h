@@ -94,11 +94,9 @@ public:
     // Escape so that the program goes on. Whether the dialog was shown.
     static bool typeInto(const os::FileDialogRequest& request, const std::optional<std::vector<std::string>>& answer)
     {
-        const auto dialogWindow = [] {
-            const std::string out = capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--classname", "zenity"});
-            return out.substr(0, out.find('\n'));
-        };
+        // The dialog by its own title: another zenity window on the display is not it.
         std::string window;
+        const auto dialogWindow = [&] { return zenityWindow(request.title); };
         // A program busy after an open may take its keys late: the time bounds a hang only.
         if (!waitUntil([&] { return !(window = dialogWindow()).empty(); }, 120000))
             return false;

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../AppProcess.h"
@@ -113,6 +114,31 @@ inline std::string findWindow(const std::string& name, int timeoutMs)
         },
         timeoutMs, 200);
     return id;
+}
+
+// The shown windows of zenity (the desktop's dialogs) with their titles, bottom first.
+inline std::vector<std::pair<std::string, std::string>> zenityWindows()
+{
+    std::vector<std::pair<std::string, std::string>> windows;
+    std::istringstream ids(capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--classname", "zenity"}));
+    for (std::string id; std::getline(ids, id);) {
+        if (id.empty())
+            continue;
+        const std::string name = capture({"/usr/bin/xdotool", "getwindowname", id});
+        windows.emplace_back(id, name.substr(0, name.find('\n')));
+    }
+    return windows;
+}
+
+// The shown zenity window titled exactly title (empty title: the first shown one), "" if none:
+// another dialog left on the display (a question of a program that ended) is never taken for
+// the one a test waits for.
+inline std::string zenityWindow(const std::string& title)
+{
+    for (const auto& [id, name] : zenityWindows())
+        if (title.empty() || name == title)
+            return id;
+    return {};
 }
 
 // A window's position and size by xdotool: X, Y, WIDTH, HEIGHT (and SCREEN).

@@ -3,6 +3,7 @@
 // against the nominal masses of GB/T 1499.2, and the reverse-modelling row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -11,10 +12,12 @@
 
 #include "TestSupport.h"
 #include "dialogs/GUI_CustomRebar.h"
+#include "dxf/SketchImageSet.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "reverse/TabPhaseResoult.h"
+#include "vorn/core/Image.h"
 
 namespace zel {
 namespace {
@@ -178,6 +181,101 @@ TEST_F(CustomRebarBars, RowsTakeTheSelectedOrTheNamedShape)
     auto untouched = std::make_shared<rebarInfo>();
     library->fillRebarInfo(untouched, "没有这个");
     EXPECT_EQ(untouched->unitLength, 0);
+}
+
+// Drawn (dark) pixels of a grey thumbnail: their count and bounding box.
+struct DrawnPixels {
+    int count = 0, left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+DrawnPixels drawnPixels(const VORN::Image& image)
+{
+    DrawnPixels d;
+    for (uint32_t y = 0; y < image.getHeight(); ++y)
+        for (uint32_t x = 0; x < image.getWidth(); ++x)
+            if (image.getData()[y * image.getRowSpan() + x] < 128) {
+                ++d.count;
+                d.left = std::min(d.left, int(x));
+                d.right = std::max(d.right, int(x));
+                d.top = std::min(d.top, int(y));
+                d.bottom = std::max(d.bottom, int(y));
+            }
+    return d;
+}
+
+// Three to a row on one page, each thumbnail is cut out at its own cell: it shows what the shape
+// drawn alone shows, and nothing of its neighbours.
+TEST_F(CustomRebarBars, EachThumbnailShowsItsOwnShapeOnly)
+{
+    const auto previousView = sketchViewportSource;
+    sketchViewportSource = [](int& width, int& height) {
+        width = 1000;
+        height = 800;
+        return true;
+    };
+    const std::vector<CustomRebarShape> all = library->shapes;
+    ASSERT_EQ(all.size(), 8u);
+    const auto images = library->makeShapeImages(0.5f, 0.15f);
+    ASSERT_EQ(images.size(), all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        library->shapes = {all[i]};
+        const auto alone = library->makeShapeImages(0.5f, 0.15f);
+        ASSERT_TRUE(images[i] && alone.size() == 1 && alone[0]) << all[i].name;
+        const DrawnPixels a = drawnPixels(*images[i]), b = drawnPixels(*alone[0]);
+        EXPECT_GT(b.count, 0) << all[i].name;
+        EXPECT_NEAR(a.count, b.count, b.count / 10 + 2) << all[i].name;
+        for (auto [got, want] : {std::pair{a.left, b.left}, {a.top, b.top}, {a.right, b.right}, {a.bottom, b.bottom}})
+            EXPECT_NEAR(got, want, 2) << all[i].name;
+    }
+    library->shapes = all;
+    sketchViewportSource = previousView;
+}
+
+// A sketch image fitted into a list box: evenly scaled (never up), centred, its drawn pixels
+// inside the margins, and a one-pixel line still black after the scaling.
+TEST_F(CustomRebarBars, ThumbnailsFitTheirBoxWithAMargin)
+{
+    struct Case {
+        uint32_t width, height;  // of the sketch image, a frame drawn one pixel inside its edge
+        int boxWidth, boxHeight, margin;
+        int drawnWidth, drawnHeight;  // expected, within a pixel
+    };
+    for (const Case& c : {Case{125, 153, 196, 40, 3, 26, 34},   // taller than wide: the height decides
+                          Case{400, 40, 196, 40, 3, 190, 18},   // wider than the box: the width decides
+                          Case{30, 12, 196, 40, 3, 28, 10}}) {  // smaller: kept at its size
+        VORN::Image sketch;
+        sketch.create(c.width, c.height, VORN::PF_L8);
+        for (uint32_t y = 0; y < c.height; ++y)
+            for (uint32_t x = 0; x < c.width; ++x) {
+                const bool inside = x >= 1 && y >= 1 && x <= c.width - 2 && y <= c.height - 2;
+                const bool edge = inside && (x == 1 || y == 1 || x == c.width - 2 || y == c.height - 2);
+                sketch.getData()[y * sketch.getRowSpan() + x] = edge ? 0 : 255;
+            }
+        const auto fitted = GUI_CustomRebar::fitThumbnail(sketch, c.boxWidth, c.boxHeight, c.margin);
+        ASSERT_NE(fitted, nullptr);
+        ASSERT_EQ(fitted->getWidth(), uint32_t(c.boxWidth));
+        ASSERT_EQ(fitted->getHeight(), uint32_t(c.boxHeight));
+        const DrawnPixels d = drawnPixels(*fitted);
+        EXPECT_GE(d.left, c.margin) << c.width;
+        EXPECT_GE(d.top, c.margin) << c.width;
+        EXPECT_LT(d.right, c.boxWidth - c.margin) << c.width;
+        EXPECT_LT(d.bottom, c.boxHeight - c.margin) << c.width;
+        EXPECT_NEAR(d.right - d.left + 1, c.drawnWidth, 1) << c.width;
+        EXPECT_NEAR(d.bottom - d.top + 1, c.drawnHeight, 1) << c.width;
+        // Centred.
+        EXPECT_NEAR(d.left, c.boxWidth - 1 - d.right, 1) << c.width;
+        EXPECT_NEAR(d.top, c.boxHeight - 1 - d.bottom, 1) << c.width;
+        // The frame's four sides survive whole: every row of the drawn part is black at both ends.
+        for (int y = d.top; y <= d.bottom; ++y) {
+            EXPECT_EQ(fitted->getData()[size_t(y) * fitted->getRowSpan() + size_t(d.left)], 0) << c.width << " " << y;
+            EXPECT_EQ(fitted->getData()[size_t(y) * fitted->getRowSpan() + size_t(d.right)], 0) << c.width << " " << y;
+        }
+    }
+    // Nothing to fit into, or not a grey picture.
+    VORN::Image grey, colour;
+    grey.create(10, 10, VORN::PF_L8);
+    colour.create(10, 10, VORN::PF_R8G8B8);
+    EXPECT_EQ(GUI_CustomRebar::fitThumbnail(grey, 6, 40, 3), nullptr);
+    EXPECT_EQ(GUI_CustomRebar::fitThumbnail(colour, 196, 40, 3), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -256,6 +258,79 @@ TEST_F(CustomRebarSample, StirrupsShowNoMarkersAndTwoBoxesAtTheHoop)
     select(0);
     EXPECT_TRUE(shown(dialog->endMarkers[0]));
     EXPECT_TRUE(shown(dialog->annotationShape));
+}
+
+// A hoop's sample as made (the defaults) and as read back from its file, where the hoop holds
+// only its sizes until it is rebuilt: its outline lies inside the area, the height's box sits
+// beside a drawn stretch (within 14 pixels of it, as a dimension of the bar would) and the
+// width's box inside the hoop.
+TEST_F(CustomRebarSample, HoopSamplesAreDrawnInsideTheAreaWithTheirBoxesBesideThem)
+{
+    struct Case {
+        bool reopened;
+        int shape;
+    };
+    for (const Case& c : {Case{false, 6}, Case{false, 7}, Case{true, 0}, Case{true, 1}}) {
+        if (c.reopened && dialog->shapes[0].stirrupKind == 0) {
+            // Written on closing, read on opening in the byte order of the names: hoops first.
+            dialog->setVisible(false);
+            dialog->setVisible(true);
+        }
+        select(c.shape);
+        const std::string name = dialog->shapes[size_t(c.shape)].name;
+        ASSERT_NE(dialog->shapes[size_t(c.shape)].stirrupKind, 0) << name;
+        RebarData* bar = dialog->sampleBar();
+        ASSERT_NE(bar, nullptr);
+        std::vector<std::array<float, 2>> points;  // pixels of "mArea"
+        for (const auto& line : bar->getShape().lines)
+            for (const auto& v : line.vertices)
+                points.push_back(dialog->samplePixel(Vector3(v.x, 0, v.z)));
+        ASSERT_GE(points.size(), 4u) << name << ": the sample bar has no outline";
+        const auto [w, h] = dialog->sampleAreaSize();
+        float left = w, right = 0, top = h, bottom = 0;
+        for (const auto& p : points) {
+            left = std::min(left, p[0]);
+            right = std::max(right, p[0]);
+            top = std::min(top, p[1]);
+            bottom = std::max(bottom, p[1]);
+        }
+        EXPECT_GT(left, 0) << name;
+        EXPECT_LT(right, w) << name;
+        EXPECT_GT(top, 0) << name;
+        EXPECT_LT(bottom, h) << name;
+        // An outline of some size, not a dot.
+        EXPECT_GT(right - left, w / 4) << name;
+        EXPECT_GT(bottom - top, h / 4) << name;
+
+        const CEGUI::Sizef box = dialog->window("EditboxSample")->getPixelSize();
+        for (size_t k = 0; k < 2; ++k) {
+            CEGUI::Window* editor = dialog->lengthEditors[k];
+            ASSERT_TRUE(editor->isVisible()) << name << " " << k;
+            const float x0 = editor->getPosition().d_x.d_offset, y0 = editor->getPosition().d_y.d_offset;
+            const float x1 = x0 + box.d_width, y1 = y0 + box.d_height;
+            // The distance from the box to the nearest point of the drawn line, walked pixel by pixel.
+            float nearest = 1e9f;
+            for (size_t i = 0; i + 1 < points.size(); ++i) {
+                const auto& a = points[i];
+                const auto& b = points[i + 1];
+                const int steps = std::max(1, int(std::hypot(b[0] - a[0], b[1] - a[1])));
+                for (int t = 0; t <= steps; ++t) {
+                    const float x = a[0] + (b[0] - a[0]) * float(t) / float(steps);
+                    const float y = a[1] + (b[1] - a[1]) * float(t) / float(steps);
+                    const float dx = std::max({x0 - x, 0.0f, x - x1}), dy = std::max({y0 - y, 0.0f, y - y1});
+                    nearest = std::min(nearest, std::hypot(dx, dy));
+                }
+            }
+            if (k == 0)
+                EXPECT_LE(nearest, 14.0f) << name << ": the height's box beside no drawn stretch";
+            else
+                EXPECT_TRUE(left < x0 && x1 < right && top < y0 && y1 < bottom) << name << ": the width's box outside the hoop";
+            EXPECT_GE(x0, 0) << name << " " << k;
+            EXPECT_LE(x1, w) << name << " " << k;
+            EXPECT_GE(y0, 0) << name << " " << k;
+            EXPECT_LE(y1, h) << name << " " << k;
+        }
+    }
 }
 
 TEST_F(CustomRebarSample, HidingHidesTheSceneAndShowingBringsItBack)

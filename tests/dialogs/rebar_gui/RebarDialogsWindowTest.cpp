@@ -5,7 +5,8 @@
 // and stiffener dialogs are hidden by a click of the slab tool bar; "data/mCustomRebar" opens the
 // custom bar dialog and closing it writes the shape files; in its sample view a new shape's end is
 // dragged with the pointer and a segment added with its plus sign, and after closing and opening
-// again the shape is listed with its thumbnail. Screenshots rebar_dialogs_*.png lie in
+// again the shape is listed with its thumbnail; the hoops read back from their files are drawn in
+// the sample when picked in the list, and every thumbnail stays inside its box. Screenshots rebar_dialogs_*.png lie in
 // the working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "../../app/gui/InProcessWindow.h"
+#include "../../app/gui/ScreenPicture.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "dialogs/GUI_CustomRebar.h"
@@ -32,7 +34,11 @@
 #include "model/Shape3D.h"
 #include "render/overlay/TextBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+#include "dxf/SketchImageSet.h"
+#include "vorn/core/Image.h"
 #include "ui/TreeView_Container.h"
+#include "ui/TreeRowWindows.h"
 #include "ui/TreeView_Item.h"
 #include "model/ObjectManager.h"
 #include "slab/Plate.h"
@@ -357,6 +363,145 @@ TEST_F(RebarDialogsWindow, CustomBarSampleIsDraggedExtendedSavedAndListedWithIts
     dialog.onShapeSelected();
     frames(20);
     shoot("rebar_dialogs_custom_bar_reopened.png");
+    dialog.setVisible(false);
+    frames(5);
+}
+
+// Dark pixels of the picture within a rectangle of the dialog's window (its GUI pixels).
+int darkPixels(const apptest::Picture& picture, float left, float top, float right, float bottom)
+{
+    int n = 0;
+    for (int y = std::max(0, int(std::ceil(top))); y < std::min(picture.height, int(bottom)); ++y)
+        for (int x = std::max(0, int(std::ceil(left))); x < std::min(picture.width, int(right)); ++x) {
+            const unsigned char* p = picture.at(x, y);
+            n += p[0] < 100 && p[1] < 100 && p[2] < 100;
+        }
+    return n;
+}
+
+// Width over height of the box around the pixels darker than 128 (0 for none), of a rectangle of
+// the picture or of a whole grey image.
+float drawnAspect(const apptest::Picture& picture, float left, float top, float right, float bottom)
+{
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    for (int y = std::max(0, int(std::ceil(top))); y < std::min(picture.height, int(bottom)); ++y)
+        for (int x = std::max(0, int(std::ceil(left))); x < std::min(picture.width, int(right)); ++x) {
+            const unsigned char* p = picture.at(x, y);
+            if (p[0] < 128 && p[1] < 128 && p[2] < 128) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        }
+    return x1 < 0 ? 0.0f : float(x1 - x0 + 1) / float(y1 - y0 + 1);
+}
+float drawnAspect(const VORN::Image& image)
+{
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    for (int y = 0; y < int(image.getHeight()); ++y)
+        for (int x = 0; x < int(image.getWidth()); ++x)
+            if (image.getData()[size_t(y) * image.getRowSpan() + size_t(x)] < 128) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? 0.0f : float(x1 - x0 + 1) / float(y1 - y0 + 1);
+}
+
+TEST_F(RebarDialogsWindow, CustomBarHoopsReadBackAreDrawnAndThumbnailsStayInTheirBoxes)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    GUI_CustomRebar& dialog = *GUI_Main::getSingleton().customRebar;
+    std::string x11 = openCustomBars(dialog);
+    ASSERT_FALSE(x11.empty());
+    // Closing writes the eight shapes; opening again reads them in the byte order of their names,
+    // which puts the two hoops first.
+    dialog.setVisible(false);
+    frames(5);
+    x11 = openCustomBars(dialog);
+    ASSERT_FALSE(x11.empty());
+    ASSERT_EQ(dialog.shapes.size(), 8u);
+    ASSERT_EQ(dialog.shapes[0].stirrupKind, 1);
+    ASSERT_EQ(dialog.shapes[1].stirrupKind, 2);
+    CEGUI::Window* area = dialog.window("mArea");
+    ASSERT_NE(area, nullptr);
+
+    // Picking each hoop in the list draws its outline: dark pixels along every long straight
+    // stretch of the bar, well inside the grey sample.
+    for (int entry : {1, 0}) {
+        ASSERT_LT(size_t(entry), dialog.list()->items.size());
+        const TreeRowWindows* row = dialog.list()->items[size_t(entry)]->rowWindows;
+        ASSERT_TRUE(row && row->frame) << entry;
+        click(row->frame, x11);
+        ASSERT_TRUE(framesUntil([&] { return dialog.selectedShapeIndex() == entry; }, 10000)) << entry;
+        // Two points on each side of the hoop's outline (its sizes, about the sample's centre), a
+        // quarter from its corners, clear of the length boxes.
+        const auto* hoop = dynamic_cast<const RebarData_Hooping*>(dialog.shapes[size_t(entry)].hoopBar.get());
+        ASSERT_NE(hoop, nullptr);
+        ASSERT_GT(hoop->hoopWidth, 0.5f);
+        ASSERT_GT(hoop->hoopHeight, 0.5f);
+        const VORN::Vector3 lo(-hoop->hoopWidth / 2, 0, -hoop->hoopHeight / 2), hi(hoop->hoopWidth / 2, 0, hoop->hoopHeight / 2);
+        const CEGUI::Rectf a = area->getUnclippedOuterRect().get();
+        std::vector<std::pair<float, float>> stretches;  // in the dialog's pixels
+        for (float f : {0.25f, 0.75f})
+            for (const VORN::Vector3& p :
+                 {VORN::Vector3(lo.x + (hi.x - lo.x) * f, 0, lo.z), VORN::Vector3(lo.x + (hi.x - lo.x) * f, 0, hi.z),
+                  VORN::Vector3(lo.x, 0, lo.z + (hi.z - lo.z) * f), VORN::Vector3(hi.x, 0, lo.z + (hi.z - lo.z) * f)}) {
+                const auto m = dialog.samplePixel(p);
+                stretches.push_back({a.left() + m[0], a.top() + m[1]});
+            }
+        apptest::Picture picture;
+        const bool drawn = framesUntil(
+            [&] {
+                picture = apptest::pictureOfWindow(x11);
+                if (picture.width == 0 || stretches.empty())
+                    return false;
+                for (const auto& [x, y] : stretches)
+                    if (darkPixels(picture, x - 4, y - 4, x + 5, y + 5) == 0)
+                        return false;
+                return true;
+            },
+            10000);
+        shoot("rebar_dialogs_custom_bar_hoop" + std::to_string(entry) + ".png");
+        EXPECT_TRUE(drawn) << dialog.shapes[size_t(entry)].name << ": the sample shows no bar along its stretches";
+        for (const auto& [x, y] : stretches) {
+            EXPECT_GT(x, a.left() + 10);
+            EXPECT_LT(x, a.right() - 10);
+            EXPECT_GT(y, a.top() + 10);
+            EXPECT_LT(y, a.bottom() - 10);
+        }
+    }
+
+    // Every thumbnail the list shows wholly has drawn pixels inside its box and none on the ring
+    // of pixels just inside its frame (two pixels wide): nothing of the sketch reaches the box's
+    // edge and is cut there.
+    const apptest::Picture picture = apptest::pictureOfWindow(x11);
+    ASSERT_GT(picture.width, 0);
+    const CEGUI::Rectf list = dialog.list()->itemArea->getUnclippedOuterRect().get();
+    constexpr float kFrame = 2, kBand = 1;
+    int boxes = 0;
+    for (const auto& item : dialog.list()->items) {
+        if (!item->rowWindows || !item->rowWindows->bigImage || !item->rowWindows->bigImage->isEffectiveVisible())
+            continue;
+        const CEGUI::Rectf r = item->rowWindows->bigImage->getUnclippedOuterRect().get();
+        if (r.top() < list.top() || r.bottom() > list.bottom())
+            continue;
+        ++boxes;
+        const float l = r.left() + kFrame, t = r.top() + kFrame, rt = r.right() - kFrame, b = r.bottom() - kFrame;
+        EXPECT_GT(darkPixels(picture, l + kBand, t + kBand, rt - kBand, b - kBand), 10) << item->text;
+        const int inBand = darkPixels(picture, l, t, rt, t + kBand) + darkPixels(picture, l, b - kBand, rt, b) +
+                           darkPixels(picture, l, t, l + kBand, b) + darkPixels(picture, rt - kBand, t, rt, b);
+        EXPECT_EQ(inBand, 0) << item->text << ": the thumbnail reaches its box's edge";
+        // Scaled evenly: the drawing keeps the proportions of the shape's sketch.
+        const size_t i = size_t(&item - &dialog.list()->items.front());
+        ASSERT_TRUE(dialog.thumbnailImages && dialog.thumbnailImages->images.count(int32_t(i))) << item->text;
+        const float want = drawnAspect(*dialog.thumbnailImages->images.at(int32_t(i)));
+        const float got = drawnAspect(picture, l, t, rt, b);
+        EXPECT_GT(got, want * 0.8f) << item->text << ": the thumbnail is stretched";
+        EXPECT_LT(got, want * 1.25f) << item->text << ": the thumbnail is squeezed";
+        // The box lies inside its row.
+        const CEGUI::Rectf frame = item->rowWindows->frame->getUnclippedOuterRect().get();
+        EXPECT_LE(r.right(), frame.right()) << item->text;
+    }
+    EXPECT_GE(boxes, 3);
     dialog.setVisible(false);
     frames(5);
 }
