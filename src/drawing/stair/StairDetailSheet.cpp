@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -370,7 +371,18 @@ Vector2 writeStairProcessor(DimProcessor& processor, StairSheetContext& sheet, c
     buildDimensionEntities(processor, *sheet.document, kStairDimLayer, origin);
     writeTexts(processor, *sheet.document, kStairDimLayer, origin);
     writeLabels(processor, *sheet.document, origin);
-    return writeViewTitle(processor, *sheet.document, origin, title);
+    const Vector2 size = writeViewTitle(processor, *sheet.document, origin, title);
+    // The title stands under the view, centred on the member, 1.5 h high with its underline
+    // 3 of that below the lowest dimension.
+    std::array<float, 4> box = processor.getExtent(true);
+    const float c = 1.5f * processor.textHeight;
+    const float half = (float(VORN::UTFString(title).size()) + 3.0f) * c * 0.5f;
+    const float mid = (processor.memberExtent[0] + processor.memberExtent[2]) * 0.5f;
+    box[0] = std::min(box[0], mid - half);
+    box[2] = std::max(box[2], mid + half);
+    box[3] -= 3.0f * c;
+    sheet.lastViewBox = box;
+    return size;
 }
 
 // The dowel holes against the nearer end: each centre to a point 0.1 towards the middle; in the
@@ -1503,6 +1515,59 @@ Vector2 drawFlightSlabSection(StairSheetContext& sheet, const Vector3& position)
     return writeStairProcessor(processor, sheet, position, "6-6剖面");
 }
 
+namespace {
+
+using StairViewDraw = std::function<void(StairSheetContext&, const Vector3&)>;
+
+// How far left the column of sections must move (millimetres) so that what its views draw,
+// dimensions and titles included, stays a table text (marginUnit high) short of the tables' box
+// (left, bottom, right, top; millimetres): each view drawn once into a scratch drawing at its place
+// for the box it takes. No further left than the views beside the column allow, kept two table
+// texts from them.
+float stairSectionColumnShift(const StairSheetContext& sheet, const LayoutSet_SubStair& layout, const Vector3& origin,
+                              const std::vector<std::pair<Vector3, StairViewDraw>>& views,
+                              const std::array<double, 4>& tables, float marginUnit)
+{
+    using Area = LayoutSet_SubStair::DrawAreaDef;
+    const subStairStair* flight = sheet.flight;
+    const LayoutRect column = layout.getDrawArea(Area::Section1).rect;
+    // A flight narrower than the column by a text's room on either side stays inside it.
+    if (!flight || !(flight->flightWidth() + 4.0f * sheet.textHeight > column.right - column.left) ||
+        !(tables[2] > tables[0]) || !(tables[3] > tables[1]))
+        return 0.0f;
+    const float gap = 2.0f * (marginUnit > 0.0f && std::isfinite(marginUnit) ? marginUnit : 0.0025f) * layout.scale;
+    const double limit = tables[0] - 500.0 * double(gap);
+    // The views left of the column: the bottom views and the second main section.
+    float neighbourRight = -std::numeric_limits<float>::infinity();
+    for (int area : {int(Area::BottomView), int(Area::BottomRebarView), int(Area::MainSectionRebar2)})
+        neighbourRight = std::max(neighbourRight, layout.getDrawArea(area).rect.right + origin.x);
+    DXF_IO scratch;
+    if (!scratch.newDocument({}, false))
+        return 0.0f;
+    scratch.exportOptions = sheet.document ? sheet.document->exportOptions : nullptr;
+    StairSheetContext probe = sheet;
+    probe.document = &scratch;
+    double reach = 0.0, left = std::numeric_limits<double>::infinity();
+    for (const auto& [position, draw] : views) {
+        probe.lastViewBox = {0, 0, 0, 0};
+        draw(probe, position);
+        const std::array<float, 4>& b = probe.lastViewBox;  // left, top, right, bottom (metres)
+        const bool finite = std::all_of(b.begin(), b.end(), [](float v) { return std::isfinite(v); });
+        if (!finite || b == std::array<float, 4>{0, 0, 0, 0})
+            continue;
+        const double l = position.x + 1000.0 * b[0], r = position.x + 1000.0 * b[2];
+        const double t = position.y + 1000.0 * b[1], u = position.y + 1000.0 * b[3];
+        left = std::min(left, l);
+        if (t > tables[1] && u < tables[3])
+            reach = std::max(reach, r - limit);
+    }
+    if (!(reach > 0.0) || !std::isfinite(left))
+        return 0.0f;
+    return float(std::clamp(reach, 0.0, std::max(0.0, left - 1000.0 * double(neighbourRight + gap))));
+}
+
+}  // namespace
+
 int subStairStair::drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const Vector3& origin,
                                    const std::shared_ptr<LayoutSet_SubStair>& layout,
                                    const std::shared_ptr<LayoutSet_Contents>& contents, int sheetNumber,
@@ -1573,21 +1638,27 @@ int subStairStair::drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const
     drawFlightBottomView(sheet, at(Area::BottomView), false);
     drawFlightBottomView(sheet, at(Area::BottomRebarView), true);
     report();
-    drawFlightEndSection(sheet, at(Area::Section1), 0, false);
-    drawFlightEndSection(sheet, at(Area::Section2), 1, false);
+    // The end and slab sections stand in a narrow column left of the tables, which may spread
+    // up to that column: a wide flight's sections (and their dimensions) would reach under them.
+    const std::vector<std::pair<Vector3, StairViewDraw>> sections = {
+        {at(Area::Section1), [](StairSheetContext& s, const Vector3& p) { drawFlightEndSection(s, p, 0, false); }},
+        {at(Area::Section2), [](StairSheetContext& s, const Vector3& p) { drawFlightEndSection(s, p, 1, false); }},
+        {at(Area::Section4), [](StairSheetContext& s, const Vector3& p) { drawFlightEndSection(s, p, 0, true); }},
+        {at(Area::Section5), [](StairSheetContext& s, const Vector3& p) { drawFlightEndSection(s, p, 1, true); }},
+        {at(Area::Section6), [](StairSheetContext& s, const Vector3& p) { drawFlightSlabSection(s, p); }},
+    };
     drawFlightAxonometricView(sheet, at(Area::AxonometricView), layout->axonometricScale);
     report();
     drawFlightMainSection(sheet, at(Area::MainSectionRebar1), 0);
     drawFlightMainSection(sheet, at(Area::MainSectionRebar2), 1);
-    drawFlightEndSection(sheet, at(Area::Section4), 0, true);
-    drawFlightEndSection(sheet, at(Area::Section5), 1, true);
-    drawFlightSlabSection(sheet, at(Area::Section6));
 
     // 9. The table block, scaled by the table factor and the drawing scale.
     if (!(layout->tableTextFactor > 0.0f) || !std::isfinite(layout->tableTextFactor))
         consolePrint("楼梯详图的表格比例不大于 0，表格按比例 1 绘制", kConsoleNotice);
+    const float marginUnit = numbering ? numbering->tableTextHeight : LayoutManager::getSingleton().tableTextHeight;
     const LayoutRect inner = innerRect(Area::Tables);
     const StairTableBlockPlacement table = stairTableBlockPlacement(inner, sheet.scale, layout->tableTextFactor, origin);
+    std::array<double, 4> tableBox{0, 0, 0, 0};  // left, bottom, right, top as placed
     {
         DXF_IO::BlockScope block = document.beginBlock({}, table.anchor, kStairSymbolLayer, true);
         if (DRW_Insert* insert = block.insert()) {
@@ -1602,10 +1673,19 @@ int subStairStair::drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const
         block.end();
         // Tables longer than their area take the free band around it; only what does not fit
         // even there is scaled down, so that it never runs off the frame.
-        const LayoutRect room =
-            sheetTableRoom(*layout, Area::Tables, numbering ? numbering->tableTextHeight : LayoutManager::getSingleton().tableTextHeight);
+        const LayoutRect room = sheetTableRoom(*layout, Area::Tables, marginUnit);
         fitInsertedBlock(document, block.insert(), block.block(), room, room, origin);
+        double local[4];
+        if (const DRW_Insert* insert = block.insert();
+            insert && block.block() && document.blockContentBox(block.block(), local))
+            tableBox = {insert->basePoint.x + insert->xscale * local[0], insert->basePoint.y + insert->yscale * local[1],
+                        insert->basePoint.x + insert->xscale * local[2], insert->basePoint.y + insert->yscale * local[3]};
     }
+    // The sections, moved left where they would reach under the tables.
+    const Vector3 columnShift(stairSectionColumnShift(sheet, *layout, origin, sections, tableBox, marginUnit), 0.0f,
+                              0.0f);
+    for (const auto& [position, draw] : sections)
+        draw(sheet, position - columnShift);
     report();
     return 0;
 }

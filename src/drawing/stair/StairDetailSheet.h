@@ -53,6 +53,9 @@ struct StairSheetContext {
     // The bar groups the views draw: the prepared copies once taken, else the flight's own.
     std::array<RebarBatch*, 10> groups{};
     bool groupsTaken = false;
+    // The box the last view drew, its dimensions and title included (left, top, right, bottom;
+    // metres from the view's position); all 0 when it drew nothing.
+    std::array<float, 4> lastViewBox{0, 0, 0, 0};
     RebarBatch* group(int slot) const;
 };
 

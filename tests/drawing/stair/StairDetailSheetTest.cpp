@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <array>
+#include <sstream>
 
 #include "SheetCheck.h"
 #include "SheetReading.h"
@@ -759,5 +760,60 @@ TEST(StairDetailSheet, ViewShiftsMoveThePlanBottomAndElevationViews)
         ASSERT_LT(plain[size_t(view)][0], plain[size_t(view)][2]);
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(shifted[size_t(view)][size_t(k)] - plain[size_t(view)][size_t(k)], moves[view][k % 2], 0.05);
+    }
+}
+
+// A stair 4.49 m wide in a 5.54 m stairwell, its start flight flipped: its flights' end and slab
+// sections are wider than their column at 1:40, and the tables, printed no smaller than 1.8 mm,
+// take the whole band beside that column. The sections move left, so that no text and no line
+// of a section stands under the tables (tests/support/view_scale_check.py, ezdxf).
+TEST(StairDetailSheet, WideFlightSectionsStandClearOfTheTables)
+{
+    auto stair = makeObject<Stair>();
+    stairSetting s = stair->getSetting();
+    ASSERT_TRUE(s.setTotalHeight(3.0f));
+    s.width = 4.49276f;
+    s.length = 5.54426f;
+    s.flipStartFlight = true;
+    stair->applySetting(s);
+    const std::vector<subStairStair*> flights = stair->collectFlights(true);
+    ASSERT_EQ(flights.size(), 2u);
+    const std::string check = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
+    for (size_t n = 0; n < flights.size(); ++n) {
+        SCOPED_TRACE(n);
+        subStairStair& f = *flights[n];
+        f.regenerate();
+        f.prepareDrawingData();
+        auto layout = std::make_shared<LayoutSet_SubStair>("s", kStairSheet, 40.0f);
+        LayoutManagerState numbering;
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "stair.dxf").string();
+        drawStairSheetFile(f, path, layout, numbering);
+        std::string report;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), check, path}, &report), 0) << report;
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);)
+            for (const char* key : {"textover", "small", "tablesmall", "outside"})
+                EXPECT_NE(line.rfind(std::string(key) + "\t", 0), 0u) << line;
+        // The tables' box as drawn apart from every view's outline.
+        std::string raw;
+        const DxfRows rows = readStairDxf(path, raw);
+        ASSERT_FALSE(rows.empty()) << raw;
+        std::vector<std::array<double, 4>> views;
+        std::array<double, 4> tables{0, 0, 0, 0};
+        for (auto [it, end] = rows.equal_range("box"); it != end; ++it) {
+            const auto& i = it->second;
+            const bool table = i[1] == "PC-符号" && i[0].find('_') == std::string::npos;
+            if (!table && i[1] != "楼梯")
+                continue;
+            const std::array<double, 4> box{std::stod(i[2]), std::stod(i[3]), std::stod(i[4]), std::stod(i[5])};
+            (table ? tables : views.emplace_back()) = box;
+        }
+        ASSERT_LT(tables[0], tables[2]) << raw;
+        ASSERT_FALSE(views.empty());
+        for (const auto& v : views)
+            EXPECT_TRUE(v[2] <= tables[0] || v[0] >= tables[2] || v[3] <= tables[1] || v[1] >= tables[3])
+                << "view " << v[0] << " " << v[1] << " " << v[2] << " " << v[3] << " under the tables " << tables[0]
+                << " " << tables[1] << " " << tables[2] << " " << tables[3];
     }
 }

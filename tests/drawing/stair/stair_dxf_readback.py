@@ -6,11 +6,14 @@
   mtext    layout, text (plain, paragraphs joined by "|"), x, y, char height of every MTEXT
   dim      layout, style, DIMSCALE override, measurement, text override of every DIMENSION
   poly     layout, layer, closed flag, point count, min x, min y, max x, max y of every LWPOLYLINE
-  extent   layout, min x, min y, max x, max y of its LINE, LWPOLYLINE and CIRCLE entities"""
+  extent   layout, min x, min y, max x, max y of its LINE, LWPOLYLINE and CIRCLE entities
+  box      block name, layer, min x, min y, max x, max y of every model-space INSERT as drawn
+           (nested inserts included)"""
 import collections
 import sys
 
 import ezdxf
+from ezdxf import bbox
 
 
 def r(v):
@@ -35,6 +38,11 @@ def main(path):
             if t == "INSERT":
                 print("insert\t%s\t%s\t%s\t%s\t%s\t%s" % (name, e.dxf.name, r(e.dxf.insert.x), r(e.dxf.insert.y),
                                                        r(e.dxf.get("xscale", 1)), e.dxf.layer))
+                if name == "*model":
+                    b = bbox.extents([e])
+                    if b.has_data:
+                        print("box\t%s\t%s\t%s\t%s\t%s\t%s" % (e.dxf.name, e.dxf.layer, r(b.extmin.x), r(b.extmin.y),
+                                                               r(b.extmax.x), r(b.extmax.y)))
             elif t == "DIMENSION":
                 scale = e.override().get("dimscale", None)
                 try:
