@@ -301,7 +301,34 @@ void AppWindow::drainEvents()
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-void AppWindow::pumpWindowSystem() { SDL_PumpEvents(); }
+void AppWindow::pumpWindowSystem()
+{
+    SDL_PumpEvents();
+    if (resyncGate <= 0 || --resyncGate <= 0)
+        return;
+    // The queue kept in its order, less what the resync drops (a user event that another thread
+    // adds meanwhile may come first: such events keep no order with the input).
+    std::vector<SDL_Event> kept;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        if (passesResyncGate(event))
+            kept.push_back(event);
+    if (!kept.empty())
+        SDL_PeepEvents(kept.data(), static_cast<int>(kept.size()), SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+bool AppWindow::passesResyncGate(const SDL_Event& event)
+{
+    if (resyncGate <= 0)
+        return true;
+    if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN)
+        return false;
+    if (event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP) {
+        resyncGate = 0;
+        return false;
+    }
+    return true;
+}
 
 void AppWindow::pumpEvents()
 {
@@ -320,14 +347,8 @@ void AppWindow::handleEvent(const SDL_Event& event)
         return;
     }
     // After a modal dialog: downs are dropped, and so is the first up, which opens the gate.
-    if (resyncGate > 0) {
-        if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN)
-            return;
-        if (event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP) {
-            resyncGate = 0;
-            return;
-        }
-    }
+    if (!passesResyncGate(event))
+        return;
     const Uint32 mainId = SDL_GetWindowID(mainWindow_);
     if (event.type == SDL_USEREVENT) {
         if (exclusiveWindow)

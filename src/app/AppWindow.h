@@ -154,9 +154,15 @@ public:
     // Takes every pending event and routes it, unless events are suspended.
     void pumpEvents();
     void drainEvents();
-    // Busy frames: SDL's queue is pumped so the window stays alive, events stay queued.
+    // Busy frames: SDL's queue is pumped so the window stays alive, events stay queued. A busy
+    // frame counts towards the resync after a modal dialog as a routed one does: the presses
+    // left over from the dialog are taken out of the queue in the frame after it, and what is
+    // pressed later waits for the program to be free.
     void pumpWindowSystem();
     void handleEvent(const SDL_Event& event);
+    // Whether the resync after a modal dialog lets the event through: presses are dropped, and so
+    // is the first release, which ends the resync.
+    bool passesResyncGate(const SDL_Event& event);
     // The resync after a modal dialog: stale pressed and hover states are cleared and the next
     // click is swallowed.
     void resyncMouse();

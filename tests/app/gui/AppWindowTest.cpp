@@ -136,6 +136,45 @@ TEST_F(AppWindowRouting, SuspendedEventsStayQueuedAndResyncSwallowsOneClick)
     EXPECT_EQ(actions.size(), 1u);
 }
 
+// A dialog chosen from, then a busy time (a project read on workers): the frame after the dialog
+// drops what the dialog left over even while busy, and a shortcut pressed during the busy time
+// waits in the queue and is taken once the program is free, with or without leftovers.
+TEST_F(AppWindowRouting, AShortcutPressedWhileBusyAfterADialogIsTakenWhenFree)
+{
+    const auto push = [&](bool down, SDL_Scancode scancode, uint16_t mods) {
+        SDL_Event event = key(down, scancode, mods);
+        SDL_PushEvent(&event);
+    };
+    for (const bool leftovers : {false, true}) {
+        SCOPED_TRACE(leftovers ? "a press and its release left over from the dialog" : "nothing left over");
+        window->drainEvents();
+        actions.clear();
+        window->resyncMouse();
+        // The first busy frame after the dialog.
+        if (leftovers) {
+            push(true, SDL_SCANCODE_S, KMOD_LCTRL);
+            push(false, SDL_SCANCODE_S, KMOD_LCTRL);
+        }
+        window->pumpWindowSystem();
+        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP), 0);
+        // Pressed by the user in a later busy frame: Ctrl+Alt+S, modifiers first.
+        window->pumpWindowSystem();
+        push(true, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+        push(true, SDL_SCANCODE_LALT, KMOD_LCTRL | KMOD_LALT);
+        push(true, SDL_SCANCODE_S, KMOD_LCTRL | KMOD_LALT);
+        push(false, SDL_SCANCODE_S, KMOD_LCTRL | KMOD_LALT);
+        push(false, SDL_SCANCODE_LALT, KMOD_LCTRL);
+        push(false, SDL_SCANCODE_LCTRL, 0);
+        window->pumpWindowSystem();
+        EXPECT_TRUE(actions.empty());
+        // Free again: the frame counts down the resync as every frame does, then routes the queue.
+        if (window->resyncGate > 0)
+            --window->resyncGate;
+        window->pumpEvents();
+        EXPECT_EQ(actions, (std::vector<ShortcutAction>{ShortcutAction::SaveProjectAs}));
+    }
+}
+
 // A window that loses the focus sends no release for the keys held then: its listeners hear of
 // the loss and the held modifiers are forgotten.
 TEST_F(AppWindowRouting, FocusLossForgetsHeldModifiersAndTellsTheListeners)

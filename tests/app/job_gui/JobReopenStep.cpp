@@ -191,7 +191,18 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
         os::FileDialogRequest request;
         request.kind = kind;
         bool shown = false;
-        std::thread typist([&] { shown = apptest::TypedFileDialogs::typeInto(request, std::vector<std::string>{path.string()}); });
+        // The key waits in the program's queue while it is still busy, and on a loaded machine
+        // its dialog may come later than the typist's own bound: the dialog is waited for here
+        // as long as the program's other states are, then answered.
+        std::thread typist([&] {
+            apptest::waitUntil(
+                [] {
+                    return !apptest::capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--classname", "zenity"})
+                                .empty();
+                },
+                kHang, 200);
+            shown = apptest::TypedFileDialogs::typeInto(request, std::vector<std::string>{path.string()});
+        });
         apptest::xdotool({"key", "--clearmodifiers", keys});
         typist.join();
         ASSERT_TRUE(shown) << keys << " showed no file dialog\n" << testsupport::readFileBytes(out);
