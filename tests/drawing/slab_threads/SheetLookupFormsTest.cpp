@@ -40,10 +40,11 @@ struct SheetSet {
         std::make_shared<LayoutSet_SubPlate>("p", LayoutRect(0, 0.42f, 0.594f, 0), 25.0f);
     std::shared_ptr<LayoutSet_Contents> contents = std::make_shared<LayoutSet_Contents>();
     LayoutExportCopy copy;
-    SheetSet()
+    // count panels of the worked kinds 0, 2, 0, 2, ...
+    explicit SheetSet(size_t count = 3)
     {
-        for (int kind : {0, 2, 0})
-            panels.push_back(slabtest::meshedWorkedPanel(kind));
+        for (size_t i = 0; i < count; ++i)
+            panels.push_back(slabtest::meshedWorkedPanel(i % 2 == 0 ? 0 : 2));
         floor = slabtest::onFloor(panels[0], "YB1");
         for (size_t i = 1; i < panels.size(); ++i) {
             floor->addChild(pipeline::inRegion(panels[i]));
@@ -127,7 +128,9 @@ TEST(SheetLookupForms, IndexedLookupsSaveTheBytesOfTheListScans)
 
 TEST(SheetLookupForms, SheetsDrawnOnEightThreadsThroughTheIndexReadBackClean)
 {
-    const SheetSet set;
+    // A panel a thread: one panel is drawn by one thread at a time, as the export draws it (a
+    // panel's sheet caches its bars' weights while it draws).
+    const SheetSet set(8);
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "eight.dxf").string();
     auto doc = set.document(path);
@@ -135,7 +138,7 @@ TEST(SheetLookupForms, SheetsDrawnOnEightThreadsThroughTheIndexReadBackClean)
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
             for (int round = 0; round < 2; ++round)
-                set.draw(doc, 2 * t + round, size_t(t) % set.panels.size());
+                set.draw(doc, 2 * t + round, size_t(t));
             doc->closeThreadBlocks();
         });
     for (auto& thread : threads)
