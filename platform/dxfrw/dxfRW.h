@@ -101,6 +101,10 @@ public:
     // texts, ...) their handle directly; false runs them through their writers with nothing
     // written, the same handles.
     void setNumberSimpleEntitiesDirectly(bool on) { numberDirectly_ = on; }
+    // With more than one block worker: true (the default) lets the workers format blocks that
+    // hold dimensions too (their geometry blocks' names and handles known from the numbering
+    // pass); false writes such blocks on the calling thread in their turn. The same bytes.
+    void setDimensionBlocksApart(bool on) { dimensionsApart_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -195,6 +199,7 @@ private:
     int blockWorkers_ = 1;
     bool blockMapping_ = true;
     bool numberDirectly_ = true;
+    bool dimensionsApart_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

@@ -729,8 +729,10 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     writeBlockBegin(w, {fixed::PaperSpaceRecord, fixed::PaperSpaceBlock, fixed::PaperSpaceEnd}, "*Paper_Space", 0,
                     DRW_Coord(), "0", true, "");
     writeBlockEnd(w, {fixed::PaperSpaceRecord, fixed::PaperSpaceBlock, fixed::PaperSpaceEnd}, "0", true);
-    if (pass == 1)
+    if (pass == 1) {
         st.blockStarts.clear();
+        st.blockDimStarts.clear();
+    }
     const int apart = pass == 2 ? writeBlocksApart(iface) : -1;
     if (apart == 0)
         return false;
@@ -738,8 +740,10 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
         iface->writeBlocks();
         closeBlock();
     }
-    if (pass == 1)
+    if (pass == 1) {
         st.blocksEnd = st.counter;
+        st.blocksDimEnd = st.dimBlocks.size();
+    }
     if (pass == 2) {
         // The dimensions' geometry, drawn in the numbering pass with their handles.
         for (auto& d : st.dimBlocks) {
@@ -1077,6 +1081,7 @@ struct BlockPiece {
     bool apart = false;
     std::string bytes;
     duint32 endCounter = 0;
+    size_t endDimCursor = 0;
     int nonFinite = 0;
     std::string error;
     bool done = false;
@@ -1093,8 +1098,13 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     // Blocks without a record get theirs in the output pass in turn, so their names are only
     // known in order: such a file is written in order.
     if (blockWorkers_ <= 1 || binFile_ || !output_ || count < 2 || st.blockStarts.size() != count ||
-        !st.lateBlocks.empty())
+        st.blockDimStarts.size() != count || !st.lateBlocks.empty())
         return -1;
+    const auto apartOf = [&](size_t n) {
+        const DRW_Interface::BlockShare share = iface->blockShare(n);
+        return share == DRW_Interface::BlockShare::Plain ||
+               (dimensionsApart_ && share == DRW_Interface::BlockShare::Dimensions);
+    };
     // Pieces of at most 16 blocks, at least four a thread when there are enough blocks.
     const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 16);
     std::vector<BlockPiece> pieces;
@@ -1103,9 +1113,9 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         BlockPiece p;
         p.first = n;
         p.last = n + 1;
-        p.apart = iface->blockIsPlain(n);
+        p.apart = apartOf(n);
         if (p.apart) {
-            while (p.last < count && p.last - n < span && iface->blockIsPlain(p.last))
+            while (p.last < count && p.last - n < span && apartOf(p.last))
                 ++p.last;
             queue.push_back(pieces.size());
         }
@@ -1116,6 +1126,9 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         return -1;
     const auto endOf = [&](size_t i) {
         return i + 1 < pieces.size() ? st.blockStarts[pieces[i + 1].first] : st.blocksEnd;
+    };
+    const auto dimEndOf = [&](size_t i) {
+        return i + 1 < pieces.size() ? st.blockDimStarts[pieces[i + 1].first] : st.blocksDimEnd;
     };
 
     // The blocks go into the file through a shared mapping when the file allows it: the workers
@@ -1180,6 +1193,9 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         lendTables(tables, ps);
         const TablesBack back{lendTables, tables, ps};
         ps.counter = st.blockStarts[piece.first];
+        // The geometry blocks of the piece's dimensions: the writer's list, read only.
+        ps.sharedDimBlocks = &st.dimBlocks;
+        ps.dimCursor = st.blockDimStarts[piece.first];
         out.setSink(&piece.bytes);
         dxfrw::DxfTextWriter w(out, ps.encoder);
         part.writer_ = &w;
@@ -1190,6 +1206,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         out.flush();
         piece.nonFinite = w.nonFiniteCount();
         piece.endCounter = ps.counter;
+        piece.endDimCursor = ps.dimCursor;
         if (!part.error_.empty())
             piece.error = part.error_;
     };
@@ -1288,6 +1305,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         BlockPiece& piece = pieces[i];
         if (!piece.apart) {
             st.counter = st.blockStarts[piece.first];
+            st.dimCursor = st.blockDimStarts[piece.first];
             if (!spread) {
                 iface->writeBlockAt(*this, piece.first);
                 closeBlock();
@@ -1327,6 +1345,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
             } else {
                 pieceNonFinite_ += piece.nonFinite;
                 st.counter = piece.endCounter;
+                st.dimCursor = piece.endDimCursor;
                 if (spread) {
                     ok = place(piece);
                     if (ok && threads.empty())
@@ -1341,7 +1360,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
             }
             changed.notify_all();
         }
-        if (ok && st.counter != endOf(i)) {
+        if (ok && (st.counter != endOf(i) || st.dimCursor != dimEndOf(i))) {
             error_ = "the drawing changed while it was written";
             ok = false;
         }
@@ -1391,8 +1410,10 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
         return false;
     DxfWriteState& st = *ws_;
     closeBlock();
-    if (st.pass == 1 && st.section == DxfWriteState::Section::Blocks)
+    if (st.pass == 1 && st.section == DxfWriteState::Section::Blocks) {
         st.blockStarts.push_back(st.counter);
+        st.blockDimStarts.push_back(st.dimBlocks.size());
+    }
     st.blockOpen = true;
     if (isLayoutBlock(dxfrw::upperName(ent->name))) {
         // The layouts' own blocks are written by the writer; what is handed over for them is
@@ -2399,11 +2420,12 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
             blockName = d.name;
             st.dimBlocks.push_back(std::move(d));
         } else {
-            if (st.dimCursor >= st.dimBlocks.size()) {
+            const std::vector<dxfrw::DimBlock>& dims = st.sharedDimBlocks ? *st.sharedDimBlocks : st.dimBlocks;
+            if (st.dimCursor >= dims.size()) {
                 error_ = "the drawing changed while it was written";
                 return false;
             }
-            const dxfrw::DimBlock& d = st.dimBlocks[st.dimCursor++];
+            const dxfrw::DimBlock& d = dims[st.dimCursor++];
             st.counter += 3 + static_cast<duint32>(d.entities.size());
             blockName = d.name;
         }

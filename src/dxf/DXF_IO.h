@@ -153,6 +153,9 @@ public:
     // of the file (true) or the blocks are appended in order through the file's stream (false);
     // the same bytes either way.
     bool saveMapped = true;
+    // With saveWorkers above 1: the threads format blocks that hold dimensions too (true), or
+    // such blocks are written on the calling thread in their turn (false); the same bytes.
+    bool saveDimensionsApart = true;
     const std::string& lastError() const { return error_; }
 
     // False while no drawing is open; the writers then create nothing.

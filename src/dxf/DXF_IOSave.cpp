@@ -647,6 +647,7 @@ bool DXF_IO::save()
     adapter.writer = &writer;
     writer.setBlockWorkers(saveWorkers);
     writer.setBlockMapping(saveMapped);
+    writer.setDimensionBlocksApart(saveDimensionsApart);
     const bool ok = writer.write(&adapter, DRW::Version(version), binary);
     nonFiniteWritten_ = writer.nonFiniteValues();
     if (!ok)

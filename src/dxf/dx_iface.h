@@ -81,7 +81,7 @@ public:
     void writeHeader(DRW_Header& header) override;
     void writeBlocks() override;
     size_t blockCount() const override;
-    bool blockIsPlain(size_t n) const override;
+    BlockShare blockShare(size_t n) const override;
     void writeBlockAt(dxfRW& to, size_t n) override;
     void writeBlockRecords() override;
     void writeEntities() override;

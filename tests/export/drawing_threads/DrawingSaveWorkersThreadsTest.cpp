@@ -19,6 +19,8 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/dx_data.h"
+#include "dxf/dx_ifaceBlock.h"
+#include "dxfrw/DRW_Entities.h"
 
 namespace zel {
 namespace {
@@ -133,6 +135,127 @@ TEST(DrawingSaveWorkers, BlocksFormattedApartGiveTheSerialBytes)
         EXPECT_TRUE(reference == fileBytes(apart)) << "the save on " << c.workers << " threads wrote other bytes";
         EXPECT_TRUE(reference == fileBytes(inOrder))
             << "the save on " << c.workers << " threads, appending in order, wrote other bytes";
+    }
+}
+
+// Blocks holding several dimensions of each kind (some with a scale override, one naming an
+// existing block as its geometry, blocks named like the geometry blocks the writer draws), between
+// plain blocks and blocks written in turn (a ray goes to the writer's own thread).
+void drawDimensionDocument(DXF_IO& document, uint32_t seed, int blocks)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> c(-5000, 5000);
+    std::uniform_int_distribution<int> dimensions(0, 4), kind(0, 5), lines(0, 12);
+    std::bernoulli_distribution inTurn(0.1), override(0.3), named(0.05);
+    for (int b = 0; b < blocks; ++b) {
+        // Now and then a block takes the name a dimension's geometry block would get.
+        const std::string name = b % 17 == 5 ? "*D" + std::to_string(b / 3 + 1) : "S" + std::to_string(seed) + "_" + std::to_string(b);
+        DXF_IO::BlockScope block = document.beginBlock(name, Vector3(c(rng), c(rng), 0), "PC-板", b % 5 == 0);
+        for (int i = lines(rng); i > 0; --i) {
+            const Vector3 p(c(rng), c(rng), 0);
+            document.addLine(p, p + Vector3(c(rng), c(rng), 0), "PC-板", "BYLAYER", 256);
+        }
+        for (int d = dimensions(rng); d > 0; --d) {
+            const Vector3 p(c(rng), c(rng), 0), q(c(rng), c(rng), 0);
+            DRW_Dimension* dim = nullptr;
+            const int k = kind(rng);
+            if (k < 3) {
+                dim = document.addLinearDimension(Vector3(p.x, p.y + 300, 0), Vector3(p.x + 50, p.y + 320, 0), p, q,
+                                                  "PC-dim", unsigned(k), k == 1 ? 30.0 : 0.0);
+            } else {
+                dx_ifaceBlock* open = document.data->blocks.back();
+                DRW_Dimension* made;
+                if (k == 3) {
+                    auto* r = new DRW_DimRadial;
+                    r->setCenterPoint(DRW_Coord(p.x, p.y, 0));
+                    r->setDiameterPoint(DRW_Coord(p.x + 400, p.y + 300, 0));
+                    made = r;
+                } else if (k == 4) {
+                    auto* a = new DRW_DimAngular;
+                    a->def1 = DRW_Coord(p.x, p.y, 0);
+                    a->def2 = DRW_Coord(p.x + 500, p.y, 0);
+                    a->circlePoint = DRW_Coord(p.x, p.y, 0);
+                    a->arcPoint = DRW_Coord(p.x + 300, p.y + 300, 0);
+                    a->defPoint = DRW_Coord(p.x, p.y + 500, 0);
+                    made = a;
+                } else {
+                    auto* dd = new DRW_DimDiametric;
+                    dd->defPoint = DRW_Coord(p.x, p.y, 0);
+                    dd->circlePoint = DRW_Coord(p.x + 600, p.y, 0);
+                    made = dd;
+                }
+                made->layer = "PC-dim";
+                made->style = "JZ_25";
+                made->textPoint = DRW_Coord(q.x, q.y, 0);
+                open->entities.push_back(made);
+                dim = made;
+            }
+            if (dim && override(rng))
+                DXF_IO::setDimScaleOverride(dim, 2.0 + double(d));
+            // A dimension that names a block of the drawing is drawn by that block.
+            if (dim && b > 0 && named(rng))
+                dim->name = "S" + std::to_string(seed) + "_0";
+        }
+        if (inTurn(rng)) {
+            auto* ray = new DRW_Ray;
+            ray->basePoint = DRW_Coord(c(rng), c(rng), 0);
+            ray->secPoint = DRW_Coord(1, 0, 0);
+            ray->layer = "PC-板";
+            document.data->blocks.back()->entities.push_back(ray);
+        }
+    }
+    // Model-space dimensions take geometry blocks after those of the blocks.
+    for (int d = 0; d < 3; ++d)
+        document.addLinearDimension(Vector3(0, 900, 0), Vector3(100, 950, 0), Vector3(float(d) * 100, 0, 0),
+                                    Vector3(800, 0, 0), "PC-dim", 0, 0.0);
+}
+
+TEST(DrawingSaveWorkers, BlocksWithDimensionsFormattedApartGiveTheSerialBytes)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int blocks;
+        int workers;
+    };
+    const Case cases[] = {{21, 120, 8}, {22, 40, 3}, {23, 300, 8}, {24, 9, 2}, {25, 64, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        const fs::path serial = dir.path() / ("serial" + std::to_string(c.seed) + ".dxf");
+        DXF_IO document;
+        document.exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(document.newDocument(serial.string(), false));
+        drawDimensionDocument(document, c.seed, c.blocks);
+        document.saveWorkers = 1;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        const std::string reference = fileBytes(serial);
+        ASSERT_NE(reference.find("AcDbDimension"), std::string::npos);
+
+        // On the threads: dimension blocks formatted apart or written in turn (the former way),
+        // copied into the mapping or appended in order.
+        struct Form {
+            const char* what;
+            bool dimensionsApart;
+            bool mapped;
+        };
+        const Form forms[] = {{"dimension blocks apart, mapped", true, true},
+                              {"dimension blocks apart, in order", true, false},
+                              {"dimension blocks in turn, mapped", false, true}};
+        for (const Form& f : forms) {
+            const fs::path path = dir.path() / (std::string("threads") + std::to_string(c.seed) + ".dxf");
+            document.fileName = path.string();
+            document.saveWorkers = c.workers;
+            document.saveDimensionsApart = f.dimensionsApart;
+            document.saveMapped = f.mapped;
+            ASSERT_TRUE(document.save()) << f.what << ": " << document.lastError();
+            EXPECT_TRUE(reference == fileBytes(path)) << f.what << " on " << c.workers << " threads wrote other bytes";
+        }
+        document.saveDimensionsApart = true;
+        document.saveMapped = true;
+        document.fileName = (dir.path() / "again.dxf").string();
+        document.saveWorkers = 1;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        EXPECT_EQ(reference, fileBytes(dir.path() / "again.dxf")) << "a second serial save differs";
     }
 }
 
