@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <system_error>
 #include <mutex>
@@ -1212,16 +1213,24 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     };
 
     // The workers run at most `window` pieces ahead of the file, and reuse the pieces' memory.
+    // A worker that has formatted a piece hands it over and goes on: the writer places the
+    // pieces in file order, and whichever worker is free copies a placed piece in. Each side
+    // wakes only whom the change concerns: the writer when the piece it waits for is done, one
+    // worker for each piece placed or each window step.
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable workersWake;
+    std::condition_variable writerWake;
     size_t taken = 0;     // queue entries handed to a worker
     size_t consumed = 0;  // queue entries written to the file
+    size_t awaited = pieces.size();  // the piece the writer waits for
+    size_t copying = 0;   // pieces placed and not yet copied in (mapped file only)
+    std::deque<size_t> toCopy;  // placed pieces waiting for a thread to copy them in, in file order
     bool stop = false;
     int copyError = 0;    // the first failed copy's error number
     std::vector<std::string> spare;
     const size_t window = size_t(blockWorkers_) * 2;
-    // Copies a placed piece into the file and gives its memory back (on the thread that made it);
-    // a plain piece counts as written.
+    // Copies a placed piece into the file and gives its memory back; a plain piece counts as
+    // written.
     const auto copyOut = [&](BlockPiece& piece) {
         int error = 0;
         const bool copied = spread->write(piece.offset, piece.bytes.data(), piece.bytes.size(), &error);
@@ -1232,23 +1241,40 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         spare.push_back(std::move(piece.bytes));
         if (piece.apart)
             ++consumed;
+        --copying;
+        if (piece.apart)
+            workersWake.notify_one();  // the window moved on
+        if (copying == 0)
+            writerWake.notify_one();
     };
     const auto work = [&] {
         dxfrw::DxfOutput out;
         DxfWriteState tables;
         copyReadState(proto, tables);
         for (;;) {
-            BlockPiece* piece;
+            BlockPiece* piece = nullptr;
+            BlockPiece* placed = nullptr;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return stop || taken >= queue.size() || taken < consumed + window; });
-                if (stop || taken >= queue.size())
+                workersWake.wait(lock, [&] {
+                    return stop || !toCopy.empty() || (taken < queue.size() && taken < consumed + window);
+                });
+                if (stop)
                     return;
-                piece = &pieces[queue[taken++]];
-                if (!spare.empty()) {
-                    piece->bytes = std::move(spare.back());
-                    spare.pop_back();
+                if (!toCopy.empty()) {
+                    placed = &pieces[toCopy.front()];
+                    toCopy.pop_front();
+                } else {
+                    piece = &pieces[queue[taken++]];
+                    if (!spare.empty()) {
+                        piece->bytes = std::move(spare.back());
+                        spare.pop_back();
+                    }
                 }
+            }
+            if (placed) {
+                copyOut(*placed);
+                continue;
             }
             try {
                 formatPiece(*piece, out, tables);
@@ -1257,19 +1283,10 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 if (piece->error.empty())
                     piece->error = "out of memory";
             }
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                piece->done = true;
-                if (spread) {
-                    changed.notify_all();
-                    changed.wait(lock, [&] { return stop || piece->placed; });
-                    if (!piece->placed)
-                        return;
-                }
-            }
-            if (spread)
-                copyOut(*piece);
-            changed.notify_all();
+            std::lock_guard<std::mutex> lock(mutex);
+            piece->done = true;
+            if (size_t(piece - pieces.data()) == awaited)
+                writerWake.notify_one();
         }
     };
     std::vector<std::thread> threads;
@@ -1283,8 +1300,9 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     std::unique_ptr<dxfrw::DxfOutput> own;  // when no thread could start, or for the blocks in turn
     std::unique_ptr<DxfWriteState> ownTables;  // the read state of the pieces formatted here
     uint64_t cursor = spreadStart;
-    // Gives a formatted piece its place in the file and the space there. Once placed, the piece
-    // belongs to the thread that copies it in (which clears its bytes).
+    // Gives a formatted piece its place in the file and the space there, and hands it to a
+    // worker to copy in (or copies it here when no worker runs). Once placed, the piece belongs
+    // to the thread that copies it in (which clears its bytes).
     const auto place = [&](BlockPiece& piece) {
         const uint64_t size = piece.bytes.size();
         int error = 0;
@@ -1292,12 +1310,19 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
             error_ = "cannot write " + fileName_ + ": " + std::strerror(error);
             return false;
         }
+        piece.offset = cursor;
+        cursor += size;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            piece.offset = cursor;
             piece.placed = true;
+            ++copying;
+            if (!threads.empty()) {
+                toCopy.push_back(size_t(&piece - pieces.data()));
+                workersWake.notify_one();
+                return true;
+            }
         }
-        cursor += size;
+        copyOut(piece);
         return true;
     };
     bool ok = true;
@@ -1313,6 +1338,13 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 // Written by this writer in its turn, into memory, and copied in like the others.
                 if (!own)
                     own = std::make_unique<dxfrw::DxfOutput>();
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (!spare.empty()) {
+                        piece.bytes = std::move(spare.back());
+                        spare.pop_back();
+                    }
+                }
                 own->setSink(&piece.bytes);
                 dxfrw::DxfTextWriter w(*own, st.encoder);
                 dxfWriter* const file = writer_;
@@ -1323,8 +1355,6 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 own->flush();
                 pieceNonFinite_ += w.nonFiniteCount();
                 ok = place(piece);
-                if (ok)
-                    copyOut(piece);
             }
         } else {
             if (threads.empty()) {
@@ -1337,7 +1367,8 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 formatPiece(piece, *own, *ownTables);
             } else {
                 std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&piece] { return piece.done; });
+                awaited = i;
+                writerWake.wait(lock, [&piece] { return piece.done; });
             }
             if (!piece.error.empty()) {
                 error_ = piece.error;
@@ -1348,33 +1379,30 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 st.dimCursor = piece.endDimCursor;
                 if (spread) {
                     ok = place(piece);
-                    if (ok && threads.empty())
-                        copyOut(piece);
                 } else {
                     output_->put(piece.bytes);
                     std::lock_guard<std::mutex> lock(mutex);
                     piece.bytes.clear();
                     spare.push_back(std::move(piece.bytes));
                     ++consumed;
+                    workersWake.notify_one();
                 }
             }
-            changed.notify_all();
         }
         if (ok && (st.counter != endOf(i) || st.dimCursor != dimEndOf(i))) {
             error_ = "the drawing changed while it was written";
             ok = false;
         }
     }
-    if (ok && spread && !threads.empty()) {
-        // Every placed piece is being copied in: wait for the last copy.
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return consumed == queue.size(); });
-    }
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        // Every placed piece is being copied in (also after a failure: their bytes are in use):
+        // wait for the last copy.
+        std::unique_lock<std::mutex> lock(mutex);
+        awaited = pieces.size();
+        writerWake.wait(lock, [&] { return copying == 0; });
         stop = true;
     }
-    changed.notify_all();
+    workersWake.notify_all();
     for (auto& t : threads)
         t.join();
     if (spread) {
