@@ -57,6 +57,7 @@ class DxfGroupReader;
 class DxfReadContext;
 class DxfWriteState;
 class DxfOutput;
+struct DimBlock;
 }
 
 class dxfRW {
@@ -180,6 +181,8 @@ private:
     int writeBlocksApart(DRW_Interface* iface);
     bool writeTraceLike(const char* name, DRW_Trace* ent);
     void closeBlock();
+    // Writes a dimension's geometry block with the handles the numbering pass gave it.
+    void writeDimensionBlock(dxfrw::DimBlock& d);
     duint32 entityHandle(DRW_Entity* ent);
     // In the numbering pass: what writeEntityCommon records of an entity (its handle and owner),
     // for an entity whose writer takes no other handle; true when the writer has nothing more to do.

@@ -737,6 +737,8 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     const int apart = pass == 2 ? writeBlocksApart(iface) : -1;
     if (apart == 0)
         return false;
+    // The blocks written apart take the dimensions' geometry blocks along when dimensions are.
+    const bool dimensionBlocksWritten = apart == 1 && dimensionsApart_;
     if (apart < 0) {
         iface->writeBlocks();
         closeBlock();
@@ -745,17 +747,9 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
         st.blocksEnd = st.counter;
         st.blocksDimEnd = st.dimBlocks.size();
     }
-    if (pass == 2) {
-        // The dimensions' geometry, drawn in the numbering pass with their handles.
-        for (auto& d : st.dimBlocks) {
-            writeBlockBegin(w, d.handles, d.name, 1, DRW_Coord(), "0", false, "");
-            st.owner = d.handles.record;
-            st.replay = true;
-            for (auto& e : d.entities)
-                writeGeneratedEntity(e.get());
-            st.replay = false;
-            writeBlockEnd(w, d.handles, "0", false);
-        }
+    if (pass == 2 && !dimensionBlocksWritten) {
+        for (auto& d : st.dimBlocks)
+            writeDimensionBlock(d);
     }
     sectionEnd(w);
 
@@ -1106,30 +1100,40 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         return share == DRW_Interface::BlockShare::Plain ||
                (dimensionsApart_ && share == DRW_Interface::BlockShare::Dimensions);
     };
-    // Pieces of at most 16 blocks, at least four a thread when there are enough blocks.
+    // The units written here: the receiver's blocks 0 .. count - 1, then (with dimensions apart)
+    // the dimensions' geometry blocks, which follow them in the file and take no new handles.
+    const size_t units = count + (dimensionsApart_ ? st.dimBlocks.size() : 0);
+    const auto startOf = [&](size_t n) { return n < count ? st.blockStarts[n] : st.blocksEnd; };
+    const auto dimStartOf = [&](size_t n) { return n < count ? st.blockDimStarts[n] : st.blocksDimEnd; };
+    // Pieces of at most 16 blocks, at least four a thread when there are enough blocks; the
+    // geometry blocks, a few entities each, go 64 to a piece.
     const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 16);
     std::vector<BlockPiece> pieces;
     std::vector<size_t> queue;  // the plain pieces, in file order
-    for (size_t n = 0; n < count;) {
+    for (size_t n = 0; n < units;) {
         BlockPiece p;
         p.first = n;
         p.last = n + 1;
-        p.apart = apartOf(n);
-        if (p.apart) {
-            while (p.last < count && p.last - n < span && apartOf(p.last))
-                ++p.last;
+        if (n >= count) {
+            p.apart = true;
+            p.last = std::min(units, n + 64);
             queue.push_back(pieces.size());
+        } else {
+            p.apart = apartOf(n);
+            if (p.apart) {
+                while (p.last < count && p.last - n < span && apartOf(p.last))
+                    ++p.last;
+                queue.push_back(pieces.size());
+            }
         }
         n = p.last;
         pieces.push_back(std::move(p));
     }
     if (queue.empty())
         return -1;
-    const auto endOf = [&](size_t i) {
-        return i + 1 < pieces.size() ? st.blockStarts[pieces[i + 1].first] : st.blocksEnd;
-    };
+    const auto endOf = [&](size_t i) { return i + 1 < pieces.size() ? startOf(pieces[i + 1].first) : st.blocksEnd; };
     const auto dimEndOf = [&](size_t i) {
-        return i + 1 < pieces.size() ? st.blockDimStarts[pieces[i + 1].first] : st.blocksDimEnd;
+        return i + 1 < pieces.size() ? dimStartOf(pieces[i + 1].first) : st.blocksDimEnd;
     };
 
     // The blocks go into the file through a shared mapping when the file allows it: the workers
@@ -1193,15 +1197,22 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         ps.passEnd = proto.passEnd;
         lendTables(tables, ps);
         const TablesBack back{lendTables, tables, ps};
-        ps.counter = st.blockStarts[piece.first];
-        // The geometry blocks of the piece's dimensions: the writer's list, read only.
+        ps.counter = startOf(piece.first);
+        // The geometry blocks of the piece's dimensions: the writer's list, read only (but for
+        // the owners its own geometry blocks' entities take).
         ps.sharedDimBlocks = &st.dimBlocks;
-        ps.dimCursor = st.blockDimStarts[piece.first];
+        ps.dimCursor = dimStartOf(piece.first);
         out.setSink(&piece.bytes);
         dxfrw::DxfTextWriter w(out, ps.encoder);
         part.writer_ = &w;
-        for (size_t n = piece.first; n < piece.last; ++n)
-            iface->writeBlockAt(part, n);
+        for (size_t n = piece.first; n < piece.last; ++n) {
+            if (n < count) {
+                iface->writeBlockAt(part, n);
+            } else {
+                part.closeBlock();
+                part.writeDimensionBlock(st.dimBlocks[n - count]);
+            }
+        }
         part.closeBlock();
         part.writer_ = nullptr;
         out.flush();
@@ -1422,6 +1433,19 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     st.blockSuppressed = false;
     st.owner = fixed::ModelSpaceRecord;
     return ok ? 1 : 0;
+}
+
+void dxfRW::writeDimensionBlock(dxfrw::DimBlock& d) {
+    // The dimension's geometry, drawn in the numbering pass with its handles.
+    DxfWriteState& st = *ws_;
+    writeBlockBegin(*writer_, d.handles, d.name, 1, DRW_Coord(), "0", false, "");
+    st.owner = d.handles.record;
+    st.replay = true;
+    for (auto& e : d.entities)
+        writeGeneratedEntity(e.get());
+    st.replay = false;
+    writeBlockEnd(*writer_, d.handles, "0", false);
+    st.owner = fixed::ModelSpaceRecord;
 }
 
 void dxfRW::closeBlock() {
