@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -256,6 +257,150 @@ TEST(DrawingSaveWorkers, BlocksWithDimensionsFormattedApartGiveTheSerialBytes)
         document.saveWorkers = 1;
         ASSERT_TRUE(document.save()) << document.lastError();
         EXPECT_EQ(reference, fileBytes(dir.path() / "again.dxf")) << "a second serial save differs";
+    }
+}
+
+// A model space of many entities for the measure of the drawing's extents: lines, arcs, circles,
+// ellipses, texts, polylines, turned and scaled inserts (rows and columns too) of blocks that
+// insert others, a block that inserts itself, hidden entities and circles off the drawing plane
+// (both passed over), mirrored entities (normalised first).
+void drawMeasuredDocument(DXF_IO& document, uint32_t seed, int entities)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> c(-20000, 20000), angle(0.0f, 6.2f), scale(0.2f, 3.0f);
+    std::uniform_int_distribution<int> kind(0, 11);
+    const int blocks = 140;  // enough for the blocks to be normalised on several threads
+    for (int b = 0; b < blocks; ++b) {
+        const std::string name = "M" + std::to_string(b);
+        DXF_IO::BlockScope block = document.beginBlock(name, Vector3(c(rng), c(rng), 0), "PC-板", false);
+        for (int i = 0; i < 10; ++i) {
+            const Vector3 p(c(rng), c(rng), 0);
+            document.addLine(p, p + Vector3(c(rng) * 0.1f, c(rng) * 0.1f, 0), "PC-板", "BYLAYER", 256);
+        }
+        if (DRW_Arc* mirrored = document.addArc(Vector3(c(rng), c(rng), 0), 900.0f, 0.4f, 2.0f, "PC-板", "BYLAYER", 1))
+            mirrored->setExtPoint(DRW_Coord(0, 0, -1));
+        if (b % 8 != 0)
+            document.addInsert(Vector3(c(rng), c(rng), 0), "PC-板", "M" + std::to_string(b - 1), scale(rng),
+                               angle(rng), Vector3(0, 0, 1));
+    }
+    {
+        // Inserts itself: walked as deep as the measure goes.
+        DXF_IO::BlockScope block = document.beginBlock("MSELF", Vector3(), "PC-板", false);
+        document.addLine(Vector3(0, 0, 0), Vector3(100, 0, 0), "PC-板", "BYLAYER", 256);
+        if (DRW_Insert* self = document.addInsert(Vector3(50, 50, 0), "PC-板", "M0", 1.0f, 0.0f, Vector3(0, 0, 1)))
+            self->name = "MSELF";
+    }
+    std::vector<DRW_Entity*>& model = document.data->modelSpace->entities;
+    for (int i = 0; i < entities; ++i) {
+        const Vector3 p(c(rng), c(rng), 0);
+        DRW_Entity* made = nullptr;
+        switch (kind(rng)) {
+        case 0:
+        case 1: made = document.addLine(p, p + Vector3(c(rng), c(rng), 0), "PC-板", "BYLAYER", 256); break;
+        case 2: made = document.addArc(p, 50.0f + scale(rng) * 400, angle(rng), angle(rng), "PC-板", "BYLAYER", 256); break;
+        case 3: made = document.addCircle(p, 20.0f + scale(rng) * 300, "PC-板", "BYLAYER", 256); break;
+        case 4: made = document.addText("T" + std::to_string(i), p, 250, "PC-text", 256, 0.8f); break;
+        case 5:
+            made = document.addPolyline({p, p + Vector3(300, 0, 0), p + Vector3(300, 200, 0)}, "PC-板", 0, "BYLAYER", 7);
+            break;
+        case 6: {
+            auto* e = new DRW_Ellipse;
+            e->basePoint = DRW_Coord(p.x, p.y, 0);
+            e->secPoint = DRW_Coord(400 * scale(rng), 100, 0);
+            e->ratio = 0.5;
+            e->staparam = angle(rng);
+            e->endparam = angle(rng);
+            e->layer = "PC-板";
+            model.push_back(e);
+            made = e;
+            break;
+        }
+        case 7:
+        case 8: {
+            const std::string name = i % 37 == 0 ? "MSELF" : "M" + std::to_string(std::uniform_int_distribution<int>(0, blocks - 1)(rng));
+            DRW_Insert* ins = document.addInsert(p, "PC-板", name, scale(rng), angle(rng), Vector3(0, 0, 1));
+            if (ins && i % 5 == 0) {
+                ins->colcount = 3;
+                ins->rowcount = 2;
+                ins->colspace = 1500;
+                ins->rowspace = 900;
+            }
+            made = ins;
+            break;
+        }
+        case 9:
+            // Off the drawing plane.
+            if (DRW_Circle* off = document.addCircle(p, 300.0f, "PC-板", "BYLAYER", 256)) {
+                off->setExtPoint(DRW_Coord(0.6, 0, 0.8));
+                made = off;
+            }
+            break;
+        case 10:
+            if (DRW_Line* mirrored = document.addLine(p, p + Vector3(c(rng), 0, 0), "PC-板", "BYLAYER", 256)) {
+                mirrored->setExtPoint(DRW_Coord(0, 0, -1));
+                made = mirrored;
+            }
+            break;
+        default: made = document.addLine(p * 3.0f, p * 3.5f, "PC-板", "BYLAYER", 256); break;
+        }
+        // Now and then hidden: passed over, however far out.
+        if (made && i % 29 == 0) {
+            made->visible = false;
+            if (made->eType == DRW::LINE)
+                static_cast<DRW_Line*>(made)->secPoint = DRW_Coord(9e9, -9e9, 0);
+        }
+    }
+}
+
+TEST(DrawingSaveWorkers, TheExtentsMeasuredOnThreadsAreTheSerialOnes)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int entities;
+        int workers;
+    };
+    const Case cases[] = {{31, 400, 8}, {32, 3000, 8}, {33, 100, 3}, {34, 20, 8}, {35, 1200, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        // Two documents of the same drawing: the save normalises what it measures.
+        DXF_IO serial, threads;
+        const fs::path serialPath = dir.path() / "serial.dxf", threadsPath = dir.path() / "threads.dxf";
+        for (DXF_IO* d : {&serial, &threads}) {
+            d->exportOptions = std::make_shared<ExportDxfParm>();
+            ASSERT_TRUE(d->newDocument((d == &serial ? serialPath : threadsPath).string(), false));
+            drawMeasuredDocument(*d, c.seed, c.entities);
+        }
+        serial.saveWorkers = 1;
+        threads.saveWorkers = c.workers;
+        ASSERT_TRUE(serial.save()) << serial.lastError();
+        ASSERT_TRUE(threads.save()) << threads.lastError();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(serial.extentsMin[i], threads.extentsMin[i]) << "axis " << i;
+            EXPECT_EQ(serial.extentsMax[i], threads.extentsMax[i]) << "axis " << i;
+        }
+        EXPECT_EQ(serial.pointCount, threads.pointCount);
+        EXPECT_EQ(serial.insertDepthExceeded, threads.insertDepthExceeded);
+        // The skipped entities by their place in the model space or their block.
+        const auto places = [](DXF_IO& d) {
+            std::vector<std::string> out;
+            for (const DRW_Entity* e : d.skippedEntities) {
+                const auto& model = d.data->modelSpace->entities;
+                const auto at = std::find(model.begin(), model.end(), e);
+                std::string place = at != model.end() ? "model " + std::to_string(at - model.begin()) : "";
+                for (const dx_ifaceBlock* b : d.data->blocks)
+                    for (size_t n = 0; n < b->entities.size() && place.empty(); ++n)
+                        if (b->entities[n] == e)
+                            place = b->name + " " + std::to_string(n);
+                out.push_back(place);
+            }
+            return out;
+        };
+        const std::vector<std::string> skipped = places(serial);
+        EXPECT_FALSE(skipped.empty());
+        EXPECT_EQ(skipped, places(threads));
+        EXPECT_TRUE(fileBytes(serialPath) == fileBytes(threadsPath))
+            << "the save on " << c.workers << " threads wrote other bytes";
     }
 }
 
