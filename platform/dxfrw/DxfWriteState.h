@@ -121,6 +121,9 @@ public:
     // one (numbering pass): where a block's dimensions take their names and handles from.
     std::vector<size_t> blockDimStarts;
     size_t blocksDimEnd = 0;
+    // The geometry blocks drawn before the blocks this state numbers (a piece of the numbering
+    // pass numbered apart): their names and places count from there.
+    size_t dimBase = 0;
 
     duint32 next() { return ++counter; }
 };

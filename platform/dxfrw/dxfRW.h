@@ -179,6 +179,10 @@ private:
     // The output pass's blocks on blockWorkers_ threads: -1 when it does not apply (nothing
     // written; the caller writes them in turn), 0 when it failed (error_ says why), 1 done.
     int writeBlocksApart(DRW_Interface* iface);
+    // The numbering pass's blocks on blockWorkers_ threads (each piece counted first, then
+    // numbered from where the pieces before it end): -1 when it does not apply (nothing
+    // numbered; the caller numbers them in turn), 0 when it failed (error_ says why), 1 done.
+    int numberBlocksApart(DRW_Interface* iface);
     bool writeTraceLike(const char* name, DRW_Trace* ent);
     void closeBlock();
     // Writes a dimension's geometry block with the handles the numbering pass gave it.

@@ -734,7 +734,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
         st.blockStarts.clear();
         st.blockDimStarts.clear();
     }
-    const int apart = pass == 2 ? writeBlocksApart(iface) : -1;
+    const int apart = pass == 2 ? writeBlocksApart(iface) : numberBlocksApart(iface);
     if (apart == 0)
         return false;
     // The blocks written apart take the dimensions' geometry blocks along when dimensions are.
@@ -1435,6 +1435,170 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     return ok ? 1 : 0;
 }
 
+int dxfRW::numberBlocksApart(DRW_Interface* iface) {
+    DxfWriteState& st = *ws_;
+    if (blockWorkers_ <= 1 || st.pass != 1 || st.section != DxfWriteState::Section::Blocks)
+        return -1;
+    const size_t count = iface->blockCount();
+    if (count < 2)
+        return -1;
+    // Images and the hooks' own kinds share what the writer holds: such a drawing is numbered in
+    // turn.
+    for (size_t n = 0; n < count; ++n)
+        if (iface->blockShare(n) == DRW_Interface::BlockShare::InTurn)
+            return -1;
+    const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 16);
+    struct Piece {
+        size_t first = 0;
+        size_t last = 0;
+        duint32 handles = 0;  // handles the piece takes
+        size_t dims = 0;      // geometry blocks it draws
+        std::vector<duint32> starts;
+        std::vector<size_t> dimStarts;
+        std::vector<dxfrw::DimBlock> dimBlocks;
+        std::map<std::string, DRW_Coord> bases;
+        bool late = false;  // a block without a record: numbered in turn
+        std::string error;
+    };
+    std::vector<Piece> pieces;
+    for (size_t n = 0; n < count; n += span) {
+        Piece p;
+        p.first = n;
+        p.last = std::min(count, n + span);
+        pieces.push_back(std::move(p));
+    }
+    // Numbers one piece from the counter and geometry block given, with the tables a thread
+    // lends it (moved in and back); with keep, it keeps what the numbering found (the blocks'
+    // starts, their geometry blocks and base points).
+    const auto numberPiece = [&](Piece& piece, DxfWriteState& tables, duint32 counter, size_t dimBase, bool keep) {
+        dxfRW part(fileName_.c_str());
+        part.elParts_ = elParts_;
+        part.numberDirectly_ = numberDirectly_;
+        part.ws_ = std::make_unique<DxfWriteState>();
+        DxfWriteState& ps = *part.ws_;
+        ps.pass = 1;
+        ps.version = st.version;
+        ps.encoder = st.encoder;
+        ps.section = DxfWriteState::Section::Blocks;
+        struct Lent {
+            DxfWriteState& owner;
+            DxfWriteState& borrower;
+            void swap() {
+                owner.blockRecords.swap(borrower.blockRecords);
+                owner.dimstyles.swap(borrower.dimstyles);
+                owner.textStyles.swap(borrower.textStyles);
+            }
+            Lent(DxfWriteState& o, DxfWriteState& b) : owner(o), borrower(b) { swap(); }
+            ~Lent() { swap(); }
+        } lent(tables, ps);
+        ps.counter = counter;
+        ps.dimBase = dimBase;
+        dxfrw::DxfNullWriter counting;
+        part.writer_ = &counting;
+        for (size_t n = piece.first; n < piece.last; ++n)
+            iface->writeBlockAt(part, n);
+        part.closeBlock();
+        part.writer_ = nullptr;
+        if (!part.error_.empty())
+            piece.error = part.error_;
+        piece.late = !ps.lateBlocks.empty();
+        piece.handles = ps.counter - counter;
+        piece.dims = ps.dimBlocks.size();
+        if (keep) {
+            piece.starts = std::move(ps.blockStarts);
+            piece.dimStarts = std::move(ps.blockDimStarts);
+            piece.dimBlocks = std::move(ps.dimBlocks);
+            piece.bases = std::move(ps.blockBase);
+        }
+    };
+    // The tables each thread lends its pieces, copied once on that thread.
+    const size_t threadCount = std::min(size_t(blockWorkers_), pieces.size());
+    std::vector<std::unique_ptr<DxfWriteState>> tables(threadCount);
+    // Runs step(piece, tables) over every piece on the threads (the calling one too).
+    const auto onThreads = [&](const auto& step) {
+        std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
+        std::mutex errorMutex;
+        std::string error;
+        const auto take = [&](size_t slot) {
+            for (size_t i = next++; i < pieces.size() && !failed; i = next++) {
+                try {
+                    if (!tables[slot]) {
+                        tables[slot] = std::make_unique<DxfWriteState>();
+                        tables[slot]->blockRecords = st.blockRecords;
+                        tables[slot]->dimstyles = st.dimstyles;
+                        tables[slot]->textStyles = st.textStyles;
+                    }
+                    step(pieces[i], *tables[slot]);
+                } catch (const std::exception& e) {
+                    std::lock_guard<std::mutex> lock(errorMutex);
+                    if (error.empty())
+                        error = *e.what() ? e.what() : "out of memory";
+                    failed = true;
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        try {
+            for (size_t t = 1; t < threadCount; ++t)
+                threads.emplace_back(take, t);
+        } catch (const std::system_error&) {
+            // Fewer threads: the ones that started, and this one, share the pieces.
+        }
+        take(0);
+        for (auto& t : threads)
+            t.join();
+        return error;
+    };
+    // Counted first, each piece from nothing.
+    if (std::string error = onThreads([&](Piece& p, DxfWriteState& t) { numberPiece(p, t, 0, 0, false); });
+        !error.empty()) {
+        error_ = error;
+        return 0;
+    }
+    duint32 counter = st.counter;
+    size_t dims = st.dimBase + st.dimBlocks.size();
+    std::vector<std::pair<duint32, size_t>> starts;
+    starts.reserve(pieces.size());
+    for (const Piece& p : pieces) {
+        if (p.late || !p.error.empty())
+            return -1;  // numbered in turn, with the message of its own
+        starts.emplace_back(counter, dims);
+        counter += p.handles;
+        dims += p.dims;
+    }
+    // Then numbered for good from where the pieces before end.
+    if (std::string error = onThreads([&](Piece& p, DxfWriteState& t) {
+            const size_t i = size_t(&p - pieces.data());
+            const duint32 handles = p.handles;
+            const size_t drawn = p.dims;
+            numberPiece(p, t, starts[i].first, starts[i].second, true);
+            if (p.handles != handles || p.dims != drawn)
+                p.error = "the drawing changed while it was written";
+        });
+        !error.empty()) {
+        error_ = error;
+        return 0;
+    }
+    for (Piece& p : pieces) {
+        if (!p.error.empty()) {
+            error_ = p.error;
+            return 0;
+        }
+        st.blockStarts.insert(st.blockStarts.end(), p.starts.begin(), p.starts.end());
+        st.blockDimStarts.insert(st.blockDimStarts.end(), p.dimStarts.begin(), p.dimStarts.end());
+        for (auto& d : p.dimBlocks)
+            st.dimBlocks.push_back(std::move(d));
+        for (auto& [name, base] : p.bases)
+            st.blockBase[name] = base;
+    }
+    st.counter = counter;
+    st.blockOpen = false;
+    st.blockSuppressed = false;
+    st.owner = fixed::ModelSpaceRecord;
+    return 1;
+}
+
 void dxfRW::writeDimensionBlock(dxfrw::DimBlock& d) {
     // The dimension's geometry, drawn in the numbering pass with its handles.
     DxfWriteState& st = *ws_;
@@ -1464,7 +1628,7 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
     closeBlock();
     if (st.pass == 1 && st.section == DxfWriteState::Section::Blocks) {
         st.blockStarts.push_back(st.counter);
-        st.blockDimStarts.push_back(st.dimBlocks.size());
+        st.blockDimStarts.push_back(st.dimBase + st.dimBlocks.size());
     }
     st.blockOpen = true;
     if (isLayoutBlock(dxfrw::upperName(ent->name))) {
@@ -2441,7 +2605,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
                 style = sit->second;
             dxfrw::applyDimstyleOverrides(std::as_const(*ent).extData().items(), style);
             dxfrw::DimBlock d;
-            for (size_t n = st.dimBlocks.size() + 1;; ++n) {
+            for (size_t n = st.dimBase + st.dimBlocks.size() + 1;; ++n) {
                 d.name = "*D" + std::to_string(n);
                 if (!st.blockRecords.count(d.name))
                     break;

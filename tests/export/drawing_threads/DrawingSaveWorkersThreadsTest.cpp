@@ -141,13 +141,14 @@ TEST(DrawingSaveWorkers, BlocksFormattedApartGiveTheSerialBytes)
 
 // Blocks holding several dimensions of each kind (some with a scale override, one naming an
 // existing block as its geometry, blocks named like the geometry blocks the writer draws), between
-// plain blocks and blocks written in turn (a ray goes to the writer's own thread).
-void drawDimensionDocument(DXF_IO& document, uint32_t seed, int blocks)
+// plain blocks and, with inTurnShare, blocks written in turn (a ray goes to the writer's own
+// thread, and the drawing is numbered in turn).
+void drawDimensionDocument(DXF_IO& document, uint32_t seed, int blocks, double inTurnShare)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> c(-5000, 5000);
     std::uniform_int_distribution<int> dimensions(0, 4), kind(0, 5), lines(0, 12);
-    std::bernoulli_distribution inTurn(0.1), override(0.3), named(0.05);
+    std::bernoulli_distribution inTurn(inTurnShare), override(0.3), named(0.05);
     for (int b = 0; b < blocks; ++b) {
         // Now and then a block takes the name a dimension's geometry block would get.
         const std::string name = b % 17 == 5 ? "*D" + std::to_string(b / 3 + 1) : "S" + std::to_string(seed) + "_" + std::to_string(b);
@@ -218,15 +219,16 @@ TEST(DrawingSaveWorkers, BlocksWithDimensionsFormattedApartGiveTheSerialBytes)
         uint32_t seed;
         int blocks;
         int workers;
+        double inTurnShare;
     };
-    const Case cases[] = {{21, 120, 8}, {22, 40, 3}, {23, 300, 8}, {24, 9, 2}, {25, 64, 5}};
+    const Case cases[] = {{21, 120, 8, 0.1}, {22, 40, 3, 0.0}, {23, 300, 8, 0.0}, {24, 9, 2, 0.1}, {25, 64, 5, 0.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         const fs::path serial = dir.path() / ("serial" + std::to_string(c.seed) + ".dxf");
         DXF_IO document;
         document.exportOptions = std::make_shared<ExportDxfParm>();
         ASSERT_TRUE(document.newDocument(serial.string(), false));
-        drawDimensionDocument(document, c.seed, c.blocks);
+        drawDimensionDocument(document, c.seed, c.blocks, c.inTurnShare);
         document.saveWorkers = 1;
         ASSERT_TRUE(document.save()) << document.lastError();
         const std::string reference = fileBytes(serial);
