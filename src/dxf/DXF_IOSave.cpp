@@ -360,7 +360,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
 {
     if (!e || measureCutShort)
         return;
-    if (skippedLookup.count(e))
+    if (!skippedLookup.empty() && skippedLookup.count(e))
         return;
     // The findings go to the tally when there is one, else to the document.
     double* const extentsMin = tally ? tally->extentsMin : this->extentsMin;
@@ -372,7 +372,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
     size_t& farAwayEntities = tally ? tally->farAwayEntities : this->farAwayEntities;
     size_t& unsoundEntities = tally ? tally->unsoundEntities : this->unsoundEntities;
     bool& insertDepthExceeded = tally ? tally->insertDepthExceeded : this->insertDepthExceeded;
-    if (tally && skippedLookup.count(e))
+    if (tally && !skippedLookup.empty() && skippedLookup.count(e))
         return;
     const auto skip = [&skippedLookup, &skippedEntities, e] {
         skippedLookup.insert(e);

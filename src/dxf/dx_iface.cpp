@@ -150,10 +150,23 @@ size_t dx_iface::blockCount() const
     blockIndex_.clear();
     if (data)
         blockIndex_.assign(data->blocks.begin(), data->blocks.end());
+    blockShares_.assign(blockIndex_.size(), -1);
     return blockIndex_.size();
 }
 
 DRW_Interface::BlockShare dx_iface::blockShare(size_t n) const
+{
+    // Each block is looked at once for each count (the writer, on its own thread, asks again at
+    // the edges of its pieces).
+    if (n < blockShares_.size() && blockShares_[n] >= 0)
+        return BlockShare(blockShares_[n]);
+    const BlockShare share = findBlockShare(n);
+    if (n < blockShares_.size())
+        blockShares_[n] = static_cast<signed char>(share);
+    return share;
+}
+
+DRW_Interface::BlockShare dx_iface::findBlockShare(size_t n) const
 {
     // Images take the definitions the writer shares between blocks, and the extra kinds go to a
     // hook of the writer; dimensions take geometry blocks numbered in the first pass.
