@@ -46,6 +46,7 @@ namespace {
 
 // Scan codes of the window system.
 constexpr int kKeyEscape = 41, kKeyF3 = 60, kKeyF8 = 65;
+constexpr int kKeyLCtrl = 224, kKeyLShift = 225, kKeyLAlt = 226, kKeyRCtrl = 228, kKeyRShift = 229, kKeyRAlt = 230;
 
 // Only dimension labels and nothing else: the pick of a dimension to drag or type into.
 bool holdsDimensionLabelsOnly(const SelectionSet& set)
@@ -60,7 +61,6 @@ bool holdsDimensionLabelsOnly(const SelectionSet& set)
                });
            });
 }
-constexpr int kKeyLCtrl = 224, kKeyLShift = 225, kKeyLAlt = 226, kKeyRCtrl = 228, kKeyRShift = 229, kKeyRAlt = 230;
 
 // The line-editing values the command line takes from the root window and the viewports.
 bool isLineEditingValue(int value)
