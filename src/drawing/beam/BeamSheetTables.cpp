@@ -203,12 +203,8 @@ DxfTable buildBeamBarScheduleTable(const BeamSheetContext& context, DXF_IO* docu
     // would make the table invalid).
     if (row > 2)
         DxfTable::makeCell(table.cells, DxfCell(beamTableDecimals(total, 3), 9, 2, 1, row - 2, 5, 0.0f, 20.0f));
-    float textRow = 0.0f, sketchScale = 1.0f;
-    if (fitted) {
-        const FittedScheduleRows measures = fitDxfScheduleToTexts(table, charHeight);
-        textRow = measures.textRow;
-        sketchScale = measures.sketchScale;
-    }
+    const FittedScheduleRows measures = fitted ? fitDxfScheduleToTexts(table, charHeight) : FittedScheduleRows{};
+    const float textRow = measures.textRow, sketchScale = measures.sketchScale;
     for (size_t k = 0; k < rows.size(); ++k) {
         const int r = int(k) + 2;
         const int32_t line = rows[k]->lineIndex;
