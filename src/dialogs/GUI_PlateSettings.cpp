@@ -210,6 +210,39 @@ CEGUI::Window* eventWindowOf(const CEGUI::EventArgs& args)
 
 // ---- common values ------------------------------------------------------------------------------
 
+// The records of the fill that runs now (application thread only) when every one holds exactly
+// the values of the first: each common value is then the first record's, found without a pass
+// over the others. Null outside such a fill and under full writes.
+const std::vector<std::shared_ptr<plateSetting>>* gUniformRecords = nullptr;
+
+// Whether every record holds exactly the first one's values (reals by ==, texts byte by byte):
+// every getter then gives every record the first record's answer.
+bool holdSameValues(const std::vector<std::shared_ptr<plateSetting>>& records)
+{
+    if (records.empty() || !records.front())
+        return false;
+    const plateSettingValues& first = *records.front();
+    for (size_t i = 1; i < records.size(); ++i)
+        if (!records[i] || !(static_cast<const plateSettingValues&>(*records[i]) == first))
+            return false;
+    return true;
+}
+
+// Marks the records of one fill as uniform for its common values while it runs.
+class UniformRecordsScope {
+public:
+    explicit UniformRecordsScope(const std::vector<std::shared_ptr<plateSetting>>& records) : before_(gUniformRecords)
+    {
+        gUniformRecords = !FieldDisplayFullWrites::active() && holdSameValues(records) ? &records : nullptr;
+    }
+    ~UniformRecordsScope() { gUniformRecords = before_; }
+    UniformRecordsScope(const UniformRecordsScope&) = delete;
+    UniformRecordsScope& operator=(const UniformRecordsScope&) = delete;
+
+private:
+    const std::vector<std::shared_ptr<plateSetting>>* before_;
+};
+
 CommonFloat commonValue(const std::vector<std::shared_ptr<plateSetting>>& records,
                         const std::function<float(const plateSetting&)>& getter, float tolerance)
 {
@@ -218,6 +251,8 @@ CommonFloat commonValue(const std::vector<std::shared_ptr<plateSetting>>& record
         return out;
     out.value = getter(*records.front());
     out.allEqual = true;
+    if (gUniformRecords == &records)
+        return out;
     for (size_t i = 1; i < records.size(); ++i)
         if (!records[i] || std::fabs(getter(*records[i]) - out.value) > tolerance) {
             out.allEqual = false;
@@ -234,6 +269,8 @@ CommonText commonText(const std::vector<std::shared_ptr<plateSetting>>& records,
         return out;
     out.value = getter(*records.front());
     out.allEqual = true;
+    if (gUniformRecords == &records)
+        return out;
     for (size_t i = 1; i < records.size(); ++i)
         if (!records[i] || getter(*records[i]) != out.value) {
             out.allEqual = false;
@@ -870,6 +907,7 @@ void GUI_PlateSettings::fillFromSettings(const std::vector<std::shared_ptr<plate
         return;
     ++fills_;
     restoreUpdatingFlag scope(updating);
+    const UniformRecordsScope uniform(records);
     fillHandRingTypes();
     fillTrussTypes();
     const bool phaseOne = isPhaseOne();
