@@ -706,6 +706,115 @@ TEST_F(PlateSettingsPanel, RecordsOfEqualValuesShowWhatAPassOverEveryRecordShows
     EXPECT_GT(uniformRounds, 10);
 }
 
+// A refresh leaves a fold as it is when it holds what the refresh would put in; such a fold must
+// stand exactly as one emptied and filled again group by group (the full writes): the same groups
+// in the same order, places, widths, heights and shown states, with nothing left active that the
+// refill ends, over slab types, lifting choices, end styles, folded folds and focused boxes.
+TEST_F(PlateSettingsPanel, FoldsLeftAsTheyAreStandAsFoldsFilledAgain)
+{
+    std::vector<std::shared_ptr<Plate>> regions;
+    for (int i = 0; i < 6; ++i)
+        regions.push_back(region(i % 3, 1));
+    const auto dim = [](const CEGUI::UDim& d) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%a,%a", double(d.d_scale), double(d.d_offset));
+        return std::string(text);
+    };
+    const auto arrangement = [&] {
+        std::vector<std::string> out;
+        const std::function<void(const CEGUI::Window*, const std::string&)> walk = [&](const CEGUI::Window* x,
+                                                                                      const std::string& path) {
+            const std::string at = path + "/" + x->getName().c_str();
+            const CEGUI::USize max = x->getMaxSize();
+            out.push_back(at + (x->isActive() ? " active" : "") + " max " + dim(max.d_width) + " " +
+                          dim(max.d_height) + (x->isMouseInputPropagationEnabled() ? " passes" : ""));
+            for (size_t k = 0; k < x->getChildCount(); ++k)
+                walk(x->getChildAtIdx(k), at);
+        };
+        for (int i = 0; i < GUI_PlateSettings::kFoldCount; ++i) {
+            const Widget_FoldWin* fold = panel->fold(i);
+            out.push_back("fold " + std::to_string(i) + " " + dim(fold->outer->getHeight()) +
+                          (fold->outer->isVisible() ? " shown" : "") + " content " + dim(fold->content->getHeight()) +
+                          (fold->content->isVisible() ? " open" : ""));
+            for (size_t k = 0; k < fold->content->getChildCount(); ++k) {
+                const CEGUI::Window* group = fold->content->getChildAtIdx(k);
+                out.push_back(std::string(group->getName().c_str()) + " at " + dim(group->getYPosition()) + " width " +
+                              dim(group->getWidth()) + " height " + dim(group->getHeight()) +
+                              (group->isVisible() ? " shown" : ""));
+                walk(group, "");
+            }
+        }
+        return out;
+    };
+    const auto boxesOf = [](CEGUI::Window* root) {
+        std::vector<CEGUI::Window*> boxes;
+        const std::function<void(CEGUI::Window*)> walk = [&](CEGUI::Window* x) {
+            if (dynamic_cast<CEGUI::Editbox*>(x) && x->isEffectiveVisible())
+                boxes.push_back(x);
+            for (size_t k = 0; k < x->getChildCount(); ++k)
+                walk(x->getChildAtIdx(k));
+        };
+        walk(root);
+        return boxes;
+    };
+    std::mt19937 random(161);
+    std::vector<std::shared_ptr<BaseObject>> picked{regions[0]};
+    int focused = 0, endStyle = 0;
+    for (int round = 0; round < 80; ++round) {
+        switch (random() % 6) {
+        case 0:
+            picked.clear();
+            for (const auto& g : regions)
+                if (random() % 3 == 0)
+                    picked.push_back(g);
+            if (picked.empty() || random() % 2)
+                picked = {regions[random() % regions.size()]};
+            break;
+        case 1:
+            for (const auto& g : regions)
+                g->effectivePlateSetting()->createHandRings = random() % 2;
+            break;
+        case 2: {
+            // In turn: no end group, the flight group, the hoop group (one group for the other).
+            const int32_t codes[] = {1, 8, 9};
+            const int32_t code = codes[endStyle++ % 3];
+            for (const auto& g : regions)
+                g->effectivePlateSetting()->defaultEndType = code;
+            break;
+        }
+        case 3: {
+            std::vector<CEGUI::Window*> boxes;
+            for (int i = 0; i < GUI_PlateSettings::kFoldCount; ++i)
+                for (CEGUI::Window* box : boxesOf(panel->fold(i)->content))
+                    boxes.push_back(box);
+            if (!boxes.empty()) {
+                CEGUI::Window* box = boxes[random() % boxes.size()];
+                box->activate();
+                focused += box->isActive();
+            }
+            break;
+        }
+        case 4: {
+            Widget_FoldWin* fold = panel->fold(int(random() % GUI_PlateSettings::kFoldCount));
+            if (fold->content->isVisible())
+                fold->fold();
+            else
+                fold->unfold();
+            break;
+        }
+        default: break;
+        }
+        select(picked);
+        const std::vector<std::string> refreshed = arrangement();
+        {
+            const FieldDisplayFullWrites full;
+            panel->refresh();
+        }
+        ASSERT_EQ(refreshed, arrangement()) << "round " << round;
+    }
+    EXPECT_GT(focused, 3);
+}
+
 TEST_F(PlateSettingsPanel, MouldNameOfTheSelectedPanels)
 {
     auto plate = region(0, 2);
