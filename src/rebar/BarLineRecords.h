@@ -108,6 +108,12 @@ struct BarLineGroupIndex {
 };
 BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
                                        const BarLineOptions* options, bool sameDirectionOnly, int32_t side);
+// The same with the 64-bit hash that finds each line's exact signature among those met cut down
+// to hashMask: equal groups for every mask, since signatures of one hash are told apart by their
+// entries (tests force collisions with a mask of few or no bits).
+BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                       uint64_t hashMask);
 
 // Hash of a byte string as the truss summary uses it (MurmurHash3 x86 32-bit, seed 982448743).
 uint32_t trussLineByteHash(std::string_view bytes);
