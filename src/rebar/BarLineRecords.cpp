@@ -441,6 +441,7 @@ size_t readLineSignature(int32_t diameterEntry, const SingleLine& line, int32_t*
 // longest first) and each group's size.
 struct LiveBarLines {
     std::vector<BarLineIndexPair> pairs;
+    std::vector<SingleLine*> addresses;  // with readAhead: where each line was read
     std::vector<int32_t> groupOf;
     std::vector<int32_t> groupSizes;
 };
@@ -465,6 +466,7 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
     std::vector<int32_t> classOf;
     LineClassTable classes(bars.size(), hashMask);
     out.pairs.reserve(bars.size());
+    if (readAhead) out.addresses.reserve(bars.size());
     classOf.reserve(bars.size());
     // A signature has two entries and one a vertex; lines of more vertices than the buffer holds
     // are signed in a list of their own.
@@ -472,8 +474,9 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
     int32_t buffer[kBuffer];
     std::vector<int32_t> longLine;
     // The bars lie apart in memory: each bar's record is fetched a few bars ahead of its turn
-    // (its flags and radius, its line list and its lock); with readAhead, its first line a few
-    // bars later and that line's vertices later still.
+    // (its flags and radius, its line list and its lock); with readAhead (the bars are not
+    // changed while they are numbered), its first line a few bars later and that line's vertices
+    // later still, the addresses read outside the bars' locks as the numbering writes its numbers.
     constexpr size_t kAhead = 24, kLineAhead = 12, kVertexAhead = 6;
     for (size_t b = 0; b < bars.size(); ++b) {
         if (b + kAhead < bars.size())
@@ -514,6 +517,7 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
             const size_t count = readLineSignature(diameter, lines[i], entries, hash, length);
             classOf.push_back(classes.classOf({entries, count}, hash, int32_t(out.pairs.size()), length));
             out.pairs.emplace_back(int32_t(b), int32_t(i));
+            if (readAhead) out.addresses.push_back(const_cast<SingleLine*>(&lines[i]));
         }
     }
 
@@ -577,6 +581,7 @@ BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarDa
     LiveBarLines lines = groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side, hashMask, true);
     BarLineGroupIndex out;
     out.lines = std::move(lines.pairs);
+    out.lineAddresses = std::move(lines.addresses);
     out.groupOf = std::move(lines.groupOf);
     out.groupSizes = std::move(lines.groupSizes);
     return out;

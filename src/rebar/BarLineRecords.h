@@ -99,12 +99,15 @@ BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr
                                                const BarLineOptions* options, bool sameDirectionOnly, int32_t side);
 
 // The same groups as numbers: every line of the live bars in the bars' order (bar index, line
-// index), the index of its group in collectRebarLineIndexGroups' order (-1: in no group) and
-// each group's size.
+// index), the index of its group in collectRebarLineIndexGroups' order (-1: in no group), each
+// group's size and each line's address. The bars must not change while they are read (the lines
+// are fetched ahead of their turn outside the bars' locks) and the addresses hold until they do.
 struct BarLineGroupIndex {
     std::vector<BarLineIndexPair> lines;
     std::vector<int32_t> groupOf;
     std::vector<int32_t> groupSizes;
+    // Where each line was read, for a caller that writes into the lines before the bars change.
+    std::vector<SingleLine*> lineAddresses;
 };
 BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
                                        const BarLineOptions* options, bool sameDirectionOnly, int32_t side);
