@@ -395,96 +395,12 @@ private:
     size_t start_ = 0;
 };
 
-// Counts the lines of the group's listed bars (those a copy of its list without the bars
-// missing lines would hold) into the records. The list is read where it is, under the group's lock
-// for the whole group, each bar under its own lock inside it, so no bar is held by a copy: a bar
-// that opens a record is held by the record. A bar of straight lines is measured in place, all its
-// lines under one hold of its lock; a bar with an arc line as barLineIdentity measures it.
-// The bars lie apart in memory: a bar's kind, flags, radius, line list and lock are fetched a few
-// bars ahead of its turn, the first bars of a group while the group before it is counted.
-constexpr size_t kCutBarsAhead = 12;
-
-void prefetchCutBar(const RebarData* bar)
-{
-    if (!bar)
-        return;
-    __builtin_prefetch(&bar->kindFlag);
-    __builtin_prefetch(&bar->removed);
-    __builtin_prefetch(&bar->shape.lines);
-    __builtin_prefetch(&bar->mutex);
-}
-
-void prefetchGroupCutBars(const RebarBatch& group)
-{
-    std::lock_guard groupLock(group.mutex);
-    for (size_t b = 0; b < std::min(kCutBarsAhead, group.rebars.size()); ++b)
-        prefetchCutBar(group.rebars[b].get());
-}
-
-void countGroupCutLines(const RebarBatch& group, int32_t side, int32_t gradeIndex, int32_t grade, int32_t seismic,
-                        CutRecordKeys& keys, std::vector<SlabBarCutRecord>& out)
-{
-    std::lock_guard groupLock(group.mutex);
-    const auto& bars = group.rebars;
-    for (size_t b = 0; b < bars.size(); ++b) {
-        if (b + kCutBarsAhead < bars.size())
-            prefetchCutBar(bars[b + kCutBarsAhead].get());
-        const std::shared_ptr<RebarData>& bar = bars[b];
-        if (!bar || bar->removed)
-            continue;
-        const int32_t radiusMm = int32_t(std::lround(double(bar->radius) * 1000.0));
-        auto count = [&](int32_t line) {
-            const int64_t record = keys.finish(out.size());
-            if (record >= 0)
-                ++out[size_t(record)].count;
-            else
-                out.push_back({bar, line, gradeIndex, seismic, 1, side});
-        };
-        bool arced = false;
-        {
-            std::lock_guard lock(bar->mutex);
-            const auto& lines = bar->shape.lines;
-            // A bar without lines counts none, listed (a hoop) or not.
-            if (lines.empty())
-                continue;
-            arced = std::any_of(lines.begin(), lines.end(), [](const SingleLine& line) { return line.hasArcEdges(); });
-            for (int32_t i = 0; !arced && i < int32_t(lines.size()); ++i) {
-                const SingleLine& line = lines[size_t(i)];
-                keys.begin(radiusMm, grade, seismic);
-                const auto& v = line.vertices;
-                const size_t n = v.size();
-                if (n >= 2) {
-                    auto mm = [](float x) { return int32_t(std::lround(double(x) * 1000.0)); };
-                    if (line.closed)
-                        keys.segment(mm(v[n - 1].position().distance(v[0].position())));
-                    for (size_t k = 1; k < n; ++k)
-                        keys.segment(mm(v[k - 1].position().distance(v[k].position())));
-                }
-                count(i);
-            }
-        }
-        for (int32_t i = 0; arced && i < int32_t(bar->shape.lines.size()); ++i) {
-            const BarLineIdentity id = barLineIdentity(*bar, gradeIndex, i, false);
-            keys.begin(id.radiusMm, grade, seismic);
-            keys.segments(id.segmentsMm);
-            count(i);
-        }
-    }
-}
-
 }  // namespace
 
 std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors)
 {
     std::vector<SlabBarCutRecord> out;
     CutRecordKeys keys;
-    // The groups in the order they are counted, each with its panel's grade and class, listed
-    // first so that a group's first bars are fetched while the group before it is counted.
-    struct GroupVisit {
-        const RebarBatch* group;
-        int32_t side, gradeIndex, grade, seismic;
-    };
-    std::vector<GroupVisit> visits;
     for (const FloorLayer* floor : floors) {
         if (!floor)
             continue;
@@ -507,17 +423,56 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLa
                     {panel->liftPointBars, 1},
                     {panel->regionBars, 0},
                 };
-                for (const auto& [group, side] : groups)
-                    if (group)
-                        visits.push_back({group, side, settings->steelGradeIndex, grade, seismic});
+                for (const auto& [group, groupSide] : groups) {
+                    if (!group)
+                        continue;
+                    // A plain copy for the counting lambda below: clang does not let a lambda
+                    // capture a structured binding.
+                    const auto side = groupSide;
+                    for (const auto& bar : group->copyRebarList(false)) {
+                        if (!bar)
+                            continue;
+                        // A bar of straight lines is measured in place, all its lines under one
+                        // hold of its lock; a bar with an arc line as barLineIdentity measures it.
+                        const int32_t radiusMm = int32_t(std::lround(double(bar->radius) * 1000.0));
+                        auto count = [&](int32_t line) {
+                            const int64_t record = keys.finish(out.size());
+                            if (record >= 0)
+                                ++out[size_t(record)].count;
+                            else
+                                out.push_back({bar, line, settings->steelGradeIndex, seismic, 1, side});
+                        };
+                        bool arced = false;
+                        {
+                            std::lock_guard lock(bar->mutex);
+                            const auto& lines = bar->shape.lines;
+                            arced = std::any_of(lines.begin(), lines.end(),
+                                                [](const SingleLine& line) { return line.hasArcEdges(); });
+                            for (int32_t i = 0; !arced && i < int32_t(lines.size()); ++i) {
+                                const SingleLine& line = lines[size_t(i)];
+                                keys.begin(radiusMm, grade, seismic);
+                                const auto& v = line.vertices;
+                                const size_t n = v.size();
+                                if (n >= 2) {
+                                    auto mm = [](float x) { return int32_t(std::lround(double(x) * 1000.0)); };
+                                    if (line.closed)
+                                        keys.segment(mm(v[n - 1].position().distance(v[0].position())));
+                                    for (size_t k = 1; k < n; ++k)
+                                        keys.segment(mm(v[k - 1].position().distance(v[k].position())));
+                                }
+                                count(i);
+                            }
+                        }
+                        for (int32_t i = 0; arced && i < int32_t(bar->shape.lines.size()); ++i) {
+                            const BarLineIdentity id = barLineIdentity(*bar, settings->steelGradeIndex, i, false);
+                            keys.begin(id.radiusMm, grade, seismic);
+                            keys.segments(id.segmentsMm);
+                            count(i);
+                        }
+                    }
+                }
             }
         }
-    }
-    for (size_t i = 0; i < visits.size(); ++i) {
-        if (i + 1 < visits.size())
-            prefetchGroupCutBars(*visits[i + 1].group);
-        const GroupVisit& v = visits[i];
-        countGroupCutLines(*v.group, v.side, v.gradeIndex, v.grade, v.seismic, keys, out);
     }
     return out;
 }
