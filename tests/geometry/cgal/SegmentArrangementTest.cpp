@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 using zel::cgal::PointD;
 using zel::cgal::RingD;
@@ -138,4 +141,54 @@ TEST(SegmentArrangement, UnboundedFaceBoundary)
     ASSERT_EQ(inside.size(), 2u);
     EXPECT_DOUBLE_EQ(ringArea(inside[0]), 12.0);
     EXPECT_TRUE(a.faceBoundaryAt({0, 0.5}).empty());  // on an edge
+}
+
+// The loops read from each point's own interval give the very doubles the kernel's lazy numbers
+// give, over seeded crossings: plain ones, and ones a hair from x = 0 whose interval is too wide
+// for to_double and so asks for the exact value. Each arrangement is read one way only, so that
+// neither reading finds points the other has made exact.
+TEST(SegmentArrangement, LoopCoordinatesMatchTheLazyNumbers)
+{
+    std::mt19937 rng(5171);
+    std::uniform_real_distribution<double> unit(-1, 1), hair(-1e-12, 1e-12);
+    for (int round = 0; round < 6; ++round) {
+        SegmentArrangement fast, literal;
+        auto insert = [&](const PointD& p, const PointD& q) {
+            fast.insertSegment(p, q);
+            literal.insertSegment(p, q);
+        };
+        insert({-1.5, -1.5}, {1.5, -1.5});
+        insert({1.5, -1.5}, {1.5, 1.5});
+        insert({1.5, 1.5}, {-1.5, 1.5});
+        insert({-1.5, 1.5}, {-1.5, -1.5});
+        for (int i = 0; i < 25; ++i)
+            insert({unit(rng), unit(rng)}, {unit(rng), unit(rng)});
+        // Pairs crossing within 1e-12 of x = 0.
+        for (int i = 0; i < 8; ++i) {
+            const double y = unit(rng), d = 0.1 + std::fabs(unit(rng)) * 0.3;
+            insert({-d, y - d}, {d + hair(rng), y + d + hair(rng)});
+            insert({-d, y + d + hair(rng)}, {d, y - d});
+        }
+        std::uniform_real_distribution<double> probe(-1.4, 1.4);
+        size_t compared = 0, nearZero = 0;
+        for (int k = 0; k < 400; ++k) {
+            const PointD p{probe(rng), probe(rng)};
+            const std::vector<RingD> got = fast.faceLoopsAt(p);
+            const std::vector<RingD>& want = literal.faceLoopsAtLiteral(p);
+            ASSERT_EQ(got.size(), want.size()) << "round " << round << " probe " << k;
+            for (size_t l = 0; l < got.size(); ++l) {
+                ASSERT_EQ(got[l].size(), want[l].size());
+                for (size_t v = 0; v < got[l].size(); ++v) {
+                    ASSERT_EQ(std::memcmp(&got[l][v], &want[l][v], sizeof(PointD)), 0)
+                        << "round " << round << " probe " << k << ": (" << got[l][v].x << ", " << got[l][v].y
+                        << ") against (" << want[l][v].x << ", " << want[l][v].y << ")";
+                    ++compared;
+                    if (got[l][v].x != 0 && std::fabs(got[l][v].x) < 1e-9)
+                        ++nearZero;
+                }
+            }
+        }
+        EXPECT_GT(compared, 1000u);
+        EXPECT_GT(nearZero, 0u) << "no crossing near x = 0 was read in round " << round;
+    }
 }
