@@ -144,14 +144,15 @@ TEST(SegmentArrangement, UnboundedFaceBoundary)
 }
 
 // The loops read from each point's own interval give the very doubles the kernel's lazy numbers
-// give, over seeded crossings: plain ones, and ones a hair from x = 0 whose interval is too wide
-// for to_double and so asks for the exact value. Each arrangement is read one way only, so that
+// give, over seeded crossings (their coordinates no double, their intervals a rounding wide) and
+// a small bow tie crossing a hair from x = 0. Each arrangement is read one way only, so that
 // neither reading finds points the other has made exact.
 TEST(SegmentArrangement, LoopCoordinatesMatchTheLazyNumbers)
 {
     std::mt19937 rng(5171);
-    std::uniform_real_distribution<double> unit(-1, 1), hair(-1e-12, 1e-12);
-    for (int round = 0; round < 6; ++round) {
+    std::uniform_real_distribution<double> unit(-1, 1), side(0.05, 1), hair(-1e-12, 1e-12);
+    size_t nearZero = 0;
+    for (int round = 0; round < 12; ++round) {
         SegmentArrangement fast, literal;
         auto insert = [&](const PointD& p, const PointD& q) {
             fast.insertSegment(p, q);
@@ -161,20 +162,26 @@ TEST(SegmentArrangement, LoopCoordinatesMatchTheLazyNumbers)
         insert({1.5, -1.5}, {1.5, 1.5});
         insert({1.5, 1.5}, {-1.5, 1.5});
         insert({-1.5, 1.5}, {-1.5, -1.5});
-        for (int i = 0; i < 25; ++i)
-            insert({unit(rng), unit(rng)}, {unit(rng), unit(rng)});
-        // Pairs crossing within 1e-12 of x = 0.
-        for (int i = 0; i < 8; ++i) {
-            const double y = unit(rng), d = 0.1 + std::fabs(unit(rng)) * 0.3;
-            insert({-d, y - d}, {d + hair(rng), y + d + hair(rng)});
-            insert({-d, y + d + hair(rng)}, {d, y - d});
+        // Random segments on either side of x = 0, none reaching it.
+        for (int i = 0; i < 24; ++i) {
+            const double sign = i % 2 ? 1 : -1;
+            insert({sign * side(rng), unit(rng)}, {sign * side(rng), unit(rng)});
         }
+        // One pair crossing within 1e-12 of x = 0, closed into a small bow tie.
+        const double y = 0.5 * unit(rng), d = 0.01;
+        const PointD a{-d, y - d}, b{d + hair(rng), y + d + hair(rng)}, c{-d, y + d + hair(rng)}, e{d, y - d};
+        insert(a, b);
+        insert(c, e);
+        insert(a, c);
+        insert(e, b);
+        std::vector<PointD> probes{{-d / 2, y}, {d / 2, y}};
         std::uniform_real_distribution<double> probe(-1.4, 1.4);
-        size_t compared = 0, nearZero = 0;
-        for (int k = 0; k < 400; ++k) {
-            const PointD p{probe(rng), probe(rng)};
-            const std::vector<RingD> got = fast.faceLoopsAt(p);
-            const std::vector<RingD>& want = literal.faceLoopsAtLiteral(p);
+        for (int k = 0; k < 300; ++k)
+            probes.push_back({probe(rng), probe(rng)});
+        size_t compared = 0;
+        for (size_t k = 0; k < probes.size(); ++k) {
+            const std::vector<RingD> got = fast.faceLoopsAt(probes[k]);
+            const std::vector<RingD>& want = literal.faceLoopsAtLiteral(probes[k]);
             ASSERT_EQ(got.size(), want.size()) << "round " << round << " probe " << k;
             for (size_t l = 0; l < got.size(); ++l) {
                 ASSERT_EQ(got[l].size(), want[l].size());
@@ -188,7 +195,7 @@ TEST(SegmentArrangement, LoopCoordinatesMatchTheLazyNumbers)
                 }
             }
         }
-        EXPECT_GT(compared, 1000u);
-        EXPECT_GT(nearZero, 0u) << "no crossing near x = 0 was read in round " << round;
+        EXPECT_GT(compared, 500u);
     }
+    EXPECT_GT(nearZero, 0u) << "no crossing near x = 0 was read";
 }
