@@ -377,8 +377,10 @@ void SingleLine::buildArcCaches()
                 ArcCacheLevels fresh;
                 buildCachesInto(fresh);
                 arcCaches.swap(fresh);
+                measuredLength = {};
             }
-            measuredLength = {};
+            // Kept caches keep the length summed on them: it is read only for the vertex set it
+            // was summed from.
             cacheStale.store(false, std::memory_order_release);
         }
         release(cacheBusy);

@@ -293,7 +293,8 @@ public:
 private:
     // A length measured on the current caches, with a key of the vertices it was measured from
     // (positions, arc values, closed). Read and written under cacheBusy; dropped whenever the
-    // caches are replaced, so it is used only while the caches it was summed from are in place.
+    // caches are replaced (kept caches keep it), so it is used only while the caches it was
+    // summed from are in place.
     struct MeasuredLength {
         uint64_t vertexKey = 0;
         float value = 0;

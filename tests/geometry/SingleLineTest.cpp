@@ -1246,6 +1246,66 @@ TEST(SingleLineArcLevels, KeptCachesReadAsCachesBuiltAfresh)
     EXPECT_GT(rewritten, 500);
 }
 
+// Threads meeting a line rewritten to its former vertices (its caches marked stale, their levels
+// partly filled) at once: some measure it, some build and read levels, some copy it and read the
+// copy. Each sees what caches built afresh give, whichever of them finds the caches kept.
+TEST(SingleLineArcLevels, ThreadsMeetingKeptCachesReadWholeLevels)
+{
+    std::mt19937 rng(20270104);
+    for (int round = 0; round < 60; ++round) {
+        SingleLine line = seededLine(rng);
+        line.buildArcCaches();
+        line.getTessellatedPointCount(SingleLine::kLevelSegments[round % SingleLine::kCacheLevels]);
+        SingleLine former = line;
+        former.markArcsStale();
+        former.buildArcCachesFirstForm();
+        const ArcReadings expected = readingsOf(former);
+        const SingleLine::VertexList again = line.vertices;
+        line.vertices.clear();
+        for (const auto& vertex : again)
+            line.vertices.push_back(vertex);
+        line.markArcsStale();
+        constexpr int kThreads = 8;
+        std::atomic<int> ready{0};
+        std::vector<ArcReadings> seen(kThreads);
+        std::vector<float> lengths(kThreads, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) {
+                }
+                switch (t % 3) {
+                case 0:
+                    lengths[size_t(t)] = line.measureLength();
+                    lengths[size_t(t)] = line.getLength();
+                    seen[size_t(t)] = readingsOf(line);
+                    break;
+                case 1:
+                    line.buildArcCaches();
+                    seen[size_t(t)] = readingsOf(line);
+                    lengths[size_t(t)] = line.getLength();
+                    break;
+                default: {
+                    SingleLine copy = line;
+                    copy.buildArcCaches();
+                    seen[size_t(t)] = readingsOf(copy);
+                    lengths[size_t(t)] = copy.getLength();
+                    break;
+                }
+                }
+            });
+        for (auto& th : threads)
+            th.join();
+        const std::string where = "round " + std::to_string(round);
+        for (int t = 0; t < kThreads; ++t) {
+            expectSameReadings(seen[size_t(t)], expected, where + " thread " + std::to_string(t));
+            EXPECT_EQ(std::bit_cast<uint32_t>(lengths[size_t(t)]), std::bit_cast<uint32_t>(expected.length))
+                << where << " thread " << t;
+        }
+    }
+}
+
 }  // namespace
 // The orientation as it was first worked out, the turn computed on every call.
 VORN::Quaternion orientationOracle(const SingleLine& line, const VORN::Quaternion& before)
