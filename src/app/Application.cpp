@@ -29,6 +29,7 @@
 #include "online/HttpJsonClient.h"
 #include "online/NetworkSystem_client.h"
 #include "os/CrashHandler.h"
+#include "os/FileDialog.h"
 #include "os/InstanceLock.h"
 #include "os/MessageBox.h"
 #include "os/Process.h"
@@ -130,6 +131,7 @@ int appThreadMain(const AppThreadParams& params)
 
     AppWindow* windowForHook = window.get();
     setDialogResyncHook([windowForHook] { windowForHook->resyncMouse(); });
+    os::setFileDialogClosedHook([windowForHook] { windowForHook->focusMainWindow(); });
 
     int exitCode = 0;
     if (graphics.initialise()) {
@@ -147,6 +149,7 @@ int appThreadMain(const AppThreadParams& params)
     graphics.deinitialise();
     params.barrier->sync();
     setDialogResyncHook(nullptr);
+    os::setFileDialogClosedHook(nullptr);
     graphics.setProjectFrontEnd(nullptr);
     graphics.setShell(nullptr);
     pool->stop();
