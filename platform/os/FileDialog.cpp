@@ -3,7 +3,6 @@
 #include "os/DialogFocus.h"
 
 #include <cstdlib>
-#include <functional>
 #include <mutex>
 
 #include <unistd.h>
@@ -16,7 +15,6 @@ namespace os {
 namespace {
 
 FileDialogBackend* gFileDialogBackend = nullptr;
-std::function<void()> gDialogClosedHook;
 std::mutex gDialogScriptMutex;
 size_t gDialogScriptPosition = 0;
 
@@ -87,8 +85,6 @@ std::optional<std::vector<std::string>> ScriptedFileDialogs::run(const FileDialo
 
 void setFileDialogBackend(FileDialogBackend* backend) { gFileDialogBackend = backend; }
 
-void setFileDialogClosedHook(std::function<void()> hook) { gDialogClosedHook = std::move(hook); }
-
 std::string caseInsensitivePattern(const std::string& pattern)
 {
     std::string out;
@@ -157,9 +153,7 @@ std::vector<std::string> zenityArguments(const FileDialogRequest& request)
     return args;
 }
 
-namespace {
-
-std::optional<std::vector<std::string>> runDialogOfBackend(const FileDialogRequest& request)
+std::optional<std::vector<std::string>> runFileDialog(const FileDialogRequest& request)
 {
     if (gFileDialogBackend)
         return gFileDialogBackend->run(request);
@@ -167,16 +161,6 @@ std::optional<std::vector<std::string>> runDialogOfBackend(const FileDialogReque
     if (nextScriptedDialogAnswer(scripted))
         return scripted;
     return runZenityFileDialog(request);
-}
-
-}  // namespace
-
-std::optional<std::vector<std::string>> runFileDialog(const FileDialogRequest& request)
-{
-    std::optional<std::vector<std::string>> chosen = runDialogOfBackend(request);
-    if (gDialogClosedHook)
-        gDialogClosedHook();
-    return chosen;
 }
 
 std::optional<std::vector<std::string>> runZenityFileDialog(const FileDialogRequest& request)

@@ -3,7 +3,6 @@
 // KVTA_DIALOG_ANSWERS holds answers separated by "|" (an empty answer cancels), taken in order.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,13 +38,7 @@ public:
     std::vector<FileDialogRequest> asked;
 };
 
-// The dialog of the backend set, else of the environment script, else the desktop's; then the
-// closed-dialog hook.
 std::optional<std::vector<std::string>> runFileDialog(const FileDialogRequest& request);
-// Run after every dialog of runFileDialog, chosen or cancelled: the program's window takes the
-// keyboard back, which the desktop's dialog had and which nobody hands on where no window manager
-// runs. Null: nothing.
-void setFileDialogClosedHook(std::function<void()> hook);
 // The desktop's own dialog (zenity) for the request, whatever backend is set: the chosen paths, or
 // none when cancelled or when zenity is missing. On an X display without a window manager, which
 // would leave the keyboard with the program's window, the dialog is given the input focus once it

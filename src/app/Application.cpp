@@ -29,7 +29,6 @@
 #include "online/HttpJsonClient.h"
 #include "online/NetworkSystem_client.h"
 #include "os/CrashHandler.h"
-#include "os/FileDialog.h"
 #include "os/InstanceLock.h"
 #include "os/MessageBox.h"
 #include "os/Process.h"
@@ -131,7 +130,6 @@ int appThreadMain(const AppThreadParams& params)
 
     AppWindow* windowForHook = window.get();
     setDialogResyncHook([windowForHook] { windowForHook->resyncMouse(); });
-    os::setFileDialogClosedHook([windowForHook] { windowForHook->focusMainWindow(); });
 
     int exitCode = 0;
     if (graphics.initialise()) {
@@ -149,7 +147,6 @@ int appThreadMain(const AppThreadParams& params)
     graphics.deinitialise();
     params.barrier->sync();
     setDialogResyncHook(nullptr);
-    os::setFileDialogClosedHook(nullptr);
     graphics.setProjectFrontEnd(nullptr);
     graphics.setShell(nullptr);
     pool->stop();

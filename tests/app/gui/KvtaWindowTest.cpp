@@ -109,9 +109,9 @@ TEST_F(KvtaWindow, MainWindowShowsSecondStartIsRefusedAndCtrlSSavesAReadableProj
 }
 
 // The desktop's file dialog has the keyboard while it is open; where no window manager runs,
-// nobody hands the keyboard on when it closes. The program's window takes it back itself, after a
-// cancelled dialog as after a chosen one: the next shortcut reaches the program with the pointer
-// outside its window and no click first.
+// nobody hands the keyboard on when it closes. The program's window it was opened from takes it
+// back, after a cancelled dialog as after a chosen one: the next shortcut reaches the program
+// with the pointer outside its window and no click first.
 TEST_F(KvtaWindow, AfterAFileDialogTheNextShortcutReachesTheProgram)
 {
     const fs::path output = start.path() / "kvta.txt";
