@@ -73,19 +73,6 @@ void injectText(VORN::GuiWindow* window, const char* text, const std::function<v
     }
 }
 
-// The keyboard is back in an operating-system window whose GUI root lost it: the window that
-// had the keys then (kept) takes them again, so that typing goes on where it stopped. Nothing
-// when a click has already given some window the keys, or when the kept window is gone or hidden.
-void giveKeysBack(CEGUI::Window* root, CEGUI::Window*& kept)
-{
-    CEGUI::Window* window = kept;
-    kept = nullptr;
-    if (!root || !window || root->getActiveChild() || !CEGUI::WindowManager::getSingleton().isAlive(window))
-        return;
-    if ((window == root || window->isAncestor(root)) && window->isEffectiveVisible())
-        window->activate();
-}
-
 }  // namespace
 
 AppWindow::AppWindow()
@@ -170,7 +157,8 @@ void AppWindow::releaseGui()
     }
     if (rootWindow_) {
         CEGUI::WindowManager::getSingleton().destroyWindow(rootWindow_);
-        rootWindow_ = keyWindow_ = nullptr;
+        rootWindow_ = nullptr;
+        keyWindow_ = nullptr;
     }
     VORN::GuiSystem::freeDeadWindows();
     gui_.reset();
@@ -507,11 +495,11 @@ void AppWindow::onWindowEvent(const SDL_Event& event)
         if (exclusiveWindow)
             SDL_SetWindowAlwaysOnTop(exclusiveWindow->sdlWindow, SDL_TRUE);
         else
-            giveKeysBack(rootWindow_, keyWindow_);
+            keyWindow_.giveKeysBack(rootWindow_);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         if (rootWindow_) {
-            keyWindow_ = rootWindow_->getActiveChild();
+            keyWindow_.keep(rootWindow_->getActiveChild());
             rootWindow_->deactivate();
         }
         ctrlHeld = shiftHeld = altHeld = false;
@@ -979,10 +967,10 @@ void AppWindow::onViewWindowEvent(const SDL_Event& event, ViewWindow& view)
         if (exclusiveWindow)
             SDL_SetWindowAlwaysOnTop(exclusiveWindow->sdlWindow, SDL_TRUE);
         if (!exclusiveWindow || exclusiveWindow == &view)
-            giveKeysBack(view.rootWindow, view.keyWindow);
+            view.keyWindow.giveKeysBack(view.rootWindow);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        view.keyWindow = view.rootWindow->getActiveChild();
+        view.keyWindow.keep(view.rootWindow->getActiveChild());
         view.rootWindow->deactivate();
         break;
     case SDL_WINDOWEVENT_CLOSE: {

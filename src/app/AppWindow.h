@@ -229,8 +229,9 @@ private:
     std::unique_ptr<VORN::GuiSystem> gui_;
     VORN::GuiWindow* mainGui_ = nullptr;
     CEGUI::Window* rootWindow_ = nullptr;
-    // The GUI window that had the keys when the main window lost the keyboard.
-    CEGUI::Window* keyWindow_ = nullptr;
+    // The GUI window that had the keys when the main window lost the keyboard: it takes them
+    // again when the keyboard comes back, unless it was destroyed meanwhile.
+    VORN::KeptWindow keyWindow_;
     Handlers handlers_;
     bool captured_ = false;
     bool mainDirty_ = true;

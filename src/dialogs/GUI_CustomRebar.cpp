@@ -391,6 +391,11 @@ void GUI_CustomRebar::acceptEdit(CEGUI::Window* box)
             bar->radius = float(d) / 2000.0f;
             bar->rebuildPending = true;
             bar->markOwnerDirty();
+            // The sample draws a copy of the edited bar: showing the dialog again takes the new
+            // diameter into it at once, not only when the shape is picked again.
+            if (sampleBatch)
+                queueObjectRefresh(sampleBatch.get());
+            setVisible(true);
         }
         box->setText(std::to_string(int(std::lround(bar->radius * 2000.0f))));
     } else if (name == "mCustomReabarFlatDiameter") {

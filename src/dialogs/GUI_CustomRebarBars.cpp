@@ -7,6 +7,7 @@
 
 #include "dxf/RebarSketch.h"
 #include "dxf/SketchImageSet.h"
+#include "export/BarShapeSketches.h"
 #include "layout/BoundProcessor.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -21,23 +22,6 @@ namespace {
 using ShapeVector = VORN::Vector3;
 
 constexpr float kShapeDegrees = 57.29577951308232f;
-
-// Moves a sketch's lines and labels by (dx, dy) layout metres.
-void moveSketch(RebarSketch& sketch, float dx, float dy)
-{
-    for (const auto& line : sketch.lines)
-        if (line) {
-            for (auto& v : line->vertices) {
-                v.x += dx;
-                v.y += dy;
-            }
-            line->markArcsStale();
-        }
-    if (sketch.texts)
-        for (BoundProcessor::TextData* text : sketch.texts->texts)
-            if (text)
-                text->position = text->position + VORN::Vector2(dx, dy);
-}
 
 // The angle between two directions in whole degrees.
 int shapeTurnDegrees(const ShapeVector& a, const ShapeVector& b)
@@ -310,7 +294,7 @@ std::vector<std::shared_ptr<VORN::Image>> GUI_CustomRebar::makeShapeImages(float
                          0.12f);
         // Built at the origin, drawn in its cell: the renderer draws every item of a page at its
         // own coordinates and cuts each image out at the item's place.
-        moveSketch(sketch, x, y);
+        moveBarSketch(sketch.lines, sketch.texts.get(), x, y);
         SketchItem item;
         item.content = sketch.texts;
         item.lines = sketch.lines;

@@ -65,6 +65,23 @@ float printedWidth(std::string_view line, bool chinese)
     return glyphs ? width + kGap * float(glyphs - 1) : 0.0f;
 }
 
+// Calls each(line) for every line of a cell text, in order: lines are parted by line feeds and
+// by paragraph codes ("\\P"), so an empty text, or a text ending at a break, ends in an empty line.
+template <typename Each>
+void forEachTextLine(std::string_view text, Each&& each)
+{
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const bool feed = i < text.size() && text[i] == '\n';
+        const bool code = i + 1 < text.size() && text[i] == '\\' && text[i + 1] == 'P';
+        if (i < text.size() && !feed && !code)
+            continue;
+        each(text.substr(start, i - start));
+        start = i + (code ? 2 : 1);
+        i += code ? 1 : 0;
+    }
+}
+
 // The widest line of a cell text (lines parted by line feeds or paragraph codes) and the number
 // of lines.
 std::pair<float, int> printedLines(std::string_view text)
@@ -72,17 +89,10 @@ std::pair<float, int> printedLines(std::string_view text)
     const bool chinese = hasChineseCharacters(text);
     float widest = 0;
     int lines = 0;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        const bool feed = i < text.size() && text[i] == '\n';
-        const bool code = i + 1 < text.size() && text[i] == '\\' && text[i + 1] == 'P';
-        if (i < text.size() && !feed && !code)
-            continue;
-        widest = std::max(widest, printedWidth(text.substr(start, i - start), chinese));
+    forEachTextLine(text, [&](std::string_view line) {
+        widest = std::max(widest, printedWidth(line, chinese));
         ++lines;
-        start = i + (code ? 2 : 1);
-        i += code ? 1 : 0;
-    }
+    });
     return {widest, lines};
 }
 
@@ -156,6 +166,18 @@ void fitDxfTableToTexts(DxfTable& table, float charHeight, bool rows, float wide
         if (rows && cell->rowSpan <= 1 && size_t(cell->row) < table.rowHeights.size())
             table.rowHeights[size_t(cell->row)] = std::max(table.rowHeights[size_t(cell->row)], height);
     }
+}
+
+FittedScheduleRows fitDxfScheduleToTexts(DxfTable& table, float charHeight)
+{
+    fitDxfTableToTexts(table, charHeight, false);
+    // The header row as high as its three lines.
+    table.rowHeights[1] = std::max(table.rowHeights[1], cellSizeForText("0\n0\n0", charHeight * 1.01f).second);
+    FittedScheduleRows fitted;
+    fitted.textRow = cellSizeForText("0", charHeight * 1.01f).second;
+    const float labels = sketchTextHeight.load() * 1000.0f;
+    fitted.sketchScale = labels > 0.0f && labels < charHeight ? charHeight / labels : 1.0f;
+    return fitted;
 }
 
 float drawEnlargedSketch(DXF_IO& document, const Vector3& topLeft, float width, float height, float k, float margin,
@@ -292,14 +314,9 @@ std::string packCellText(std::string_view text, float room, bool chinese, int* s
         out += line;
         line.clear();
     };
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        const bool feed = i < text.size() && text[i] == '\n';
-        const bool code = i + 1 < text.size() && text[i] == '\\' && text[i + 1] == 'P';
-        if (i < text.size() && !feed && !code)
-            continue;
+    forEachTextLine(text, [&](std::string_view textLine) {
         std::string line;
-        for (const std::string& piece : naturalPieces(text.substr(start, i - start))) {
+        for (const std::string& piece : naturalPieces(textLine)) {
             if (fits(line + piece)) {
                 line += piece;
                 continue;
@@ -321,9 +338,7 @@ std::string packCellText(std::string_view text, float room, bool chinese, int* s
             }
         }
         newLine(line);
-        start = i + (code ? 2 : 1);
-        i += code ? 1 : 0;
-    }
+    });
     return out;
 }
 

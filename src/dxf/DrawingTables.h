@@ -34,6 +34,19 @@ std::pair<float, float> cellSizeForText(std::string_view text, float charHeight)
 // past that is broken into lines instead.
 void fitDxfTableToTexts(DxfTable& table, float charHeight, bool rows, float widestColumn = 0.0f);
 
+// What a fitted bar schedule's sketch rows are drawn with: the height of a row of one text line,
+// and how many times larger its sketches are inserted so that their length labels stand as high
+// as the table's texts.
+struct FittedScheduleRows {
+    float textRow = 0.0f;
+    float sketchScale = 1.0f;
+};
+// A bar schedule (two header rows, its column titles in the second, up to three lines) fitted to
+// its texts at the character height: its columns as wide as their texts, the title row as high as
+// three lines; the rows below are left to the caller, which heightens them with the returned
+// measures.
+FittedScheduleRows fitDxfScheduleToTexts(DxfTable& table, float charHeight);
+
 // A bar sketch drawn through draw (top-left corner, width and height in metres; returns the
 // height the sketch takes, metres) into a block of its own, k times smaller, inserted k times
 // larger with its top-left corner at topLeft (drawing units): the same sketch, its labels k

@@ -130,6 +130,22 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
     return next + int32_t(found.groupSizes.size());
 }
 
+void moveBarSketch(const std::vector<std::shared_ptr<SingleLine>>& lines, BoundProcessor* texts, float dx, float dy)
+{
+    for (const auto& line : lines)
+        if (line) {
+            for (auto& v : line->vertices) {
+                v.x += dx;
+                v.y += dy;
+            }
+            line->markArcsStale();
+        }
+    if (texts)
+        for (BoundProcessor::TextData* text : texts->texts)
+            if (text && text->kind == 5)
+                text->position = text->position + VORN::Vector2(dx, dy);
+}
+
 void layoutBarShapeSketches(std::vector<BarShapeSketch>& sketches, float cellSize, int perRow)
 {
     perRow = std::max(perRow, 1);
@@ -137,19 +153,8 @@ void layoutBarShapeSketches(std::vector<BarShapeSketch>& sketches, float cellSiz
     int inRow = 0;
     for (BarShapeSketch& s : sketches) {
         s.position = {x, y};
-        for (const auto& line : s.lines)
-            if (line) {
-                for (auto& v : line->vertices) {
-                    v.x += x;
-                    v.y += y;
-                }
-                line->markArcsStale();
-            }
         // The labels go with their sketch.
-        if (s.texts)
-            for (BoundProcessor::TextData* text : s.texts->texts)
-                if (text && text->kind == 5)
-                    text->position = text->position + VORN::Vector2(x, y);
+        moveBarSketch(s.lines, s.texts.get(), x, y);
         tallest = std::max(tallest, s.size[1]);
         x += cellSize;
         if (++inRow == perRow) {

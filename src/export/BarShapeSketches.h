@@ -67,6 +67,10 @@ void collectBarShapeSketches(const std::vector<FloorLayer*>& floors, std::vector
 // move by each sketch's position.
 void layoutBarShapeSketches(std::vector<BarShapeSketch>& sketches, float cellSize, int perRow);
 
+// Moves a sketch by (dx, dy): the vertices of its lines and the positions of its labels (the text
+// items of texts, when given; the obstacles around them stay).
+void moveBarSketch(const std::vector<std::shared_ptr<SingleLine>>& lines, BoundProcessor* texts, float dx, float dy);
+
 // The run's pictures of the bar shapes: numbers every distinct bar shape of the building's floors
 // (collectBarShapeSketches, cell 1.0 and second size 0.2, as many a row as pictures of the
 // request's size fit across the active view) and draws each sketch into its own image of the

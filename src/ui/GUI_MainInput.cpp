@@ -48,6 +48,20 @@ namespace {
 constexpr int kKeyEscape = 41, kKeyF3 = 60, kKeyF8 = 65;
 constexpr int kKeyLCtrl = 224, kKeyLShift = 225, kKeyLAlt = 226, kKeyRCtrl = 228, kKeyRShift = 229, kKeyRAlt = 230;
 
+// Only dimension labels and nothing else: the pick of a dimension to drag or type into.
+bool holdsDimensionLabelsOnly(const SelectionSet& set)
+{
+    return !set.labels.empty() && set.objects.empty() && set.rebarParts.empty() && set.trussParts.empty() &&
+           set.outlineLines.empty() && std::all_of(set.labels.begin(), set.labels.end(), [](const auto& batch) {
+               if (!batch)
+                   return false;
+               const auto elements = batch->snapshot();
+               return !elements.empty() && std::all_of(elements.begin(), elements.end(), [](const auto& e) {
+                   return dynamic_cast<const DimItem*>(e->valueSource) != nullptr;
+               });
+           });
+}
+
 // The line-editing values the command line takes from the root window and the viewports.
 bool isLineEditingValue(int value)
 {
@@ -249,7 +263,9 @@ void GUI_Main::leaveMode()
         menu->hide();
     dropToModeZero();
     clearHighlightedObjects();
-    clearSelection(nullptr, false, true);
+    // Dimension labels were picked without an undo step (commitCandidates): letting go of them
+    // is none either, or undo would first bring back a pick instead of the last edit.
+    clearSelection(nullptr, false, !holdsDimensionLabelsOnly(selection));
     for (GUI_Base* panel : registeredPanels)
         if (panel)
             panel->leaveMode();
@@ -389,17 +405,7 @@ void GUI_Main::commitCandidates()
     // A click that picks only dimension labels picks them to be dragged or typed into, and the
     // edit ends that pick again (releaseFinishedLabelEdit): it is no step of its own for undo,
     // which would otherwise take back the picks between two typed edits one by one.
-    const bool dimensionLabelsOnly =
-        !copy.labels.empty() && copy.objects.empty() && copy.rebarParts.empty() && copy.trussParts.empty() &&
-        copy.outlineLines.empty() && std::all_of(copy.labels.begin(), copy.labels.end(), [](const auto& batch) {
-            if (!batch)
-                return false;
-            const auto elements = batch->snapshot();
-            return !elements.empty() && std::all_of(elements.begin(), elements.end(), [](const auto& e) {
-                return dynamic_cast<const DimItem*>(e->valueSource) != nullptr;
-            });
-        });
-    selectCandidates(copy, false, nullptr, true, !dimensionLabelsOnly);
+    selectCandidates(copy, false, nullptr, true, !holdsDimensionLabelsOnly(copy));
 }
 
 void GUI_Main::mouseReleased(const SDL_Event& event)

@@ -158,7 +158,8 @@ void ViewWindow::release()
     }
     gui = nullptr;
     rootWindow = nullptr;
-    titleBar = bottomBar = closeButton = keyWindow = nullptr;
+    titleBar = bottomBar = closeButton = nullptr;
+    keyWindow = nullptr;
     if (VORN::Root* root = VORN::Root::getSingletonPtr())
         if (VORN::RenderSystem* system = root->getRenderSystem())
             if (!renderWindowName.empty() && system->getRenderTarget(renderWindowName))

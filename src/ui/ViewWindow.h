@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "vorn/cegui/KeptWindow.h"
+
 struct SDL_Window;
 
 namespace CEGUI {
@@ -69,8 +71,9 @@ struct ViewWindow {
     CEGUI::Window* titleBar = nullptr;
     CEGUI::Window* bottomBar = nullptr;
     CEGUI::Window* closeButton = nullptr;
-    // The GUI window that had the keys when the window lost the keyboard.
-    CEGUI::Window* keyWindow = nullptr;
+    // The GUI window that had the keys when the window lost the keyboard, forgotten when it is
+    // destroyed.
+    VORN::KeptWindow keyWindow;
     GUI_Base* dialog = nullptr;
     std::vector<WindowEventListener*> windowEventListeners;
     std::vector<MouseListener*> mouseListeners;

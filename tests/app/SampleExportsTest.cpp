@@ -166,6 +166,17 @@ protected:
             *ran = command;
     }
 
+    // The member kind's sheets exported into the folder, and of them the storeys' sheets (the files
+    // named after a storey, "…F.dxf") in `sheets`.
+    void exportStoreySheets(uint32_t memberKind, const fs::path& folder, std::vector<fs::path>& sheets)
+    {
+        ASSERT_EQ(exportMemberDrawings(building(), options(memberKind, folder)), 0) << consoleText();
+        settle();
+        for (const fs::path& f : filesIn(folder, ".dxf"))
+            if (f.filename().string().find("F.dxf") != std::string::npos)
+                sheets.push_back(f);
+    }
+
     std::string consoleText() const
     {
         std::string text;
@@ -295,12 +306,8 @@ TEST_F(SampleExports, SheetsOfEveryKindAndThePlansPrintInsideTheirFrames)
 TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLengths)
 {
     const fs::path folder = out / "板";
-    ASSERT_EQ(exportMemberDrawings(building(), options(0, folder)), 0) << consoleText();
-    settle();
     std::vector<fs::path> sheets;
-    for (const fs::path& f : filesIn(folder, ".dxf"))
-        if (f.filename().string().find("F.dxf") != std::string::npos)
-            sheets.push_back(f);
+    ASSERT_NO_FATAL_FAILURE(exportStoreySheets(0, folder, sheets));
     ASSERT_EQ(sheets.size(), 2u) << listing(filesIn(folder));
     const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/support/view_scale_check.py";
     const std::set<double> standard = {10, 15, 20, 25, 30, 40, 50, 60, 75, 100, 125, 150, 200};
@@ -383,12 +390,8 @@ TEST_F(SampleExports, SlabAndWallSheetTablesPrintLegiblyInsideTheBorder)
     for (const auto& [memberKind, word] : {std::pair<uint32_t, const char*>{0, "板"}, {3, "墙"}}) {
         SCOPED_TRACE(word);
         const fs::path folder = out / word;
-        ASSERT_EQ(exportMemberDrawings(building(), options(memberKind, folder)), 0) << consoleText();
-        settle();
         std::vector<fs::path> sheets;
-        for (const fs::path& f : filesIn(folder, ".dxf"))
-            if (f.filename().string().find("F.dxf") != std::string::npos)
-                sheets.push_back(f);
+        ASSERT_NO_FATAL_FAILURE(exportStoreySheets(memberKind, folder, sheets));
         ASSERT_EQ(sheets.size(), 2u) << listing(filesIn(folder));
         for (const fs::path& file : sheets) {
             SCOPED_TRACE(file.filename().string());
@@ -439,12 +442,8 @@ TEST_F(SampleExports, BeamColumnWallAndStairSheetsKeepTheirViewsAtStandardScales
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.word);
         const fs::path folder = out / kind.word;
-        ASSERT_EQ(exportMemberDrawings(building(), options(kind.memberKind, folder)), 0) << consoleText();
-        settle();
         std::vector<fs::path> sheets;
-        for (const fs::path& f : filesIn(folder, ".dxf"))
-            if (f.filename().string().find("F.dxf") != std::string::npos)
-                sheets.push_back(f);
+        ASSERT_NO_FATAL_FAILURE(exportStoreySheets(kind.memberKind, folder, sheets));
         ASSERT_FALSE(sheets.empty()) << listing(filesIn(folder));
         for (const fs::path& file : sheets) {
             SCOPED_TRACE(file.filename().string());
@@ -518,13 +517,11 @@ TEST_F(SampleExports, WallFrontViewsReadTheirWallsLength)
     ASSERT_GT(lengths.size(), opened.size());
 
     const fs::path folder = out / "墙";
-    ASSERT_EQ(exportMemberDrawings(building(), options(3, folder)), 0) << consoleText();
-    settle();
+    std::vector<fs::path> sheets;
+    ASSERT_NO_FATAL_FAILURE(exportStoreySheets(3, folder, sheets));
     const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/support/wall_front_lengths.py";
     std::set<std::string> seen;
-    for (const fs::path& file : filesIn(folder, ".dxf")) {
-        if (file.filename().string().find("F.dxf") == std::string::npos)
-            continue;
+    for (const fs::path& file : sheets) {
         SCOPED_TRACE(file.filename().string());
         std::string raw;
         ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), script, file.string()}, &raw), 0) << raw;

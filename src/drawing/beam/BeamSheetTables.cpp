@@ -203,15 +203,8 @@ DxfTable buildBeamBarScheduleTable(const BeamSheetContext& context, DXF_IO* docu
     // would make the table invalid).
     if (row > 2)
         DxfTable::makeCell(table.cells, DxfCell(beamTableDecimals(total, 3), 9, 2, 1, row - 2, 5, 0.0f, 20.0f));
-    float textRow = 0.0f, sketchScale = 1.0f;
-    if (fitted) {
-        fitDxfTableToTexts(table, charHeight, false);
-        // The header row as high as its three lines.
-        table.rowHeights[1] = std::max(table.rowHeights[1], cellSizeForText("0\n0\n0", charHeight * 1.01f).second);
-        textRow = cellSizeForText("0", charHeight * 1.01f).second;
-        const float labels = sketchTextHeight.load() * 1000.0f;
-        sketchScale = labels > 0.0f && labels < charHeight ? charHeight / labels : 1.0f;
-    }
+    const FittedScheduleRows measures = fitted ? fitDxfScheduleToTexts(table, charHeight) : FittedScheduleRows{};
+    const float textRow = measures.textRow, sketchScale = measures.sketchScale;
     for (size_t k = 0; k < rows.size(); ++k) {
         const int r = int(k) + 2;
         const int32_t line = rows[k]->lineIndex;

@@ -373,6 +373,9 @@ protected:
             return std::any_of(main->selection.labels.begin(), main->selection.labels.end(),
                                [&](const auto& b) { return b == labels; });
         };
+        // Neither the pick nor the Esc that lets go of it is a step of undo: the user changed
+        // nothing, and Ctrl+Z would otherwise take back a pick instead of the last edit.
+        const size_t stepsBeforePick = UndoStack::getSingleton().activeRecords().size();
         ASSERT_TRUE(pointTo(labelCentre(*dim->label)));
         ASSERT_TRUE(framesUntil([&] { return main->selection.hoveredElement == dim->label; }, kInputMs)) << describe();
         apptest::xdotool({"click", "1"});
@@ -383,6 +386,8 @@ protected:
             << describe();
         frames(10);
         EXPECT_TRUE(opened(wall.get())) << describe();
+        EXPECT_EQ(UndoStack::getSingleton().activeRecords().size(), stepsBeforePick)
+            << "picking a dimension label and letting it go by Esc left undo steps";
 
         // The width: typed "+300" widens the segment in one undo step; the Return ends the pick
         // that started the edit, so the label is no longer drawn as selected and nothing stays

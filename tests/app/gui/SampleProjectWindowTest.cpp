@@ -301,4 +301,72 @@ TEST_F(SampleProjectWindow, AnImportedDrawingIsAskedAboutBeforeAnotherProjectOpe
     EXPECT_TRUE(UndoStack::getSingleton().hasUnsavedChanges());
 }
 
+// An edit box of the right-hand panel had the keys when the user went to another program; back in
+// the window they start a new project ("新建"), which rebuilds the panels and their boxes. Typed
+// keys then reach the command line, and the program goes on.
+TEST_F(SampleProjectWindow, KeysTypedAfterANewProjectReachTheCommandLine)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    TreeView_Item* floor = row("1F (3D)");
+    ASSERT_NE(floor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(unfold(floor));
+    TreeView_Item* slabs = row("板", floor);
+    ASSERT_NE(slabs, nullptr);
+    ASSERT_NO_FATAL_FAILURE(unfold(slabs));
+    ASSERT_NO_FATAL_FAILURE(clickRow(slabs->children.front().get(), 1));
+    ASSERT_TRUE(framesUntil([&] { return main->selection.objects.size() == 1; }, 20000)) << consoleText();
+
+    // A shown edit box of the right-hand panel, wholly inside the window.
+    CEGUI::Window* panel = main->rootWindow()->getChildRecursive("uiarea_right");
+    ASSERT_NE(panel, nullptr);
+    const float windowHeight = main->rootWindow()->getPixelSize().d_height;
+    CEGUI::Window* box = nullptr;
+    const std::function<void(CEGUI::Window*)> find = [&](CEGUI::Window* w) {
+        if (box || !w->isEffectiveVisible())
+            return;
+        const CEGUI::Rectf r = w->getUnclippedOuterRect().get();
+        if (dynamic_cast<CEGUI::Editbox*>(w) && !w->isEffectiveDisabled() && w->getName() != "__auto_editbox__" &&
+            r.bottom() < windowHeight)
+            box = w;
+        for (size_t i = 0; i < w->getChildCount(); ++i)
+            find(w->getChildAtIdx(i));
+    };
+    find(panel);
+    ASSERT_NE(box, nullptr) << "the panel shows no edit box";
+    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, box));
+    ASSERT_TRUE(framesUntil([&] { return box->isActive(); }, 10000));
+
+    // The keyboard goes to another window of the screen (the root window: no window manager here).
+    const std::string info = apptest::capture({"/usr/bin/xwininfo", "-root"});
+    const size_t at = info.find("Window id: ");
+    ASSERT_NE(at, std::string::npos) << info;
+    const std::string screenRoot = info.substr(at + 11, info.find(' ', at + 11) - at - 11);
+    apptest::xdotool({"windowfocus", "--sync", screenRoot});
+    ASSERT_TRUE(framesUntil([&] { return !box->isActive(); }, 10000));
+
+    // "新建", a click while the keyboard is elsewhere; the new project's panels stand anew.
+    ASSERT_NO_FATAL_FAILURE(clickRibbon("file", "new"));
+    ObjectManager& objects = ObjectManager::getSingleton();
+    ASSERT_TRUE(framesUntil([&] {
+        main = GUI_Main::getSingletonPtr();
+        return objects.currentBuilding().floors.empty() && main && main->layerSetting && main->layerSetting->visible;
+    }, 30000)) << consoleText();
+    mainX = xWindow("KVTA-");
+    ASSERT_FALSE(mainX.empty());
+    frames(10);
+
+    // The keyboard back in the window: a typed command stands on the command line.
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    frames(2);
+    apptest::xdotool({"type", "--delay", "20", "DrawColumn"});
+    const auto typed = [&] {
+        const std::string line = console.inputLine()->getText().c_str();
+        return line.size() >= 10 && line.compare(line.size() - 10, 10, "DrawColumn") == 0;
+    };
+    EXPECT_TRUE(framesUntil(typed, 20000)) << "the command line holds: " << console.inputLine()->getText().c_str();
+    EXPECT_TRUE(console.inputLine()->isActive());
+    apptest::xdotool({"key", "Return"});
+    EXPECT_TRUE(framesUntil([&] { return !typed(); }, 20000)) << console.inputLine()->getText().c_str();
+}
+
 }  // namespace

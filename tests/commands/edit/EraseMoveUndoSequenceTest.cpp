@@ -39,7 +39,38 @@ namespace fs = std::filesystem;
 using namespace zel;
 using VORN::Vector3;
 
-class EraseMoveUndoSequence : public testsupport::HeadlessProjectTest {};
+// The sample building made into sample.kvtx (and left open), the commands given a recording host
+// for the test, the former host back after it.
+class EraseMoveUndoSequence : public testsupport::HeadlessProjectTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessProjectTest::SetUp();
+        file = workDir / "sample.kvtx";
+        std::string problem;
+        ASSERT_TRUE(makeSampleProject(*system, (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
+                                      file.string(), problem))
+            << problem;
+        commands = CommandManager::getSingletonPtr();
+        ASSERT_NE(commands, nullptr);
+        formerHost = commands->getHost();
+        commands->setHost(&host);
+        commands->hotkeyPath = (dir.path() / "hotkey.txt").string();
+        if (commands->commandMap.empty())
+            commands->registerCommands();
+    }
+    void TearDown() override
+    {
+        if (commands)
+            commands->setHost(formerHost);
+        HeadlessProjectTest::TearDown();
+    }
+
+    fs::path file;
+    CommandManager* commands = nullptr;
+    cmdtest::RecordingHost host;
+    CommandHost* formerHost = nullptr;
+};
 
 struct MemberKind {
     const char* name;
@@ -98,19 +129,6 @@ struct SequenceCase {
 
 TEST_F(EraseMoveUndoSequence, RandomErasesMovesUndosAndRedosOverEveryMemberKind)
 {
-    const fs::path file = workDir / "sample.kvtx";
-    std::string problem;
-    ASSERT_TRUE(makeSampleProject(*system, (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
-                                  file.string(), problem))
-        << problem;
-    CommandManager* commands = CommandManager::getSingletonPtr();
-    ASSERT_NE(commands, nullptr);
-    cmdtest::RecordingHost host;
-    CommandHost* formerHost = commands->getHost();
-    commands->setHost(&host);
-    commands->hotkeyPath = (dir.path() / "hotkey.txt").string();
-    if (commands->commandMap.empty())
-        commands->registerCommands();
     UndoStack& undo = UndoStack::getSingleton();
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i)
@@ -215,7 +233,6 @@ TEST_F(EraseMoveUndoSequence, RandomErasesMovesUndosAndRedosOverEveryMemberKind)
                     member->regenerate();
         frames(3);
     }
-    commands->setHost(formerHost);
 }
 
 }  // namespace
@@ -236,19 +253,6 @@ std::vector<zel::BaseObject*> wallSlots(const zel::Wall_prefab3D& wall)
 // so the wall lays its bars again with every slot naming a live child.
 TEST_F(EraseMoveUndoSequence, AWallsOwnBarGroupPickedForErasingStaysWithItsWall)
 {
-    const fs::path file = workDir / "sample.kvtx";
-    std::string problem;
-    ASSERT_TRUE(makeSampleProject(*system, (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
-                                  file.string(), problem))
-        << problem;
-    CommandManager* commands = CommandManager::getSingletonPtr();
-    ASSERT_NE(commands, nullptr);
-    cmdtest::RecordingHost host;
-    CommandHost* formerHost = commands->getHost();
-    commands->setHost(&host);
-    commands->hotkeyPath = (dir.path() / "hotkey.txt").string();
-    if (commands->commandMap.empty())
-        commands->registerCommands();
     UndoStack& undo = UndoStack::getSingleton();
     std::shared_ptr<Wall_prefab3D> wall;
     std::shared_ptr<BaseObject> group;
@@ -278,7 +282,6 @@ TEST_F(EraseMoveUndoSequence, AWallsOwnBarGroupPickedForErasingStaysWithItsWall)
     for (BaseObject* slot : wallSlots(*wall))
         if (slot)
             EXPECT_TRUE(wall->hasChild(slot));
-    commands->setHost(formerHost);
 }
 
 }  // namespace

@@ -406,6 +406,50 @@ float drawnAspect(const VORN::Image& image)
     return x1 < 0 ? 0.0f : float(x1 - x0 + 1) / float(y1 - y0 + 1);
 }
 
+// A diameter typed into "mCustomReabarDiameter" and taken by Return: the edited bar takes it and
+// the sample draws the thicker bar at once, without the shape being picked again.
+TEST_F(RebarDialogsWindow, CustomBarSampleRedrawsWithANewDiameterAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    GUI_CustomRebar& dialog = *GUI_Main::getSingleton().customRebar;
+    const std::string x11 = openCustomBars(dialog);
+    ASSERT_FALSE(x11.empty());
+    ASSERT_EQ(dialog.selectedShapeIndex(), 0);
+    ASSERT_EQ(dialog.shapes[0].stirrupKind, 0);
+    CEGUI::Window* area = dialog.window("mArea");
+    CEGUI::Window* box = dialog.window("mCustomReabarDiameter");
+    ASSERT_TRUE(area && box);
+    const CEGUI::Rectf a = area->getUnclippedOuterRect().get();
+    const auto sampleDark = [&] {
+        const apptest::Picture picture = apptest::pictureOfWindow(x11);
+        return picture.width > 0 ? darkPixels(picture, a.left() + 10, a.top() + 10, a.right() - 10, a.bottom() - 10) : -1;
+    };
+    frames(10);
+    const int before = sampleDark();
+    ASSERT_GT(before, 0) << "the sample shows no bar";
+    const long diameter = std::lround(dialog.shapes[0].templateBar->radius * 2000.0f);
+    ASSERT_LT(diameter, 25);
+
+    ASSERT_NO_FATAL_FAILURE(typeInto(box, "32", x11));
+    apptest::xdotool({"key", "Return"});
+    ASSERT_TRUE(framesUntil([&] { return std::lround(dialog.shapes[0].templateBar->radius * 2000.0f) == 32; }, 10000))
+        << box->getText().c_str();
+    int after = before;
+    const bool redrawn = framesUntil(
+        [&] {
+            after = sampleDark();
+            return after > before + before / 4;
+        },
+        10000);
+    shoot("rebar_dialogs_custom_bar_diameter.png");
+    EXPECT_TRUE(redrawn) << "the sample still draws the old diameter " << diameter << ": " << before << " dark pixels, then "
+                         << after;
+    EXPECT_EQ(std::string(box->getText().c_str()), "32");
+    EXPECT_EQ(std::lround(dialog.sampleBar()->radius * 2000.0f), 32);
+    dialog.setVisible(false);
+    frames(5);
+}
+
 TEST_F(RebarDialogsWindow, CustomBarHoopsReadBackAreDrawnAndThumbnailsStayInTheirBoxes)
 {
     ASSERT_NO_FATAL_FAILURE(openSample());

@@ -44,9 +44,10 @@ Rows readBack(const std::string& path, std::string& raw)
     return rows;
 }
 
-TEST(ColumnTablesDxf, SheetTablesReadBackByEzdxfAndPrintedByLibreCad)
+// The stack's first column with all its bars, its hoops of the ring record "R1" (type 0), its bar
+// statistics collected, and every element of the sheet switched on.
+std::shared_ptr<Column2> sheetColumn(ColumnStack& stack)
 {
-    ColumnStack stack;
     auto c = stack.column(0, 0, 0);
     c->setSixFlags(1);
     c->regenerate();
@@ -56,6 +57,13 @@ TEST(ColumnTablesDxf, SheetTablesReadBackByEzdxfAndPrintedByLibreCad)
     c->groupedObjects = {c.get()};
     c->collectRebarStatistics();
     ColumnSheetElementSwitches = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    return c;
+}
+
+TEST(ColumnTablesDxf, SheetTablesReadBackByEzdxfAndPrintedByLibreCad)
+{
+    ColumnStack stack;
+    const std::shared_ptr<Column2> c = sheetColumn(stack);
 
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "column.dxf").string();
@@ -150,15 +158,7 @@ TEST(ColumnTablesDxf, SheetTablesReadBackByEzdxfAndPrintedByLibreCad)
 TEST(ColumnTablesDxf, TablesAtTheSheetsCharacterHeightKeepEveryTextAtIt)
 {
     ColumnStack stack;
-    auto c = stack.column(0, 0, 0);
-    c->setSixFlags(1);
-    c->regenerate();
-    auto ring = getOrCreateRingRebarProperty("R1");
-    ring->type = 0;
-    c->setting->mRingTypeName = "R1";
-    c->groupedObjects = {c.get()};
-    c->collectRebarStatistics();
-    ColumnSheetElementSwitches = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const std::shared_ptr<Column2> c = sheetColumn(stack);
 
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "column.dxf").string();
