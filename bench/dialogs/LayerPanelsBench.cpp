@@ -5,7 +5,9 @@
 //   the layer mode keeps (categories emptied, every entity shown again, outside the timing), as
 //   a user's next click does. The first click on a drawing indexes the first layer of each
 //   entity (once per arrangement of the layers, which clicks do not change); one click before
-//   the timing makes it, so that every timed click is a next click and none times the index;
+//   the timing makes it, so that every timed click is a next click and none times the index.
+//   Each click is timed by its own clock reads (manual time), the display reset before it left
+//   out; goal: at most 16 ms, the ratio to the visibility pass kept as information;
 // - the floor-table refresh with 30 and 100 floors after the first, against writing the texts of
 //   the rows alone (goal: at most 2 times, rows made once);
 // - the model settings update for a selection of 300 recognised members, against one pass reading
@@ -20,6 +22,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,16 +143,18 @@ void BM_AssignmentClick(benchmark::State& state)
     UndoBase* first = nullptr;
     s.main->setSelection(s.selection, &first, true, true);
     for (auto _ : state) {
-        state.PauseTiming();
         showUnassigned(s);
-        state.ResumeTiming();
+        // The clock reads bracket the click alone: the display reset above is the window's
+        // set-up for the next click, not part of it.
+        const auto start = std::chrono::steady_clock::now();
         UndoBase* group = nullptr;
         s.main->setSelection(s.selection, &group, true, true);
         benchmark::DoNotOptimize(s.drawing->entityCategory(1).size());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["assigned"] = double(s.drawing->entityCategory(1).size());
 }
-BENCHMARK(BM_AssignmentClick)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AssignmentClick)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 void BM_AssignmentBaseline_VisibilityPass(benchmark::State& state)
 {

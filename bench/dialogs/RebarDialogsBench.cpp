@@ -1,7 +1,9 @@
 // The rebar dialogs against their baselines in the same run:
 // - structural reinforcement applied to one floor's 40 slab regions (80 panels) in one settings
 //   copy per region, against the literal twelve passes of one field each (goal: at least 5 times
-//   faster, with identical final settings, counted as "identical");
+//   faster, with identical final settings, counted as "identical"), and against its floor: each
+//   reached bar group's record written once and each bar placed once (goal: at most 1.25 times
+//   that, and 16 ms at 40 regions; the twelve passes stay as a guard of at least 2 times);
 // - the custom bar library loading and saving 200 shape files, against reading the same bytes
 //   with one read each (goal: at most 3 times);
 // - the bar attribute manager showing 2,600 bars, against one pass summing their line lengths
@@ -23,6 +25,7 @@
 #include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "slab/PanelUndoScope.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
@@ -162,6 +165,40 @@ void BM_StructReinforcementTwelvePasses(benchmark::State& state)
     state.counters["regions"] = double(floor.regions.size());
 }
 BENCHMARK(BM_StructReinforcementTwelvePasses)->Unit(benchmark::kMillisecond);
+
+// The apply's floor: the record of every bar group the change reaches, written once per panel,
+// and every bar of the panels placed once, nothing else (goal: the apply at most 1.25 times
+// this, and 16 ms).
+void BM_StructReinforcementBaseline_RecordsAndPlacement(benchmark::State& state)
+{
+    ReinforcementFloor& floor = reinforcementFloor();
+    UndoStack stack;
+    // Diameters, spacings and margins of both directions: the groups the apply records for them.
+    const PanelUndoScope scope{.trusses = 1, .xBottomBars = 1, .zBottomBars = 1, .openingBars = 1, .finishPass = 1,
+                               .spacerPads = 1};
+    size_t bars = 0;
+    for (auto _ : state) {
+        UndoBase* group = nullptr;
+        bars = 0;
+        for (const auto& region : floor.regions)
+            for (subPlate* p : region->panels()) {
+                p->recordStateUndo(group, scope);
+                for (const auto& bar : p->rzBars->copyRebarList(false))
+                    if (bar && !bar->removed) {
+                        p->placeBarLine(bar, bar->offset, true, true, nullptr);
+                        ++bars;
+                    }
+                for (const auto& bar : p->rxBars->copyRebarList(false))
+                    if (bar && !bar->removed) {
+                        p->placeBarLine(bar, bar->offset, false, true, nullptr);
+                        ++bars;
+                    }
+            }
+    }
+    state.counters["regions"] = double(floor.regions.size());
+    state.counters["bars"] = double(bars);
+}
+BENCHMARK(BM_StructReinforcementBaseline_RecordsAndPlacement)->Unit(benchmark::kMillisecond);
 
 // ---- the custom bar library ----------------------------------------------------------------------------
 

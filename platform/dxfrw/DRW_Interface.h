@@ -120,12 +120,16 @@ public:
     // Per block: dxfRW::writeBlock, the block's entities, its attribute definitions.
     virtual void writeBlocks() = 0;
     // The blocks of writeBlocks one at a time, so the writer may format them apart: their count
-    // (0: writeBlocks only), whether block n hands over only records that touch nothing the
-    // writer shares between blocks (no dimensions, images or kinds of its own), and block n with
-    // its entities and attribute definitions handed to the writer to (writeBlocks' order).
-    // Reading the document from several threads at once must be safe.
+    // (0: writeBlocks only), what block n hands over (BlockShare), and block n with its entities
+    // and attribute definitions handed to the writer to (writeBlocks' order). Reading the
+    // document from several threads at once must be safe.
+    enum class BlockShare {
+        InTurn,      // images or kinds of the writer's hooks: written by the writer in its turn
+        Plain,       // only records that touch nothing the writer shares between blocks
+        Dimensions,  // plain records and dimensions (their geometry blocks drawn in the first pass)
+    };
     virtual size_t blockCount() const { return 0; }
-    virtual bool blockIsPlain(size_t) const { return false; }
+    virtual BlockShare blockShare(size_t) const { return BlockShare::InTurn; }
     virtual void writeBlockAt(dxfRW&, size_t) {}
     // dxfRW::writeBlockRecord per block, in the order writeBlocks will use.
     virtual void writeBlockRecords() = 0;

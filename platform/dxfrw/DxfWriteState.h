@@ -90,6 +90,9 @@ public:
     // Dimension geometry blocks (drawn in the numbering pass, written in the output pass).
     std::vector<DimBlock> dimBlocks;
     size_t dimCursor = 0;
+    // The dimension geometry blocks a piece of blocks formatted apart reads (the writer's own,
+    // unchanged while the pieces run); null: dimBlocks.
+    const std::vector<DimBlock>* sharedDimBlocks = nullptr;
     std::vector<ImageDefOut> imageDefs;
 
     // Styles of the running pass by upper-case name.
@@ -114,6 +117,13 @@ public:
     // The counter as each block of writeBlocks started, and after the last one (numbering pass).
     std::vector<duint32> blockStarts;
     duint32 blocksEnd = 0;
+    // The dimension geometry blocks drawn before each block of writeBlocks, and after the last
+    // one (numbering pass): where a block's dimensions take their names and handles from.
+    std::vector<size_t> blockDimStarts;
+    size_t blocksDimEnd = 0;
+    // The geometry blocks drawn before the blocks this state numbers (a piece of the numbering
+    // pass numbered apart): their names and places count from there.
+    size_t dimBase = 0;
 
     duint32 next() { return ++counter; }
 };

@@ -57,6 +57,7 @@ class DxfGroupReader;
 class DxfReadContext;
 class DxfWriteState;
 class DxfOutput;
+struct DimBlock;
 }
 
 class dxfRW {
@@ -101,6 +102,10 @@ public:
     // texts, ...) their handle directly; false runs them through their writers with nothing
     // written, the same handles.
     void setNumberSimpleEntitiesDirectly(bool on) { numberDirectly_ = on; }
+    // With more than one block worker: true (the default) lets the workers format blocks that
+    // hold dimensions too (their geometry blocks' names and handles known from the numbering
+    // pass); false writes such blocks on the calling thread in their turn. The same bytes.
+    void setDimensionBlocksApart(bool on) { dimensionsApart_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -174,8 +179,14 @@ private:
     // The output pass's blocks on blockWorkers_ threads: -1 when it does not apply (nothing
     // written; the caller writes them in turn), 0 when it failed (error_ says why), 1 done.
     int writeBlocksApart(DRW_Interface* iface);
+    // The numbering pass's blocks on blockWorkers_ threads (each piece counted first, then
+    // numbered from where the pieces before it end): -1 when it does not apply (nothing
+    // numbered; the caller numbers them in turn), 0 when it failed (error_ says why), 1 done.
+    int numberBlocksApart(DRW_Interface* iface);
     bool writeTraceLike(const char* name, DRW_Trace* ent);
     void closeBlock();
+    // Writes a dimension's geometry block with the handles the numbering pass gave it.
+    void writeDimensionBlock(dxfrw::DimBlock& d);
     duint32 entityHandle(DRW_Entity* ent);
     // In the numbering pass: what writeEntityCommon records of an entity (its handle and owner),
     // for an entity whose writer takes no other handle; true when the writer has nothing more to do.
@@ -195,6 +206,7 @@ private:
     int blockWorkers_ = 1;
     bool blockMapping_ = true;
     bool numberDirectly_ = true;
+    bool dimensionsApart_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

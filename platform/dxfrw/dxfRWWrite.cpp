@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <system_error>
 #include <mutex>
@@ -729,28 +730,26 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     writeBlockBegin(w, {fixed::PaperSpaceRecord, fixed::PaperSpaceBlock, fixed::PaperSpaceEnd}, "*Paper_Space", 0,
                     DRW_Coord(), "0", true, "");
     writeBlockEnd(w, {fixed::PaperSpaceRecord, fixed::PaperSpaceBlock, fixed::PaperSpaceEnd}, "0", true);
-    if (pass == 1)
+    if (pass == 1) {
         st.blockStarts.clear();
-    const int apart = pass == 2 ? writeBlocksApart(iface) : -1;
+        st.blockDimStarts.clear();
+    }
+    const int apart = pass == 2 ? writeBlocksApart(iface) : numberBlocksApart(iface);
     if (apart == 0)
         return false;
+    // The blocks written apart take the dimensions' geometry blocks along when dimensions are.
+    const bool dimensionBlocksWritten = apart == 1 && dimensionsApart_;
     if (apart < 0) {
         iface->writeBlocks();
         closeBlock();
     }
-    if (pass == 1)
+    if (pass == 1) {
         st.blocksEnd = st.counter;
-    if (pass == 2) {
-        // The dimensions' geometry, drawn in the numbering pass with their handles.
-        for (auto& d : st.dimBlocks) {
-            writeBlockBegin(w, d.handles, d.name, 1, DRW_Coord(), "0", false, "");
-            st.owner = d.handles.record;
-            st.replay = true;
-            for (auto& e : d.entities)
-                writeGeneratedEntity(e.get());
-            st.replay = false;
-            writeBlockEnd(w, d.handles, "0", false);
-        }
+        st.blocksDimEnd = st.dimBlocks.size();
+    }
+    if (pass == 2 && !dimensionBlocksWritten) {
+        for (auto& d : st.dimBlocks)
+            writeDimensionBlock(d);
     }
     sectionEnd(w);
 
@@ -1077,6 +1076,7 @@ struct BlockPiece {
     bool apart = false;
     std::string bytes;
     duint32 endCounter = 0;
+    size_t endDimCursor = 0;
     int nonFinite = 0;
     std::string error;
     bool done = false;
@@ -1093,29 +1093,47 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     // Blocks without a record get theirs in the output pass in turn, so their names are only
     // known in order: such a file is written in order.
     if (blockWorkers_ <= 1 || binFile_ || !output_ || count < 2 || st.blockStarts.size() != count ||
-        !st.lateBlocks.empty())
+        st.blockDimStarts.size() != count || !st.lateBlocks.empty())
         return -1;
-    // Pieces of at most 16 blocks, at least four a thread when there are enough blocks.
+    const auto apartOf = [&](size_t n) {
+        const DRW_Interface::BlockShare share = iface->blockShare(n);
+        return share == DRW_Interface::BlockShare::Plain ||
+               (dimensionsApart_ && share == DRW_Interface::BlockShare::Dimensions);
+    };
+    // The units written here: the receiver's blocks 0 .. count - 1, then (with dimensions apart)
+    // the dimensions' geometry blocks, which follow them in the file and take no new handles.
+    const size_t units = count + (dimensionsApart_ ? st.dimBlocks.size() : 0);
+    const auto startOf = [&](size_t n) { return n < count ? st.blockStarts[n] : st.blocksEnd; };
+    const auto dimStartOf = [&](size_t n) { return n < count ? st.blockDimStarts[n] : st.blocksDimEnd; };
+    // Pieces of at most 16 blocks, at least four a thread when there are enough blocks; the
+    // geometry blocks, a few entities each, go 64 to a piece.
     const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 16);
     std::vector<BlockPiece> pieces;
     std::vector<size_t> queue;  // the plain pieces, in file order
-    for (size_t n = 0; n < count;) {
+    for (size_t n = 0; n < units;) {
         BlockPiece p;
         p.first = n;
         p.last = n + 1;
-        p.apart = iface->blockIsPlain(n);
-        if (p.apart) {
-            while (p.last < count && p.last - n < span && iface->blockIsPlain(p.last))
-                ++p.last;
+        if (n >= count) {
+            p.apart = true;
+            p.last = std::min(units, n + 64);
             queue.push_back(pieces.size());
+        } else {
+            p.apart = apartOf(n);
+            if (p.apart) {
+                while (p.last < count && p.last - n < span && apartOf(p.last))
+                    ++p.last;
+                queue.push_back(pieces.size());
+            }
         }
         n = p.last;
         pieces.push_back(std::move(p));
     }
     if (queue.empty())
         return -1;
-    const auto endOf = [&](size_t i) {
-        return i + 1 < pieces.size() ? st.blockStarts[pieces[i + 1].first] : st.blocksEnd;
+    const auto endOf = [&](size_t i) { return i + 1 < pieces.size() ? startOf(pieces[i + 1].first) : st.blocksEnd; };
+    const auto dimEndOf = [&](size_t i) {
+        return i + 1 < pieces.size() ? dimStartOf(pieces[i + 1].first) : st.blocksDimEnd;
     };
 
     // The blocks go into the file through a shared mapping when the file allows it: the workers
@@ -1179,32 +1197,51 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         ps.passEnd = proto.passEnd;
         lendTables(tables, ps);
         const TablesBack back{lendTables, tables, ps};
-        ps.counter = st.blockStarts[piece.first];
+        ps.counter = startOf(piece.first);
+        // The geometry blocks of the piece's dimensions: the writer's list, read only (but for
+        // the owners its own geometry blocks' entities take).
+        ps.sharedDimBlocks = &st.dimBlocks;
+        ps.dimCursor = dimStartOf(piece.first);
         out.setSink(&piece.bytes);
         dxfrw::DxfTextWriter w(out, ps.encoder);
         part.writer_ = &w;
-        for (size_t n = piece.first; n < piece.last; ++n)
-            iface->writeBlockAt(part, n);
+        for (size_t n = piece.first; n < piece.last; ++n) {
+            if (n < count) {
+                iface->writeBlockAt(part, n);
+            } else {
+                part.closeBlock();
+                part.writeDimensionBlock(st.dimBlocks[n - count]);
+            }
+        }
         part.closeBlock();
         part.writer_ = nullptr;
         out.flush();
         piece.nonFinite = w.nonFiniteCount();
         piece.endCounter = ps.counter;
+        piece.endDimCursor = ps.dimCursor;
         if (!part.error_.empty())
             piece.error = part.error_;
     };
 
     // The workers run at most `window` pieces ahead of the file, and reuse the pieces' memory.
+    // A worker that has formatted a piece hands it over and goes on: the writer places the
+    // pieces in file order, and whichever worker is free copies a placed piece in. Each side
+    // wakes only whom the change concerns: the writer when the piece it waits for is done, one
+    // worker for each piece placed or each window step.
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable workersWake;
+    std::condition_variable writerWake;
     size_t taken = 0;     // queue entries handed to a worker
     size_t consumed = 0;  // queue entries written to the file
+    size_t awaited = pieces.size();  // the piece the writer waits for
+    size_t copying = 0;   // pieces placed and not yet copied in (mapped file only)
+    std::deque<size_t> toCopy;  // placed pieces waiting for a thread to copy them in, in file order
     bool stop = false;
     int copyError = 0;    // the first failed copy's error number
     std::vector<std::string> spare;
     const size_t window = size_t(blockWorkers_) * 2;
-    // Copies a placed piece into the file and gives its memory back (on the thread that made it);
-    // a plain piece counts as written.
+    // Copies a placed piece into the file and gives its memory back; a plain piece counts as
+    // written.
     const auto copyOut = [&](BlockPiece& piece) {
         int error = 0;
         const bool copied = spread->write(piece.offset, piece.bytes.data(), piece.bytes.size(), &error);
@@ -1215,23 +1252,40 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         spare.push_back(std::move(piece.bytes));
         if (piece.apart)
             ++consumed;
+        --copying;
+        if (piece.apart)
+            workersWake.notify_one();  // the window moved on
+        if (copying == 0)
+            writerWake.notify_one();
     };
     const auto work = [&] {
         dxfrw::DxfOutput out;
         DxfWriteState tables;
         copyReadState(proto, tables);
         for (;;) {
-            BlockPiece* piece;
+            BlockPiece* piece = nullptr;
+            BlockPiece* placed = nullptr;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return stop || taken >= queue.size() || taken < consumed + window; });
-                if (stop || taken >= queue.size())
+                workersWake.wait(lock, [&] {
+                    return stop || !toCopy.empty() || (taken < queue.size() && taken < consumed + window);
+                });
+                if (stop)
                     return;
-                piece = &pieces[queue[taken++]];
-                if (!spare.empty()) {
-                    piece->bytes = std::move(spare.back());
-                    spare.pop_back();
+                if (!toCopy.empty()) {
+                    placed = &pieces[toCopy.front()];
+                    toCopy.pop_front();
+                } else {
+                    piece = &pieces[queue[taken++]];
+                    if (!spare.empty()) {
+                        piece->bytes = std::move(spare.back());
+                        spare.pop_back();
+                    }
                 }
+            }
+            if (placed) {
+                copyOut(*placed);
+                continue;
             }
             try {
                 formatPiece(*piece, out, tables);
@@ -1240,19 +1294,10 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 if (piece->error.empty())
                     piece->error = "out of memory";
             }
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                piece->done = true;
-                if (spread) {
-                    changed.notify_all();
-                    changed.wait(lock, [&] { return stop || piece->placed; });
-                    if (!piece->placed)
-                        return;
-                }
-            }
-            if (spread)
-                copyOut(*piece);
-            changed.notify_all();
+            std::lock_guard<std::mutex> lock(mutex);
+            piece->done = true;
+            if (size_t(piece - pieces.data()) == awaited)
+                writerWake.notify_one();
         }
     };
     std::vector<std::thread> threads;
@@ -1266,8 +1311,9 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     std::unique_ptr<dxfrw::DxfOutput> own;  // when no thread could start, or for the blocks in turn
     std::unique_ptr<DxfWriteState> ownTables;  // the read state of the pieces formatted here
     uint64_t cursor = spreadStart;
-    // Gives a formatted piece its place in the file and the space there. Once placed, the piece
-    // belongs to the thread that copies it in (which clears its bytes).
+    // Gives a formatted piece its place in the file and the space there, and hands it to a
+    // worker to copy in (or copies it here when no worker runs). Once placed, the piece belongs
+    // to the thread that copies it in (which clears its bytes).
     const auto place = [&](BlockPiece& piece) {
         const uint64_t size = piece.bytes.size();
         int error = 0;
@@ -1275,12 +1321,19 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
             error_ = "cannot write " + fileName_ + ": " + std::strerror(error);
             return false;
         }
+        piece.offset = cursor;
+        cursor += size;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            piece.offset = cursor;
             piece.placed = true;
+            ++copying;
+            if (!threads.empty()) {
+                toCopy.push_back(size_t(&piece - pieces.data()));
+                workersWake.notify_one();
+                return true;
+            }
         }
-        cursor += size;
+        copyOut(piece);
         return true;
     };
     bool ok = true;
@@ -1288,6 +1341,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         BlockPiece& piece = pieces[i];
         if (!piece.apart) {
             st.counter = st.blockStarts[piece.first];
+            st.dimCursor = st.blockDimStarts[piece.first];
             if (!spread) {
                 iface->writeBlockAt(*this, piece.first);
                 closeBlock();
@@ -1295,6 +1349,13 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 // Written by this writer in its turn, into memory, and copied in like the others.
                 if (!own)
                     own = std::make_unique<dxfrw::DxfOutput>();
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (!spare.empty()) {
+                        piece.bytes = std::move(spare.back());
+                        spare.pop_back();
+                    }
+                }
                 own->setSink(&piece.bytes);
                 dxfrw::DxfTextWriter w(*own, st.encoder);
                 dxfWriter* const file = writer_;
@@ -1305,8 +1366,6 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 own->flush();
                 pieceNonFinite_ += w.nonFiniteCount();
                 ok = place(piece);
-                if (ok)
-                    copyOut(piece);
             }
         } else {
             if (threads.empty()) {
@@ -1319,7 +1378,8 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 formatPiece(piece, *own, *ownTables);
             } else {
                 std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&piece] { return piece.done; });
+                awaited = i;
+                writerWake.wait(lock, [&piece] { return piece.done; });
             }
             if (!piece.error.empty()) {
                 error_ = piece.error;
@@ -1327,35 +1387,33 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
             } else {
                 pieceNonFinite_ += piece.nonFinite;
                 st.counter = piece.endCounter;
+                st.dimCursor = piece.endDimCursor;
                 if (spread) {
                     ok = place(piece);
-                    if (ok && threads.empty())
-                        copyOut(piece);
                 } else {
                     output_->put(piece.bytes);
                     std::lock_guard<std::mutex> lock(mutex);
                     piece.bytes.clear();
                     spare.push_back(std::move(piece.bytes));
                     ++consumed;
+                    workersWake.notify_one();
                 }
             }
-            changed.notify_all();
         }
-        if (ok && st.counter != endOf(i)) {
+        if (ok && (st.counter != endOf(i) || st.dimCursor != dimEndOf(i))) {
             error_ = "the drawing changed while it was written";
             ok = false;
         }
     }
-    if (ok && spread && !threads.empty()) {
-        // Every placed piece is being copied in: wait for the last copy.
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return consumed == queue.size(); });
-    }
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        // Every placed piece is being copied in (also after a failure: their bytes are in use):
+        // wait for the last copy.
+        std::unique_lock<std::mutex> lock(mutex);
+        awaited = pieces.size();
+        writerWake.wait(lock, [&] { return copying == 0; });
         stop = true;
     }
-    changed.notify_all();
+    workersWake.notify_all();
     for (auto& t : threads)
         t.join();
     if (spread) {
@@ -1377,6 +1435,183 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     return ok ? 1 : 0;
 }
 
+int dxfRW::numberBlocksApart(DRW_Interface* iface) {
+    DxfWriteState& st = *ws_;
+    if (blockWorkers_ <= 1 || st.pass != 1 || st.section != DxfWriteState::Section::Blocks)
+        return -1;
+    const size_t count = iface->blockCount();
+    if (count < 2)
+        return -1;
+    // Images and the hooks' own kinds share what the writer holds: such a drawing is numbered in
+    // turn.
+    for (size_t n = 0; n < count; ++n)
+        if (iface->blockShare(n) == DRW_Interface::BlockShare::InTurn)
+            return -1;
+    const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 16);
+    struct Piece {
+        size_t first = 0;
+        size_t last = 0;
+        duint32 handles = 0;  // handles the piece takes
+        size_t dims = 0;      // geometry blocks it draws
+        std::vector<duint32> starts;
+        std::vector<size_t> dimStarts;
+        std::vector<dxfrw::DimBlock> dimBlocks;
+        std::map<std::string, DRW_Coord> bases;
+        bool late = false;  // a block without a record: numbered in turn
+        std::string error;
+    };
+    std::vector<Piece> pieces;
+    for (size_t n = 0; n < count; n += span) {
+        Piece p;
+        p.first = n;
+        p.last = std::min(count, n + span);
+        pieces.push_back(std::move(p));
+    }
+    // Numbers one piece from the counter and geometry block given, with the tables a thread
+    // lends it (moved in and back); with keep, it keeps what the numbering found (the blocks'
+    // starts, their geometry blocks and base points).
+    const auto numberPiece = [&](Piece& piece, DxfWriteState& tables, duint32 counter, size_t dimBase, bool keep) {
+        dxfRW part(fileName_.c_str());
+        part.elParts_ = elParts_;
+        part.numberDirectly_ = numberDirectly_;
+        part.ws_ = std::make_unique<DxfWriteState>();
+        DxfWriteState& ps = *part.ws_;
+        ps.pass = 1;
+        ps.version = st.version;
+        ps.encoder = st.encoder;
+        ps.section = DxfWriteState::Section::Blocks;
+        struct Lent {
+            DxfWriteState& owner;
+            DxfWriteState& borrower;
+            void swap() {
+                owner.blockRecords.swap(borrower.blockRecords);
+                owner.dimstyles.swap(borrower.dimstyles);
+                owner.textStyles.swap(borrower.textStyles);
+            }
+            Lent(DxfWriteState& o, DxfWriteState& b) : owner(o), borrower(b) { swap(); }
+            ~Lent() { swap(); }
+        } lent(tables, ps);
+        ps.counter = counter;
+        ps.dimBase = dimBase;
+        dxfrw::DxfNullWriter counting;
+        part.writer_ = &counting;
+        for (size_t n = piece.first; n < piece.last; ++n)
+            iface->writeBlockAt(part, n);
+        part.closeBlock();
+        part.writer_ = nullptr;
+        if (!part.error_.empty())
+            piece.error = part.error_;
+        piece.late = !ps.lateBlocks.empty();
+        piece.handles = ps.counter - counter;
+        piece.dims = ps.dimBlocks.size();
+        if (keep) {
+            piece.starts = std::move(ps.blockStarts);
+            piece.dimStarts = std::move(ps.blockDimStarts);
+            piece.dimBlocks = std::move(ps.dimBlocks);
+            piece.bases = std::move(ps.blockBase);
+        }
+    };
+    // The tables each thread lends its pieces, copied once on that thread.
+    const size_t threadCount = std::min(size_t(blockWorkers_), pieces.size());
+    std::vector<std::unique_ptr<DxfWriteState>> tables(threadCount);
+    // Runs step(piece, tables) over every piece on the threads (the calling one too).
+    const auto onThreads = [&](const auto& step) {
+        std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
+        std::mutex errorMutex;
+        std::string error;
+        const auto take = [&](size_t slot) {
+            for (size_t i = next++; i < pieces.size() && !failed; i = next++) {
+                try {
+                    if (!tables[slot]) {
+                        tables[slot] = std::make_unique<DxfWriteState>();
+                        tables[slot]->blockRecords = st.blockRecords;
+                        tables[slot]->dimstyles = st.dimstyles;
+                        tables[slot]->textStyles = st.textStyles;
+                    }
+                    step(pieces[i], *tables[slot]);
+                } catch (const std::exception& e) {
+                    std::lock_guard<std::mutex> lock(errorMutex);
+                    if (error.empty())
+                        error = *e.what() ? e.what() : "out of memory";
+                    failed = true;
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        try {
+            for (size_t t = 1; t < threadCount; ++t)
+                threads.emplace_back(take, t);
+        } catch (const std::system_error&) {
+            // Fewer threads: the ones that started, and this one, share the pieces.
+        }
+        take(0);
+        for (auto& t : threads)
+            t.join();
+        return error;
+    };
+    // Counted first, each piece from nothing.
+    if (std::string error = onThreads([&](Piece& p, DxfWriteState& t) { numberPiece(p, t, 0, 0, false); });
+        !error.empty()) {
+        error_ = error;
+        return 0;
+    }
+    duint32 counter = st.counter;
+    size_t dims = st.dimBase + st.dimBlocks.size();
+    std::vector<std::pair<duint32, size_t>> starts;
+    starts.reserve(pieces.size());
+    for (const Piece& p : pieces) {
+        if (p.late || !p.error.empty())
+            return -1;  // numbered in turn, with the message of its own
+        starts.emplace_back(counter, dims);
+        counter += p.handles;
+        dims += p.dims;
+    }
+    // Then numbered for good from where the pieces before end.
+    if (std::string error = onThreads([&](Piece& p, DxfWriteState& t) {
+            const size_t i = size_t(&p - pieces.data());
+            const duint32 handles = p.handles;
+            const size_t drawn = p.dims;
+            numberPiece(p, t, starts[i].first, starts[i].second, true);
+            if (p.handles != handles || p.dims != drawn)
+                p.error = "the drawing changed while it was written";
+        });
+        !error.empty()) {
+        error_ = error;
+        return 0;
+    }
+    for (Piece& p : pieces) {
+        if (!p.error.empty()) {
+            error_ = p.error;
+            return 0;
+        }
+        st.blockStarts.insert(st.blockStarts.end(), p.starts.begin(), p.starts.end());
+        st.blockDimStarts.insert(st.blockDimStarts.end(), p.dimStarts.begin(), p.dimStarts.end());
+        for (auto& d : p.dimBlocks)
+            st.dimBlocks.push_back(std::move(d));
+        for (auto& [name, base] : p.bases)
+            st.blockBase[name] = base;
+    }
+    st.counter = counter;
+    st.blockOpen = false;
+    st.blockSuppressed = false;
+    st.owner = fixed::ModelSpaceRecord;
+    return 1;
+}
+
+void dxfRW::writeDimensionBlock(dxfrw::DimBlock& d) {
+    // The dimension's geometry, drawn in the numbering pass with its handles.
+    DxfWriteState& st = *ws_;
+    writeBlockBegin(*writer_, d.handles, d.name, 1, DRW_Coord(), "0", false, "");
+    st.owner = d.handles.record;
+    st.replay = true;
+    for (auto& e : d.entities)
+        writeGeneratedEntity(e.get());
+    st.replay = false;
+    writeBlockEnd(*writer_, d.handles, "0", false);
+    st.owner = fixed::ModelSpaceRecord;
+}
+
 void dxfRW::closeBlock() {
     DxfWriteState& st = *ws_;
     if (st.blockOpen && !st.blockSuppressed)
@@ -1391,8 +1626,10 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
         return false;
     DxfWriteState& st = *ws_;
     closeBlock();
-    if (st.pass == 1 && st.section == DxfWriteState::Section::Blocks)
+    if (st.pass == 1 && st.section == DxfWriteState::Section::Blocks) {
         st.blockStarts.push_back(st.counter);
+        st.blockDimStarts.push_back(st.dimBase + st.dimBlocks.size());
+    }
     st.blockOpen = true;
     if (isLayoutBlock(dxfrw::upperName(ent->name))) {
         // The layouts' own blocks are written by the writer; what is handed over for them is
@@ -2368,7 +2605,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
                 style = sit->second;
             dxfrw::applyDimstyleOverrides(std::as_const(*ent).extData().items(), style);
             dxfrw::DimBlock d;
-            for (size_t n = st.dimBlocks.size() + 1;; ++n) {
+            for (size_t n = st.dimBase + st.dimBlocks.size() + 1;; ++n) {
                 d.name = "*D" + std::to_string(n);
                 if (!st.blockRecords.count(d.name))
                     break;
@@ -2399,11 +2636,12 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
             blockName = d.name;
             st.dimBlocks.push_back(std::move(d));
         } else {
-            if (st.dimCursor >= st.dimBlocks.size()) {
+            const std::vector<dxfrw::DimBlock>& dims = st.sharedDimBlocks ? *st.sharedDimBlocks : st.dimBlocks;
+            if (st.dimCursor >= dims.size()) {
                 error_ = "the drawing changed while it was written";
                 return false;
             }
-            const dxfrw::DimBlock& d = st.dimBlocks[st.dimCursor++];
+            const dxfrw::DimBlock& d = dims[st.dimCursor++];
             st.counter += 3 + static_cast<duint32>(d.entities.size());
             blockName = d.name;
         }

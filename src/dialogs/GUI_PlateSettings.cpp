@@ -210,6 +210,124 @@ CEGUI::Window* eventWindowOf(const CEGUI::EventArgs& args)
 
 // ---- common values ------------------------------------------------------------------------------
 
+// What each fold is to hold at the end of the refresh that runs now (application thread only).
+struct FoldPlan {
+    std::vector<std::pair<Widget_FoldWin*, std::vector<CEGUI::Window*>>> lists;
+    std::vector<CEGUI::Window*>& of(Widget_FoldWin& fold)
+    {
+        for (auto& [owner, windows] : lists)
+            if (owner == &fold)
+                return windows;
+        return lists.emplace_back(&fold, std::vector<CEGUI::Window*>{}).second;
+    }
+};
+// The plan of the refresh that runs now; null outside one and under full writes.
+FoldPlan* gFoldPlan = nullptr;
+
+class FoldPlanScope {
+public:
+    explicit FoldPlanScope(FoldPlan* plan) : before_(gFoldPlan) { gFoldPlan = plan; }
+    ~FoldPlanScope() { gFoldPlan = before_; }
+    FoldPlanScope(const FoldPlanScope&) = delete;
+    FoldPlanScope& operator=(const FoldPlanScope&) = delete;
+
+private:
+    FoldPlan* before_;
+};
+
+// Whether the window and everything in it stand as addContent leaves them (no size limit, input
+// passed on) and none of it is active or holds the input capture, which taking the window out of
+// its fold would end.
+bool settledInFold(const CEGUI::Window& window, const CEGUI::Window* capture)
+{
+    if (window.getMaxSize() != CEGUI::USize(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)) ||
+        !window.isMouseInputPropagationEnabled() || window.isActive() || &window == capture)
+        return false;
+    for (size_t i = 0; i < window.getChildCount(); ++i)
+        if (!settledInFold(*window.getChildAtIdx(i), capture))
+            return false;
+    return true;
+}
+
+// Whether the fold holds exactly these windows, in this order, where emptying it and adding them
+// one by one (addContent, each followed by relayout) would put them: the same children, places,
+// widths and heights, nothing in them active.
+bool foldHoldsInPlace(const Widget_FoldWin& fold, const std::vector<CEGUI::Window*>& windows)
+{
+    CEGUI::Window* content = fold.content;
+    if (!content || !fold.outer || !fold.titleWin || !fold.nestedFoldWins.empty() ||
+        content->getChildCount() != windows.size())
+        return false;
+    if (windows.empty())
+        return content->getHeight() == CEGUI::UDim(0, 0);
+    const CEGUI::Window* capture = content->getCaptureWindow();
+    // An open fold places the shown windows one below the other (a hidden one where the next
+    // would go); a folded one places every window below the last, all counted.
+    const bool open = content->isVisible();
+    float shown = 0, all = 0;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const CEGUI::Window* window = windows[i];
+        if (content->getChildAtIdx(i) != window || window->getWidth() != CEGUI::UDim(1, 0) ||
+            window->getYPosition() != CEGUI::UDim(0, open ? shown : all) || !settledInFold(*window, capture))
+            return false;
+        const float height = window->getHeight().d_offset;
+        all = all + height;
+        if (window->isVisible())
+            shown += height;
+    }
+    const float inner = open ? shown : all;
+    const float outer = (open ? shown : 0.0f) + fold.titleWin->getHeight().d_offset;
+    return content->getHeight() == CEGUI::UDim(0, inner) && fold.outer->getHeight() == CEGUI::UDim(0, outer);
+}
+
+// Puts every fold's planned windows in: a fold that holds them in place already is left as it
+// is; any other is emptied and given them one by one, as the refresh did step by step.
+void putFoldsInPlace(const FoldPlan& plan)
+{
+    for (const auto& [fold, windows] : plan.lists) {
+        if (foldHoldsInPlace(*fold, windows))
+            continue;
+        fold->removeAllChildren();
+        if (fold->content)
+            fold->content->setHeight(CEGUI::UDim(0, 0));
+        for (CEGUI::Window* window : windows)
+            fold->addContent(window);
+    }
+}
+
+// The records of the fill that runs now (application thread only) when every one holds exactly
+// the values of the first: each common value is then the first record's, found without a pass
+// over the others. Null outside such a fill and under full writes.
+const std::vector<std::shared_ptr<plateSetting>>* gUniformRecords = nullptr;
+
+// Whether every record holds exactly the first one's values (reals by ==, texts byte by byte):
+// every getter then gives every record the first record's answer.
+bool holdSameValues(const std::vector<std::shared_ptr<plateSetting>>& records)
+{
+    if (records.empty() || !records.front())
+        return false;
+    const plateSettingValues& first = *records.front();
+    for (size_t i = 1; i < records.size(); ++i)
+        if (!records[i] || !(static_cast<const plateSettingValues&>(*records[i]) == first))
+            return false;
+    return true;
+}
+
+// Marks the records of one fill as uniform for its common values while it runs.
+class UniformRecordsScope {
+public:
+    explicit UniformRecordsScope(const std::vector<std::shared_ptr<plateSetting>>& records) : before_(gUniformRecords)
+    {
+        gUniformRecords = !FieldDisplayFullWrites::active() && holdSameValues(records) ? &records : nullptr;
+    }
+    ~UniformRecordsScope() { gUniformRecords = before_; }
+    UniformRecordsScope(const UniformRecordsScope&) = delete;
+    UniformRecordsScope& operator=(const UniformRecordsScope&) = delete;
+
+private:
+    const std::vector<std::shared_ptr<plateSetting>>* before_;
+};
+
 CommonFloat commonValue(const std::vector<std::shared_ptr<plateSetting>>& records,
                         const std::function<float(const plateSetting&)>& getter, float tolerance)
 {
@@ -218,6 +336,8 @@ CommonFloat commonValue(const std::vector<std::shared_ptr<plateSetting>>& record
         return out;
     out.value = getter(*records.front());
     out.allEqual = true;
+    if (gUniformRecords == &records)
+        return out;
     for (size_t i = 1; i < records.size(); ++i)
         if (!records[i] || std::fabs(getter(*records[i]) - out.value) > tolerance) {
             out.allEqual = false;
@@ -234,6 +354,8 @@ CommonText commonText(const std::vector<std::shared_ptr<plateSetting>>& records,
         return out;
     out.value = getter(*records.front());
     out.allEqual = true;
+    if (gUniformRecords == &records)
+        return out;
     for (size_t i = 1; i < records.size(); ++i)
         if (!records[i] || getter(*records[i]) != out.value) {
             out.allEqual = false;
@@ -741,26 +863,51 @@ void GUI_PlateSettings::refresh()
     }
     for (CEGUI::Window* window : tcHiddenWindows)
         window->setVisible(trussOrPk3);
-    for (const auto& fold : folds_)
-        fold->removeAllChildren();
-    for (const auto& fold : folds_)
-        if (fold->content)
-            fold->content->setHeight(CEGUI::UDim(0, 0));
-    fillFromSettings(records);
-    applyItemDependencies();
-    arrangeFolds(trussOrPk3, tc);
+    // The folds are arranged from empty: each refresh gathers what they are to hold and puts it in
+    // at the end, leaving a fold that holds it already as it is (full writes arrange every fold
+    // again, step by step).
+    FoldPlan plan;
+    {
+        const FoldPlanScope planning(FieldDisplayFullWrites::active() ? nullptr : &plan);
+        if (!gFoldPlan) {
+            for (const auto& fold : folds_)
+                fold->removeAllChildren();
+            for (const auto& fold : folds_)
+                if (fold->content)
+                    fold->content->setHeight(CEGUI::UDim(0, 0));
+        } else {
+            for (const auto& fold : folds_)
+                plan.lists.push_back({fold.get(), {}});
+        }
+        fillFromSettings(records);
+        applyItemDependencies();
+        arrangeFolds(trussOrPk3, tc);
+    }
+    if (!plan.lists.empty())
+        putFoldsInPlace(plan);
     layoutHost();
 }
 
 namespace {
 
-// Adds a group to a fold unless it is there already; the fold is shown.
+// Adds a group to a fold unless it is there already; the fold is shown. While a refresh plans
+// the folds, the group joins the fold's planned list instead (leaving any other fold's list, as
+// addContent takes it from its parent).
 void slabAddToFold(Widget_FoldWin& fold, CEGUI::Window* group)
 {
     if (!group)
         return;
-    if (group->getParent() != fold.content)
+    if (gFoldPlan) {
+        std::vector<CEGUI::Window*>& list = gFoldPlan->of(fold);
+        if (std::find(list.begin(), list.end(), group) == list.end()) {
+            for (auto& [other, windows] : gFoldPlan->lists)
+                if (other != &fold)
+                    std::erase(windows, group);
+            list.push_back(group);
+        }
+    } else if (group->getParent() != fold.content) {
         fold.addContent(group);
+    }
     if (fold.outer)
         fold.outer->setVisible(true);
 }
@@ -832,6 +979,10 @@ void GUI_PlateSettings::arrangeBySlabType(bool known, int32_t type)
     for (int i = 1; i < kFoldCount; ++i)
         folds_[size_t(i)]->outer->setVisible(true);
     for (int i : {2, 3, 4}) {
+        if (gFoldPlan) {
+            gFoldPlan->of(*folds_[size_t(i)]).clear();
+            continue;
+        }
         folds_[size_t(i)]->removeAllChildren();
         folds_[size_t(i)]->content->setHeight(CEGUI::UDim(0, 0));
     }
@@ -870,6 +1021,7 @@ void GUI_PlateSettings::fillFromSettings(const std::vector<std::shared_ptr<plate
         return;
     ++fills_;
     restoreUpdatingFlag scope(updating);
+    const UniformRecordsScope uniform(records);
     fillHandRingTypes();
     fillTrussTypes();
     const bool phaseOne = isPhaseOne();

@@ -153,6 +153,9 @@ public:
     // of the file (true) or the blocks are appended in order through the file's stream (false);
     // the same bytes either way.
     bool saveMapped = true;
+    // With saveWorkers above 1: the threads format blocks that hold dimensions too (true), or
+    // such blocks are written on the calling thread in their turn (false); the same bytes.
+    bool saveDimensionsApart = true;
     const std::string& lastError() const { return error_; }
 
     // False while no drawing is open; the writers then create nothing.
@@ -313,8 +316,27 @@ public:
     // The handles the writer will give (stored in the records); block-record handles by name.
     // Returns the next free handle.
     uint32_t predictHandles(dx_data& document, std::map<std::string, uint32_t>& blockRecordHandles);
+    // What one thread of the save's measure found: the fields accumulateExtents fills, its own.
+    struct ExtentsTally {
+        double extentsMin[3] = {0, 0, 0};
+        double extentsMax[3] = {0, 0, 0};
+        double pointSum[3] = {0, 0, 0};
+        uint64_t pointCount = 0;
+        std::vector<DRW_Entity*> skippedEntities;
+        std::unordered_set<const DRW_Entity*> skippedLookup;
+        size_t farAwayEntities = 0;
+        size_t unsoundEntities = 0;
+        bool insertDepthExceeded = false;
+    };
+    // Widens the extents by the entity (and what it inserts) placed by m. tally: where the
+    // findings go instead of the document's fields (the skipped entities the document already
+    // holds are still passed over); the budget is the document's, read only.
     void accumulateExtents(const Matrix4d& m, DRW_Entity* entity, const std::vector<dx_ifaceBlock*>& blocksByName,
-                           bool rangeCheck, bool report);
+                           bool rangeCheck, bool report, ExtentsTally* tally = nullptr);
+    // The save's measure of the model space (unbounded, no range check, nothing reported): on
+    // `workers` threads, each a run of the model space's entities, the findings merged in the
+    // order of the entities; the same extents, counts and skipped entities as one thread.
+    void measureForSave(const std::vector<dx_ifaceBlock*>& blocksByName, int workers);
     // Inserts nested deeper than this are not walked, nor a block inside itself.
     static constexpr int kMaxInsertDepth = 32;
     // Set by accumulateExtents when it met an insert nested too deep; cleared by measureDrawing.

@@ -1,12 +1,16 @@
 // Saving: completing the document (coded blocks, handles, hatch boundaries, style references,
 // the viewport over the drawing's extents) and writing it through the DXF library.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "dxf/DXF_IO.h"
 #include "dxf/MLineWriter.h"
@@ -352,13 +356,25 @@ bool soundReadEntity(const DRW_Entity* e)
 }  // namespace
 
 void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vector<dx_ifaceBlock*>& blocksByName,
-                               bool rangeCheck, bool report)
+                               bool rangeCheck, bool report, ExtentsTally* tally)
 {
     if (!e || measureCutShort)
         return;
-    if (skippedLookup.count(e))
+    if (!skippedLookup.empty() && skippedLookup.count(e))
         return;
-    const auto skip = [this, e] {
+    // The findings go to the tally when there is one, else to the document.
+    double* const extentsMin = tally ? tally->extentsMin : this->extentsMin;
+    double* const extentsMax = tally ? tally->extentsMax : this->extentsMax;
+    double* const pointSum = tally ? tally->pointSum : this->pointSum;
+    uint64_t& pointCount = tally ? tally->pointCount : this->pointCount;
+    std::unordered_set<const DRW_Entity*>& skippedLookup = tally ? tally->skippedLookup : this->skippedLookup;
+    std::vector<DRW_Entity*>& skippedEntities = tally ? tally->skippedEntities : this->skippedEntities;
+    size_t& farAwayEntities = tally ? tally->farAwayEntities : this->farAwayEntities;
+    size_t& unsoundEntities = tally ? tally->unsoundEntities : this->unsoundEntities;
+    bool& insertDepthExceeded = tally ? tally->insertDepthExceeded : this->insertDepthExceeded;
+    if (tally && !skippedLookup.empty() && skippedLookup.count(e))
+        return;
+    const auto skip = [&skippedLookup, &skippedEntities, e] {
         skippedLookup.insert(e);
         skippedEntities.push_back(e);
     };
@@ -378,7 +394,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
                          "FF000000");
         return;
     }
-    auto widen = [this](const DRW_Coord& p) {
+    auto widen = [extentsMin, extentsMax](const DRW_Coord& p) {
         const double v[3] = {p.x, p.y, p.z};
         for (int i = 0; i < 3; ++i) {
             extentsMin[i] = std::min(extentsMin[i], v[i]);
@@ -532,11 +548,11 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
                     scaled);
                 for (DRW_Entity* child_e : block->entities)
                     if (child_e->eType != DRW::ATTRIB)
-                        accumulateExtents(child, child_e, blocksByName, rangeCheck, report);
+                        accumulateExtents(child, child_e, blocksByName, rangeCheck, report, tally);
             }
         for (auto& att : ins->attlist)
             if (att)
-                accumulateExtents(m, att.get(), blocksByName, rangeCheck, report);
+                accumulateExtents(m, att.get(), blocksByName, rangeCheck, report, tally);
         break;
     }
     case DRW::LINE: {
@@ -562,6 +578,85 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
 }
 
 // ------------------------------------------------------------------------------ save
+
+namespace {
+
+// How many runs a piece of the save's work is cut into on `workers` threads: at most four a
+// thread and at most `most`, at least one.
+size_t saveRuns(size_t most, int workers)
+{
+    return std::clamp<size_t>(most, 1, size_t(std::max(workers, 1)) * 4);
+}
+
+// Runs work(run, runs) for run 0 .. runs - 1 on up to `workers` threads, the calling thread one of
+// them. Returns once every run is done.
+template <class Work>
+void onSaveWorkers(size_t runs, int workers, const Work& work)
+{
+    const size_t threads = size_t(std::max(workers, 1));
+    if (threads == 1 || runs <= 1) {
+        for (size_t r = 0; r < runs; ++r)
+            work(r, runs);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    const auto take = [&] {
+        for (size_t r = next++; r < runs; r = next++)
+            work(r, runs);
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (size_t t = 1; t < threads && t < runs; ++t)
+            pool.emplace_back(take);
+    } catch (const std::system_error&) {
+        // Fewer threads: the ones that started, and this one, share the runs.
+    }
+    take();
+    for (std::thread& t : pool)
+        t.join();
+}
+
+}  // namespace
+
+void DXF_IO::measureForSave(const std::vector<dx_ifaceBlock*>& blocksByName, int workers)
+{
+    const Matrix4d identity;
+    const std::vector<DRW_Entity*>& entities = data->modelSpace->entities;
+    // Runs of at least 16 entities.
+    const size_t most = workers > 1 ? entities.size() / 16 : 1;
+    if (most <= 1) {
+        for (DRW_Entity* e : entities)
+            accumulateExtents(identity, e, blocksByName, false, false);
+        return;
+    }
+    std::vector<ExtentsTally> tallies(saveRuns(most, workers));
+    for (ExtentsTally& t : tallies)
+        for (int i = 0; i < 3; ++i) {
+            t.extentsMin[i] = extentsMin[i];
+            t.extentsMax[i] = extentsMax[i];
+        }
+    onSaveWorkers(tallies.size(), workers, [&](size_t run, size_t runs) {
+        ExtentsTally& tally = tallies[run];
+        for (size_t n = entities.size() * run / runs, end = entities.size() * (run + 1) / runs; n < end; ++n)
+            accumulateExtents(identity, entities[n], blocksByName, false, false, &tally);
+    });
+    // In the entities' order: an entity skipped in two runs is listed once, where one thread met
+    // it first.
+    for (const ExtentsTally& t : tallies) {
+        for (int i = 0; i < 3; ++i) {
+            extentsMin[i] = std::min(extentsMin[i], t.extentsMin[i]);
+            extentsMax[i] = std::max(extentsMax[i], t.extentsMax[i]);
+            pointSum[i] += t.pointSum[i];
+        }
+        pointCount += t.pointCount;
+        for (DRW_Entity* e : t.skippedEntities)
+            if (skippedLookup.insert(e).second)
+                skippedEntities.push_back(e);
+        farAwayEntities += t.farAwayEntities;
+        unsoundEntities += t.unsoundEntities;
+        insertDepthExceeded = insertDepthExceeded || t.insertDepthExceeded;
+    }
+}
 
 uint32_t DXF_IO::predictHandles(dx_data& document, std::map<std::string, uint32_t>& blockRecordHandles)
 {
@@ -616,15 +711,23 @@ bool DXF_IO::save()
         measureCutShort = false;
         for (DRW_Entity* e : data->modelSpace->entities)
             normaliseExtrusion(e);
-        for (dx_ifaceBlock* b : data->blocks)
-            for (DRW_Entity* e : b->entities)
-                normaliseExtrusion(e);
+        if (saveWorkers <= 1) {
+            for (dx_ifaceBlock* b : data->blocks)
+                for (DRW_Entity* e : b->entities)
+                    normaliseExtrusion(e);
+        } else {
+            // Each entity is normalised on its own: the blocks are shared out in runs.
+            const std::vector<dx_ifaceBlock*> blocks(data->blocks.begin(), data->blocks.end());
+            onSaveWorkers(saveRuns(blocks.size() / 64, saveWorkers), saveWorkers, [&blocks](size_t run, size_t runs) {
+                for (size_t n = blocks.size() * run / runs, end = blocks.size() * (run + 1) / runs; n < end; ++n)
+                    for (DRW_Entity* e : blocks[n]->entities)
+                        normaliseExtrusion(e);
+            });
+        }
         std::vector<dx_ifaceBlock*> byName(data->blocks.begin(), data->blocks.end());
         std::stable_sort(byName.begin(), byName.end(),
                          [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
-        const Matrix4d identity;
-        for (DRW_Entity* e : data->modelSpace->entities)
-            accumulateExtents(identity, e, byName, false, false);
+        measureForSave(byName, saveWorkers);
         double w = extentsMax[0] - extentsMin[0], h = extentsMax[1] - extentsMin[1];
         double cx = 0, cy = 0;
         if (!(w >= 1 && w <= 1e11 && h >= 1 && h <= 1e11)) {
@@ -647,6 +750,7 @@ bool DXF_IO::save()
     adapter.writer = &writer;
     writer.setBlockWorkers(saveWorkers);
     writer.setBlockMapping(saveMapped);
+    writer.setDimensionBlocksApart(saveDimensionsApart);
     const bool ok = writer.write(&adapter, DRW::Version(version), binary);
     nonFiniteWritten_ = writer.nonFiniteValues();
     if (!ok)

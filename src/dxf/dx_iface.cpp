@@ -150,13 +150,27 @@ size_t dx_iface::blockCount() const
     blockIndex_.clear();
     if (data)
         blockIndex_.assign(data->blocks.begin(), data->blocks.end());
+    blockShares_.assign(blockIndex_.size(), -1);
     return blockIndex_.size();
 }
 
-bool dx_iface::blockIsPlain(size_t n) const
+DRW_Interface::BlockShare dx_iface::blockShare(size_t n) const
 {
-    // Dimensions take the geometry blocks and images the definitions the writer shares between
-    // blocks; the extra kinds go to a hook of the writer.
+    // Each block is looked at once for each count (the writer, on its own thread, asks again at
+    // the edges of its pieces).
+    if (n < blockShares_.size() && blockShares_[n] >= 0)
+        return BlockShare(blockShares_[n]);
+    const BlockShare share = findBlockShare(n);
+    if (n < blockShares_.size())
+        blockShares_[n] = static_cast<signed char>(share);
+    return share;
+}
+
+DRW_Interface::BlockShare dx_iface::findBlockShare(size_t n) const
+{
+    // Images take the definitions the writer shares between blocks, and the extra kinds go to a
+    // hook of the writer; dimensions take geometry blocks numbered in the first pass.
+    BlockShare share = BlockShare::Plain;
     for (const DRW_Entity* e : blockIndex_[n]->entities) {
         if (!e)
             continue;
@@ -174,10 +188,17 @@ bool dx_iface::blockIsPlain(size_t n) const
         case DRW::SOLID:
         case DRW::SPLINE:
         case DRW::TEXT: break;
-        default: return false;
+        case DRW::DIMALIGNED:
+        case DRW::DIMLINEAR:
+        case DRW::DIMRADIAL:
+        case DRW::DIMDIAMETRIC:
+        case DRW::DIMANGULAR:
+        case DRW::DIMANGULAR3P:
+        case DRW::DIMORDINATE: share = BlockShare::Dimensions; break;
+        default: return BlockShare::InTurn;
         }
     }
-    return true;
+    return share;
 }
 
 void dx_iface::writeBlockAt(dxfRW& to, size_t n) { writeBlockTo(to, blockIndex_[n]); }

@@ -81,7 +81,7 @@ public:
     void writeHeader(DRW_Header& header) override;
     void writeBlocks() override;
     size_t blockCount() const override;
-    bool blockIsPlain(size_t n) const override;
+    BlockShare blockShare(size_t n) const override;
     void writeBlockAt(dxfRW& to, size_t n) override;
     void writeBlockRecords() override;
     void writeEntities() override;
@@ -102,9 +102,12 @@ private:
     bool needsChineseStyle(const DRW_Text& text);
     void keep(const DRW_Entity& record);
     void writeBlockTo(dxfRW& to, dx_ifaceBlock* block);
+    BlockShare findBlockShare(size_t n) const;
     std::string error_;
     // The document's blocks by number, for writeBlockAt (filled by blockCount).
     mutable std::vector<dx_ifaceBlock*> blockIndex_;
+    // What blockShare found for each block (-1: not looked at yet); cleared with the index.
+    mutable std::vector<signed char> blockShares_;
 };
 
 }  // namespace zel

@@ -105,27 +105,18 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
     const size_t first = groups.size();
     groups.resize(first + found.groupSizes.size());
     for (size_t g = 0; g < found.groupSizes.size(); ++g) groups[first + g].reserve(size_t(found.groupSizes[g]));
-    // The numbers are written bar by bar in the list's order (the bars' order in memory), and the
-    // groups filled in the same pass. The bars lie apart in memory: a bar's record is fetched
-    // forty lines ahead, its shape line twenty ahead.
-    constexpr size_t kBarAhead = 40, kLineAhead = 20;
+    // The numbers are written line by line in the list's order (the bars' order in memory),
+    // through the addresses the grouping read the lines at, and the groups filled in the same
+    // pass. The lines lie apart in memory: each is fetched a few lines ahead of its turn.
+    constexpr size_t kLineAhead = 16;
     const size_t n = found.lines.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kBarAhead < n)
-            if (const RebarData* ahead = bars[size_t(found.lines[i + kBarAhead].first)].get())
-                __builtin_prefetch(&ahead->shape);
-        if (i + kLineAhead < n) {
-            const auto [aheadBar, aheadLine] = found.lines[i + kLineAhead];
-            if (const RebarData* ahead = bars[size_t(aheadBar)].get())
-                if (size_t(aheadLine) < ahead->shape.lines.size())
-                    __builtin_prefetch(&ahead->shape.lines[size_t(aheadLine)].sketchId, 1);
-        }
+        if (i + kLineAhead < n) __builtin_prefetch(&found.lineAddresses[i + kLineAhead]->sketchId, 1);
         const int32_t group = found.groupOf[i];
         if (group < 0) continue;
         const auto [bar, line] = found.lines[i];
-        RebarData* data = bars[size_t(bar)].get();
-        setSketchId(data, size_t(std::max(line, int32_t(0))), next + group);
-        groups[first + size_t(group)].emplace_back(data, line);
+        found.lineAddresses[i]->sketchId = next + group;
+        groups[first + size_t(group)].emplace_back(bars[size_t(bar)].get(), line);
     }
     return next + int32_t(found.groupSizes.size());
 }

@@ -1,6 +1,9 @@
 #include "layout/BarTubeModel.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "geometry/MultiLine.h"
@@ -34,11 +37,74 @@ void straightDirections(const std::vector<TubeVertex>& v, size_t t, Vector3& bac
         forward = -backward;
 }
 
+// The frames of fresh rings, by the exact bits of what they are made from: the bars of one group
+// repeat their corners and runs, and a frame costs a rotation and a matrix inverse. One table a
+// thread, each slot the last frame made of inputs that fall in it.
+static_assert(sizeof(Vector3) == 3 * sizeof(float));
+
+class RingFrameTable {
+public:
+    // Gives the ring (fresh: no frame set yet) the frame setFrame(depth, backward, forward, false)
+    // makes, from the table when the same inputs made one before.
+    void apply(ProjectionData_Arc& ring, const Vector3& depth, const Vector3& backward, const Vector3& forward)
+    {
+        Key key;
+        std::memcpy(key.v, &depth, sizeof(Vector3));
+        std::memcpy(key.v + 3, &backward, sizeof(Vector3));
+        std::memcpy(key.v + 6, &forward, sizeof(Vector3));
+        uint64_t h = 1469598103934665603ull;
+        for (uint32_t word : key.v)
+            h = (h ^ word) * 1099511628211ull;
+        Slot& slot = slots[size_t(h >> 54) % kSlots];
+        if (!slot.used || std::memcmp(slot.key.v, key.v, sizeof key.v) != 0) {
+            ProjectionData_Arc fresh;
+            fresh.setFrame(depth, backward, forward, false);
+            slot.used = true;
+            slot.key = key;
+            slot.normal = fresh.normal;
+            slot.firstAxis = fresh.firstAxis;
+            slot.secondAxis = fresh.secondAxis;
+            slot.faceOnMark = fresh.faceOnMark;
+            slot.mitre = fresh.mitreMatrix ? std::optional<VORN::Matrix3>(*fresh.mitreMatrix) : std::nullopt;
+        }
+        ring.normal = slot.normal;
+        ring.firstAxis = slot.firstAxis;
+        ring.secondAxis = slot.secondAxis;
+        ring.faceOnMark = slot.faceOnMark;
+        if (slot.mitre)
+            ring.mitreMatrix = std::make_shared<VORN::Matrix3>(*slot.mitre);
+    }
+
+private:
+    static constexpr size_t kSlots = 1024;
+    struct Key {
+        uint32_t v[9];
+    };
+    struct Slot {
+        bool used = false;
+        Key key{};
+        Vector3 normal, firstAxis, secondAxis;
+        uint8_t faceOnMark = 0;
+        std::optional<VORN::Matrix3> mitre;
+    };
+    std::vector<Slot> slots = std::vector<Slot>(kSlots);
+};
+
+void setRingFrame(ProjectionData_Arc& ring, const Vector3& depthAxis, const Vector3& backward, const Vector3& forward)
+{
+    if (HiddenLineMesh::formerTubeStageOnThisThread) {
+        ring.setFrame(depthAxis, backward, forward, false);
+        return;
+    }
+    static thread_local RingFrameTable table;
+    table.apply(ring, depthAxis, backward, forward);
+}
+
 ProjectionArcPtr makeRing(const Vector3& depthAxis, const Vector3& backward, const Vector3& forward,
                           const Vector3& position, float radius)
 {
     auto ring = std::make_shared<ProjectionData_Arc>();
-    ring->setFrame(depthAxis, backward, forward, false);
+    setRingFrame(*ring, depthAxis, backward, forward);
     ring->position = position;
     ring->radius = radius;
     ring->updateExtremePoints();

@@ -159,6 +159,8 @@ void dropRepeatedPoints(SingleLine& line)
 
 }  // namespace
 
+thread_local bool HiddenLineMesh::formerTubeStageOnThisThread = false;
+
 HiddenLineMesh::~HiddenLineMesh()
 {
     cgal::destroySolidQuery(query);

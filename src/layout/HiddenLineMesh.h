@@ -70,6 +70,10 @@ public:
     // False, the set unchanged, without a mesh.
     bool splitTubeAtMesh(ProjectionSet& set, const VORN::Vector3& worldDepthAxis) const;
 
+    // The tube view stage and the projections built on it take their former, plainer forms on
+    // a thread that sets this (the drawings' tests compare whole sheets drawn either way).
+    static thread_local bool formerTubeStageOnThisThread;
+
 private:
     // Bounding-volume tree over the triangles, so that an edge meets only the triangles whose
     // boxes its own box touches. Nodes hold a box and either two children or a run of `order`.

@@ -14,8 +14,9 @@ using VORN::Vector3;
 
 namespace {
 
-// Every bend and every ring of the set (chains and bend ring lists), each once, in a fixed order.
-std::vector<ProjectionData_Arc*> everyRecord(const ProjectionSet& set)
+// Every bend and every ring of the set (chains and bend ring lists), each once, in a fixed order:
+// the former form, through a hash set of the records seen.
+std::vector<ProjectionData_Arc*> everyRecordHashed(const ProjectionSet& set)
 {
     std::vector<ProjectionData_Arc*> out;
     std::unordered_set<const ProjectionData_Arc*> seen;
@@ -32,6 +33,49 @@ std::vector<ProjectionData_Arc*> everyRecord(const ProjectionSet& set)
         for (const ProjectionArcPtr& ring : chain)
             add(ring);
     return out;
+}
+
+// The same records in the same order: every occurrence listed, then each record kept at its first
+// occurrence, found by sorting the occurrences by record and place (a ring shared by a bend and
+// its chain, or by two bends, occurs more than once).
+std::vector<ProjectionData_Arc*> everyRecord(const ProjectionSet& set)
+{
+    if (HiddenLineMesh::formerTubeStageOnThisThread)
+        return everyRecordHashed(set);
+    std::vector<ProjectionData_Arc*> all;
+    size_t total = set.bends.size();
+    for (const ProjectionArcPtr& bend : set.bends)
+        total += bend ? bend->rings.size() : 0;
+    for (const RingChain& chain : set.chains)
+        total += chain.size();
+    all.reserve(total);
+    const auto add = [&](const ProjectionArcPtr& record) {
+        if (record)
+            all.push_back(record.get());
+    };
+    for (const ProjectionArcPtr& bend : set.bends) {
+        add(bend);
+        if (bend)
+            for (const ProjectionArcPtr& ring : bend->rings)
+                add(ring);
+    }
+    for (const RingChain& chain : set.chains)
+        for (const ProjectionArcPtr& ring : chain)
+            add(ring);
+    std::vector<std::pair<const ProjectionData_Arc*, uint32_t>> sorted(all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        sorted[i] = {all[i], uint32_t(i)};
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<uint8_t> repeated(all.size(), 0);
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i].first == sorted[i - 1].first)
+            repeated[sorted[i].second] = 1;
+    size_t kept = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!repeated[i])
+            all[kept++] = all[i];
+    all.resize(kept);
+    return all;
 }
 
 }  // namespace
@@ -167,16 +211,26 @@ void HiddenLineMesh::placeTubeInView(ProjectionSet& set, const VORN::Matrix4& vi
                                      const VORN::Quaternion& objectOrientation, const Vector3&, bool clip,
                                      bool keepFront) const
 {
-    for (ProjectionData_Arc* record : everyRecord(set))
-        record->transform(objectMatrix, objectOrientation);
-    if (points) {
-        // The rings are in world space now, so the cut frames its caps against the view's depth
-        // axis there, whatever the source's own turn.
-        const Vector3 worldDepth = (viewOrientation.Inverse() * Vector3::UNIT_Z).normalisedCopy();
-        splitTubeAtMesh(set, worldDepth);
+    const std::vector<ProjectionData_Arc*> records = everyRecord(set);
+    if (points || formerTubeStageOnThisThread) {
+        for (ProjectionData_Arc* record : records)
+            record->transform(objectMatrix, objectOrientation);
+        if (points) {
+            // The rings are in world space now, so the cut frames its caps against the view's depth
+            // axis there, whatever the source's own turn.
+            const Vector3 worldDepth = (viewOrientation.Inverse() * Vector3::UNIT_Z).normalisedCopy();
+            splitTubeAtMesh(set, worldDepth);
+        }
+        for (ProjectionData_Arc* record : everyRecord(set))
+            record->transform(viewMatrix, viewOrientation);
+    } else {
+        // Without a mesh the set stays as it is between the two moves: each record is moved into
+        // world space and on into the view in one walk.
+        for (ProjectionData_Arc* record : records) {
+            record->transform(objectMatrix, objectOrientation);
+            record->transform(viewMatrix, viewOrientation);
+        }
     }
-    for (ProjectionData_Arc* record : everyRecord(set))
-        record->transform(viewMatrix, viewOrientation);
     for (const RingChain& chain : set.chains)
         alignRingOrientations(chain);
     for (const ProjectionArcPtr& bend : set.bends)

@@ -221,7 +221,8 @@ bool isPointHiddenByPolygon(const Vector3& point, const ViewPoints& viewPoints, 
         return false;
     int containing = 0;
     bool onBoundary = false;
-    VORN::FastArray<Vector2> ring;
+    // The loops' points gathered into one buffer of the thread's, kept between calls.
+    static thread_local VORN::FastArray<Vector2> ring;
     for (const auto& loop : polygon.loops) {
         ring.clear();
         for (int32_t i : loop)

@@ -495,39 +495,48 @@ void projectRebarView(HiddenLineMesh& mesh, const Vector3Array& bodyPoints,
     for (size_t k = 0; k + 3 < combined.occluders.size(); k += 4)
         addFace({combined.occluders[k], combined.occluders[k + 1], combined.occluders[k + 2], combined.occluders[k + 3]});
 
-    // Body outline behind the bars.
-    {
+    // The occluders index their own points: they go after the body's, the loops shifted.
+    const bool former = HiddenLineMesh::formerTubeStageOnThisThread;
+    const int shift = int(bodyView.size());
+    const auto withOccluderPoints = [&] {
         ViewPoints points = bodyView;
-        // The occluders index their own points: append them after the body's and shift the loops.
-        const int shift = int(points.size());
+        points.reserve(bodyView.size() + occluderPoints.size());
         for (const Vector3& p : occluderPoints)
             points.push_back(p);
+        return points;
+    };
+    const auto shiftedOccluders = [&] {
         ViewPolygons shifted = occluders;
         for (PolygonData& face : shifted)
             for (auto& loop : face.loops)
                 for (int& i : loop)
                     i += shift;
-        removeHiddenEdges(points, outline, shifted, 1e-4f);
+        return shifted;
+    };
+    // The same for every group: built once (the former form built them again for each).
+    const ViewPoints basePoints = former ? ViewPoints() : withOccluderPoints();
+    const ViewPolygons baseShifted = former ? ViewPolygons() : shiftedOccluders();
+
+    // Body outline behind the bars.
+    {
+        ViewPoints points = former ? withOccluderPoints() : basePoints;
+        const ViewPolygons shifted = former ? shiftedOccluders() : ViewPolygons();
+        removeHiddenEdges(points, outline, former ? shifted : baseShifted, 1e-4f);
         output[-1] = mergeIndexedSegments(points, outline);
     }
     for (auto& [tag, segments] : byTag) {
-        ViewPoints points = bodyView;
-        const int shift = int(points.size());
-        for (const Vector3& p : occluderPoints)
-            points.push_back(p);
+        ViewPoints points = former ? withOccluderPoints() : basePoints;
         std::vector<MeshEdge> edges;
+        edges.reserve(segments.size() / 2);
+        points.reserve(points.size() + segments.size());
         for (size_t k = 0; k + 1 < segments.size(); k += 2) {
             edges.push_back({int32_t(points.size()), int32_t(points.size()) + 1});
             points.push_back(segments[k]);
             points.push_back(segments[k + 1]);
         }
         removeHiddenEdges(points, edges, faces, 1e-4f);
-        ViewPolygons shifted = occluders;
-        for (PolygonData& face : shifted)
-            for (auto& loop : face.loops)
-                for (int& i : loop)
-                    i += shift;
-        removeHiddenEdges(points, edges, shifted, 0.005f);
+        const ViewPolygons shifted = former ? shiftedOccluders() : ViewPolygons();
+        removeHiddenEdges(points, edges, former ? shifted : baseShifted, 0.005f);
         output[int64_t(tag)] = mergeIndexedSegments(points, edges);
     }
     dropHiddenSections(sections, bodyView, faces);

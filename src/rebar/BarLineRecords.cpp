@@ -177,26 +177,16 @@ std::vector<int32_t> exactSignatureClasses(const FlatSignatures& sig, std::vecto
     return classOf;
 }
 
-// The greedy grouping over the flat signatures: opener[i] is the index of the signature that
-// opened i's group (i itself for an opener), -1 for an empty signature. Whether two lines match
-// depends on their signatures alone, so lines of exactly equal signatures always share a group
-// (a line matching one of them matches all, and an opener takes its own copies): the pass runs
-// over the distinct signatures, each standing for its first line. Lines of different count,
-// diameter or length never match, so it runs per bucket of equal (count, diameter, length), the
-// distinct signatures in the order of their first lines; a group takes its later members in that
-// order, as the plain pass over all lines does.
-std::vector<int32_t> groupOpeners(const FlatSignatures& sig, bool ignoreSegments, bool sameDirectionOnly)
+// The greedy grouping over distinct signatures, each standing for the first line of its class
+// (firstLine[c]): the opener's line of each class's group. Whether two lines match depends on
+// their signatures alone, so lines of exactly equal signatures always share a group (a line
+// matching one of them matches all, and an opener takes its own copies). Lines of different
+// count, diameter or length never match, so the pass runs per bucket of equal (count, diameter,
+// length), the distinct signatures in the order of their first lines; a group takes its later
+// members in that order, as the plain pass over all lines does.
+std::vector<int32_t> classOpeners(const FlatSignatures& distinct, const std::vector<int32_t>& firstLine,
+                                  bool ignoreSegments, bool sameDirectionOnly)
 {
-    const size_t n = sig.size();
-    std::vector<int32_t> firstLine;
-    std::vector<int32_t> opener = exactSignatureClasses(sig, firstLine);
-    // The distinct signatures, one after another, and their buckets.
-    FlatSignatures distinct;
-    for (int32_t line : firstLine) {
-        const auto s = sig[size_t(line)];
-        distinct.entries.insert(distinct.entries.end(), s.begin(), s.end());
-        distinct.close();
-    }
     int32_t bucketCount = 0;
     const std::vector<int32_t> bucket = signatureBuckets(distinct, bucketCount);
     // Counting sort of the distinct signatures by bucket, stable, so each bucket's members stay
@@ -226,6 +216,25 @@ std::vector<int32_t> groupOpeners(const FlatSignatures& sig, bool ignoreSegments
             }
         }
     }
+    return classOpener;
+}
+
+// The greedy grouping over the flat signatures: opener[i] is the index of the signature that
+// opened i's group (i itself for an opener), -1 for an empty signature. The pass runs over the
+// distinct signatures (classOpeners).
+std::vector<int32_t> groupOpeners(const FlatSignatures& sig, bool ignoreSegments, bool sameDirectionOnly)
+{
+    const size_t n = sig.size();
+    std::vector<int32_t> firstLine;
+    std::vector<int32_t> opener = exactSignatureClasses(sig, firstLine);
+    // The distinct signatures, one after another.
+    FlatSignatures distinct;
+    for (int32_t line : firstLine) {
+        const auto s = sig[size_t(line)];
+        distinct.entries.insert(distinct.entries.end(), s.begin(), s.end());
+        distinct.close();
+    }
+    const std::vector<int32_t> classOpener = classOpeners(distinct, firstLine, ignoreSegments, sameDirectionOnly);
     // Each line takes the opener of its class; a signature of one entry (no length) is a group of
     // its own.
     for (size_t i = 0; i < n; ++i) {
@@ -314,17 +323,132 @@ std::vector<std::vector<int32_t>> groupBarLineSignatures(const std::vector<std::
 
 namespace {
 
-// The lines of the live bars in the bars' order (bar index, line index), the opener of each
-// line's group (as groupOpeners gives it) and the groups' openers in their final order: opening
-// order, then stably by the length of their first line, longest first.
+// The distinct signatures of the lines read so far, each line given the class of its exact
+// signature as it is read (class ids in first-seen order, as exactSignatureClasses gives them).
+// A signature is looked up by a 64-bit hash of its entries in an open-addressed table and told
+// apart from others of the same hash by its entries; only the distinct signatures are kept.
+class LineClassTable {
+public:
+    LineClassTable(size_t lines, uint64_t hashMask) : table_(firstTableSize(lines), Slot{0, -1}), hashMask_(hashMask)
+    {
+    }
+
+    // The class of signature s (hashed to h), a new one opened by the given line when none has it.
+    int32_t classOf(std::span<const int32_t> s, uint64_t h, int32_t line, float length)
+    {
+        h &= hashMask_;
+        size_t mask = table_.size() - 1;
+        for (size_t at = size_t(h >> 20) & mask;; at = (at + 1) & mask) {
+            Slot& slot = table_[at];
+            if (slot.id < 0) {
+                const int32_t id = int32_t(firstLine.size());
+                slot = Slot{h, id};
+                distinct.entries.insert(distinct.entries.end(), s.begin(), s.end());
+                distinct.close();
+                firstLine.push_back(line);
+                firstLength.push_back(length);
+                if (firstLine.size() * 2 > table_.size()) grow();
+                return id;
+            }
+            if (slot.hash == h && sameEntries(distinct[size_t(slot.id)], s)) return slot.id;
+        }
+    }
+
+    FlatSignatures distinct;
+    std::vector<int32_t> firstLine;   // the line that opened each class
+    std::vector<float> firstLength;   // and its length
+
+private:
+    struct Slot {
+        uint64_t hash;
+        int32_t id;
+    };
+    // Signatures are a handful of numbers: compared in place rather than through a library call.
+    static bool sameEntries(std::span<const int32_t> a, std::span<const int32_t> b)
+    {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    void grow()
+    {
+        std::vector<Slot> grown(table_.size() * 2, Slot{0, -1});
+        const size_t mask = grown.size() - 1;
+        for (const Slot& old : table_) {
+            if (old.id < 0) continue;
+            size_t at = size_t(old.hash >> 20) & mask;
+            while (grown[at].id >= 0) at = (at + 1) & mask;
+            grown[at] = old;
+        }
+        table_ = std::move(grown);
+    }
+
+    std::vector<Slot> table_;
+    uint64_t hashMask_;
+};
+
+// One step of the signature hash: entries mixed in as they are made.
+inline uint64_t mixSignatureEntry(uint64_t h, int32_t v)
+{
+    return (h ^ uint32_t(v)) * 0x100000001B3ull + (h >> 29);
+}
+
+// Reads one line into its signature (as appendSignature makes it, into out, which has room for
+// every entry) and its length (as SingleLine::measureLength gives it), in one walk over the
+// vertices: a line without arc edges is summed edge by edge as measureLength sums it, a line with
+// one is measured by measureLength itself. Returns the entry count; hash takes the entries' hash.
+size_t readLineSignature(int32_t diameterEntry, const SingleLine& line, int32_t* out, uint64_t& hash, float& length)
+{
+    const auto& v = line.vertices;
+    const size_t n = v.size();
+    size_t k = 0;
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    auto put = [&](int32_t entry) {
+        out[k++] = entry;
+        h = mixSignatureEntry(h, entry);
+    };
+    put(diameterEntry);
+    k = 2;  // the length entry follows the walk
+    float total = 0;
+    bool arcs = false;
+    if (n > 0) {
+        arcs = v[0].arcValue != 0;
+        if (line.closed) {
+            put(millimetreEntry(distance(v[n - 1], v[0])));
+            total += v[n - 1].position().distance(v[0].position());
+        }
+        for (size_t i = 1; i < n; ++i) {
+            arcs = arcs || v[i].arcValue != 0;
+            put(millimetreEntry(distance(v[i - 1], v[i])));
+            total += v[i - 1].position().distance(v[i].position());
+        }
+    }
+    if (arcs)
+        total = line.measureLength();
+    else if (n < 2)
+        total = 0;
+    length = total;
+    out[1] = millimetreEntry(total);
+    // The length entry is mixed in last: where an entry sits in the table is all the hash decides.
+    h = (mixSignatureEntry(h, out[1]) ^ k) * 0xC2B2AE3D27D4EB4Full;
+    hash = h ^ (h >> 31);
+    return k;
+}
+
+// Every line of the live bars in the bars' order (bar index, line index), the index of its group
+// in the final order (opening order, then stably by the length of the group's first line,
+// longest first) and each group's size.
 struct LiveBarLines {
     std::vector<BarLineIndexPair> pairs;
-    std::vector<int32_t> opener;
-    std::vector<int32_t> order;
+    std::vector<SingleLine*> addresses;  // with readAhead: where each line was read
+    std::vector<int32_t> groupOf;
+    std::vector<int32_t> groupSizes;
 };
 
 LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData>>& bars,
-                                     const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
+                                     const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                     uint64_t hashMask, bool readAhead)
 {
     bool ignoreSegments = false;
     if (!bars.empty() && options && bars.front()) {
@@ -336,41 +460,88 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
         }
     }
 
-    // Lines are measured where they are (under the bar's lock), never copied.
-    // At least one line a bar, each of a few vertices.
+    // Lines are measured where they are (under the bar's lock), never copied, and each is given
+    // the class of its exact signature as it is read: only the distinct signatures are kept.
     LiveBarLines out;
-    FlatSignatures signatures;
-    std::vector<float> lengths;
-    signatures.offsets.reserve(bars.size() + 1);
-    signatures.entries.reserve(bars.size() * 8);
+    std::vector<int32_t> classOf;
+    LineClassTable classes(bars.size(), hashMask);
     out.pairs.reserve(bars.size());
-    lengths.reserve(bars.size());
-    // The bars lie apart in memory: each bar's record is fetched a few bars ahead of its turn.
-    constexpr size_t kAhead = 16;
+    if (readAhead) out.addresses.reserve(bars.size());
+    classOf.reserve(bars.size());
+    // A signature has two entries and one a vertex; lines of more vertices than the buffer holds
+    // are signed in a list of their own.
+    constexpr size_t kBuffer = 128;
+    int32_t buffer[kBuffer];
+    std::vector<int32_t> longLine;
+    // The bars lie apart in memory: each bar's record is fetched a few bars ahead of its turn
+    // (its flags and radius, its line list and its lock); with readAhead (the bars are not
+    // changed while they are numbered), its first line a few bars later and that line's vertices
+    // later still, the addresses read outside the bars' locks as the numbering writes its numbers.
+    constexpr size_t kAhead = 24, kLineAhead = 12, kVertexAhead = 6;
     for (size_t b = 0; b < bars.size(); ++b) {
         if (b + kAhead < bars.size())
             if (const RebarData* ahead = bars[b + kAhead].get()) {
+                __builtin_prefetch(&ahead->removed);
+                __builtin_prefetch(&ahead->shape.lines);
                 __builtin_prefetch(&ahead->mutex);
-                __builtin_prefetch(&ahead->shape);
             }
+        if (readAhead) {
+            if (b + kLineAhead < bars.size())
+                if (const RebarData* ahead = bars[b + kLineAhead].get())
+                    if (const SingleLine* line = ahead->shape.lines.data()) {
+                        __builtin_prefetch(line);
+                        __builtin_prefetch(reinterpret_cast<const char*>(line) + 48);
+                    }
+            if (b + kVertexAhead < bars.size())
+                if (const RebarData* ahead = bars[b + kVertexAhead].get())
+                    if (!ahead->shape.lines.empty())
+                        if (const SingleLine::Vertex* v = ahead->shape.lines.front().vertices.data()) {
+                            __builtin_prefetch(v);
+                            __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
+                        }
+        }
         const auto& bar = bars[b];
         if (!bar || bar->removed) continue;
         std::lock_guard lock(bar->mutex);
         const auto& lines = bar->shape.lines;
+        const int32_t diameter = millimetreEntry(2.0 * double(bar->radius));
         for (size_t i = 0; i < lines.size(); ++i) {
-            const float length = lines[i].measureLength();
-            lengths.push_back(length);
-            appendSignature(signatures.entries, bar->radius, lines[i], length);
-            signatures.close();
+            const size_t most = lines[i].vertices.size() + 2;
+            int32_t* entries = buffer;
+            if (most > kBuffer) {
+                longLine.resize(most);
+                entries = longLine.data();
+            }
+            uint64_t hash = 0;
+            float length = 0;
+            const size_t count = readLineSignature(diameter, lines[i], entries, hash, length);
+            classOf.push_back(classes.classOf({entries, count}, hash, int32_t(out.pairs.size()), length));
             out.pairs.emplace_back(int32_t(b), int32_t(i));
+            if (readAhead) out.addresses.push_back(const_cast<SingleLine*>(&lines[i]));
         }
     }
 
-    out.opener = groupOpeners(signatures, ignoreSegments, sameDirectionOnly);
-    for (size_t i = 0; i < out.opener.size(); ++i)
-        if (out.opener[i] == int32_t(i)) out.order.push_back(int32_t(i));
-    std::stable_sort(out.order.begin(), out.order.end(),
-                     [&](int32_t a, int32_t b) { return lengths[size_t(a)] > lengths[size_t(b)]; });
+    // The greedy pass over the distinct signatures, then the groups' order: their openers (the
+    // classes whose first line opened a group, in line order) stably by length, longest first.
+    const std::vector<int32_t> classOpener =
+        classOpeners(classes.distinct, classes.firstLine, ignoreSegments, sameDirectionOnly);
+    std::vector<int32_t> order;
+    for (size_t c = 0; c < classOpener.size(); ++c)
+        if (classOpener[c] == classes.firstLine[c]) order.push_back(int32_t(c));
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return classes.firstLength[size_t(a)] > classes.firstLength[size_t(b)];
+    });
+    std::vector<int32_t> groupOfClass(classOpener.size(), -1);
+    for (size_t g = 0; g < order.size(); ++g) groupOfClass[size_t(order[g])] = int32_t(g);
+    for (size_t c = 0; c < classOpener.size(); ++c)
+        groupOfClass[c] = groupOfClass[size_t(classOf[size_t(classOpener[c])])];
+    out.groupSizes.assign(order.size(), 0);
+    out.groupOf.resize(classOf.size());
+    for (size_t i = 0; i < classOf.size(); ++i) {
+        const int32_t g = groupOfClass[size_t(classOf[i])];
+        out.groupOf[i] = g;
+        ++out.groupSizes[size_t(g)];
+    }
     return out;
 }
 
@@ -380,19 +551,11 @@ std::vector<std::vector<Pair>> groupLiveBarLines(const std::vector<std::shared_p
                                                  const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
                                                  MakePair makePair)
 {
-    const LiveBarLines lines = groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side);
-    const std::vector<int32_t>& opener = lines.opener;
-    std::vector<int32_t> groupSize(opener.size(), 0);
-    for (int32_t q : opener)
-        if (q >= 0) ++groupSize[size_t(q)];
-    std::vector<int32_t> slot(opener.size(), -1);
-    std::vector<std::vector<Pair>> out(lines.order.size());
-    for (size_t g = 0; g < lines.order.size(); ++g) {
-        slot[size_t(lines.order[g])] = int32_t(g);
-        out[g].reserve(size_t(groupSize[size_t(lines.order[g])]));
-    }
-    for (size_t i = 0; i < opener.size(); ++i)
-        if (opener[i] >= 0) out[size_t(slot[size_t(opener[i])])].push_back(makePair(lines.pairs[i]));
+    const LiveBarLines lines = groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side, ~uint64_t(0), false);
+    std::vector<std::vector<Pair>> out(lines.groupSizes.size());
+    for (size_t g = 0; g < out.size(); ++g) out[g].reserve(size_t(lines.groupSizes[g]));
+    for (size_t i = 0; i < lines.groupOf.size(); ++i)
+        out[size_t(lines.groupOf[i])].push_back(makePair(lines.pairs[i]));
     return out;
 }
 
@@ -408,22 +571,19 @@ BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr
 BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
                                        const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
 {
-    LiveBarLines lines = groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side);
+    return indexRebarLineGroups(bars, options, sameDirectionOnly, side, ~uint64_t(0));
+}
+
+BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                       uint64_t hashMask)
+{
+    LiveBarLines lines = groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side, hashMask, true);
     BarLineGroupIndex out;
-    // In place over the openers, lines ascending: an opener comes before every line of its group,
-    // so a line's opener already holds the group's index when the line is met. The openers are
-    // first marked with -(index + 2), apart from -1 (a line of no group).
-    std::vector<int32_t>& groupOf = lines.opener;
-    out.groupSizes.assign(lines.order.size(), 0);
-    for (size_t g = 0; g < lines.order.size(); ++g) groupOf[size_t(lines.order[g])] = -int32_t(g) - 2;
-    for (size_t i = 0; i < groupOf.size(); ++i) {
-        const int32_t v = groupOf[i];
-        if (v == -1) continue;
-        groupOf[i] = v < -1 ? -v - 2 : groupOf[size_t(v)];
-        ++out.groupSizes[size_t(groupOf[i])];
-    }
     out.lines = std::move(lines.pairs);
-    out.groupOf = std::move(groupOf);
+    out.lineAddresses = std::move(lines.addresses);
+    out.groupOf = std::move(lines.groupOf);
+    out.groupSizes = std::move(lines.groupSizes);
     return out;
 }
 
@@ -522,6 +682,9 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
     // and looked up at its first entry, later entries add the same keys again.
     std::vector<std::pair<int32_t, int32_t>> lineKeys;  // (key, line index) of each measured line
     std::unordered_map<const walkingReinforcement*, std::pair<size_t, size_t>> measured;
+    measured.reserve(trussBars.size());
+    lineKeys.reserve(trussBars.size());
+    std::vector<float> lengths;
     for (const auto& truss : trussBars) {
         if (!truss || truss->removed) continue;
         if (const auto it = measured.find(truss.get()); it != measured.end()) {
@@ -534,7 +697,7 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
         const std::shared_ptr<RebarData> top = truss->bars[0];
         if (!top) continue;
         // The chord lines are measured in place under the bar's lock, never copied.
-        std::vector<float> lengths;
+        lengths.clear();
         {
             std::lock_guard lock(top->mutex);
             lengths.reserve(top->shape.lines.size());

@@ -99,15 +99,24 @@ BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr
                                                const BarLineOptions* options, bool sameDirectionOnly, int32_t side);
 
 // The same groups as numbers: every line of the live bars in the bars' order (bar index, line
-// index), the index of its group in collectRebarLineIndexGroups' order (-1: in no group) and
-// each group's size.
+// index), the index of its group in collectRebarLineIndexGroups' order (-1: in no group), each
+// group's size and each line's address. The bars must not change while they are read (the lines
+// are fetched ahead of their turn outside the bars' locks) and the addresses hold until they do.
 struct BarLineGroupIndex {
     std::vector<BarLineIndexPair> lines;
     std::vector<int32_t> groupOf;
     std::vector<int32_t> groupSizes;
+    // Where each line was read, for a caller that writes into the lines before the bars change.
+    std::vector<SingleLine*> lineAddresses;
 };
 BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
                                        const BarLineOptions* options, bool sameDirectionOnly, int32_t side);
+// The same with the 64-bit hash that finds each line's exact signature among those met cut down
+// to hashMask: equal groups for every mask, since signatures of one hash are told apart by their
+// entries (tests force collisions with a mask of few or no bits).
+BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                       uint64_t hashMask);
 
 // Hash of a byte string as the truss summary uses it (MurmurHash3 x86 32-bit, seed 982448743).
 uint32_t trussLineByteHash(std::string_view bytes);

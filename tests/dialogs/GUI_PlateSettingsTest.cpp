@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,10 @@
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
+#include "ui/FieldValueDisplay.h"
 #include "ui/GUI_Base.h"
 #include "ui/Widget_FoldWin.h"
+#include "../ui/WidgetStateSnapshot.h"
 
 namespace zel {
 namespace {
@@ -611,6 +615,204 @@ TEST_F(PlateSettingsPanel, ChecksRadiosAndCombosWriteTheirFields)
     toggle(w("mTCWidth_0"), false);
     EXPECT_EQ(a->effectivePlateSetting()->tcModuleWidths, 1);
     EXPECT_TRUE(static_cast<CEGUI::ToggleButton*>(w("mTCWidth_0"))->isSelected());
+}
+
+// A fill over records that all hold the same values takes each common value from the first record;
+// the panel must then show exactly what a pass over every record shows (the full writes), also
+// for records that differ by less than the records' own comparison allows, by a sign of zero or in
+// a text.
+TEST_F(PlateSettingsPanel, RecordsOfEqualValuesShowWhatAPassOverEveryRecordShows)
+{
+    std::vector<std::shared_ptr<Plate>> regions;
+    for (int i = 0; i < 6; ++i)
+        regions.push_back(region(i % 3 == 2 ? 1 : 0, 1 + i % 2));
+    // Texts, states, choices and the colours the displays write, of the panel and its folds.
+    const auto shown = [&] {
+        widgetsnapshot::Snapshot all;
+        const std::function<void(const CEGUI::Window*, const std::string&)> add = [&](const CEGUI::Window* x,
+                                                                                     const std::string& path) {
+            const std::string at = path + "/" + x->getName().c_str();
+            all[at + "#text"] = x->getText().c_str();
+            all[at + "#state"] = std::string(x->isDisabled() ? "off" : "on") + (x->isVisible() ? " shown" : " hidden");
+            if (const auto* toggle = dynamic_cast<const CEGUI::ToggleButton*>(x))
+                all[at + "#chosen"] = toggle->isSelected() ? "1" : "0";
+            for (const char* name : {"NormalTextColour", "SelectedTextColour", "HoverTextColour", "NormalEditTextColour",
+                                     "SelectedEditTextColour"})
+                if (x->isPropertyPresent(name))
+                    all[at + "." + name] = x->getProperty(name).c_str();
+            for (size_t k = 0; k < x->getChildCount(); ++k)
+                add(x->getChildAtIdx(k), at);
+        };
+        add(panel->rootWindow(), "");
+        for (int i = 0; i < GUI_PlateSettings::kFoldCount; ++i)
+            add(panel->fold(i)->outer, "fold" + std::to_string(i));
+        return all;
+    };
+    std::vector<PlateFieldRef> fields;
+    for (const PlateSettingItem& row : plateSettingItems())
+        if (!std::holds_alternative<std::monostate>(row.field))
+            fields.push_back(row.field);
+    ASSERT_FALSE(fields.empty());
+    std::mt19937 random(516);
+    int uniformRounds = 0;
+    for (int round = 0; round < 60; ++round) {
+        // Most rounds start from records equal to the first; then at most one record differs.
+        if (round % 4 != 3)
+            for (size_t k = 1; k < regions.size(); ++k)
+                *regions[k]->effectivePlateSetting() = *regions[0]->effectivePlateSetting();
+        plateSetting& r = *regions[random() % regions.size()]->effectivePlateSetting();
+        const PlateFieldRef& field = fields[random() % fields.size()];
+        switch (random() % 6) {
+        case 0: break;  // all equal
+        case 1:
+        case 2:
+            if (const auto* f = std::get_if<float plateSettingValues::*>(&field)) {
+                // Within the display's tolerance, beyond it but within the records' comparison, or far.
+                const float steps[] = {0.00004f, 0.0003f, 0.01f};
+                r.**f += steps[random() % 3];
+            } else if (const auto* i = std::get_if<int32_t plateSettingValues::*>(&field)) {
+                r.**i += 1;
+            } else if (const auto* b = std::get_if<bool plateSettingValues::*>(&field)) {
+                r.**b = !(r.**b);
+            }
+            break;
+        case 3:
+            if (const auto* f = std::get_if<float plateSettingValues::*>(&field))
+                r.**f = r.**f == 0.0f ? -0.0f : r.**f;
+            break;
+        case 4: r.trussSpecName = random() % 2 ? "" : "A70"; break;
+        default: r.handRingTypeName = random() % 2 ? "" : "HR1"; break;
+        }
+        std::vector<std::shared_ptr<BaseObject>> picked;
+        for (const auto& g : regions)
+            if (random() % 3 != 0)
+                picked.push_back(g);
+        if (picked.empty())
+            picked.push_back(regions[random() % regions.size()]);
+        bool same = true;
+        for (const auto& g : picked)
+            same = same && static_cast<const plateSettingValues&>(*static_cast<Plate&>(*g).effectivePlateSetting()) ==
+                               static_cast<const plateSettingValues&>(*static_cast<Plate&>(*picked[0]).effectivePlateSetting());
+        uniformRounds += same && picked.size() > 1;
+        select(picked);
+        const widgetsnapshot::Snapshot refreshed = shown();
+        {
+            const FieldDisplayFullWrites full;
+            panel->refresh();
+        }
+        const widgetsnapshot::Snapshot written = shown();
+        ASSERT_TRUE(refreshed == written) << "round " << round << "\n" << widgetsnapshot::differences(refreshed, written);
+    }
+    EXPECT_GT(uniformRounds, 10);
+}
+
+// A refresh leaves a fold as it is when it holds what the refresh would put in; such a fold must
+// stand exactly as one emptied and filled again group by group (the full writes): the same groups
+// in the same order, places, widths, heights and shown states, with nothing left active that the
+// refill ends, over slab types, lifting choices, end styles, folded folds and focused boxes.
+TEST_F(PlateSettingsPanel, FoldsLeftAsTheyAreStandAsFoldsFilledAgain)
+{
+    std::vector<std::shared_ptr<Plate>> regions;
+    for (int i = 0; i < 6; ++i)
+        regions.push_back(region(i % 3, 1));
+    const auto dim = [](const CEGUI::UDim& d) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%a,%a", double(d.d_scale), double(d.d_offset));
+        return std::string(text);
+    };
+    const auto arrangement = [&] {
+        std::vector<std::string> out;
+        const std::function<void(const CEGUI::Window*, const std::string&)> walk = [&](const CEGUI::Window* x,
+                                                                                      const std::string& path) {
+            const std::string at = path + "/" + x->getName().c_str();
+            const CEGUI::USize max = x->getMaxSize();
+            out.push_back(at + (x->isActive() ? " active" : "") + " max " + dim(max.d_width) + " " +
+                          dim(max.d_height) + (x->isMouseInputPropagationEnabled() ? " passes" : ""));
+            for (size_t k = 0; k < x->getChildCount(); ++k)
+                walk(x->getChildAtIdx(k), at);
+        };
+        for (int i = 0; i < GUI_PlateSettings::kFoldCount; ++i) {
+            const Widget_FoldWin* fold = panel->fold(i);
+            out.push_back("fold " + std::to_string(i) + " " + dim(fold->outer->getHeight()) +
+                          (fold->outer->isVisible() ? " shown" : "") + " content " + dim(fold->content->getHeight()) +
+                          (fold->content->isVisible() ? " open" : ""));
+            for (size_t k = 0; k < fold->content->getChildCount(); ++k) {
+                const CEGUI::Window* group = fold->content->getChildAtIdx(k);
+                out.push_back(std::string(group->getName().c_str()) + " at " + dim(group->getYPosition()) + " width " +
+                              dim(group->getWidth()) + " height " + dim(group->getHeight()) +
+                              (group->isVisible() ? " shown" : ""));
+                walk(group, "");
+            }
+        }
+        return out;
+    };
+    const auto boxesOf = [](CEGUI::Window* root) {
+        std::vector<CEGUI::Window*> boxes;
+        const std::function<void(CEGUI::Window*)> walk = [&](CEGUI::Window* x) {
+            if (dynamic_cast<CEGUI::Editbox*>(x) && x->isEffectiveVisible())
+                boxes.push_back(x);
+            for (size_t k = 0; k < x->getChildCount(); ++k)
+                walk(x->getChildAtIdx(k));
+        };
+        walk(root);
+        return boxes;
+    };
+    std::mt19937 random(161);
+    std::vector<std::shared_ptr<BaseObject>> picked{regions[0]};
+    int focused = 0, endStyle = 0;
+    for (int round = 0; round < 80; ++round) {
+        switch (random() % 6) {
+        case 0:
+            picked.clear();
+            for (const auto& g : regions)
+                if (random() % 3 == 0)
+                    picked.push_back(g);
+            if (picked.empty() || random() % 2)
+                picked = {regions[random() % regions.size()]};
+            break;
+        case 1:
+            for (const auto& g : regions)
+                g->effectivePlateSetting()->createHandRings = random() % 2;
+            break;
+        case 2: {
+            // In turn: no end group, the flight group, the hoop group (one group for the other).
+            const int32_t codes[] = {1, 8, 9};
+            const int32_t code = codes[endStyle++ % 3];
+            for (const auto& g : regions)
+                g->effectivePlateSetting()->defaultEndType = code;
+            break;
+        }
+        case 3: {
+            std::vector<CEGUI::Window*> boxes;
+            for (int i = 0; i < GUI_PlateSettings::kFoldCount; ++i)
+                for (CEGUI::Window* box : boxesOf(panel->fold(i)->content))
+                    boxes.push_back(box);
+            if (!boxes.empty()) {
+                CEGUI::Window* box = boxes[random() % boxes.size()];
+                box->activate();
+                focused += box->isActive();
+            }
+            break;
+        }
+        case 4: {
+            Widget_FoldWin* fold = panel->fold(int(random() % GUI_PlateSettings::kFoldCount));
+            if (fold->content->isVisible())
+                fold->fold();
+            else
+                fold->unfold();
+            break;
+        }
+        default: break;
+        }
+        select(picked);
+        const std::vector<std::string> refreshed = arrangement();
+        {
+            const FieldDisplayFullWrites full;
+            panel->refresh();
+        }
+        ASSERT_EQ(refreshed, arrangement()) << "round " << round;
+    }
+    EXPECT_GT(focused, 3);
 }
 
 TEST_F(PlateSettingsPanel, MouldNameOfTheSelectedPanels)

@@ -488,3 +488,92 @@ TEST(BarLineRecords, ListsOfEverySizeGroupAsThePlainPass)
         }
     }
 }
+
+namespace {
+
+// The numbering's groups as they were found before the lines were signed as they are read: each
+// live line measured in place and signed into a list of its own, the lists grouped by the plain
+// pass, groups stably by the length of their first line, longest first.
+BarLineGroupIndex groupIndexOfSignedLists(const std::vector<std::shared_ptr<RebarData>>& bars, bool sameDir)
+{
+    std::vector<std::vector<int32_t>> sig;
+    std::vector<float> lengths;
+    BarLineGroupIndex out;
+    for (size_t b = 0; b < bars.size(); ++b) {
+        if (!bars[b] || bars[b]->removed) continue;
+        for (size_t i = 0; i < bars[b]->shape.lines.size(); ++i) {
+            const SingleLine& line = bars[b]->shape.lines[i];
+            lengths.push_back(line.measureLength());
+            sig.push_back(barLineSignature(bars[b]->radius, line));
+            out.lines.emplace_back(int32_t(b), int32_t(i));
+        }
+    }
+    auto groups = groupBarLineSignaturesQuadratic(sig, false, sameDir);
+    std::stable_sort(groups.begin(), groups.end(),
+                     [&](const auto& a, const auto& b) { return lengths[size_t(a.front())] > lengths[size_t(b.front())]; });
+    out.groupOf.assign(sig.size(), -1);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        out.groupSizes.push_back(int32_t(groups[g].size()));
+        for (int32_t r : groups[g]) out.groupOf[size_t(r)] = int32_t(g);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Lists of bars with many distinct shapes (closed and open lines, arcs with caches valid or
+// stale, lines of one or no vertex, lines longer than the signing buffer, copies read from the
+// other end, segments a millimetre off, removed and missing bars): the lines signed as they are
+// read and looked up by hash give the groups of the signed lists, also when the hash is cut down
+// so that many or all signatures share one.
+TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
+{
+    std::mt19937 rng(517);
+    auto pick = [&](std::initializer_list<float> values) { return *(values.begin() + rng() % values.size()); };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::shared_ptr<RebarData>> bars;
+        const int count = 1 + int(rng() % 400);
+        for (int i = 0; i < count; ++i) {
+            if (rng() % 50 == 0) {
+                bars.push_back(nullptr);
+                continue;
+            }
+            auto bar = std::make_shared<RebarData>(nullptr);
+            bar->radius = pick({0.004f, 0.005f, 0.006f});
+            if (rng() % 4 == 0 && !bars.empty() && bars.back()) {
+                bar->shape.lines = bars.back()->shape.lines;
+                if (rng() % 2 == 0) bar->shape.lines.front().reverse();
+            } else {
+                const int lines = 1 + int(rng() % 3);
+                for (int l = 0; l < lines; ++l) {
+                    SingleLine line;
+                    Vector3 p(0, 0, 0.1f * float(i));
+                    const int kind = int(rng() % 20);
+                    const int points = kind == 0 ? int(rng() % 2) : kind == 1 ? 130 + int(rng() % 20) : 2 + int(rng() % 5);
+                    for (int k = 0; k < points; ++k) {
+                        (k % 2 == 0 ? p.x : p.y) += pick({0.2f, 0.3f, 0.301f, 0.302f, 0.5f});
+                        line.addPoint(p, rng() % 6 == 0 ? pick({-0.05f, 0.05f}) : 0.0f);
+                    }
+                    line.closed = rng() % 4 == 0;
+                    if (rng() % 2 == 0) line.buildArcCaches();
+                    bar->shape.lines.push_back(line);
+                }
+            }
+            bar->removed = rng() % 12 == 0;
+            bars.push_back(bar);
+        }
+        for (bool sameDir : {false, true}) {
+            const BarLineGroupIndex expected = groupIndexOfSignedLists(bars, sameDir);
+            for (uint64_t mask : {~uint64_t(0), uint64_t(0x3) << 40, uint64_t(0)}) {
+                const BarLineGroupIndex got = indexRebarLineGroups(bars, nullptr, sameDir, 0, mask);
+                EXPECT_EQ(got.lines, expected.lines) << round << " mask " << mask;
+                EXPECT_EQ(got.groupOf, expected.groupOf) << round << " mask " << mask;
+                EXPECT_EQ(got.groupSizes, expected.groupSizes) << round << " mask " << mask;
+            }
+            BarLineGroups groups = collectRebarLineRecords(bars, nullptr, sameDir, 0);
+            ASSERT_EQ(groups.size(), expected.groupSizes.size()) << round;
+            for (size_t g = 0; g < groups.size(); ++g)
+                EXPECT_EQ(int32_t(groups[g].size()), expected.groupSizes[g]) << round;
+        }
+    }
+}

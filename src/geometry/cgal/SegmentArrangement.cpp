@@ -27,13 +27,35 @@ using NaiveLocation = CGAL::Arr_naive_point_location<Arrangement>;
 
 bool finitePoint(const PointD& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-RingD ringOfCcb(Arrangement::Ccb_halfedge_const_circulator first)
+// A coordinate of a kernel point as CGAL::to_double gives it for p.x() or p.y(), read from the
+// point's own interval: the same three steps (an interval that is one double, one narrower than
+// the relative precision of to_double, else the exact value first and its refined interval),
+// without making a lazy number node per coordinate. Axis 0 is x, 1 is y.
+double coordinateToDouble(const ArrPoint& p, int axis)
+{
+    const auto& approx = p.approx();
+    const CGAL::Interval_nt<false>& interval = axis == 0 ? approx.x() : approx.y();
+    double value;
+    if (CGAL::fit_in_double(interval, value))
+        return value;
+    if (CGAL::has_smaller_relative_precision(interval, ArrKernel::FT::get_relative_precision_of_to_double()))
+        return CGAL::to_double(interval);
+    p.exact();
+    const auto& refined = p.approx();
+    return CGAL::to_double(axis == 0 ? refined.x() : refined.y());
+}
+
+// literal: each coordinate read through the kernel's lazy number (p.x(), p.y()), as first written.
+RingD ringOfCcb(Arrangement::Ccb_halfedge_const_circulator first, bool literal)
 {
     RingD ring;
     Arrangement::Ccb_halfedge_const_circulator c = first;
     do {
         const ArrPoint& p = c->target()->point();
-        ring.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y())});
+        if (literal)
+            ring.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y())});
+        else
+            ring.push_back({coordinateToDouble(p, 0), coordinateToDouble(p, 1)});
     } while (++c != first);
     return ring;
 }
@@ -145,15 +167,20 @@ void SegmentArrangement::prepareLocation()
 
 const std::vector<RingD>& SegmentArrangement::faceLoopsAt(const PointD& p)
 {
-    return locateFace(p, false);
+    return locateFace(p, false, false);
+}
+
+const std::vector<RingD>& SegmentArrangement::faceLoopsAtLiteral(const PointD& p)
+{
+    return locateFace(p, false, true);
 }
 
 const std::vector<RingD>& SegmentArrangement::faceBoundaryAt(const PointD& p)
 {
-    return locateFace(p, true);
+    return locateFace(p, true, false);
 }
 
-const std::vector<RingD>& SegmentArrangement::locateFace(const PointD& p, bool withUnbounded)
+const std::vector<RingD>& SegmentArrangement::locateFace(const PointD& p, bool withUnbounded, bool literal)
 {
     loops_.clear();
     lastUnbounded_ = false;
@@ -169,9 +196,9 @@ const std::vector<RingD>& SegmentArrangement::locateFace(const PointD& p, bool w
             return loops_;
         lastUnbounded_ = (*face)->is_unbounded();
         if (!lastUnbounded_)
-            loops_.push_back(ringOfCcb((*face)->outer_ccb()));
+            loops_.push_back(ringOfCcb((*face)->outer_ccb(), literal));
         for (auto hole = (*face)->inner_ccbs_begin(); hole != (*face)->inner_ccbs_end(); ++hole)
-            loops_.push_back(ringOfCcb(*hole));
+            loops_.push_back(ringOfCcb(*hole, literal));
     } catch (const std::exception&) {
         failed_ = true;
         loops_.clear();

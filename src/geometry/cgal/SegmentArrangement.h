@@ -34,6 +34,9 @@ public:
     // no finite number, and after the kernel failed.
     const std::vector<RingD>& faceLoopsAt(const PointD& p);
     const std::vector<RingD>& loops() const { return loops_; }
+    // As faceLoopsAt, each coordinate read through the kernel's lazy numbers as first written:
+    // the reference the coordinate reading of faceLoopsAt is checked against.
+    const std::vector<RingD>& faceLoopsAtLiteral(const PointD& p);
     // Builds the arrangement of the segments inserted so far and attaches its point location,
     // work the next faceLoopsAt would otherwise do first: an arrangement can so be made on one
     // thread and handed to another that only locates points in it.
@@ -59,7 +62,7 @@ public:
 private:
     struct Impl;
     void build();
-    const std::vector<RingD>& locateFace(const PointD& p, bool withUnbounded);
+    const std::vector<RingD>& locateFace(const PointD& p, bool withUnbounded, bool literal);
 
     std::unique_ptr<Impl> impl_;
     std::vector<RingD> loops_;

@@ -1,5 +1,6 @@
 // Whole slab sheets of seeded panels drawn with the text placement's window sums and with its row
-// sums throughout: the saved drawings are the same text, generated block names aside.
+// sums throughout, and with the bars' tube stage as it runs and in its former form: the saved
+// drawings are the same text, generated block names aside.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "dxf/dx_data.h"
 #include "dxf/dx_ifaceBlock.h"
 #include "layout/BoundProcessor.h"
+#include "layout/HiddenLineMesh.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
 #include "layout/LayoutSet_SubPlate.h"
@@ -57,16 +59,18 @@ std::shared_ptr<subPlate> seededPanel(std::mt19937& random)
 // The saved text of the panels' sheets, each block name the document generated replaced by its
 // place in the block list.
 std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, bool rowSumsOnly,
-                       const testsupport::TempDir& dir)
+                       const testsupport::TempDir& dir, bool formerTubeStage = false)
 {
     BoundProcessor::rowSumsOnlyOnThisThread = rowSumsOnly;
+    HiddenLineMesh::formerTubeStageOnThisThread = formerTubeStage;
     auto layout = std::make_shared<LayoutSet_SubPlate>("p", LayoutRect(0, 0.42f, 0.594f, 0), 25.0f);
     layout->frameName = "default_A2";
     auto contents = std::make_shared<LayoutSet_Contents>();
     contents->templateBlock = "ContentsTemplate";
     LayoutExportCopy copy;
     copy.switches = SheetSwitchSet::current();
-    const std::string path = (dir.path() / (rowSumsOnly ? "rows.dxf" : "window.dxf")).string();
+    const std::string path =
+        (dir.path() / (formerTubeStage ? "former.dxf" : rowSumsOnly ? "rows.dxf" : "window.dxf")).string();
     auto doc = std::make_shared<DXF_IO>();
     doc->exportOptions = std::make_shared<ExportDxfParm>();
     EXPECT_TRUE(doc->newDocument(path, false));
@@ -75,6 +79,7 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, boo
         panels[i]->drawDetailSheet(nullptr, doc, VORN::Vector3(20.0f * float(i), 0, 0), layout, contents, int(i), {},
                                    "", 0, false, 1, 1, &copy);
     BoundProcessor::rowSumsOnlyOnThisThread = false;
+    HiddenLineMesh::formerTubeStageOnThisThread = false;
     std::map<std::string, std::string> names;
     for (const dx_ifaceBlock* block : doc->data->blocks)
         names.emplace(block->name, "block " + std::to_string(names.size()));
@@ -108,6 +113,27 @@ TEST(SlabSheetPlacementForms, WindowSumsDrawTheSheetsOfTheRowSums)
         EXPECT_GT(rows.size(), 100000u) << seed;
         EXPECT_TRUE(rows == window) << seed;
     }
+}
+
+// The worked panel of every slab kind and seeded panels: the tube stage gathers a tube's records
+// once and moves them into the view in one walk; the sheets must not change by a byte.
+TEST(SlabSheetPlacementForms, TubeStageDrawsTheSheetsOfItsFormerForm)
+{
+    LayoutManager layouts;
+    testsupport::TempDir dir;
+    std::mt19937 random(17);
+    std::vector<std::shared_ptr<subPlate>> panels;
+    std::vector<std::shared_ptr<FloorLayer>> floors;
+    for (int32_t kind : {0, 1, 2})
+        panels.push_back(slabtest::meshedWorkedPanel(kind));
+    for (int i = 0; i < 3; ++i)
+        panels.push_back(seededPanel(random));
+    for (size_t i = 0; i < panels.size(); ++i)
+        floors.push_back(slabtest::onFloor(panels[i], "YB" + std::to_string(i + 1)));
+    const std::string former = sheetsText(panels, false, dir, true);
+    const std::string now = sheetsText(panels, false, dir);
+    EXPECT_GT(former.size(), 200000u);
+    EXPECT_TRUE(now == former);
 }
 
 }  // namespace

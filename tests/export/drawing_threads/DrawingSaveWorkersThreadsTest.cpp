@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/dx_data.h"
+#include "dxf/dx_ifaceBlock.h"
+#include "dxfrw/DRW_Entities.h"
 
 namespace zel {
 namespace {
@@ -133,6 +136,273 @@ TEST(DrawingSaveWorkers, BlocksFormattedApartGiveTheSerialBytes)
         EXPECT_TRUE(reference == fileBytes(apart)) << "the save on " << c.workers << " threads wrote other bytes";
         EXPECT_TRUE(reference == fileBytes(inOrder))
             << "the save on " << c.workers << " threads, appending in order, wrote other bytes";
+    }
+}
+
+// Blocks holding several dimensions of each kind (some with a scale override, one naming an
+// existing block as its geometry, blocks named like the geometry blocks the writer draws), between
+// plain blocks and, with inTurnShare, blocks written in turn (a ray goes to the writer's own
+// thread, and the drawing is numbered in turn).
+void drawDimensionDocument(DXF_IO& document, uint32_t seed, int blocks, double inTurnShare)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> c(-5000, 5000);
+    std::uniform_int_distribution<int> dimensions(0, 4), kind(0, 5), lines(0, 12);
+    std::bernoulli_distribution inTurn(inTurnShare), override(0.3), named(0.05);
+    for (int b = 0; b < blocks; ++b) {
+        // Now and then a block takes the name a dimension's geometry block would get.
+        const std::string name = b % 17 == 5 ? "*D" + std::to_string(b / 3 + 1) : "S" + std::to_string(seed) + "_" + std::to_string(b);
+        DXF_IO::BlockScope block = document.beginBlock(name, Vector3(c(rng), c(rng), 0), "PC-板", b % 5 == 0);
+        for (int i = lines(rng); i > 0; --i) {
+            const Vector3 p(c(rng), c(rng), 0);
+            document.addLine(p, p + Vector3(c(rng), c(rng), 0), "PC-板", "BYLAYER", 256);
+        }
+        for (int d = dimensions(rng); d > 0; --d) {
+            const Vector3 p(c(rng), c(rng), 0), q(c(rng), c(rng), 0);
+            DRW_Dimension* dim = nullptr;
+            const int k = kind(rng);
+            if (k < 3) {
+                dim = document.addLinearDimension(Vector3(p.x, p.y + 300, 0), Vector3(p.x + 50, p.y + 320, 0), p, q,
+                                                  "PC-dim", unsigned(k), k == 1 ? 30.0 : 0.0);
+            } else {
+                dx_ifaceBlock* open = document.data->blocks.back();
+                DRW_Dimension* made;
+                if (k == 3) {
+                    auto* r = new DRW_DimRadial;
+                    r->setCenterPoint(DRW_Coord(p.x, p.y, 0));
+                    r->setDiameterPoint(DRW_Coord(p.x + 400, p.y + 300, 0));
+                    made = r;
+                } else if (k == 4) {
+                    auto* a = new DRW_DimAngular;
+                    a->def1 = DRW_Coord(p.x, p.y, 0);
+                    a->def2 = DRW_Coord(p.x + 500, p.y, 0);
+                    a->circlePoint = DRW_Coord(p.x, p.y, 0);
+                    a->arcPoint = DRW_Coord(p.x + 300, p.y + 300, 0);
+                    a->defPoint = DRW_Coord(p.x, p.y + 500, 0);
+                    made = a;
+                } else {
+                    auto* dd = new DRW_DimDiametric;
+                    dd->defPoint = DRW_Coord(p.x, p.y, 0);
+                    dd->circlePoint = DRW_Coord(p.x + 600, p.y, 0);
+                    made = dd;
+                }
+                made->layer = "PC-dim";
+                made->style = "JZ_25";
+                made->textPoint = DRW_Coord(q.x, q.y, 0);
+                open->entities.push_back(made);
+                dim = made;
+            }
+            if (dim && override(rng))
+                DXF_IO::setDimScaleOverride(dim, 2.0 + double(d));
+            // A dimension that names a block of the drawing is drawn by that block.
+            if (dim && b > 0 && named(rng))
+                dim->name = "S" + std::to_string(seed) + "_0";
+        }
+        if (inTurn(rng)) {
+            auto* ray = new DRW_Ray;
+            ray->basePoint = DRW_Coord(c(rng), c(rng), 0);
+            ray->secPoint = DRW_Coord(1, 0, 0);
+            ray->layer = "PC-板";
+            document.data->blocks.back()->entities.push_back(ray);
+        }
+    }
+    // Model-space dimensions take geometry blocks after those of the blocks.
+    for (int d = 0; d < 3; ++d)
+        document.addLinearDimension(Vector3(0, 900, 0), Vector3(100, 950, 0), Vector3(float(d) * 100, 0, 0),
+                                    Vector3(800, 0, 0), "PC-dim", 0, 0.0);
+}
+
+TEST(DrawingSaveWorkers, BlocksWithDimensionsFormattedApartGiveTheSerialBytes)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int blocks;
+        int workers;
+        double inTurnShare;
+    };
+    const Case cases[] = {{21, 120, 8, 0.1}, {22, 40, 3, 0.0}, {23, 300, 8, 0.0}, {24, 9, 2, 0.1}, {25, 64, 5, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        const fs::path serial = dir.path() / ("serial" + std::to_string(c.seed) + ".dxf");
+        DXF_IO document;
+        document.exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(document.newDocument(serial.string(), false));
+        drawDimensionDocument(document, c.seed, c.blocks, c.inTurnShare);
+        document.saveWorkers = 1;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        const std::string reference = fileBytes(serial);
+        ASSERT_NE(reference.find("AcDbDimension"), std::string::npos);
+
+        // On the threads: dimension blocks formatted apart or written in turn (the former way),
+        // copied into the mapping or appended in order.
+        struct Form {
+            const char* what;
+            bool dimensionsApart;
+            bool mapped;
+        };
+        const Form forms[] = {{"dimension blocks apart, mapped", true, true},
+                              {"dimension blocks apart, in order", true, false},
+                              {"dimension blocks in turn, mapped", false, true}};
+        for (const Form& f : forms) {
+            const fs::path path = dir.path() / (std::string("threads") + std::to_string(c.seed) + ".dxf");
+            document.fileName = path.string();
+            document.saveWorkers = c.workers;
+            document.saveDimensionsApart = f.dimensionsApart;
+            document.saveMapped = f.mapped;
+            ASSERT_TRUE(document.save()) << f.what << ": " << document.lastError();
+            EXPECT_TRUE(reference == fileBytes(path)) << f.what << " on " << c.workers << " threads wrote other bytes";
+        }
+        document.saveDimensionsApart = true;
+        document.saveMapped = true;
+        document.fileName = (dir.path() / "again.dxf").string();
+        document.saveWorkers = 1;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        EXPECT_EQ(reference, fileBytes(dir.path() / "again.dxf")) << "a second serial save differs";
+    }
+}
+
+// A model space of many entities for the measure of the drawing's extents: lines, arcs, circles,
+// ellipses, texts, polylines, turned and scaled inserts (rows and columns too) of blocks that
+// insert others, a block that inserts itself, hidden entities and circles off the drawing plane
+// (both passed over), mirrored entities (normalised first).
+void drawMeasuredDocument(DXF_IO& document, uint32_t seed, int entities)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> c(-20000, 20000), angle(0.0f, 6.2f), scale(0.2f, 3.0f);
+    std::uniform_int_distribution<int> kind(0, 11);
+    const int blocks = 140;  // enough for the blocks to be normalised on several threads
+    for (int b = 0; b < blocks; ++b) {
+        const std::string name = "M" + std::to_string(b);
+        DXF_IO::BlockScope block = document.beginBlock(name, Vector3(c(rng), c(rng), 0), "PC-板", false);
+        for (int i = 0; i < 10; ++i) {
+            const Vector3 p(c(rng), c(rng), 0);
+            document.addLine(p, p + Vector3(c(rng) * 0.1f, c(rng) * 0.1f, 0), "PC-板", "BYLAYER", 256);
+        }
+        if (DRW_Arc* mirrored = document.addArc(Vector3(c(rng), c(rng), 0), 900.0f, 0.4f, 2.0f, "PC-板", "BYLAYER", 1))
+            mirrored->setExtPoint(DRW_Coord(0, 0, -1));
+        if (b % 8 != 0)
+            document.addInsert(Vector3(c(rng), c(rng), 0), "PC-板", "M" + std::to_string(b - 1), scale(rng),
+                               angle(rng), Vector3(0, 0, 1));
+    }
+    {
+        // Inserts itself: walked as deep as the measure goes.
+        DXF_IO::BlockScope block = document.beginBlock("MSELF", Vector3(), "PC-板", false);
+        document.addLine(Vector3(0, 0, 0), Vector3(100, 0, 0), "PC-板", "BYLAYER", 256);
+        if (DRW_Insert* self = document.addInsert(Vector3(50, 50, 0), "PC-板", "M0", 1.0f, 0.0f, Vector3(0, 0, 1)))
+            self->name = "MSELF";
+    }
+    std::vector<DRW_Entity*>& model = document.data->modelSpace->entities;
+    for (int i = 0; i < entities; ++i) {
+        const Vector3 p(c(rng), c(rng), 0);
+        DRW_Entity* made = nullptr;
+        switch (kind(rng)) {
+        case 0:
+        case 1: made = document.addLine(p, p + Vector3(c(rng), c(rng), 0), "PC-板", "BYLAYER", 256); break;
+        case 2: made = document.addArc(p, 50.0f + scale(rng) * 400, angle(rng), angle(rng), "PC-板", "BYLAYER", 256); break;
+        case 3: made = document.addCircle(p, 20.0f + scale(rng) * 300, "PC-板", "BYLAYER", 256); break;
+        case 4: made = document.addText("T" + std::to_string(i), p, 250, "PC-text", 256, 0.8f); break;
+        case 5:
+            made = document.addPolyline({p, p + Vector3(300, 0, 0), p + Vector3(300, 200, 0)}, "PC-板", 0, "BYLAYER", 7);
+            break;
+        case 6: {
+            auto* e = new DRW_Ellipse;
+            e->basePoint = DRW_Coord(p.x, p.y, 0);
+            e->secPoint = DRW_Coord(400 * scale(rng), 100, 0);
+            e->ratio = 0.5;
+            e->staparam = angle(rng);
+            e->endparam = angle(rng);
+            e->layer = "PC-板";
+            model.push_back(e);
+            made = e;
+            break;
+        }
+        case 7:
+        case 8: {
+            const std::string name = i % 37 == 0 ? "MSELF" : "M" + std::to_string(std::uniform_int_distribution<int>(0, blocks - 1)(rng));
+            DRW_Insert* ins = document.addInsert(p, "PC-板", name, scale(rng), angle(rng), Vector3(0, 0, 1));
+            if (ins && i % 5 == 0) {
+                ins->colcount = 3;
+                ins->rowcount = 2;
+                ins->colspace = 1500;
+                ins->rowspace = 900;
+            }
+            made = ins;
+            break;
+        }
+        case 9:
+            // Off the drawing plane.
+            if (DRW_Circle* off = document.addCircle(p, 300.0f, "PC-板", "BYLAYER", 256)) {
+                off->setExtPoint(DRW_Coord(0.6, 0, 0.8));
+                made = off;
+            }
+            break;
+        case 10:
+            if (DRW_Line* mirrored = document.addLine(p, p + Vector3(c(rng), 0, 0), "PC-板", "BYLAYER", 256)) {
+                mirrored->setExtPoint(DRW_Coord(0, 0, -1));
+                made = mirrored;
+            }
+            break;
+        default: made = document.addLine(p * 3.0f, p * 3.5f, "PC-板", "BYLAYER", 256); break;
+        }
+        // Now and then hidden: passed over, however far out.
+        if (made && i % 29 == 0) {
+            made->visible = false;
+            if (made->eType == DRW::LINE)
+                static_cast<DRW_Line*>(made)->secPoint = DRW_Coord(9e9, -9e9, 0);
+        }
+    }
+}
+
+TEST(DrawingSaveWorkers, TheExtentsMeasuredOnThreadsAreTheSerialOnes)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int entities;
+        int workers;
+    };
+    const Case cases[] = {{31, 400, 8}, {32, 3000, 8}, {33, 100, 3}, {34, 20, 8}, {35, 1200, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        // Two documents of the same drawing: the save normalises what it measures.
+        DXF_IO serial, threads;
+        const fs::path serialPath = dir.path() / "serial.dxf", threadsPath = dir.path() / "threads.dxf";
+        for (DXF_IO* d : {&serial, &threads}) {
+            d->exportOptions = std::make_shared<ExportDxfParm>();
+            ASSERT_TRUE(d->newDocument((d == &serial ? serialPath : threadsPath).string(), false));
+            drawMeasuredDocument(*d, c.seed, c.entities);
+        }
+        serial.saveWorkers = 1;
+        threads.saveWorkers = c.workers;
+        ASSERT_TRUE(serial.save()) << serial.lastError();
+        ASSERT_TRUE(threads.save()) << threads.lastError();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(serial.extentsMin[i], threads.extentsMin[i]) << "axis " << i;
+            EXPECT_EQ(serial.extentsMax[i], threads.extentsMax[i]) << "axis " << i;
+        }
+        EXPECT_EQ(serial.pointCount, threads.pointCount);
+        EXPECT_EQ(serial.insertDepthExceeded, threads.insertDepthExceeded);
+        // The skipped entities by their place in the model space or their block.
+        const auto places = [](DXF_IO& d) {
+            std::vector<std::string> out;
+            for (const DRW_Entity* e : d.skippedEntities) {
+                const auto& model = d.data->modelSpace->entities;
+                const auto at = std::find(model.begin(), model.end(), e);
+                std::string place = at != model.end() ? "model " + std::to_string(at - model.begin()) : "";
+                for (const dx_ifaceBlock* b : d.data->blocks)
+                    for (size_t n = 0; n < b->entities.size() && place.empty(); ++n)
+                        if (b->entities[n] == e)
+                            place = b->name + " " + std::to_string(n);
+                out.push_back(place);
+            }
+            return out;
+        };
+        const std::vector<std::string> skipped = places(serial);
+        EXPECT_FALSE(skipped.empty());
+        EXPECT_EQ(skipped, places(threads));
+        EXPECT_TRUE(fileBytes(serialPath) == fileBytes(threadsPath))
+            << "the save on " << c.workers << " threads wrote other bytes";
     }
 }
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 using zel::cgal::PointD;
 using zel::cgal::RingD;
@@ -138,4 +141,61 @@ TEST(SegmentArrangement, UnboundedFaceBoundary)
     ASSERT_EQ(inside.size(), 2u);
     EXPECT_DOUBLE_EQ(ringArea(inside[0]), 12.0);
     EXPECT_TRUE(a.faceBoundaryAt({0, 0.5}).empty());  // on an edge
+}
+
+// The loops read from each point's own interval give the very doubles the kernel's lazy numbers
+// give, over seeded crossings (their coordinates no double, their intervals a rounding wide) and
+// a small bow tie crossing a hair from x = 0. Each arrangement is read one way only, so that
+// neither reading finds points the other has made exact.
+TEST(SegmentArrangement, LoopCoordinatesMatchTheLazyNumbers)
+{
+    std::mt19937 rng(5171);
+    std::uniform_real_distribution<double> unit(-1, 1), side(0.05, 1), hair(-1e-12, 1e-12);
+    size_t nearZero = 0;
+    for (int round = 0; round < 12; ++round) {
+        SegmentArrangement fast, literal;
+        auto insert = [&](const PointD& p, const PointD& q) {
+            fast.insertSegment(p, q);
+            literal.insertSegment(p, q);
+        };
+        insert({-1.5, -1.5}, {1.5, -1.5});
+        insert({1.5, -1.5}, {1.5, 1.5});
+        insert({1.5, 1.5}, {-1.5, 1.5});
+        insert({-1.5, 1.5}, {-1.5, -1.5});
+        // Random segments on either side of x = 0, none reaching it.
+        for (int i = 0; i < 24; ++i) {
+            const double sign = i % 2 ? 1 : -1;
+            insert({sign * side(rng), unit(rng)}, {sign * side(rng), unit(rng)});
+        }
+        // One pair crossing within 1e-12 of x = 0, closed into a small bow tie.
+        const double y = 0.5 * unit(rng), d = 0.01;
+        const PointD a{-d, y - d}, b{d + hair(rng), y + d + hair(rng)}, c{-d, y + d + hair(rng)}, e{d, y - d};
+        insert(a, b);
+        insert(c, e);
+        insert(a, c);
+        insert(e, b);
+        std::vector<PointD> probes{{-d / 2, y}, {d / 2, y}};
+        std::uniform_real_distribution<double> probe(-1.4, 1.4);
+        for (int k = 0; k < 300; ++k)
+            probes.push_back({probe(rng), probe(rng)});
+        size_t compared = 0;
+        for (size_t k = 0; k < probes.size(); ++k) {
+            const std::vector<RingD> got = fast.faceLoopsAt(probes[k]);
+            const std::vector<RingD>& want = literal.faceLoopsAtLiteral(probes[k]);
+            ASSERT_EQ(got.size(), want.size()) << "round " << round << " probe " << k;
+            for (size_t l = 0; l < got.size(); ++l) {
+                ASSERT_EQ(got[l].size(), want[l].size());
+                for (size_t v = 0; v < got[l].size(); ++v) {
+                    ASSERT_EQ(std::memcmp(&got[l][v], &want[l][v], sizeof(PointD)), 0)
+                        << "round " << round << " probe " << k << ": (" << got[l][v].x << ", " << got[l][v].y
+                        << ") against (" << want[l][v].x << ", " << want[l][v].y << ")";
+                    ++compared;
+                    if (got[l][v].x != 0 && std::fabs(got[l][v].x) < 1e-9)
+                        ++nearZero;
+                }
+            }
+        }
+        EXPECT_GT(compared, 500u);
+    }
+    EXPECT_GT(nearZero, 0u) << "no crossing near x = 0 was read";
 }
