@@ -11,8 +11,10 @@ namespace os {
 
 // From construction to stop(): when the display has no window manager, a watcher thread gives
 // the first zenity window mapped since construction the input focus (and raises it); zenity
-// windows that were there before are left alone. Does nothing with a window manager or without
-// a display.
+// windows that were there before are left alone. At stop() the window that had the focus at
+// construction (the program's window the dialog was opened from) takes it back, unless another
+// window has taken it meanwhile: where the dialog leaves it, nobody hands it on. Does nothing
+// with a window manager or without a display.
 class DialogFocusKeeper {
 public:
     DialogFocusKeeper();

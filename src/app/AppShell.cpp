@@ -298,7 +298,7 @@ void AppShell::relayoutMainWindow()
     main_->windowResized(width, height);
 }
 
-void AppShell::drainEvents() { window_.drainEvents(); }
+void AppShell::drainEvents() { window_.drainEventsForNewProject(); }
 
 void AppShell::changeEventSuspension(int delta) { window_.eventSuspension += delta; }
 

@@ -289,6 +289,30 @@ void AppWindow::drainEvents()
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+void AppWindow::drainEventsForNewProject()
+{
+    SDL_PumpEvents();
+    resyncGate = 0;
+    const auto kept = [](const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTEDITING:
+        case SDL_TEXTINPUT:
+        case SDL_QUIT: return true;
+        case SDL_WINDOWEVENT: return event.window.event == SDL_WINDOWEVENT_CLOSE;
+        default: return false;
+        }
+    };
+    std::vector<SDL_Event> keep;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        if (kept(event))
+            keep.push_back(event);
+    if (!keep.empty())
+        SDL_PeepEvents(keep.data(), static_cast<int>(keep.size()), SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 void AppWindow::pumpWindowSystem()
 {
     SDL_PumpEvents();

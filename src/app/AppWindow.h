@@ -154,6 +154,12 @@ public:
     // Takes every pending event and routes it, unless events are suspended.
     void pumpEvents();
     void drainEvents();
+    // A new project's windows and widgets take the place of the old ones: the queued mouse and
+    // window events, meant for those, are dropped, and so is the resync after a dialog (the
+    // dialog's own frame has routed what it left over). The keys and text the user typed
+    // meanwhile and a close of the window stay queued, in their order, for the new project's
+    // frames.
+    void drainEventsForNewProject();
     // Busy frames: SDL's queue is pumped so the window stays alive, events stay queued. A busy
     // frame counts towards the resync after a modal dialog as a routed one does: the presses
     // left over from the dialog are taken out of the queue in the frame after it, and what is

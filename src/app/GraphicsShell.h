@@ -23,7 +23,8 @@ public:
     virtual void destroyEngine() = 0;
     virtual void createMainWindow() = 0;
     virtual void destroyMainWindow() = 0;
-    // Drops every pending window-system event.
+    // Drops the pending window-system events meant for the windows and widgets a new project
+    // replaces; what the user typed meanwhile stays queued for the new project.
     virtual void drainEvents() = 0;
     // Raises (+1) or lowers (-1) the suspension of event handling.
     virtual void changeEventSuspension(int delta) = 0;

@@ -175,6 +175,60 @@ TEST_F(AppWindowRouting, AShortcutPressedWhileBusyAfterADialogIsTakenWhenFree)
     }
 }
 
+// A project chosen in the open dialog: the next frame builds the new project's window (the queue
+// drained of what was meant for the old one) and reads the file on workers. Ctrl+Alt+S pressed
+// by the user meanwhile, and a close of the window, are taken once the program is free, whether
+// the dialog's frame had routed a release left over from the Ctrl+O that opened it or not; a
+// click given to the old window is not.
+TEST_F(AppWindowRouting, WhatTheUserPressesWhileAProjectOpensIsTakenByTheNewProject)
+{
+    const auto push = [&](const SDL_Event& event) {
+        SDL_Event copy = event;
+        SDL_PushEvent(&copy);
+    };
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.windowID = SDL_GetWindowID(window->mainSdlWindow());
+    click.button.button = SDL_BUTTON_LEFT;
+    for (const bool leftovers : {false, true}) {
+        SCOPED_TRACE(leftovers ? "the release of Ctrl+O routed after the dialog" : "nothing left over");
+        window->drainEvents();
+        actions.clear();
+        closeQuestions = 0;
+        closeAnswer = false;
+        // The open dialog returns inside the Ctrl+O press; the rest of its frame's queue follows.
+        window->resyncMouse();
+        if (leftovers) {
+            push(key(false, SDL_SCANCODE_O, KMOD_LCTRL));
+            push(key(false, SDL_SCANCODE_LCTRL, 0));
+        }
+        window->pumpEvents();
+        // The user, before the next frame has built the new project.
+        push(key(true, SDL_SCANCODE_LCTRL, KMOD_LCTRL));
+        push(key(true, SDL_SCANCODE_LALT, KMOD_LCTRL | KMOD_LALT));
+        push(key(true, SDL_SCANCODE_S, KMOD_LCTRL | KMOD_LALT));
+        push(key(false, SDL_SCANCODE_S, KMOD_LCTRL | KMOD_LALT));
+        push(key(false, SDL_SCANCODE_LALT, KMOD_LCTRL));
+        push(key(false, SDL_SCANCODE_LCTRL, 0));
+        push(click);
+        push(windowEvent(SDL_WINDOWEVENT_CLOSE));
+        // The new project's frame, busy from the start of the read, then the read's busy frames.
+        window->drainEventsForNewProject();
+        ++window->eventSuspension;
+        window->pumpWindowSystem();
+        window->pumpWindowSystem();
+        EXPECT_TRUE(actions.empty());
+        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONDOWN), 0);
+        // Free again.
+        --window->eventSuspension;
+        if (window->resyncGate > 0)
+            --window->resyncGate;
+        window->pumpEvents();
+        EXPECT_EQ(actions, (std::vector<ShortcutAction>{ShortcutAction::SaveProjectAs}));
+        EXPECT_EQ(closeQuestions, 1);
+    }
+}
+
 // A window that loses the focus sends no release for the keys held then: its listeners hear of
 // the loss and the held modifiers are forgotten.
 TEST_F(AppWindowRouting, FocusLossForgetsHeldModifiersAndTellsTheListeners)

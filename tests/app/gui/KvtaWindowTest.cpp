@@ -7,9 +7,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "../AppProcess.h"
 #include "TestSupport.h"
+#include "TypedFileDialogs.h"
 #include "WindowSearch.h"
 #include "app/GraphicsSystem.h"
 #include "foundation/CurrentUser.h"
@@ -101,6 +106,56 @@ TEST_F(KvtaWindow, MainWindowShowsSecondStartIsRefusedAndCtrlSSavesAReadableProj
     zel::GraphicsSystem graphics;
     graphics.createProjectServices();
     EXPECT_TRUE(graphics.loadProject(saved.string(), zel::kProjectOpen));
+}
+
+// The desktop's file dialog has the keyboard while it is open; where no window manager runs,
+// nobody hands the keyboard on when it closes. The program's window it was opened from takes it
+// back, after a cancelled dialog as after a chosen one: the next shortcut reaches the program
+// with the pointer outside its window and no click first.
+TEST_F(KvtaWindow, AfterAFileDialogTheNextShortcutReachesTheProgram)
+{
+    const fs::path output = start.path() / "kvta.txt";
+    const fs::path saved = start.path() / "typed.kvtx";
+    kvta = startKvta({"KVTA_CONSOLE_ECHO=1", "KVTA_WINDOW_SIZE=1024x700"});
+    const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 60000);
+    ASSERT_FALSE(window.empty()) << outputOf();
+    ASSERT_TRUE(apptest::waitForEcho(output, "console", "程序已启动", 1, 60000)) << outputOf();
+    const std::map<std::string, int> g = apptest::windowGeometry(window);
+    ASSERT_GT(g.at("X"), 20);
+    ASSERT_GT(g.at("Y"), 20);
+    apptest::xdotool({"mousemove", "--sync", "5", "5"});
+    ASSERT_TRUE(apptest::focusWindow(window));
+    const auto focused = [] {
+        const std::string id = apptest::capture({"/usr/bin/xdotool", "getwindowfocus"});
+        return id.substr(0, id.find('\n'));
+    };
+    struct Step {
+        const char* keys;
+        os::FileDialogRequest::Kind kind;
+        const char* title;
+        std::optional<std::vector<std::string>> answer;  // none: cancelled by Escape
+    };
+    const std::vector<Step> steps = {
+        {"ctrl+o", os::FileDialogRequest::Kind::Open, "打开项目", std::nullopt},
+        {"ctrl+alt+s", os::FileDialogRequest::Kind::Save, "保存项目", std::vector<std::string>{saved.string()}},
+        {"ctrl+o", os::FileDialogRequest::Kind::Open, "打开项目", std::nullopt},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.keys) + (step.answer ? ", a name typed" : ", cancelled"));
+        os::FileDialogRequest request;
+        request.kind = step.kind;
+        request.title = step.title;
+        bool shown = false;
+        std::thread user([&] { shown = apptest::TypedFileDialogs::typeInto(request, step.answer); });
+        apptest::xdotool({"key", "--clearmodifiers", step.keys});
+        user.join();
+        ASSERT_TRUE(shown) << step.keys << " brought up no dialog titled " << step.title << "; the keyboard is with "
+                           << focused() << "\n"
+                           << outputOf();
+        EXPECT_TRUE(apptest::waitUntil([&] { return focused() == window; }, 20000))
+            << "after the dialog the keyboard is with " << focused() << ", not with the program's window " << window;
+    }
+    EXPECT_TRUE(apptest::waitUntil([&] { return fs::exists(saved); }, 60000)) << outputOf();
 }
 
 TEST_F(KvtaWindow, StartWaitsForTheLockHolderToEnd)

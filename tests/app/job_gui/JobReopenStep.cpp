@@ -185,27 +185,33 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
     ASSERT_FALSE(kvtaX.empty()) << testsupport::readFileBytes(out);
     ASSERT_NE(kvtaX, mainX);
     ASSERT_TRUE(apptest::waitForEcho(out, "console", "程序已启动", 1, kHang)) << testsupport::readFileBytes(out);
-    const auto keysWithDialog = [&](const std::string& keys, os::FileDialogRequest::Kind kind, const fs::path& path) {
+    // The dialog by the title the program gives it ("打开项目", "保存项目"): another zenity window on
+    // the display is not the one to answer.
+    const auto keysWithDialog = [&](const std::string& keys, os::FileDialogRequest::Kind kind, const char* title,
+                                    const fs::path& path) {
         apptest::xdotool({"windowraise", kvtaX});
         ASSERT_TRUE(apptest::focusWindow(kvtaX));
         os::FileDialogRequest request;
         request.kind = kind;
+        request.title = title;
         bool shown = false;
         // The key waits in the program's queue while it is still busy, and on a loaded machine
         // its dialog may come later than the typist's own bound: the dialog is waited for here
         // as long as the program's other states are, then answered.
         std::thread typist([&] {
-            apptest::waitUntil(
-                [] {
-                    return !apptest::capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--classname", "zenity"})
-                                .empty();
-                },
-                kHang, 200);
+            apptest::waitUntil([&] { return !apptest::zenityWindow(title).empty(); }, kHang, 200);
             shown = apptest::TypedFileDialogs::typeInto(request, std::vector<std::string>{path.string()});
         });
         apptest::xdotool({"key", "--clearmodifiers", keys});
         typist.join();
-        ASSERT_TRUE(shown) << keys << " showed no file dialog\n" << testsupport::readFileBytes(out);
+        if (!shown) {
+            std::string shownDialogs;
+            for (const auto& [id, name] : apptest::zenityWindows())
+                shownDialogs += " \"" + name + "\"";
+            FAIL() << keys << " showed no file dialog titled " << title << " (zenity windows shown:" << shownDialogs
+                   << "; the keyboard with " << apptest::capture({"/usr/bin/xdotool", "getwindowfocus"}) << ")\n"
+                   << testsupport::readFileBytes(out);
+        }
     };
     // Another window of the name than this one's: the program's, with the project open.
     const auto programWindowNamed = [&](const std::string& name, int timeoutMs) {
@@ -226,7 +232,7 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
                 names += apptest::capture({"/usr/bin/xdotool", "getwindowname", id});
         return names;
     };
-    ASSERT_NO_FATAL_FAILURE(keysWithDialog("ctrl+o", os::FileDialogRequest::Kind::Open, saved));
+    ASSERT_NO_FATAL_FAILURE(keysWithDialog("ctrl+o", os::FileDialogRequest::Kind::Open, "打开项目", saved));
     ASSERT_TRUE(programWindowNamed("KVTA-" + saved.filename().string(), kHang)) << testsupport::readFileBytes(out);
     // Its check after the open has run and its window stands still: the model is built.
     ASSERT_TRUE(apptest::waitForEcho(out, "console", "重叠", 1, kHang)) << testsupport::readFileBytes(out);
@@ -245,7 +251,7 @@ void WholeJobWindow::closeByTheTitleBarAndOpenInTheProgramStartedAgain(const fs:
     const auto saves = [&] { return linesSaid({"保存成功!"}); };
     const auto failures = [&] { return linesSaid({"保存失败!", "请求服务错误,保存失败!"}); };
     const size_t savesBefore = saves(), failuresBefore = failures();
-    ASSERT_NO_FATAL_FAILURE(keysWithDialog("ctrl+alt+s", os::FileDialogRequest::Kind::Save, resaved));
+    ASSERT_NO_FATAL_FAILURE(keysWithDialog("ctrl+alt+s", os::FileDialogRequest::Kind::Save, "保存项目", resaved));
     ASSERT_TRUE(apptest::waitUntil([&] { return saves() > savesBefore || failures() > failuresBefore; }, kHang, 200))
         << "the save dialog closed without a save\n" << testsupport::readFileBytes(out);
     ASSERT_EQ(failures(), failuresBefore) << testsupport::readFileBytes(out);
