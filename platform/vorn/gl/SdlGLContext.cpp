@@ -2,9 +2,53 @@
 
 #include <SDL2/SDL.h>
 
+#include <string_view>
+
 #include "vorn/core/Exception.h"
 
+// Last: Xlib's macros (None, Bool, Status) stay out of the headers above.
+#include <epoxy/glx.h>
+
 namespace VORN {
+
+namespace {
+
+// SDL's X11 driver makes GLX contexts unless it was told to use EGL.
+bool sdlUsesGlx()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "x11" && !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
+}
+
+// Whether context is the GLX context current on this thread, with its display. CEGUI's GLEW asks
+// GLX for both and gives up without them.
+bool glxHolds(SDL_GLContext context)
+{
+    return glXGetCurrentContext() == static_cast<GLXContext>(context) && glXGetCurrentDisplay() != nullptr;
+}
+
+// Makes context current on window and checks that it is. SDL_GL_MakeCurrent returns at once when
+// SDL's own record says the pair is current, even when the thread holds no context or another
+// one; then SDL is made to let go first and to bind again, once. False with the reason in whyNot
+// when the context still is not current.
+bool bindContext(SDL_Window* window, SDL_GLContext context, std::string& whyNot)
+{
+    const bool checkGlx = sdlUsesGlx();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            SDL_GL_MakeCurrent(window, nullptr);
+        if (SDL_GL_MakeCurrent(window, context) != 0)
+            whyNot = std::string("SDL cannot make the OpenGL context current: ") + SDL_GetError();
+        else if (checkGlx && !glxHolds(context))
+            whyNot = "the OpenGL context is not current on this thread after SDL made it current (no GLX context or "
+                     "display)";
+        else
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void SdlGLContext::setWindowAttributes(int major, int minor)
 {
@@ -42,10 +86,16 @@ std::unique_ptr<SdlGLContext> SdlGLContext::create(SDL_Window* window, std::stri
             *whyNot = std::string("SDL cannot create an OpenGL core context: ") + SDL_GetError();
         return nullptr;
     }
+    std::string notCurrent;
+    if (!bindContext(window, context, notCurrent)) {
+        SDL_GL_DeleteContext(context);
+        if (whyNot)
+            *whyNot = notCurrent;
+        return nullptr;
+    }
     std::unique_ptr<SdlGLContext> result(new SdlGLContext());
     result->mContext = context;
     result->mWindow = window;
-    SDL_GL_MakeCurrent(window, context);
     result->readCapabilities(madeMajor, madeMinor);
     return result;
 }
@@ -63,8 +113,9 @@ void SdlGLContext::makeCurrent()
 
 void SdlGLContext::makeCurrent(SDL_Window* window)
 {
-    if (SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(mContext)) != 0)
-        VORN_EXCEPT(Exception::ERR_RENDERINGAPI_ERROR, std::string("Cannot make the GL context current: ") + SDL_GetError(),
+    std::string why;
+    if (!bindContext(window, static_cast<SDL_GLContext>(mContext), why))
+        VORN_EXCEPT(Exception::ERR_RENDERINGAPI_ERROR, "Cannot make the GL context current: " + why,
                     "SdlGLContext::makeCurrent");
     mWindow = window;
 }

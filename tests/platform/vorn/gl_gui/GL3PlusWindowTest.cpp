@@ -14,6 +14,9 @@
 #include "vorn/gl/GL3PlusRenderSystem.h"
 #include "vorn/gl/SdlGLContext.h"
 
+// Last: Xlib's macros stay out of the headers above.
+#include <epoxy/glx.h>
+
 namespace VORN {
 namespace {
 
@@ -79,6 +82,28 @@ TEST_F(GLWindowTest, TwoWindowsShareOneContextAndReadBackTheirOwnPictures)
     EXPECT_EQ(green[2], 0);
     first->swapBuffers();
     second->swapBuffers();
+}
+
+// SDL keeps its own record of the current context and skips the call when the record matches,
+// so a context lost from the thread behind SDL's back (here released through GLX) used to stay
+// lost while makeCurrent reported success; the GUI's GLEW then failed without a GLX display.
+TEST_F(GLWindowTest, MakeCurrentBindsAgainAContextLostBehindSdl)
+{
+    auto* window = dynamic_cast<GL3PlusRenderWindow*>(mRoot->createRenderWindow("main", 32, 24, false));
+    ASSERT_NE(window, nullptr);
+    auto* context = dynamic_cast<SdlGLContext*>(mRs->getGLContext());
+    ASSERT_NE(context, nullptr);
+    GLXContext made = glXGetCurrentContext();
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(glXMakeCurrent(glXGetCurrentDisplay(), None, nullptr));
+    ASSERT_EQ(glXGetCurrentContext(), nullptr);
+
+    context->makeCurrent(window->getSdlWindow());
+    EXPECT_EQ(glXGetCurrentContext(), made);
+    EXPECT_NE(glXGetCurrentDisplay(), nullptr);
+    const std::vector<uint8_t> blue = clearAndRead(window, ColourValue(0, 0, 1, 1));
+    EXPECT_EQ(blue[0], 255);
+    EXPECT_EQ(blue[2], 0);
 }
 
 TEST_F(GLWindowTest, WindowReadBackIsTopRowFirst)
