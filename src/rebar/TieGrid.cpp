@@ -553,14 +553,18 @@ void applyTies(const TieGridLayout& L)
             const TieRecord& tie = ties[i];
             RebarData& bar = *live[i];
             bar.radius = tie.radius;
-            bar.rebuildPending = true;
             // Each owner is told once, after its bars are laid (the marks only set flags).
             if (bar.owner && (owners.empty() || owners.back() != bar.owner)) owners.push_back(bar.owner);
             if (auto* wire = asShroudingWire(bar); wire && L.outputMode == 4) {
+                // setWireParams asks for a rebuild when a field changes; the shape is checked
+                // against the one its fields make (the radius, an edit, a mirror or a move since
+                // the last laying), so only a wire whose shape would change is rebuilt.
                 wire->setWireParams(tie.start, tie.end, tie.wrappedRadiusStart, tie.wrappedRadiusEnd, tie.startOffset,
                                     tie.endOffset, tie.turnCode, L.equalRadii, 0.0f);
+                if (!wire->shapeIsBuilt()) wire->rebuildPending = true;
                 wire->buildWireShape();
             } else {
+                bar.rebuildPending = true;
                 bar.setOffset(tie.start);
                 MultiLine shape;
                 SingleLine line;

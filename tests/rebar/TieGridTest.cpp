@@ -537,6 +537,31 @@ TEST(TieGrid, LaidTiesMatchTheFirstFormOnRandomGroups)
         }
         std::vector<TieRecord> ties;
         for (int generation = 0; generation < 5; ++generation) {
+            // What other edits do to a laid bar between layings, the same to both groups: each
+            // leaves a shape the next laying must rebuild (or keep, when it is still the built one).
+            const int disturbance = pick(9);
+            const size_t disturbed = mine->rebars.empty() ? 0 : size_t(pick(int(mine->rebars.size())));
+            for (RebarBatch* g : {mine.get(), first.get()}) {
+                if (disturbed >= g->rebars.size() || !g->rebars[disturbed]) continue;
+                RebarData& bar = *g->rebars[disturbed];
+                switch (disturbance) {
+                case 0: bar.mirrorZ(false); break;
+                case 1: bar.clearGeometry(); break;
+                case 2: bar.offset += Vector3(0.01f, 0, 0); break;
+                case 3:
+                    if (!bar.shape.lines.empty()) bar.shape.lines.front().closed = true;
+                    break;
+                case 4: bar.shape.lines.push_back(SingleLine()); break;
+                case 5:
+                    if (!bar.shape.lines.empty() && !bar.shape.lines.front().vertices.empty()) {
+                        bar.shape.lines.front().vertices.back().z += 0.02f;
+                        bar.shape.lines.front().markArcsStale();
+                    }
+                    break;
+                case 6: bar.shape.currentLine = 0; break;
+                default: break;  // left as laid
+                }
+            }
             const int change = pick(4);
             if (change == 1) {
                 for (TieRecord& t : ties) t.start.x += 0.0004f;  // within the wires' tolerance
@@ -584,6 +609,62 @@ TEST(TieGrid, LaidTiesMatchTheFirstFormOnRandomGroups)
         }
     }
     EXPECT_GT(compared, 3000u);
+}
+
+// A wire laid again with the same tie keeps its line as it is, with the caches worked out on it;
+// a tie that changes what the wire is made of (its radius, an end, a turn) or a shape edited since
+// the last laying gives the shape of the laying as first written.
+TEST(TieGrid, LayingTheSameWireAgainKeepsItsLineAndRebuildsChangedOnes)
+{
+    TieRecord tie;
+    tie.radius = 0.003f;
+    tie.start = Vector3(0.2f, 0.1f, -0.06f);
+    tie.end = Vector3(0.2f, 0.1f, 0.06f);
+    tie.wrappedRadiusStart = tie.wrappedRadiusEnd = 0.006f;
+    tie.turnCode = 1;
+    struct Case {
+        const char* name;
+        bool rebuilt;
+        void (*change)(TieRecord&, RebarData&);
+    };
+    const Case cases[] = {
+        {"same tie", false, [](TieRecord&, RebarData&) {}},
+        {"end within the tolerance", false, [](TieRecord& t, RebarData&) { t.end.z += 0.0004f; }},
+        {"radius", true, [](TieRecord& t, RebarData&) { t.radius = 0.004f; }},
+        {"end", true, [](TieRecord& t, RebarData&) { t.end.z += 0.01f; }},
+        {"turn", true, [](TieRecord& t, RebarData&) { t.turnCode = 2; }},
+        {"mirrored", true, [](TieRecord&, RebarData& b) { b.mirrorZ(false); }},
+        {"moved", true, [](TieRecord&, RebarData& b) { b.offset.y += 0.05f; }},
+        {"cleared", true, [](TieRecord&, RebarData& b) { b.clearGeometry(); }},
+    };
+    for (const Case& c : cases) {
+        auto mine = std::make_shared<RebarBatch>(), first = std::make_shared<RebarBatch>();
+        TieGridLayout a = barSpecDefaults(), b = barSpecDefaults();
+        a.outputMode = b.outputMode = 4;
+        a.ties[mine.get()] = {tie};
+        b.ties[first.get()] = {tie};
+        applyTies(a);
+        tieApplyReference::applyTiesFirstForm(b);
+        ASSERT_EQ(mine->rebars.size(), 1u) << c.name;
+        SingleLine& line = mine->rebars[0]->shape.lines.front();
+        line.getLength();
+        ASSERT_FALSE(line.cacheStale.load()) << c.name;
+        c.change(a.ties[mine.get()].front(), *mine->rebars[0]);
+        c.change(b.ties[first.get()].front(), *first->rebars[0]);
+        applyTies(a);
+        tieApplyReference::applyTiesFirstForm(b);
+        ASSERT_EQ(mine->rebars[0]->shape.lines.size(), 1u) << c.name;
+        const SingleLine& now = mine->rebars[0]->shape.lines.front();
+        EXPECT_EQ(now.cacheStale.load(), c.rebuilt) << c.name;
+        const SingleLine& reference = first->rebars[0]->shape.lines.front();
+        ASSERT_EQ(now.vertices.size(), reference.vertices.size()) << c.name;
+        EXPECT_EQ(std::memcmp(now.vertices.data(), reference.vertices.data(),
+                              now.vertices.size() * sizeof(SingleLine::Vertex)),
+                  0)
+            << c.name;
+        EXPECT_EQ(std::memcmp(&mine->rebars[0]->offset, &first->rebars[0]->offset, sizeof(Vector3)), 0) << c.name;
+        EXPECT_FALSE(mine->rebars[0]->rebuildPending) << c.name;
+    }
 }
 
 // Runs of wires that repeat the last one or differ from it in one field (by a step or by the
