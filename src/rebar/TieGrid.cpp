@@ -528,24 +528,24 @@ void applyTies(const TieGridLayout& L)
     const int32_t kind = L.outputMode == 4 ? RebarKind::ShroudingWire : RebarKind::Plain;
     for (const auto& [group, ties] : L.ties) {
         if (!group) continue;
-        std::vector<std::shared_ptr<RebarData>> all;
+        // The bars by address: the group holds them (the laying only appends to its list) and
+        // the group's ties are laid by one thread, so no count of shared owners is taken.
+        std::vector<RebarData*> all;
         {
             std::lock_guard lock(group->mutex);
-            all = group->rebars;
+            all.reserve(group->rebars.size());
+            for (const auto& bar : group->rebars) all.push_back(bar.get());
         }
-        for (const auto& bar : all)
+        for (RebarData* bar : all)
             if (bar) bar->setRemoved(bar->kindFlag != kind, true);
-        // The live bars by address: `all` and `added` hold them while they are laid.
         std::vector<RebarData*> live;
-        std::vector<std::shared_ptr<RebarData>> added;
         live.reserve(std::max(all.size(), ties.size()));
-        for (const auto& bar : all)
-            if (bar && !bar->removed) live.push_back(bar.get());
+        for (RebarData* bar : all)
+            if (bar && !bar->removed) live.push_back(bar);
         while (live.size() < ties.size()) {
             auto bar = group->addRebar(kind);
             if (!bar) break;
             live.push_back(bar.get());
-            added.push_back(std::move(bar));
         }
         for (size_t i = ties.size(); i < live.size(); ++i) live[i]->setRemoved(true, true);
         std::vector<BaseObject*> owners;
