@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <mutex>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "geometry/MultiLine.h"
 #include "rebar/AnchorPlate.h"
@@ -246,19 +248,25 @@ void appendBarBoxes(TieGridLayout& layout, const std::vector<std::shared_ptr<Reb
             record(box, *bar);
             continue;
         }
-        SingleLineList lines;
+        // Each line's extent is measured under the bar's lock, in place: the lines are not copied.
+        thread_local std::vector<std::pair<Vector3, Vector3>> extents;
+        extents.clear();
         {
             std::lock_guard lock(bar->mutex);
-            lines = bar->baseLines.empty() ? bar->shape.lines : bar->baseLines;
-        }
-        for (const SingleLine& line : lines) {
-            if (line.vertices.empty()) continue;
-            TieGridBox box;
-            box.boxMin = box.boxMax = line.vertices.front().position();
-            for (const auto& v : line.vertices) {
-                box.boxMin = componentMin(box.boxMin, v.position());
-                box.boxMax = componentMax(box.boxMax, v.position());
+            for (const SingleLine& line : bar->baseLines.empty() ? bar->shape.lines : bar->baseLines) {
+                if (line.vertices.empty()) continue;
+                Vector3 low = line.vertices.front().position(), high = low;
+                for (const auto& v : line.vertices) {
+                    low = componentMin(low, v.position());
+                    high = componentMax(high, v.position());
+                }
+                extents.emplace_back(low, high);
             }
+        }
+        for (const auto& [low, high] : extents) {
+            TieGridBox box;
+            box.boxMin = low;
+            box.boxMax = high;
             box.boxMin += bar->offset;
             box.boxMax += bar->offset;
             // Only runs along axisU or axisV take part.

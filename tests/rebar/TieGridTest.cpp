@@ -13,6 +13,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "TieApplyReference.h"
+#include "TieBoxesReference.h"
 #include "TieGridRowsReference.h"
 
 using namespace zel;
@@ -726,4 +727,88 @@ TEST(TieGrid, WireShapesOfRunsOfNearlyEqualWiresAreThoseOfTheFirstForm)
         last.copyFrom(next);
         last.equalRadii = next.equalRadii;
     }
+}
+
+// Bars of every kind the grid is given (straight along either axis, skewed, across the normal,
+// single points, empty lines, several lines, lines before hooks kept apart, hoops of both kinds,
+// none), shifted and turned or not, give the boxes of the measuring as first written, bit for bit.
+TEST(TieGrid, BarBoxesMatchTheFirstFormOnRandomBars)
+{
+    std::mt19937 rng(61);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto point = [&] { return Vector3(unit(rng), unit(rng), unit(rng)); };
+    size_t boxes = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::shared_ptr<RebarData>> bars;
+        for (int k = pick(12); k > 0; --k) {
+            if (pick(10) == 0) {
+                bars.push_back(nullptr);
+                continue;
+            }
+            if (pick(6) == 0) {
+                auto hoop = RebarBatch::createRebarData(nullptr, RebarKind::Hoop);
+                auto* h = dynamic_cast<RebarData_Hooping*>(hoop.get());
+                h->hoopWidth = 0.1f + 0.1f * float(pick(3));
+                h->hoopHeight = 0.5f + unit(rng);
+                h->hoopNormal = Vector3(0, 0, 1);
+                h->hoopUp = pick(2) ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
+                h->hoopType = pick(3) ? 4 : 12;
+                h->offset = point();
+                bars.push_back(hoop);
+                continue;
+            }
+            auto bar = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
+            auto lines = [&] {
+                SingleLineList list;
+                for (int l = pick(4); l > 0; --l) {
+                    SingleLine line;
+                    const Vector3 a = point();
+                    switch (pick(6)) {
+                    case 0: break;  // empty
+                    case 1: line.vertices.emplace_back(a); break;
+                    case 2: line.vertices.emplace_back(a); line.vertices.emplace_back(a + Vector3(0.7f, 0, 0)); break;
+                    case 3: line.vertices.emplace_back(a); line.vertices.emplace_back(a + Vector3(0, 0.6f, 0)); break;
+                    case 4: line.vertices.emplace_back(a); line.vertices.emplace_back(a + Vector3(0, 0, 0.3f)); break;
+                    default:
+                        for (int i = 2 + pick(4); i > 0; --i) line.vertices.emplace_back(point());
+                        break;
+                    }
+                    list.push_back(line);
+                }
+                return list;
+            };
+            bar->shape.lines = lines();
+            if (pick(4) == 0) bar->baseLines = lines();
+            bar->offset = point();
+            bar->radius = 0.004f + 0.001f * float(pick(3));
+            bars.push_back(bar);
+        }
+        std::optional<VORN::Matrix4> transform;
+        if (pick(2)) {
+            VORN::Matrix4 m = VORN::Matrix4::IDENTITY;
+            if (pick(2)) m = VORN::Matrix4(VORN::Quaternion(VORN::Radian(unit(rng)), Vector3::UNIT_Z));
+            m.setTrans(point());
+            transform = m;
+        }
+        TieGridLayout mine = barSpecDefaults(), first = barSpecDefaults();
+        const int32_t code = pick(2);
+        const bool second = pick(2) == 0;
+        appendBarBoxes(mine, bars, nullptr, 0.003f, code, second, transform);
+        tieBoxesReference::appendBarBoxesFirstForm(first, bars, nullptr, 0.003f, code, second, transform);
+        for (int list = 0; list < 2; ++list) {
+            const auto& p = list ? mine.boxesB : mine.boxesA;
+            const auto& q = list ? first.boxesB : first.boxesA;
+            ASSERT_EQ(p.size(), q.size()) << "round " << round;
+            for (size_t i = 0; i < p.size(); ++i) {
+                EXPECT_TRUE(sameBits(p[i].boxMin, q[i].boxMin) && sameBits(p[i].boxMax, q[i].boxMax) &&
+                            p[i].groupCode == q[i].groupCode && p[i].side == q[i].side &&
+                            sameBits(p[i].barRadius, q[i].barRadius) && sameBits(p[i].tieRadius, q[i].tieRadius) &&
+                            p[i].targetGroup == q[i].targetGroup)
+                    << "round " << round << " box " << i;
+                ++boxes;
+            }
+        }
+    }
+    EXPECT_GT(boxes, 500u);
 }
