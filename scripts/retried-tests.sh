@@ -7,7 +7,7 @@
 set -uo pipefail
 out=${1:?file of CTest output}
 [[ -f $out ]] || exit 0
-sed -n -E 's/^ *([0-9]+\/[0-9]+ +)?Test +#[0-9]+: ([^ ]+) [ .]*(\*\*\*)?([A-Za-z].*[^ ]) +[0-9.]+ sec$/\2 \4/p' "$out" |
+sed -n -E 's/^ *([0-9]+\/[0-9]+ +)?Test +#[0-9]+: ([^ ]+)( +# GetParam\(\) = .*[^ .])? [ .]*(\*\*\*)?([A-Za-z].*[^ ]) +[0-9.]+ sec$/\2 \5/p' "$out" |
   awk '{
     name = $1; result = $2
     if (!(name in runs)) order[++n] = name

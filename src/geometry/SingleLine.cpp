@@ -47,6 +47,7 @@ SingleLine::ArcCacheLevels::Block::Block(const Block& other)
         std::this_thread::yield();
     edges = other.edges;
     arcMode = other.arcMode;
+    written = other.written;
     const uint8_t mask = other.filled.load(std::memory_order_acquire);
     const uint8_t sizedMask = other.sized.load(std::memory_order_acquire) & mask;
     for (int j = 0; j < kCacheLevels; ++j)
@@ -125,6 +126,7 @@ SingleLine::ArcCache& SingleLine::ArcCacheLevels::level(int level)
 {
     if (!block_)
         block_ = std::make_unique<Block>();
+    block_->written = true;
     block_->sized.fetch_and(uint8_t(~(1u << level)), std::memory_order_relaxed);
     block_->filled.fetch_or(uint8_t(1u << level), std::memory_order_release);
     return block_->levels[level];
@@ -136,6 +138,14 @@ void SingleLine::ArcCacheLevels::setEdges(std::vector<Edge> edges, uint8_t arcMo
         block_ = std::make_unique<Block>();
     block_->edges = std::move(edges);
     block_->arcMode = arcMode;
+}
+
+const std::vector<SingleLine::ArcCacheLevels::Edge>* SingleLine::ArcCacheLevels::edgesFilledFrom(uint8_t& arcMode) const
+{
+    if (!block_ || block_->written)
+        return nullptr;
+    arcMode = block_->arcMode;
+    return &block_->edges;
 }
 
 SingleLine::SingleLine() = default;
@@ -362,7 +372,29 @@ void SingleLine::buildArcCaches()
             continue;
         }
         if (cacheStale.load(std::memory_order_acquire)) {
-            // Built aside and published at once, so the maps are never seen half filled.
+            if (!cachesMatchArcEdges()) {
+                // Built aside and published at once, so the maps are never seen half filled.
+                ArcCacheLevels fresh;
+                buildCachesInto(fresh);
+                arcCaches.swap(fresh);
+                measuredLength = {};
+            }
+            // Kept caches keep the length summed on them: it is read only for the vertex set it
+            // was summed from.
+            cacheStale.store(false, std::memory_order_release);
+        }
+        release(cacheBusy);
+    }
+}
+
+void SingleLine::buildArcCachesFirstForm()
+{
+    while (cacheStale.load(std::memory_order_acquire)) {
+        if (!tryTake(cacheBusy)) {
+            std::this_thread::yield();
+            continue;
+        }
+        if (cacheStale.load(std::memory_order_acquire)) {
             ArcCacheLevels fresh;
             buildCachesInto(fresh);
             arcCaches.swap(fresh);
@@ -465,6 +497,33 @@ void SingleLine::buildCachesInto(ArcCacheLevels& caches) const
     });
     if (!edges.empty())
         caches.setEdges(std::move(edges), arcMode);
+}
+
+bool SingleLine::cachesMatchArcEdges() const
+{
+    uint8_t keptMode = 0;
+    const std::vector<ArcCacheLevels::Edge>* kept = arcCaches.edgesFilledFrom(keptMode);
+    if (!kept || keptMode != arcMode)
+        return false;
+    // Bit patterns, so that a zero's sign or a NaN's payload that changed counts as a change.
+    const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+    const auto sameVector = [&](const Vector3& a, const Vector3& b) {
+        return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+    };
+    size_t k = 0;
+    bool match = true;
+    forEachArcEdge(*this, [&](int i, const Vector3& S, const Vector3& E, const Vector3& D, const Vector3& N, float c) {
+        if (!match)
+            return;
+        if (k >= kept->size()) {
+            match = false;
+            return;
+        }
+        const ArcCacheLevels::Edge& e = (*kept)[k++];
+        match = e.index == i && sameVector(e.S, S) && sameVector(e.D, arcMode == 0 ? D : E) && sameVector(e.N, N) &&
+                same(e.c, c) && same(e.value, vertices[size_t(i)].arcValue);
+    });
+    return match && k == kept->size();
 }
 
 void SingleLine::buildEveryLevelInto(ArcCacheLevels& caches) const

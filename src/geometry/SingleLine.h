@@ -97,6 +97,10 @@ public:
         // Makes the block (when there is none) with the edges and the arc mode the levels are
         // filled from; no level is filled yet.
         void setEdges(std::vector<Edge> edges, uint8_t arcMode);
+        // The edges the levels are filled from, with their arc mode; nullptr without a block or
+        // once a level was handed out through level() (its map is then the writer's, not the
+        // edges').
+        const std::vector<Edge>* edgesFilledFrom(uint8_t& arcMode) const;
         void swap(ArcCacheLevels& other) noexcept { block_.swap(other.block_); }
         // No arc edge was kept: every level reads as an empty map.
         bool empty() const noexcept { return !block_; }
@@ -128,6 +132,8 @@ public:
             // Bit j: sizes[j] lists level j's entries (set with the fill, cleared by level(j)).
             std::atomic<uint8_t> sized{0};
             mutable std::atomic<uint8_t> busy{0};
+            // A level was handed out for writing.
+            bool written = false;
 
             Block() = default;
             // Takes the edges and the levels filled so far.
@@ -168,8 +174,12 @@ public:
 
     // ---- arcs --------------------------------------------------------------------------------
     // Rebuilds the six caches when they are stale. A thread that finds another one building
-    // waits for it, so it never reads half-built caches.
+    // waits for it, so it never reads half-built caches. Caches whose arc edges a build would
+    // find again bit for bit (a bar rebuilt to the same shape) are kept as they are, with the
+    // levels already filled, since the levels are made from those edges alone.
     void buildArcCaches();
+    // The same, always building the caches afresh (the former form, the oracle of the kept ones).
+    void buildArcCachesFirstForm();
     // Interior points of the arc edge ending at vertex i, from the level picked by the segment
     // count (negative: the vertex's own count). Empty when there is no entry. Does not build.
     const std::vector<VORN::Vector3>& getArcPoints(int i, int segmentCount) const;
@@ -283,7 +293,8 @@ public:
 private:
     // A length measured on the current caches, with a key of the vertices it was measured from
     // (positions, arc values, closed). Read and written under cacheBusy; dropped whenever the
-    // caches are replaced, so it is used only while the caches it was summed from are in place.
+    // caches are replaced (kept caches keep it), so it is used only while the caches it was
+    // summed from are in place.
     struct MeasuredLength {
         uint64_t vertexKey = 0;
         float value = 0;
@@ -294,6 +305,9 @@ private:
     // Finds every arc edge's frame and keeps them in the given caches, whose levels are filled
     // from them on first read (called while busy is held).
     void buildCachesInto(ArcCacheLevels& caches) const;
+    // Whether the caches hold a block filled from exactly the arc edges a build would find now
+    // (called while busy is held).
+    bool cachesMatchArcEdges() const;
     float measureEdge(int i, bool scaled, std::vector<float>* pieces) const;
     void copyFieldsFrom(const SingleLine& other);
     void moveFieldsFrom(SingleLine& other) noexcept;

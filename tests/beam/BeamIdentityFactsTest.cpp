@@ -150,4 +150,77 @@ TEST(BeamIdentityFacts, RandomBeamsGiveTheRecordsOfTheFormerBuilder)
     EXPECT_GT(bars, 500u);
 }
 
+// Every bar line's caches built afresh, as they were built before rebuilt bars kept theirs.
+void buildCachesAfresh(Beam2& beam)
+{
+    for (RebarBatch* group : beam.barSlots)
+        if (group)
+            for (const auto& bar : group->rebars)
+                if (bar)
+                    for (SingleLine& line : bar->shape.lines)
+                        line.buildArcCachesFirstForm();
+}
+
+// Twin beams take the same rebuilds and edits: bars rebuilt as the export's refresh rebuilds
+// them (the same shapes again), hoops rebuilt after their sizes, bend radius or diameter were
+// changed through their fields, the beam regenerated, bars edited behind their builder. The
+// record of the beam whose lines keep their caches across rebuilds is the former builder's
+// record of the twin whose lines' caches are always built afresh.
+TEST(BeamIdentityFacts, RebuiltBarsGiveTheRecordsOfCachesBuiltAfresh)
+{
+    defineBeamType("B-test");
+    defineBeamType("B-wide", 0.4f, 0.7f);
+    auto hole = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("id-hole"));
+    hole->type = 0;
+    std::mt19937 rng(7208);
+    size_t hoops = 0;
+    for (int round = 0; round < 8; ++round) {
+        BeamFloor fa, fb;
+        for (int i = 0; i < 6; ++i) {
+            const unsigned seed = unsigned(rng());
+            std::mt19937 ra(seed), rb(seed);
+            auto kept = randomBeam(fa, ra, 1.0f * float(i));
+            auto fresh = randomBeam(fb, rb, 1.0f * float(i));
+            for (int step = 0; step < 8; ++step) {
+                const int action = int(rng() % 4);
+                const float change = 0.002f * float(1 + rng() % 5);
+                const int what = int(rng() % 4);
+                for (Beam2* beam : {kept.get(), fresh.get()}) {
+                    switch (action) {
+                    case 0:
+                        // As the export's refresh settles them: every bar rebuilt to its shape.
+                        for (RebarBatch* group : beam->barSlots)
+                            if (group)
+                                for (const auto& bar : group->rebars)
+                                    if (bar)
+                                        bar->rebuild();
+                        break;
+                    case 1:
+                        if (beam->hoops)
+                            for (const auto& bar : beam->hoops->rebars)
+                                if (auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get())) {
+                                    (what == 0   ? hoop->hoopWidth
+                                     : what == 1 ? hoop->hoopHeight
+                                     : what == 2 ? hoop->bendRadius
+                                                 : hoop->radius) += change;
+                                    hoop->rebuild();
+                                }
+                        break;
+                    case 2: beam->regenerate(); break;
+                    default: editBars(*beam, beam == kept.get() ? ra : rb); break;
+                    }
+                }
+                SCOPED_TRACE("round " + std::to_string(round) + " beam " + std::to_string(i) + " step " +
+                             std::to_string(step) + " action " + std::to_string(action));
+                const auto got = kept->makeIdData();
+                buildCachesAfresh(*fresh);
+                const auto expected = test::former_beam_id::formerMakeIdData(*fresh);
+                expectSameRecord(*expected, *got, "merged");
+                hoops += expected->lists[14].size();
+            }
+        }
+    }
+    EXPECT_GT(hoops, 1000u);
+}
+
 }  // namespace

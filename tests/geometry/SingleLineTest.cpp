@@ -1160,6 +1160,152 @@ TEST(SingleLineArcLevels, ReadersFillingLevelsAtOnceSeeWholeLevels)
     }
 }
 
+// A line rebuilt to the same vertices keeps its caches (a bar rebuilt to the same shape), and
+// whatever a rebuild changes gets caches built afresh: two lines take the same random edits (the
+// vertices written again as a bar's rebuild writes them, a position moved by one step of its
+// float, an arc value, the closed flag, the arc mode or the orientation changed, levels read or
+// written through the map, copies), one building its caches as they are kept now, the other
+// always afresh, the former form; both read the same points, counts and lengths bit for bit
+// after every edit, and rewritten lines keep their caches' maps.
+TEST(SingleLineArcLevels, KeptCachesReadAsCachesBuiltAfresh)
+{
+    std::mt19937 rng(20270103);
+    int rewritten = 0;
+    // From the origin to a unit point the chord's direction is its end point, which is what an
+    // edge keeps in bulge mode: the arc mode alone tells the two apart.
+    SingleLine unitChord;
+    unitChord.addPoint({0, 0, 0});
+    unitChord.addPoint({1, 0, 0}, 0.75f);
+    unitChord.addPoint({1, 0, 1});
+    for (int round = 0; round < 2000; ++round) {
+        SingleLine line = round % 10 == 0 ? unitChord : levelFillLine(rng);
+        SingleLine former = line;
+        const std::string where = "round " + std::to_string(round);
+        line.buildArcCaches();
+        former.buildArcCachesFirstForm();
+        for (int step = 0; step < 12; ++step) {
+            const std::string at = where + " step " + std::to_string(step);
+            const size_t n = line.vertices.size();
+            const size_t v = n ? rng() % n : 0;
+            const int edit = int(rng() % 9);
+            const auto apply = [&](SingleLine& l) {
+                switch (edit) {
+                case 0: {
+                    // Written again vertex by vertex and marked, as a hoop's rebuild does.
+                    const SingleLine::VertexList again = l.vertices;
+                    l.vertices.clear();
+                    for (const auto& vertex : again)
+                        l.vertices.push_back(vertex);
+                    break;
+                }
+                case 1:
+                    if (n)
+                        l.vertices[v].x = std::nextafter(l.vertices[v].x, 2.0f);
+                    break;
+                case 2:
+                    if (n)
+                        l.vertices[v].arcValue = l.vertices[v].arcValue == 0 ? 0.25f : l.vertices[v].arcValue * 0.5f;
+                    break;
+                case 3: l.closed = !l.closed; break;
+                case 4: l.arcMode = uint8_t(1 - l.arcMode); break;
+                case 5: l.orientation = VORN::Quaternion(0.5f, 0.25f, 0.5f, 0.75f); break;
+                case 6:
+                    // A level written through its map: not the edges' any longer.
+                    if (n)
+                        l.arcCaches.level(int(v % SingleLine::kCacheLevels))[int(v)].assign(2, Vector3(1, 2, 3));
+                    break;
+                case 7: l = SingleLine(l); break;
+                default:
+                    // Levels read before the next rebuild, so that some are kept filled.
+                    for (int level = 0; level < SingleLine::kCacheLevels; ++level)
+                        if (rng() % 2)
+                            l.getTessellatedPointCount(SingleLine::kLevelSegments[level]);
+                    break;
+                }
+                l.markArcsStale();
+            };
+            std::mt19937 twin = rng;
+            const SingleLine::ArcCache* before = line.hasArcEdges() ? &line.arcCaches[0] : nullptr;
+            apply(line);
+            rng = twin;
+            apply(former);
+            const bool stale = line.cacheStale.load();
+            line.buildArcCaches();
+            former.buildArcCachesFirstForm();
+            if (edit == 0 && stale && before) {
+                ++rewritten;
+                EXPECT_EQ(&line.arcCaches[0], before) << at << ": the rewritten line's caches were built again";
+            }
+            expectSameReadings(readingsOf(line), readingsOf(former), at);
+            EXPECT_EQ(std::bit_cast<uint32_t>(line.getLength()), std::bit_cast<uint32_t>(former.getLength())) << at;
+            for (int level = 0; level < SingleLine::kCacheLevels; ++level)
+                expectSameLevel(line.arcCaches[level], former.arcCaches[level], at + " level " + std::to_string(level));
+        }
+    }
+    // Rewritten lines with arcs were met often enough to tell.
+    EXPECT_GT(rewritten, 500);
+}
+
+// Threads meeting a line rewritten to its former vertices (its caches marked stale, their levels
+// partly filled) at once: some measure it, some build and read levels, some copy it and read the
+// copy. Each sees what caches built afresh give, whichever of them finds the caches kept.
+TEST(SingleLineArcLevels, ThreadsMeetingKeptCachesReadWholeLevels)
+{
+    std::mt19937 rng(20270104);
+    for (int round = 0; round < 60; ++round) {
+        SingleLine line = seededLine(rng);
+        line.buildArcCaches();
+        line.getTessellatedPointCount(SingleLine::kLevelSegments[round % SingleLine::kCacheLevels]);
+        SingleLine former = line;
+        former.markArcsStale();
+        former.buildArcCachesFirstForm();
+        const ArcReadings expected = readingsOf(former);
+        const SingleLine::VertexList again = line.vertices;
+        line.vertices.clear();
+        for (const auto& vertex : again)
+            line.vertices.push_back(vertex);
+        line.markArcsStale();
+        constexpr int kThreads = 8;
+        std::atomic<int> ready{0};
+        std::vector<ArcReadings> seen(kThreads);
+        std::vector<float> lengths(kThreads, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) {
+                }
+                switch (t % 3) {
+                case 0:
+                    lengths[size_t(t)] = line.measureLength();
+                    lengths[size_t(t)] = line.getLength();
+                    seen[size_t(t)] = readingsOf(line);
+                    break;
+                case 1:
+                    line.buildArcCaches();
+                    seen[size_t(t)] = readingsOf(line);
+                    lengths[size_t(t)] = line.getLength();
+                    break;
+                default: {
+                    SingleLine copy = line;
+                    copy.buildArcCaches();
+                    seen[size_t(t)] = readingsOf(copy);
+                    lengths[size_t(t)] = copy.getLength();
+                    break;
+                }
+                }
+            });
+        for (auto& th : threads)
+            th.join();
+        const std::string where = "round " + std::to_string(round);
+        for (int t = 0; t < kThreads; ++t) {
+            expectSameReadings(seen[size_t(t)], expected, where + " thread " + std::to_string(t));
+            EXPECT_EQ(std::bit_cast<uint32_t>(lengths[size_t(t)]), std::bit_cast<uint32_t>(expected.length))
+                << where << " thread " << t;
+        }
+    }
+}
+
 }  // namespace
 // The orientation as it was first worked out, the turn computed on every call.
 VORN::Quaternion orientationOracle(const SingleLine& line, const VORN::Quaternion& before)

@@ -74,6 +74,15 @@ expect "a test failing every run fails the runner" test $rc -ne 0
 again=$(bash "$retried" "$work/broken-stage.txt")
 expect "a test failing every run is named with its runs ($again)" test "$again" = "broken: failed all 3 runs"
 
+# A value-parameterised test's result line carries its parameter after the name.
+cat >"$work/param-stage.txt" <<'EOF2'
+ 93/220 Test   #91: Screens/Size.Opens/1280x720  # GetParam() = 8-byte object <00-05 00-00 D0-02 00-00> ...***Failed   60.42 sec
+      Test   #91: Screens/Size.Opens/1280x720  # GetParam() = 8-byte object <00-05 00-00 D0-02 00-00> .......   Passed   21.10 sec
+ 94/220 Test   #92: Screens/Size.Opens/1920x1080  # GetParam() = 8-byte object <80-07 00-00 38-04 00-00> ....   Passed   20.00 sec
+EOF2
+again=$(bash "$retried" "$work/param-stage.txt")
+expect "a parameterised test's rerun is named ($again)" test "$again" = "Screens/Size.Opens/1280x720: passed on run 2"
+
 for bad in 0 x ""; do
   bash "$runner" "$bad" --test-dir "$work/build" >/dev/null 2>&1
   rc=$?

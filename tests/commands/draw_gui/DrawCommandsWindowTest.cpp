@@ -233,7 +233,10 @@ protected:
     int py(double y) const { return view.py(y); }
     void clickPlan(double x, double y) { view.clickPlan(x, y); }
 
-    bool typeLine(const std::string& text) { return apptest::enterCommandLine(out(), text, 20000); }
+    // Bounded like the other waits: the first click that selects a slab panel builds its settings
+    // panel before the frame reads the next keys (they wait in the queue, in order), which takes
+    // far longer than usual on a loaded machine.
+    bool typeLine(const std::string& text) { return apptest::enterCommandLine(out(), text); }
     bool promptShows(const std::string& text, size_t before)
     {
         return apptest::waitForEcho(out(), "prompt", text, before + 1);

@@ -255,7 +255,7 @@ protected:
     bool enterCommand(const std::string& text)
     {
         const size_t taken = apptest::countEchoedEndings(out(), "console", text);
-        if (apptest::enterCommandLine(out(), text, 20000))
+        if (apptest::enterCommandLine(out(), text))
             return true;
         for (int retry = 0; retry < 2; ++retry) {
             const std::vector<std::string> shown = apptest::echoedLines(out(), "input");

@@ -243,7 +243,7 @@ protected:
     int py(double y) const { return view.py(y); }
     void clickPlan(double x, double y) { view.clickPlan(x, y); }
 
-    bool typeLine(const std::string& text) { return apptest::enterCommandLine(out(), text, 20000); }
+    bool typeLine(const std::string& text) { return apptest::enterCommandLine(out(), text); }
     bool promptShows(const std::string& text, size_t before)
     {
         return apptest::waitForEcho(out(), "prompt", text, before + 1);

@@ -280,7 +280,7 @@ protected:
     int px(double x) const { return int(std::lround(originX + x / scale)); }
     int py(double y) const { return int(std::lround(originY - y / scale)); }
     void clickPlan(double x, double y) { clickAt(px(x), py(y)); }
-    bool typeLine(const std::string& text) { return apptest::enterCommandLine(out(), text, 20000); }
+    bool typeLine(const std::string& text) { return apptest::enterCommandLine(out(), text); }
     size_t prompts(const std::string& text) const { return apptest::countEchoed(out(), "prompt", text); }
     size_t consoleLines(const std::string& text) const { return apptest::countEchoed(out(), "console", text); }
     bool consoleShows(const std::string& text, size_t before)

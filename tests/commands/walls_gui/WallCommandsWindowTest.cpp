@@ -198,7 +198,7 @@ protected:
         apptest::xdotool({"click", "1"});
     }
 
-    bool typeLine(const std::string& text) { return apptest::enterCommandLine(out(), text, 20000); }
+    bool typeLine(const std::string& text) { return apptest::enterCommandLine(out(), text); }
     bool promptShows(const std::string& text, size_t before)
     {
         return apptest::waitForEcho(out(), "prompt", text, before + 1);
