@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "recognition/ElementSection.h"
+#include "runtime/AllocatorTuning.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTasks.h"
 
@@ -25,6 +26,10 @@ using Polygon = CGAL::Polygon_2<Kernel>;
 using PolygonWithHoles = CGAL::Polygon_with_holes_2<Kernel>;
 using PolygonSet = CGAL::Polygon_set_2<Kernel>;
 using zel::ElementSection;
+
+// The program's allocator settings for its workers (src/app/main.cpp): without them the pool's
+// workers grow and hand back their arenas on every union, which the program never does.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 // 40 groups 20 m apart, each five overlapping wall rectangles of a zigzag run (0.2 m thick).
 std::vector<ElementSection> wallSections()

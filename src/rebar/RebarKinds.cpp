@@ -487,10 +487,8 @@ thread_local KeptWireShape keptWireShapes[4];
 
 }  // namespace
 
-void ShroudingWireRebarData::buildWireShape()
+const SingleLine::Vertex (&ShroudingWireRebarData::keptShapePoints() const)[6]
 {
-    if (!rebuildPending) return;
-    rebuildPending = false;
     const Vector3 span = wireEnd - wireStart;
     const WireShapeKey key{radius,        wrappedRadiusStart, wrappedRadiusEnd, startOffset, endOffset, legLength,
                            span.x,        span.y,             span.z,           turnCode,    equalRadii ? 1 : 0};
@@ -500,7 +498,34 @@ void ShroudingWireRebarData::buildWireShape()
         kept.key = key;
         kept.valid = true;
     }
-    const SingleLine::Vertex (&points)[6] = kept.points;
+    return kept.points;
+}
+
+bool ShroudingWireRebarData::shapeIsBuilt() const
+{
+    if (rebuildPending) return false;
+    // What buildWireShape leaves: one line of the six points with every other field as a fresh
+    // line has it, no line current, and the offset at the start (setOffset's tolerance). A line
+    // edited, mirrored or moved since then differs here.
+    static const SingleLine fresh;
+    const SingleLine::Vertex (&points)[6] = keptShapePoints();
+    std::lock_guard lock(mutex);
+    if (shape.lines.size() != 1 || shape.currentLine != -1 || !offset.positionEquals(wireStart, 1e-4f)) return false;
+    const SingleLine& line = shape.lines.front();
+    return line.vertices.size() == 6 &&
+           std::memcmp(line.vertices.data(), points, sizeof(points)) == 0 && line.closed == fresh.closed &&
+           line.isCircle == fresh.isCircle && line.kind == fresh.kind && line.arcMode == fresh.arcMode &&
+           line.displayFlags == fresh.displayFlags && line.sketchId == fresh.sketchId &&
+           line.sweepRadius == fresh.sweepRadius && line.refName == fresh.refName &&
+           std::memcmp(&line.centre, &fresh.centre, sizeof(Vector3)) == 0 &&
+           std::memcmp(&line.orientation, &fresh.orientation, sizeof(line.orientation)) == 0;
+}
+
+void ShroudingWireRebarData::buildWireShape()
+{
+    if (!rebuildPending) return;
+    rebuildPending = false;
+    const SingleLine::Vertex (&points)[6] = keptShapePoints();
     {
         // A wire's shape is one line. A fresh line takes the six points; the line in place gives
         // it its vertex storage and is then replaced by it (a move takes over every field), else

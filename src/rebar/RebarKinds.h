@@ -69,6 +69,9 @@ public:
     void setWireParams(const VORN::Vector3& start, const VORN::Vector3& end, float radiusStart, float radiusEnd,
                        float offsetStart, float offsetEnd, int32_t turn, bool equal, float leg);
     void buildWireShape();
+    // Whether the shape is the one buildWireShape makes of the present fields, with no rebuild
+    // pending: laying the same wire again leaves it (and its lines' caches) as it is.
+    bool shapeIsBuilt() const;
 
     VORN::Vector3 wireStart = VORN::Vector3::ZERO, wireEnd = VORN::Vector3::ZERO;
     float wrappedRadiusStart = -1, wrappedRadiusEnd = -1;
@@ -80,6 +83,8 @@ public:
 private:
     // The six points of the wire's line worked out from its fields.
     void wireShapePoints(SingleLine::Vertex (&points)[6]) const;
+    // The six points from the last ones worked out on this thread when their inputs are the same.
+    const SingleLine::Vertex (&keptShapePoints() const)[6];
 };
 
 }  // namespace zel

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <mutex>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "geometry/MultiLine.h"
 #include "rebar/AnchorPlate.h"
@@ -246,19 +248,25 @@ void appendBarBoxes(TieGridLayout& layout, const std::vector<std::shared_ptr<Reb
             record(box, *bar);
             continue;
         }
-        SingleLineList lines;
+        // Each line's extent is measured under the bar's lock, in place: the lines are not copied.
+        thread_local std::vector<std::pair<Vector3, Vector3>> extents;
+        extents.clear();
         {
             std::lock_guard lock(bar->mutex);
-            lines = bar->baseLines.empty() ? bar->shape.lines : bar->baseLines;
-        }
-        for (const SingleLine& line : lines) {
-            if (line.vertices.empty()) continue;
-            TieGridBox box;
-            box.boxMin = box.boxMax = line.vertices.front().position();
-            for (const auto& v : line.vertices) {
-                box.boxMin = componentMin(box.boxMin, v.position());
-                box.boxMax = componentMax(box.boxMax, v.position());
+            for (const SingleLine& line : bar->baseLines.empty() ? bar->shape.lines : bar->baseLines) {
+                if (line.vertices.empty()) continue;
+                Vector3 low = line.vertices.front().position(), high = low;
+                for (const auto& v : line.vertices) {
+                    low = componentMin(low, v.position());
+                    high = componentMax(high, v.position());
+                }
+                extents.emplace_back(low, high);
             }
+        }
+        for (const auto& [low, high] : extents) {
+            TieGridBox box;
+            box.boxMin = low;
+            box.boxMax = high;
             box.boxMin += bar->offset;
             box.boxMax += bar->offset;
             // Only runs along axisU or axisV take part.
@@ -528,24 +536,24 @@ void applyTies(const TieGridLayout& L)
     const int32_t kind = L.outputMode == 4 ? RebarKind::ShroudingWire : RebarKind::Plain;
     for (const auto& [group, ties] : L.ties) {
         if (!group) continue;
-        std::vector<std::shared_ptr<RebarData>> all;
+        // The bars by address: the group holds them (the laying only appends to its list) and
+        // the group's ties are laid by one thread, so no count of shared owners is taken.
+        std::vector<RebarData*> all;
         {
             std::lock_guard lock(group->mutex);
-            all = group->rebars;
+            all.reserve(group->rebars.size());
+            for (const auto& bar : group->rebars) all.push_back(bar.get());
         }
-        for (const auto& bar : all)
+        for (RebarData* bar : all)
             if (bar) bar->setRemoved(bar->kindFlag != kind, true);
-        // The live bars by address: `all` and `added` hold them while they are laid.
         std::vector<RebarData*> live;
-        std::vector<std::shared_ptr<RebarData>> added;
         live.reserve(std::max(all.size(), ties.size()));
-        for (const auto& bar : all)
-            if (bar && !bar->removed) live.push_back(bar.get());
+        for (RebarData* bar : all)
+            if (bar && !bar->removed) live.push_back(bar);
         while (live.size() < ties.size()) {
             auto bar = group->addRebar(kind);
             if (!bar) break;
             live.push_back(bar.get());
-            added.push_back(std::move(bar));
         }
         for (size_t i = ties.size(); i < live.size(); ++i) live[i]->setRemoved(true, true);
         std::vector<BaseObject*> owners;
@@ -553,14 +561,18 @@ void applyTies(const TieGridLayout& L)
             const TieRecord& tie = ties[i];
             RebarData& bar = *live[i];
             bar.radius = tie.radius;
-            bar.rebuildPending = true;
             // Each owner is told once, after its bars are laid (the marks only set flags).
             if (bar.owner && (owners.empty() || owners.back() != bar.owner)) owners.push_back(bar.owner);
             if (auto* wire = asShroudingWire(bar); wire && L.outputMode == 4) {
+                // setWireParams asks for a rebuild when a field changes; the shape is checked
+                // against the one its fields make (the radius, an edit, a mirror or a move since
+                // the last laying), so only a wire whose shape would change is rebuilt.
                 wire->setWireParams(tie.start, tie.end, tie.wrappedRadiusStart, tie.wrappedRadiusEnd, tie.startOffset,
                                     tie.endOffset, tie.turnCode, L.equalRadii, 0.0f);
+                if (!wire->shapeIsBuilt()) wire->rebuildPending = true;
                 wire->buildWireShape();
             } else {
+                bar.rebuildPending = true;
                 bar.setOffset(tie.start);
                 MultiLine shape;
                 SingleLine line;

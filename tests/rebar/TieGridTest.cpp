@@ -13,6 +13,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "TieApplyReference.h"
+#include "TieBoxesReference.h"
 #include "TieGridRowsReference.h"
 
 using namespace zel;
@@ -537,6 +538,31 @@ TEST(TieGrid, LaidTiesMatchTheFirstFormOnRandomGroups)
         }
         std::vector<TieRecord> ties;
         for (int generation = 0; generation < 5; ++generation) {
+            // What other edits do to a laid bar between layings, the same to both groups: each
+            // leaves a shape the next laying must rebuild (or keep, when it is still the built one).
+            const int disturbance = pick(9);
+            const size_t disturbed = mine->rebars.empty() ? 0 : size_t(pick(int(mine->rebars.size())));
+            for (RebarBatch* g : {mine.get(), first.get()}) {
+                if (disturbed >= g->rebars.size() || !g->rebars[disturbed]) continue;
+                RebarData& bar = *g->rebars[disturbed];
+                switch (disturbance) {
+                case 0: bar.mirrorZ(false); break;
+                case 1: bar.clearGeometry(); break;
+                case 2: bar.offset += Vector3(0.01f, 0, 0); break;
+                case 3:
+                    if (!bar.shape.lines.empty()) bar.shape.lines.front().closed = true;
+                    break;
+                case 4: bar.shape.lines.push_back(SingleLine()); break;
+                case 5:
+                    if (!bar.shape.lines.empty() && !bar.shape.lines.front().vertices.empty()) {
+                        bar.shape.lines.front().vertices.back().z += 0.02f;
+                        bar.shape.lines.front().markArcsStale();
+                    }
+                    break;
+                case 6: bar.shape.currentLine = 0; break;
+                default: break;  // left as laid
+                }
+            }
             const int change = pick(4);
             if (change == 1) {
                 for (TieRecord& t : ties) t.start.x += 0.0004f;  // within the wires' tolerance
@@ -584,6 +610,62 @@ TEST(TieGrid, LaidTiesMatchTheFirstFormOnRandomGroups)
         }
     }
     EXPECT_GT(compared, 3000u);
+}
+
+// A wire laid again with the same tie keeps its line as it is, with the caches worked out on it;
+// a tie that changes what the wire is made of (its radius, an end, a turn) or a shape edited since
+// the last laying gives the shape of the laying as first written.
+TEST(TieGrid, LayingTheSameWireAgainKeepsItsLineAndRebuildsChangedOnes)
+{
+    TieRecord tie;
+    tie.radius = 0.003f;
+    tie.start = Vector3(0.2f, 0.1f, -0.06f);
+    tie.end = Vector3(0.2f, 0.1f, 0.06f);
+    tie.wrappedRadiusStart = tie.wrappedRadiusEnd = 0.006f;
+    tie.turnCode = 1;
+    struct Case {
+        const char* name;
+        bool rebuilt;
+        void (*change)(TieRecord&, RebarData&);
+    };
+    const Case cases[] = {
+        {"same tie", false, [](TieRecord&, RebarData&) {}},
+        {"end within the tolerance", false, [](TieRecord& t, RebarData&) { t.end.z += 0.0004f; }},
+        {"radius", true, [](TieRecord& t, RebarData&) { t.radius = 0.004f; }},
+        {"end", true, [](TieRecord& t, RebarData&) { t.end.z += 0.01f; }},
+        {"turn", true, [](TieRecord& t, RebarData&) { t.turnCode = 2; }},
+        {"mirrored", true, [](TieRecord&, RebarData& b) { b.mirrorZ(false); }},
+        {"moved", true, [](TieRecord&, RebarData& b) { b.offset.y += 0.05f; }},
+        {"cleared", true, [](TieRecord&, RebarData& b) { b.clearGeometry(); }},
+    };
+    for (const Case& c : cases) {
+        auto mine = std::make_shared<RebarBatch>(), first = std::make_shared<RebarBatch>();
+        TieGridLayout a = barSpecDefaults(), b = barSpecDefaults();
+        a.outputMode = b.outputMode = 4;
+        a.ties[mine.get()] = {tie};
+        b.ties[first.get()] = {tie};
+        applyTies(a);
+        tieApplyReference::applyTiesFirstForm(b);
+        ASSERT_EQ(mine->rebars.size(), 1u) << c.name;
+        SingleLine& line = mine->rebars[0]->shape.lines.front();
+        line.getLength();
+        ASSERT_FALSE(line.cacheStale.load()) << c.name;
+        c.change(a.ties[mine.get()].front(), *mine->rebars[0]);
+        c.change(b.ties[first.get()].front(), *first->rebars[0]);
+        applyTies(a);
+        tieApplyReference::applyTiesFirstForm(b);
+        ASSERT_EQ(mine->rebars[0]->shape.lines.size(), 1u) << c.name;
+        const SingleLine& now = mine->rebars[0]->shape.lines.front();
+        EXPECT_EQ(now.cacheStale.load(), c.rebuilt) << c.name;
+        const SingleLine& reference = first->rebars[0]->shape.lines.front();
+        ASSERT_EQ(now.vertices.size(), reference.vertices.size()) << c.name;
+        EXPECT_EQ(std::memcmp(now.vertices.data(), reference.vertices.data(),
+                              now.vertices.size() * sizeof(SingleLine::Vertex)),
+                  0)
+            << c.name;
+        EXPECT_EQ(std::memcmp(&mine->rebars[0]->offset, &first->rebars[0]->offset, sizeof(Vector3)), 0) << c.name;
+        EXPECT_FALSE(mine->rebars[0]->rebuildPending) << c.name;
+    }
 }
 
 // Runs of wires that repeat the last one or differ from it in one field (by a step or by the
@@ -645,4 +727,88 @@ TEST(TieGrid, WireShapesOfRunsOfNearlyEqualWiresAreThoseOfTheFirstForm)
         last.copyFrom(next);
         last.equalRadii = next.equalRadii;
     }
+}
+
+// Bars of every kind the grid is given (straight along either axis, skewed, across the normal,
+// single points, empty lines, several lines, lines before hooks kept apart, hoops of both kinds,
+// none), shifted and turned or not, give the boxes of the measuring as first written, bit for bit.
+TEST(TieGrid, BarBoxesMatchTheFirstFormOnRandomBars)
+{
+    std::mt19937 rng(61);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto point = [&] { return Vector3(unit(rng), unit(rng), unit(rng)); };
+    size_t boxes = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::shared_ptr<RebarData>> bars;
+        for (int k = pick(12); k > 0; --k) {
+            if (pick(10) == 0) {
+                bars.push_back(nullptr);
+                continue;
+            }
+            if (pick(6) == 0) {
+                auto hoop = RebarBatch::createRebarData(nullptr, RebarKind::Hoop);
+                auto* h = dynamic_cast<RebarData_Hooping*>(hoop.get());
+                h->hoopWidth = 0.1f + 0.1f * float(pick(3));
+                h->hoopHeight = 0.5f + unit(rng);
+                h->hoopNormal = Vector3(0, 0, 1);
+                h->hoopUp = pick(2) ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
+                h->hoopType = pick(3) ? 4 : 12;
+                h->offset = point();
+                bars.push_back(hoop);
+                continue;
+            }
+            auto bar = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
+            auto lines = [&] {
+                SingleLineList list;
+                for (int l = pick(4); l > 0; --l) {
+                    SingleLine line;
+                    const Vector3 a = point();
+                    switch (pick(6)) {
+                    case 0: break;  // empty
+                    case 1: line.vertices.emplace_back(a); break;
+                    case 2: line.vertices.emplace_back(a); line.vertices.emplace_back(a + Vector3(0.7f, 0, 0)); break;
+                    case 3: line.vertices.emplace_back(a); line.vertices.emplace_back(a + Vector3(0, 0.6f, 0)); break;
+                    case 4: line.vertices.emplace_back(a); line.vertices.emplace_back(a + Vector3(0, 0, 0.3f)); break;
+                    default:
+                        for (int i = 2 + pick(4); i > 0; --i) line.vertices.emplace_back(point());
+                        break;
+                    }
+                    list.push_back(line);
+                }
+                return list;
+            };
+            bar->shape.lines = lines();
+            if (pick(4) == 0) bar->baseLines = lines();
+            bar->offset = point();
+            bar->radius = 0.004f + 0.001f * float(pick(3));
+            bars.push_back(bar);
+        }
+        std::optional<VORN::Matrix4> transform;
+        if (pick(2)) {
+            VORN::Matrix4 m = VORN::Matrix4::IDENTITY;
+            if (pick(2)) m = VORN::Matrix4(VORN::Quaternion(VORN::Radian(unit(rng)), Vector3::UNIT_Z));
+            m.setTrans(point());
+            transform = m;
+        }
+        TieGridLayout mine = barSpecDefaults(), first = barSpecDefaults();
+        const int32_t code = pick(2);
+        const bool second = pick(2) == 0;
+        appendBarBoxes(mine, bars, nullptr, 0.003f, code, second, transform);
+        tieBoxesReference::appendBarBoxesFirstForm(first, bars, nullptr, 0.003f, code, second, transform);
+        for (int list = 0; list < 2; ++list) {
+            const auto& p = list ? mine.boxesB : mine.boxesA;
+            const auto& q = list ? first.boxesB : first.boxesA;
+            ASSERT_EQ(p.size(), q.size()) << "round " << round;
+            for (size_t i = 0; i < p.size(); ++i) {
+                EXPECT_TRUE(sameBits(p[i].boxMin, q[i].boxMin) && sameBits(p[i].boxMax, q[i].boxMax) &&
+                            p[i].groupCode == q[i].groupCode && p[i].side == q[i].side &&
+                            sameBits(p[i].barRadius, q[i].barRadius) && sameBits(p[i].tieRadius, q[i].tieRadius) &&
+                            p[i].targetGroup == q[i].targetGroup)
+                    << "round " << round << " box " << i;
+                ++boxes;
+            }
+        }
+    }
+    EXPECT_GT(boxes, 500u);
 }
