@@ -401,7 +401,6 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLa
 {
     std::vector<SlabBarCutRecord> out;
     CutRecordKeys keys;
-    std::vector<std::pair<std::shared_ptr<RebarData>, int32_t>> panelBars;
     for (const FloorLayer* floor : floors) {
         if (!floor)
             continue;
@@ -424,60 +423,52 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLa
                     {panel->liftPointBars, 1},
                     {panel->regionBars, 0},
                 };
-                // The panel's bars in their groups' order, each with its side. The bars' lines
-                // lie apart in memory: each bar's first line is fetched a few bars ahead of its
-                // turn, across the groups (the bar's list of lines read outside its lock, as the
-                // group's copy of its list reads it; the lines themselves only under the lock).
-                panelBars.clear();
-                for (const auto& [group, side] : groups) {
+                for (const auto& [group, groupSide] : groups) {
                     if (!group)
                         continue;
-                    for (auto& bar : group->copyRebarList(false))
-                        if (bar)
-                            panelBars.emplace_back(std::move(bar), side);
-                }
-                constexpr size_t kLineAhead = 4;
-                for (size_t b = 0; b < panelBars.size(); ++b) {
-                    if (b + kLineAhead < panelBars.size())
-                        __builtin_prefetch(panelBars[b + kLineAhead].first->shape.lines.data());
-                    const std::shared_ptr<RebarData>& bar = panelBars[b].first;
-                    const int32_t side = panelBars[b].second;
-                    // A bar of straight lines is measured in place, all its lines under one
-                    // hold of its lock; a bar with an arc line as barLineIdentity measures it.
-                    const int32_t radiusMm = int32_t(std::lround(double(bar->radius) * 1000.0));
-                    auto count = [&](int32_t line) {
-                        const int64_t record = keys.finish(out.size());
-                        if (record >= 0)
-                            ++out[size_t(record)].count;
-                        else
-                            out.push_back({bar, line, settings->steelGradeIndex, seismic, 1, side});
-                    };
-                    bool arced = false;
-                    {
-                        std::lock_guard lock(bar->mutex);
-                        const auto& lines = bar->shape.lines;
-                        arced = std::any_of(lines.begin(), lines.end(),
-                                            [](const SingleLine& line) { return line.hasArcEdges(); });
-                        for (int32_t i = 0; !arced && i < int32_t(lines.size()); ++i) {
-                            const SingleLine& line = lines[size_t(i)];
-                            keys.begin(radiusMm, grade, seismic);
-                            const auto& v = line.vertices;
-                            const size_t n = v.size();
-                            if (n >= 2) {
-                                auto mm = [](float x) { return int32_t(std::lround(double(x) * 1000.0)); };
-                                if (line.closed)
-                                    keys.segment(mm(v[n - 1].position().distance(v[0].position())));
-                                for (size_t k = 1; k < n; ++k)
-                                    keys.segment(mm(v[k - 1].position().distance(v[k].position())));
+                    // A plain copy for the counting lambda below: clang does not let a lambda
+                    // capture a structured binding.
+                    const auto side = groupSide;
+                    for (const auto& bar : group->copyRebarList(false)) {
+                        if (!bar)
+                            continue;
+                        // A bar of straight lines is measured in place, all its lines under one
+                        // hold of its lock; a bar with an arc line as barLineIdentity measures it.
+                        const int32_t radiusMm = int32_t(std::lround(double(bar->radius) * 1000.0));
+                        auto count = [&](int32_t line) {
+                            const int64_t record = keys.finish(out.size());
+                            if (record >= 0)
+                                ++out[size_t(record)].count;
+                            else
+                                out.push_back({bar, line, settings->steelGradeIndex, seismic, 1, side});
+                        };
+                        bool arced = false;
+                        {
+                            std::lock_guard lock(bar->mutex);
+                            const auto& lines = bar->shape.lines;
+                            arced = std::any_of(lines.begin(), lines.end(),
+                                                [](const SingleLine& line) { return line.hasArcEdges(); });
+                            for (int32_t i = 0; !arced && i < int32_t(lines.size()); ++i) {
+                                const SingleLine& line = lines[size_t(i)];
+                                keys.begin(radiusMm, grade, seismic);
+                                const auto& v = line.vertices;
+                                const size_t n = v.size();
+                                if (n >= 2) {
+                                    auto mm = [](float x) { return int32_t(std::lround(double(x) * 1000.0)); };
+                                    if (line.closed)
+                                        keys.segment(mm(v[n - 1].position().distance(v[0].position())));
+                                    for (size_t k = 1; k < n; ++k)
+                                        keys.segment(mm(v[k - 1].position().distance(v[k].position())));
+                                }
+                                count(i);
                             }
+                        }
+                        for (int32_t i = 0; arced && i < int32_t(bar->shape.lines.size()); ++i) {
+                            const BarLineIdentity id = barLineIdentity(*bar, settings->steelGradeIndex, i, false);
+                            keys.begin(id.radiusMm, grade, seismic);
+                            keys.segments(id.segmentsMm);
                             count(i);
                         }
-                    }
-                    for (int32_t i = 0; arced && i < int32_t(bar->shape.lines.size()); ++i) {
-                        const BarLineIdentity id = barLineIdentity(*bar, settings->steelGradeIndex, i, false);
-                        keys.begin(id.radiusMm, grade, seismic);
-                        keys.segments(id.segmentsMm);
-                        count(i);
                     }
                 }
             }
