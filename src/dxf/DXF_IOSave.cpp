@@ -28,17 +28,11 @@ namespace {
 // The record as the library's point record, by kind; null for the kinds not built on it.
 DRW_Point* pointRecord(DRW_Entity* e)
 {
+    if (e->eType == DRW::DIMENSION || DRW::isDimensionKind(e->eType))
+        return nullptr;
     switch (e->eType) {
     case DRW::LWPOLYLINE:
     case DRW::SPLINE:
-    case DRW::DIMENSION:
-    case DRW::DIMALIGNED:
-    case DRW::DIMLINEAR:
-    case DRW::DIMRADIAL:
-    case DRW::DIMDIAMETRIC:
-    case DRW::DIMANGULAR:
-    case DRW::DIMANGULAR3P:
-    case DRW::DIMORDINATE:
     case DRW::LEADER:
     case DRW::MLINESTYLE:
     case DRW::UNKNOWN:
