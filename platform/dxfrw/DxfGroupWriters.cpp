@@ -208,49 +208,16 @@ size_t formatDyadic(double value, char* buf) {
     const int t = lowExp - zeros;
     if (t <= 0 || t > 19)
         return 0;
-    static constexpr std::uint64_t kTen[] = {1ull,
-                                             10ull,
-                                             100ull,
-                                             1000ull,
-                                             10000ull,
-                                             100000ull,
-                                             1000000ull,
-                                             10000000ull,
-                                             100000000ull,
-                                             1000000000ull,
-                                             10000000000ull,
-                                             100000000000ull,
-                                             1000000000000ull,
-                                             10000000000000ull,
-                                             100000000000000ull,
-                                             1000000000000000ull,
-                                             10000000000000000ull,
-                                             100000000000000000ull,
-                                             1000000000000000000ull,
-                                             10000000000000000000ull};
+    static constexpr std::uint64_t kTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+        10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+        10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+        100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
     // 5 * 10^-t above the spacing 2^-lowExp: 5 * 2^lowExp above 10^t (always so from 2^62 on).
     if (lowExp < 62 && (std::uint64_t(5) << lowExp) <= kTen[t])
         return 0;
-    static constexpr std::uint64_t kFive[] = {1ull,
-                                              5ull,
-                                              25ull,
-                                              125ull,
-                                              625ull,
-                                              3125ull,
-                                              15625ull,
-                                              78125ull,
-                                              390625ull,
-                                              1953125ull,
-                                              9765625ull,
-                                              48828125ull,
-                                              244140625ull,
-                                              1220703125ull,
-                                              6103515625ull,
-                                              30517578125ull,
-                                              152587890625ull,
-                                              762939453125ull,
-                                              3814697265625ull,
-                                              19073486328125ull};
+    static constexpr std::uint64_t kFive[] = {1ull, 5ull, 25ull, 125ull, 625ull, 3125ull, 15625ull, 78125ull,
+        390625ull, 1953125ull, 9765625ull, 48828125ull, 244140625ull, 1220703125ull, 6103515625ull,
+        30517578125ull, 152587890625ull, 762939453125ull, 3814697265625ull, 19073486328125ull};
     const std::uint64_t odd = mantissa >> zeros;
     char* p = buf;
     if (bits >> 63)
