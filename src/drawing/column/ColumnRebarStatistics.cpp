@@ -161,17 +161,16 @@ void prefetchBarRecord(const RebarData& bar)
     __builtin_prefetch(&bar.mutex, 1);
 }
 
-// Each line record of the bar (whole: an arc line's measured length sits at its end), the first
-// base line and the line group numbers; the record must have been asked for.
+// Each line record of the bar (its front with the vertex list and flags, and its end with the
+// measured length of an arc line), the first base line and the line group numbers; the record
+// must have been asked for.
 void prefetchBarLines(const RebarData& bar)
 {
-    auto whole = [](const SingleLine& line) {
+    for (const SingleLine& line : bar.shape.lines) {
         const char* at = reinterpret_cast<const char*>(&line);
-        for (size_t k = 0; k < sizeof(SingleLine); k += 64)
-            __builtin_prefetch(at + k, 1);
-    };
-    for (const SingleLine& line : bar.shape.lines)
-        whole(line);
+        __builtin_prefetch(at, 1);
+        __builtin_prefetch(at + sizeof(SingleLine) - 1, 1);
+    }
     if (!bar.baseLines.empty())
         __builtin_prefetch(&bar.baseLines.front().vertices);
     if (!bar.lineGroupNumbers.empty())
@@ -228,6 +227,9 @@ void Column2::collectRebarStatistics()
     // so the reads of a column overlap instead of following one another bar by bar.
     std::vector<RebarData*>& bars = scratch.bars;
     bars.clear();
+    for (const auto& [code, group] : classes)
+        if (group)
+            __builtin_prefetch(&group->rebars);
     std::array<size_t, kClasses + 1> classStart{};
     for (size_t k = 0; k < kClasses; ++k) {
         classStart[k] = bars.size();
