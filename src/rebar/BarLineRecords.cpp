@@ -730,7 +730,8 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
 
 TrussLineGroups RebarBatch::summarizeOwnTrussBars() const { return summarizeTrussBars(copyWalkingList()); }
 
-void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out)
+void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out,
+                       uint64_t hashMask)
 {
     out.lines.clear();
     out.entries.clear();
@@ -751,7 +752,7 @@ void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly,
             const size_t count = readLineSignature(diameter, lines[i], out.entries.data() + at, hash, length);
             out.entries.resize(at + count);
             out.offsets.push_back(uint32_t(out.entries.size()));
-            out.hashes.push_back(hash);
+            out.hashes.push_back(hash & hashMask);
             out.lengths.push_back(length);
             out.lines.emplace_back(int32_t(b), int32_t(i));
         }
