@@ -115,6 +115,36 @@ struct FloorFigures {
         return facts;
     }
 
+    // Asks the memory system ahead for what the wall tests read of walls()[i] (past the end:
+    // nothing), one link of the chain a stage: the wall's fields (stage 0), its outline (1), the
+    // outline's first line (2), that line's vertices (3). A stage reads only what the stage
+    // before asked for.
+    void prefetchWall(size_t i, int stage) const noexcept
+    {
+        if (i >= wallList.size())
+            return;
+        const Wall2D* w = wallList[i];
+        if (stage == 0) {
+            __builtin_prefetch(&w->outline);
+            __builtin_prefetch(&w->layerColours);
+            return;
+        }
+        const MultiLine* outline = w->outline.get();
+        if (!outline)
+            return;
+        if (stage == 1) {
+            __builtin_prefetch(&outline->lines);
+            return;
+        }
+        if (outline->lines.empty())
+            return;
+        const SingleLine& line = outline->lines[0];
+        if (stage == 2)
+            __builtin_prefetch(&line.vertices);
+        else if (!line.vertices.empty())
+            __builtin_prefetch(line.vertices.data());
+    }
+
     // Of walls()[i]. A length summed from no edge is 0, never NaN, so NaN marks one not yet
     // measured (an outline whose length is NaN is measured again each time, as before).
     float wallLength(size_t i)
@@ -381,9 +411,14 @@ RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float 
             if (r && !r->hidden && resultPrefab(*r))
                 numerator += areaOf(*r) * f.Hb;
         const auto& walls = f.walls();
-        for (size_t i = 0; i < walls.size(); ++i)
+        for (size_t i = 0; i < walls.size(); ++i) {
+            f.prefetchWall(i + 16, 0);
+            f.prefetchWall(i + 12, 1);
+            f.prefetchWall(i + 8, 2);
+            f.prefetchWall(i + 4, 3);
             if (wallPrefab(*walls[i]) && f.wallInsideCastWall(i) == 0)
                 numerator += f.wallLength(i) * walls[i]->thickness * f.Hb;
+        }
     }
     return makeRatio(numerator, f1 * f2 * f3, false);
 }
