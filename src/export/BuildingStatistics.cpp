@@ -94,10 +94,19 @@ struct FloorFigures {
             wallsListed = true;
             if (!floor->isRemoved()) {
                 std::lock_guard<VORN::LightweightMutex> lock(floor->childLock);
-                wallList.reserve(floor->children.size());
-                for (const auto& c : floor->children)
-                    if (Wall2D* w = BaseObject::collectedAs<Wall2D>(c.get()))
+                const auto& children = floor->children;
+                wallList.reserve(children.size());
+                for (size_t i = 0; i < children.size(); ++i) {
+                    // The children are far apart in memory: the flags and class of the one
+                    // looked at a few steps on are asked for now.
+                    if (i + 16 < children.size())
+                        if (const char* ahead = reinterpret_cast<const char*>(children[i + 16].get())) {
+                            __builtin_prefetch(ahead);
+                            __builtin_prefetch(ahead + 64);
+                        }
+                    if (Wall2D* w = BaseObject::collectedAs<Wall2D>(children[i].get()))
                         wallList.push_back(w);
+                }
             }
             lengths.assign(wallList.size(), std::numeric_limits<float>::quiet_NaN());
             inside.assign(wallList.size(), int8_t(-2));
@@ -412,10 +421,10 @@ RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float 
                 numerator += areaOf(*r) * f.Hb;
         const auto& walls = f.walls();
         for (size_t i = 0; i < walls.size(); ++i) {
-            f.prefetchWall(i + 16, 0);
-            f.prefetchWall(i + 12, 1);
-            f.prefetchWall(i + 8, 2);
-            f.prefetchWall(i + 4, 3);
+            f.prefetchWall(i + 32, 0);
+            f.prefetchWall(i + 24, 1);
+            f.prefetchWall(i + 16, 2);
+            f.prefetchWall(i + 8, 3);
             if (wallPrefab(*walls[i]) && f.wallInsideCastWall(i) == 0)
                 numerator += f.wallLength(i) * walls[i]->thickness * f.Hb;
         }
