@@ -28,11 +28,17 @@ namespace zel {
 namespace buildingfigures {
 
 // SingleLine::getLength of a line without arc edges, whose caches hold nothing a length reads:
-// the edges summed straight from the vertices, the closing edge first, in the same order.
-float straightLength(const SingleLine& line)
+// the edges summed straight from the vertices, the closing edge first, in the same order. A
+// line with an arc edge is measured by getLength.
+float lineLength(SingleLine& line)
 {
+    if (line.cacheStale.load(std::memory_order_acquire))
+        line.buildArcCaches();
     const auto& v = line.vertices;
     const size_t n = v.size();
+    for (size_t i = 0; i < n; ++i)
+        if (v[i].arcValue != 0)
+            return line.getLength();
     if (n < 2)
         return 0;
     float total = 0;
@@ -47,10 +53,8 @@ float wallLength(const Wall2D& w)
 {
     float L = 0;
     if (w.outline)
-        for (SingleLine& line : w.outline->lines) {
-            line.buildArcCaches();
-            L += line.hasArcEdges() ? line.getLength() : straightLength(line);
-        }
+        for (SingleLine& line : w.outline->lines)
+            L += lineLength(line);
     return L;
 }
 
