@@ -1,8 +1,8 @@
 // The measures given one BuildingFigures (the floors read once for a calculator's whole table)
 // against the former measures, each reading the building afresh (FormerBuildingStatistics.h):
 // random buildings of every result kind, walls of every kind and flag with straight, arc (the
-// closing edge too), empty
-// and missing outlines, walls in and beside cast walls, slab panels, measured in random orders.
+// closing edge too), empty and missing outlines, walls in and beside cast walls, slab panels,
+// measured in random orders.
 // Every text and every ratio's bits must agree, on the first reading (the results' models are
 // made by it) and on a later one.
 #include <gtest/gtest.h>
