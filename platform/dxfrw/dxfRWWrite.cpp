@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -2569,6 +2570,34 @@ void dxfRW::writeGeneratedEntity(DRW_Entity* ent) {
     }
 }
 
+namespace {
+
+// The name of the index-th (from 1) geometry block the writer draws: "*D<n>" with n the
+// index-th number no block of the drawing already uses as "*D<n>", so names drawn one after
+// another never meet each other or a block of the drawing.
+std::string dimensionBlockName(size_t index, const std::map<std::string, dxfrw::BlockHandles>& records) {
+    std::vector<size_t> used;
+    for (auto it = records.lower_bound("*D"); it != records.end() && it->first.compare(0, 2, "*D") == 0; ++it) {
+        const std::string& name = it->first;
+        if (name.size() < 3 || name[2] == '0' || name.size() > 22)
+            continue;
+        size_t n = 0;
+        const auto [end, ec] = std::from_chars(name.data() + 2, name.data() + name.size(), n);
+        if (ec == std::errc() && end == name.data() + name.size())
+            used.push_back(n);
+    }
+    std::sort(used.begin(), used.end());
+    size_t n = index;
+    for (size_t u : used)
+        if (u <= n)
+            ++n;
+        else
+            break;
+    return "*D" + std::to_string(n);
+}
+
+}  // namespace
+
 bool dxfRW::writeDimension(DRW_Dimension* ent) {
     if (!ws_ || !ent)
         return false;
@@ -2605,11 +2634,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
                 style = sit->second;
             dxfrw::applyDimstyleOverrides(std::as_const(*ent).extData().items(), style);
             dxfrw::DimBlock d;
-            for (size_t n = st.dimBase + st.dimBlocks.size() + 1;; ++n) {
-                d.name = "*D" + std::to_string(n);
-                if (!st.blockRecords.count(d.name))
-                    break;
-            }
+            d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st.blockRecords);
             d.handles.record = st.next();
             d.handles.block = st.next();
             d.handles.end = st.next();
