@@ -308,9 +308,19 @@ std::vector<FloorFigures> floorFigures(BuildingRecord& building)
     return out;
 }
 
+// The area of the result's outline shape (outlineShape().getArea(false, false)): the shape is its
+// one closed line, so the line is measured without the shape around it.
 float areaOf(const SearchResult& r)
 {
-    return r.outlineShape().getArea(false, false);
+    const VORN::FastArray<VORN::Vector3>& points = r.outline();
+    if (points.empty())
+        return 0;
+    SingleLine line;
+    line.vertices.reserve(points.size());
+    for (const VORN::Vector3& p : points)
+        line.addPoint(p, 0);
+    line.closed = true;
+    return line.getArea();
 }
 
 // The precast flag of the result's 3D model (made on first use; what
