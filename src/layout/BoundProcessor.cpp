@@ -397,6 +397,7 @@ void BoundProcessor::prepareBoxes(const BoundData& item)
     gridDx_[0] = gridDy_[0] = windowDx_[0] = windowDy_[0] = -kOpen;
     gridDx_[1] = gridDy_[1] = windowDx_[1] = windowDy_[1] = kOpen;
     const SearchWindow& w = window_;
+    int32_t hull[4] = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};  // row0, row1, col0, col1
     for (const auto& [first, end] : item.boxRuns) {
         if (first >= end) continue;
         const Run& bottom = item.runs[size_t(first)];
@@ -413,7 +414,15 @@ void BoundProcessor::prepareBoxes(const BoundData& item)
         windowDx_[1] = std::min(windowDx_[1], w.x1 - b.col1);
         windowDy_[0] = std::max(windowDy_[0], w.y0 - b.row0);
         windowDy_[1] = std::min(windowDy_[1], w.y1 - 1 - b.row1);
+        hull[0] = std::min(hull[0], b.row0);
+        hull[1] = std::max(hull[1], b.row1);
+        hull[2] = std::min(hull[2], b.col0);
+        hull[3] = std::max(hull[3], b.col1);
     }
+    // Moved by at least the hull's width (columns) or height (rows), no moved box meets an
+    // unmoved one.
+    hullSpan_[0] = boxCells_.empty() ? 0 : hull[3] - hull[2];
+    hullSpan_[1] = boxCells_.empty() ? 0 : hull[1] - hull[0] + 1;
 }
 
 int64_t BoundProcessor::tryOffset(BoundData& item, int32_t dx, int32_t dy, int32_t cx, int32_t cy)
@@ -443,7 +452,9 @@ int64_t BoundProcessor::tryOffset(BoundData& item, int32_t dx, int32_t dy, int32
         for (const Run& r : item.runs) sum += rowSum(r.row + dy, r.start + dx, r.end + dx);
         w.rowsSummed += item.runs.size();
     }
-    // The old stamp under the moved runs: the cells each moved box shares with each unmoved one.
+    // The old stamp under the moved runs: the cells each moved box shares with each unmoved one;
+    // none once the moved boxes' hull clears the unmoved one.
+    if (dx < hullSpan_[0] && dx > -hullSpan_[0] && dy < hullSpan_[1] && dy > -hullSpan_[1])
     for (const BoxCells& m : boxCells_)
         for (const BoxCells& b : boxCells_) {
             const int32_t rowsShared = std::min(m.row1 + dy, b.row1) - std::max(m.row0 + dy, b.row0) + 1;

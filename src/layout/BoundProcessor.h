@@ -198,6 +198,7 @@ private:
     // every one of them in the grid and in the search window; set by prepareBoxes.
     std::vector<BoxCells> boxCells_;
     int32_t gridDx_[2] = {0, 0}, gridDy_[2] = {0, 0}, windowDx_[2] = {0, 0}, windowDy_[2] = {0, 0};
+    int32_t hullSpan_[2] = {0, 0};  // columns, rows of the boxes' hull
     void prepareBoxes(const BoundData& item);
 };
 
