@@ -35,11 +35,6 @@ void buildVisibleMeshEdges(const VORN::FastArray<VORN::Vector3>& points, const V
 void removeHiddenEdges(ViewPoints& viewPoints, std::vector<MeshEdge>& edges, const ViewPolygons& viewPolygons,
                        float tolerance);
 
-// When set on a thread, removeHiddenEdges there scans every polygon's box for every edge, as
-// first written, instead of only the polygons whose bins the edge's box meets (the drawings' tests
-// compare whole sheets drawn either way).
-extern thread_local bool formerEdgeHidingOnThisThread;
-
 // The same, every edge tried against every polygon: the plain pass the boxed one above must match.
 void removeHiddenEdgesAllPairs(ViewPoints& viewPoints, std::vector<MeshEdge>& edges, const ViewPolygons& viewPolygons,
                                float tolerance);

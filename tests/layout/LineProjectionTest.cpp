@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -258,81 +257,6 @@ TEST(MeshEdgeHiding, BoxedPassMatchesTheAllPairsPass)
         for (size_t i = 0; i < fastPoints.size(); ++i)
             EXPECT_EQ(fastPoints[i], plainPoints[i]);
         EXPECT_LT(fastEdges.size(), 400u);
-    }
-}
-
-// Many thin quads seen from above (as a bar view's tube faces occlude), a face over them all, one
-// with a NaN corner, one whose indices all lie outside the points and edges long and short: the
-// pass that tries each edge only against the polygons whose bins it meets leaves the same edges
-// and points as the former scan of every polygon's box and as the all-pairs pass.
-TEST(MeshEdgeHiding, BinnedPassMatchesTheScanOfEveryPolygon)
-{
-    std::mt19937 random(58);
-    std::uniform_real_distribution<float> unit(0, 1);
-    for (int scene = 0; scene < 6; ++scene) {
-        ViewPoints points;
-        ViewPolygons polygons;
-        const auto quad = [&](const std::array<Vector3, 4>& corners) {
-            PolygonData polygon;
-            VORN::FastArray<int> loop;
-            for (const Vector3& p : corners) {
-                loop.push_back(int(points.size()));
-                points.push_back(p);
-            }
-            polygon.loops.push_back(loop);
-            polygon.updateCentroidAndNormal(points);
-            polygons.push_back(polygon);
-        };
-        const int tubes = 20 + 30 * scene;
-        for (int t = 0; t < tubes; ++t) {
-            const Vector3 a(unit(random) * 6, unit(random) * 6, -unit(random) * 2);
-            const Vector3 along = Vector3(unit(random) - 0.5f, unit(random) - 0.5f, 0.3f * (unit(random) - 0.5f)) *
-                                  (scene % 2 ? 4.0f : 1.0f);
-            Vector3 across(-along.y, along.x, 0.1f);
-            across.normalise();
-            const Vector3 w = across * (0.01f + 0.05f * unit(random));
-            quad({a - w, a + along - w, a + along + w, a + w});
-        }
-        if (scene >= 2)  // over everything, tilted
-            quad({Vector3(-1, -1, 0.5f), Vector3(7, -1, 0.2f), Vector3(7, 7, 0.4f), Vector3(-1, 7, 0.7f)});
-        if (scene >= 3) {
-            quad({Vector3(1, 1, -1), Vector3(2, 1, -1), Vector3(NAN, 2, -1), Vector3(1, 2, -1)});
-            PolygonData stray;
-            stray.loops.push_back(VORN::FastArray<int>{100000, 100001, 100002});
-            polygons.push_back(stray);
-        }
-        std::vector<MeshEdge> edges;
-        for (int s = 0; s < 120; ++s) {
-            const float reach = s % 5 == 0 ? 6.0f : 0.6f;
-            const Vector3 p(unit(random) * 6, unit(random) * 6, -unit(random) * 3);
-            const Vector3 q = p + Vector3(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f) * reach;
-            edges.push_back({int32_t(points.size()), int32_t(points.size()) + 1});
-            points.push_back(p);
-            points.push_back(q);
-        }
-        ViewPoints binnedPoints = points, formerPoints = points, plainPoints = points;
-        std::vector<MeshEdge> binnedEdges = edges, formerEdges = edges, plainEdges = edges;
-        removeHiddenEdges(binnedPoints, binnedEdges, polygons, 0.005f);
-        formerEdgeHidingOnThisThread = true;
-        removeHiddenEdges(formerPoints, formerEdges, polygons, 0.005f);
-        formerEdgeHidingOnThisThread = false;
-        removeHiddenEdgesAllPairs(plainPoints, plainEdges, polygons, 0.005f);
-        const auto same = [](const ViewPoints& p, const std::vector<MeshEdge>& e, const ViewPoints& q,
-                             const std::vector<MeshEdge>& f) {
-            if (e.size() != f.size() || p.size() != q.size())
-                return false;
-            for (size_t i = 0; i < e.size(); ++i)
-                if (e[i].first != f[i].first || e[i].second != f[i].second)
-                    return false;
-            for (size_t i = 0; i < p.size(); ++i)
-                if (!(p[i] == q[i]) && !(std::isnan(p[i].x) && std::isnan(q[i].x)))
-                    return false;
-            return true;
-        };
-        EXPECT_TRUE(same(binnedPoints, binnedEdges, formerPoints, formerEdges)) << scene;
-        EXPECT_TRUE(same(formerPoints, formerEdges, plainPoints, plainEdges)) << scene;
-        EXPECT_GT(binnedPoints.size(), points.size()) << scene;  // some edges were split
-        EXPECT_LT(binnedEdges.size(), 4 * edges.size()) << scene;
     }
 }
 
