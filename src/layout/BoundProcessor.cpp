@@ -630,8 +630,16 @@ void BoundProcessor::findFreeOffset(BoundData& item)
     prepareBoxes(item);
     auto found = [&](int32_t dx, int32_t dy) { return tryOffset(item, dx, dy, cx, cy) == 0; };
     bool done = false;
-    for (int32_t i = 1; i <= R && !done; ++i)
-        for (int32_t j = 0; j < i && !done; ++j) {
+    for (int32_t i = 1; i <= R && !done; ++i) {
+        // Beyond the most room across that the directions with room i along have, no branch below
+        // tries an offset: the ring's rest is skipped (as first written, every j below i is visited).
+        int32_t across = i - 1;
+        if (!formerOffsetTest) {
+            const bool vertical = i <= up || i <= down, horizontal = i <= left || i <= right;
+            across = std::min(across, std::max(vertical ? std::max(left, right) : -1,
+                                               horizontal ? std::max(up, down) : -1));
+        }
+        for (int32_t j = 0; j <= across && !done; ++j) {
             if (j <= right && i <= up && found(j, i)) { done = true; break; }
             if (j <= right && i <= down && found(j, -i)) { done = true; break; }
             if (j <= left && i <= up && found(-j, i)) { done = true; break; }
@@ -641,6 +649,7 @@ void BoundProcessor::findFreeOffset(BoundData& item)
             if (j <= down && i <= left && found(-i, -j)) { done = true; break; }
             if (j <= down && i <= right && found(i, -j)) { done = true; break; }
         }
+    }
     if (searchLog)
         searchLog->push_back({&item, true, item.bestOverlap < start, cx, cy, item.bestOffset[0], item.bestOffset[1]});
     if (item.bestOverlap < start) {

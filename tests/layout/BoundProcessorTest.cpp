@@ -295,9 +295,10 @@ TEST(BoundProcessorTest, WindowSumsSearchAsTheRowSumsAndTheLiteralSearch)
 }
 
 // Searches that take each item's box rectangles and the offsets the grid and the window allow
-// once, against every offset tested as first written: on seeded scenes of one-box and many-box
-// items (stacked lines, turned texts, boxes at the grid's edge), with the window's table and with
-// row sums only, the same steps, the same table switches and the same placement.
+// once and skip the parts of a ring no direction has room for, against every offset tested as
+// first written: on seeded scenes of one-box and many-box items (stacked lines, turned texts,
+// room along one axis only, boxes at the grid's edge), with the window's table and with row sums
+// only, the same steps, the same table switches and the same placement.
 TEST(BoundProcessorTest, PreparedBoxesSearchAsTheOffsetsFirstWritten)
 {
     struct Case {
@@ -322,7 +323,10 @@ TEST(BoundProcessorTest, PreparedBoxesSearchAsTheOffsetsFirstWritten)
             for (int i = 0; i < c.items; ++i) {
                 const Vector2 at(pos(rng), pos(rng));
                 const float r = room(rng);
-                auto* b = p.addBox(at, at - Vector2(r * 0.8f, r), at + Vector2(r, r * 0.6f), 3, 1 + int(rng() % 5));
+                // Some with room along one axis only, as a dimension text along its line has.
+                const Vector2 lo = i % 5 == 2 ? Vector2(r * 3, 0.01f) : i % 5 == 4 ? Vector2(0, r * 2) : Vector2(r * 0.8f, r);
+                const Vector2 hi = i % 5 == 2 ? Vector2(r * 2, 0) : i % 5 == 4 ? Vector2(0.02f, r * 3) : Vector2(r, r * 0.6f);
+                auto* b = p.addBox(at, at - lo, at + hi, 3, 1 + int(rng() % 5));
                 const float w = size(rng), h = size(rng);
                 b->boxes.push_back({at.x - w, at.y + h, at.x + w, at.y - h});
                 for (int k = 1; k < 1 + int(i % 4); ++k)  // up to three more, side by side and stacked
