@@ -174,6 +174,10 @@ DRW_Interface::BlockShare dx_iface::findBlockShare(size_t n) const
     for (const DRW_Entity* e : blockIndex_[n]->entities) {
         if (!e)
             continue;
+        if (DRW::isDimensionKind(e->eType)) {
+            share = BlockShare::Dimensions;
+            continue;
+        }
         switch (e->eType) {
         case DRW::ARC:
         case DRW::CIRCLE:
@@ -188,13 +192,6 @@ DRW_Interface::BlockShare dx_iface::findBlockShare(size_t n) const
         case DRW::SOLID:
         case DRW::SPLINE:
         case DRW::TEXT: break;
-        case DRW::DIMALIGNED:
-        case DRW::DIMLINEAR:
-        case DRW::DIMRADIAL:
-        case DRW::DIMDIAMETRIC:
-        case DRW::DIMANGULAR:
-        case DRW::DIMANGULAR3P:
-        case DRW::DIMORDINATE: share = BlockShare::Dimensions; break;
         default: return BlockShare::InTurn;
         }
     }
@@ -290,16 +287,13 @@ void dx_iface::writeEntityTo(dxfRW& to, DRW_Entity* e)
 {
     if (!e)
         return;
+    if (DRW::isDimensionKind(e->eType)) {
+        to.writeDimension(static_cast<DRW_Dimension*>(e));
+        return;
+    }
     switch (e->eType) {
     case DRW::ARC: to.writeArc(static_cast<DRW_Arc*>(e)); break;
     case DRW::CIRCLE: to.writeCircle(static_cast<DRW_Circle*>(e)); break;
-    case DRW::DIMALIGNED:
-    case DRW::DIMLINEAR:
-    case DRW::DIMRADIAL:
-    case DRW::DIMDIAMETRIC:
-    case DRW::DIMANGULAR:
-    case DRW::DIMANGULAR3P:
-    case DRW::DIMORDINATE: to.writeDimension(static_cast<DRW_Dimension*>(e)); break;
     case DRW::ELLIPSE: to.writeEllipse(static_cast<DRW_Ellipse*>(e)); break;
     case DRW::HATCH: to.writeHatch(static_cast<DRW_Hatch*>(e)); break;
     case DRW::IMAGE: {
