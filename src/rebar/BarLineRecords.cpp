@@ -722,19 +722,15 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
     MeasuredTrussBars measured(trussBars.size());
     lineKeys.reserve(trussBars.size());
     std::vector<float> lengths;
-    // The truss bars and their chord bars lie apart in memory: each truss bar is fetched a few
-    // entries ahead of its turn and its chord bars' records a little later, when it is at hand.
-    constexpr size_t kTrussAhead = 8, kChordsAhead = 4;
+    // The truss bars lie apart in memory: each is fetched a few entries ahead of its turn (its
+    // chord bars only once its geometry is brought up to date under its lock).
+    constexpr size_t kTrussAhead = 8;
     for (size_t t = 0; t < trussBars.size(); ++t) {
         if (t + kTrussAhead < trussBars.size())
             if (const walkingReinforcement* ahead = trussBars[t + kTrussAhead].get()) {
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(&ahead->bars);
             }
-        if (t + kChordsAhead < trussBars.size())
-            if (const walkingReinforcement* ahead = trussBars[t + kChordsAhead].get())
-                for (const auto& chord : ahead->bars)
-                    if (const RebarData* bar = chord.get()) __builtin_prefetch(&bar->shape.lines);
         const auto& truss = trussBars[t];
         if (!truss || truss->removed) continue;
         if (const std::pair<size_t, size_t>* seen = measured.find(truss.get())) {
