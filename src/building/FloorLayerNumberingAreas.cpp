@@ -192,6 +192,10 @@ std::vector<int> FloorLayer::findNumberingAreaIndices(const std::vector<const Ba
         ZoneBox box;
     };
     std::map<int, std::vector<Zone>> zonesOfKind;
+    const std::weak_ptr<const BaseObject> self = weak_from_this();
+    auto heldHere = [&self](const BaseObject& member) {
+        return !self.expired() && !member.owner.owner_before(self) && !self.owner_before(member.owner);
+    };
     std::vector<int> out;
     out.reserve(members.size());
     for (const BaseObject* member : members) {
@@ -213,7 +217,12 @@ std::vector<int> FloorLayer::findNumberingAreaIndices(const std::vector<const Ba
         }
         int found = -1;
         if (!at->second.empty()) {
-            const VORN::Vector3 point = memberPointInFloor(*member);
+            // A member held by this floor itself is placed by its own transform alone (what
+            // memberPointInFloor works out, without locking the owner).
+            const VORN::Vector3 point =
+                heldHere(*member) ? member->MultiThreadSceneNodePack::getOrientation() * memberReferencePoint(*member) +
+                                        member->MultiThreadSceneNodePack::getPosition()
+                                  : memberPointInFloor(*member);
             for (const Zone& z : at->second)
                 if (zoneHolds(*z.line, z.box, point)) {
                     found = z.index;
