@@ -20,6 +20,8 @@
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
 #include "recognition/SearchResult.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
@@ -350,6 +352,74 @@ TEST(BuildingHelpersTest, NameKeysFollowTheNaturalOrder)
         ASSERT_EQ(memberOrderLess(ka, kb), naturalOrderLess(a, b) || (!naturalOrderLess(b, a) && a < b))
             << "'" << a << "' '" << b << "'";
     }
+}
+
+// Members held by their floor and members held one level further down (panels of a moved slab
+// region) mixed on several floors, with a loose member and a floor's own members listed between
+// the others: the member sort finds each member's floor and area as the single look-ups do and
+// sorts as the comparator of two members.
+TEST(BuildingHelpersTest, TheMemberSortPlacesMembersOfEveryDepthAsTheSingleLookUps)
+{
+    HelperModel m(3);
+    std::mt19937 rng(17);
+    std::vector<std::shared_ptr<BaseObject>> held;
+    std::vector<BaseObject*> list;
+    for (int f = 0; f < 3; ++f) {
+        m.floor(f).numberingAreas[FloorLayer::kBeamAreas].push_back(areaSquare(0, 0, 10, 10));
+        m.floor(f).numberingAreas[FloorLayer::kBeamAreas].push_back(areaSquare(10, 0, 20, 10));
+        m.floor(f).numberingAreas[FloorLayer::kPanelAreas].push_back(areaSquare(0, 0, 10, 10));
+        m.floor(f).numberingAreas[FloorLayer::kPanelAreas].push_back(areaSquare(10, 0, 20, 10));
+        // The region moved by 10 along x: its panels' points lie one area further on.
+        auto plate = makeObject<Plate>();
+        m.floor(f).addChild(plate);
+        plate->setPositionPlain({10, 0, 0});
+        held.push_back(plate);
+        for (int i = 0; i < 40; ++i) {
+            auto panel = makeObject<subPlate>();
+            plate->addChild(panel);
+            const float x = float(rng() % 20), z = float(rng() % 10);
+            for (auto [px, pz] : {std::pair{x, z}, {x + 1, z}, {x + 1, z + 1}, {x, z + 1}})
+                panel->baseOutline.addPoint({px, 0, pz});
+            panel->baseOutline.closeCurrentLine(true);
+            held.push_back(panel);
+        }
+        for (int i = 0; i < 40; ++i) {
+            auto beam = makeObject<Beam2>();
+            m.floor(f).addChild(beam);
+            beam->name = "L" + std::to_string(rng() % 12);
+            beam->verbatimName = 1;
+            beam->setPositionPlain({float(rng() % 25), 0, float(rng() % 10)});
+            held.push_back(beam);
+        }
+    }
+    auto loose = makeObject<Beam2>();
+    loose->name = "L1";
+    held.push_back(loose);
+    for (const auto& object : held)
+        list.push_back(object.get());
+    std::shuffle(list.begin(), list.end(), rng);
+
+    std::set<std::pair<int, int>> placesSeen;
+    for (int f = 0; f < 3; ++f) {
+        std::vector<const BaseObject*> onFloor;
+        for (BaseObject* member : list)
+            if (member->findFloorLayer() == &m.floor(f))
+                onFloor.push_back(member);
+        const std::vector<int> found = m.floor(f).findNumberingAreaIndices(onFloor);
+        for (size_t i = 0; i < onFloor.size(); ++i) {
+            EXPECT_EQ(found[i], m.floor(f).findNumberingAreaIndex(*onFloor[i])) << f << " " << i;
+            placesSeen.insert({int(onFloor[i]->getTypeFlag()), found[i]});
+        }
+    }
+    // Panels only ever in the second area or none (moved past the first); beams in both.
+    EXPECT_EQ(placesSeen.count({int(subPlate::kTypeFlag), 0}), 0u);
+    EXPECT_EQ(placesSeen.count({int(subPlate::kTypeFlag), 1}), 1u);
+    EXPECT_EQ(placesSeen.count({int(Beam2::kTypeFlag), 0}), 1u);
+
+    std::vector<BaseObject*> expected = list;
+    std::sort(expected.begin(), expected.end(), [](BaseObject* a, BaseObject* b) { return memberOrderLess(a, b); });
+    sortByMemberOrder(list);
+    EXPECT_EQ(list, expected);
 }
 
 // The sort on fixed-size heads of the keys gives the order of the sort on whole keys, over random
