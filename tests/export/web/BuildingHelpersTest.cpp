@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <random>
@@ -420,6 +421,67 @@ TEST(BuildingHelpersTest, TheMemberSortPlacesMembersOfEveryDepthAsTheSingleLookU
     std::sort(expected.begin(), expected.end(), [](BaseObject* a, BaseObject* b) { return memberOrderLess(a, b); });
     sortByMemberOrder(list);
     EXPECT_EQ(list, expected);
+}
+
+// Rectangular areas drawn from every corner and both ways round, thin, far from the origin, and
+// four-cornered areas that are not rectangles, with points inside, just off every edge and
+// corner and outside: the look-up of many members finds the area the single look-up finds.
+TEST(BuildingHelpersTest, TheMemberSortFindsTheAreasOfRectanglesAndOtherQuadsAsTheSingleLookUp)
+{
+    std::mt19937 rng(29);
+    auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int trial = 0; trial < 40; ++trial) {
+        HelperModel m(1);
+        FloorLayer& floor = m.floor(0);
+        const float scale = std::array{1.0f, 30.0f, 1000.0f, 60000.0f}[size_t(trial % 4)];
+        std::vector<std::array<std::pair<float, float>, 4>> quads;
+        for (int a = 0; a < 6; ++a) {
+            const float x0 = uniform(-1, 1) * scale, z0 = uniform(-1, 1) * scale;
+            const float w = (rng() % 5 == 0 ? uniform(0.0005f, 0.004f) : uniform(0.1f, 1.0f) * scale);
+            const float h = (rng() % 5 == 0 ? uniform(0.0005f, 0.004f) : uniform(0.1f, 1.0f) * scale);
+            std::array<std::pair<float, float>, 4> q{{{x0, z0}, {x0 + w, z0}, {x0 + w, z0 + h}, {x0, z0 + h}}};
+            if (rng() % 4 == 0)  // a corner moved: four corners, no rectangle
+                q[rng() % 4].first += (rng() % 2 ? 1 : -1) * uniform(0.0001f, 0.3f) * w;
+            std::rotate(q.begin(), q.begin() + rng() % 4, q.end());
+            if (rng() % 2)
+                std::reverse(q.begin(), q.end());
+            quads.push_back(q);
+            auto shape = makeShape3D();
+            shape->outline = std::make_shared<MultiLine>();
+            for (auto [x, z] : q)
+                shape->outline->addPoint({x, 0, z});
+            shape->outline->closeCurrentLine(true);
+            floor.numberingAreas[FloorLayer::kBeamAreas].push_back(shape);
+        }
+        std::vector<std::shared_ptr<Beam2>> beams;
+        std::vector<const BaseObject*> list;
+        for (int i = 0; i < 300; ++i) {
+            const auto& q = quads[rng() % quads.size()];
+            float x, z;
+            if (rng() % 2) {  // inside, anywhere
+                const float s = uniform(0, 1), t = uniform(0, 1);
+                x = (1 - s) * ((1 - t) * q[0].first + t * q[1].first) + s * ((1 - t) * q[3].first + t * q[2].first);
+                z = (1 - s) * ((1 - t) * q[0].second + t * q[1].second) + s * ((1 - t) * q[3].second + t * q[2].second);
+            } else {  // on or just off an edge or a corner
+                const auto& a = q[rng() % 4];
+                const auto& b = q[rng() % 4];
+                const float t = rng() % 3 == 0 ? 0.0f : uniform(0, 1);
+                const float off = std::array{0.0f, 1e-5f, 4e-5f, 2e-4f, 1e-3f, 3e-3f}[rng() % 6] * (rng() % 2 ? 1 : -1);
+                x = a.first + t * (b.first - a.first) + off * std::max(1.0f, scale * 1e-3f);
+                z = a.second + t * (b.second - a.second) + (rng() % 2 ? off : -off);
+            }
+            auto beam = makeObject<Beam2>();
+            floor.addChild(beam);
+            beam->setPositionPlain({x, 0, z});
+            beams.push_back(beam);
+            list.push_back(beam.get());
+        }
+        const std::vector<int> found = floor.findNumberingAreaIndices(list);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const VORN::Vector3 p = floor.memberPointInFloor(*list[i]);
+            ASSERT_EQ(found[i], floor.findNumberingAreaIndex(*list[i])) << "trial " << trial << " " << p.x << "," << p.z;
+        }
+    }
 }
 
 // The sort on fixed-size heads of the keys gives the order of the sort on whole keys, over random
