@@ -555,7 +555,9 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
         st.dimBlocks.clear();
         st.sawImages = false;
     } else {
-        st.priorBlockRecords = st.blockRecords;
+        // The numbering pass's records are only looked up from here on: handed over whole, not
+        // copied node by node and freed again.
+        st.priorBlockRecords = std::move(st.blockRecords);
         for (const auto& [name, h] : st.lateBlocks)
             st.priorBlockRecords[name] = h;
         for (const auto& d : st.dimBlocks)
@@ -1053,16 +1055,19 @@ bool dxfRW::writeBlockRecord(std::string name) {
     if (!ws_)
         return false;
     DxfWriteState& st = *ws_;
-    if (isLayoutBlock(dxfrw::upperName(name)) || st.blockRecords.count(name))
+    if (isLayoutBlock(dxfrw::upperName(name)))
         return true;
-    dxfrw::BlockHandles h;
+    // One look-up: the record is made in place when the name is new.
+    const auto [it, fresh] = st.blockRecords.try_emplace(std::move(name));
+    if (!fresh)
+        return true;
+    dxfrw::BlockHandles& h = it->second;
     h.record = st.next();
     h.block = st.next();
     h.end = st.next();
-    st.blockRecords[name] = h;
-    st.blockRecordOrder.push_back(name);
+    st.blockRecordOrder.push_back(it->first);
     st.passCounts["BLOCK_RECORD"]++;
-    writeBlockRecordEntry(*writer_, h.record, name, 0);
+    writeBlockRecordEntry(*writer_, h.record, it->first, 0);
     return true;
 }
 
@@ -1539,8 +1544,10 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     // The tables each thread lends its pieces, copied once on that thread.
     const size_t threadCount = std::min(size_t(blockWorkers_), pieces.size());
     std::vector<std::unique_ptr<DxfWriteState>> tables(threadCount);
-    // Runs step(piece, tables) over every piece on the threads (the calling one too).
-    const auto onThreads = [&](const auto& step) {
+    // Runs step(piece, tables) over every piece on the threads (the calling one too). With last,
+    // each thread frees its tables when it runs out of pieces, beside the others, instead of the
+    // caller freeing every copy after the join.
+    const auto onThreads = [&](const auto& step, bool last) {
         std::atomic<size_t> next{0};
         std::atomic<bool> failed{false};
         std::mutex errorMutex;
@@ -1562,6 +1569,8 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
                     failed = true;
                 }
             }
+            if (last)
+                tables[slot].reset();
         };
         std::vector<std::thread> threads;
         try {
@@ -1576,7 +1585,7 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         return error;
     };
     // Counted first, each piece from nothing.
-    if (std::string error = onThreads([&](Piece& p, DxfWriteState& t) { numberPiece(p, t, 0, 0, false); });
+    if (std::string error = onThreads([&](Piece& p, DxfWriteState& t) { numberPiece(p, t, 0, 0, false); }, false);
         !error.empty()) {
         error_ = error;
         return 0;
@@ -1600,7 +1609,7 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
             numberPiece(p, t, starts[i].first, starts[i].second, true);
             if (p.handles != handles || p.dims != drawn)
                 p.error = "the drawing changed while it was written";
-        });
+        }, true);
         !error.empty()) {
         error_ = error;
         return 0;
