@@ -18,6 +18,8 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "DRW_Entities.h"
@@ -198,6 +200,47 @@ duint32 dxfRW::nextHandle() {
 
 // ============================================================================== passes
 
+namespace {
+
+// The cached pages of the file a save replaces, given back to the system while the numbering
+// pass runs: the file on disk stays as it is (it was synced when saved), and the new file's
+// pages are then taken from memory just freed, instead of memory the system must first make
+// ready (which, on a machine short of free memory, costs the writing thread as much again as
+// the writing). Small files are left alone.
+class CacheRelease {
+public:
+    explicit CacheRelease(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (off_t(16) << 20)) {
+            ::close(fd);
+            return;
+        }
+        try {
+            thread_ = std::thread([fd] {
+                ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+                ::close(fd);
+            });
+        } catch (const std::system_error&) {
+            ::close(fd);
+        }
+    }
+    ~CacheRelease() { wait(); }
+    CacheRelease(const CacheRelease&) = delete;
+    CacheRelease& operator=(const CacheRelease&) = delete;
+    void wait() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
+}  // namespace
+
 bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
     error_.clear();
     nonFinite_ = 0;
@@ -213,6 +256,7 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
 
     ws_ = std::make_unique<DxfWriteState>();
     ws_->version = ver;
+    CacheRelease oldCache(fileName_);
     dxfrw::DxfNullWriter counting;
     writer_ = &counting;
     const bool numbered = runPass(iface, 1);
@@ -222,6 +266,7 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         return false;
     }
     const duint32 end = ws_->counter;
+    oldCache.wait();
 
     // Temporary file beside the target, renamed over it only when complete; the drawing keeps
     // the old file's mode, and a symbolic link keeps pointing at the new drawing.
