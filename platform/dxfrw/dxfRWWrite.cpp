@@ -68,8 +68,21 @@ bool isFixedLtype(const std::string& upper) {
     return upper == "BYLAYER" || upper == "BYBLOCK" || upper == "CONTINUOUS";
 }
 
-bool isLayoutBlock(const std::string& upper) {
-    return upper == "*MODEL_SPACE" || upper == "*PAPER_SPACE";
+// Whether name, in any case of its ASCII letters, is a layout's own block (*Model_Space,
+// *Paper_Space), looked at in place: every block goes by here in both passes.
+bool isLayoutBlock(const std::string& name) {
+    static constexpr char kModel[] = "*MODEL_SPACE";
+    static constexpr char kPaper[] = "*PAPER_SPACE";
+    static_assert(sizeof(kModel) == sizeof(kPaper));
+    if (name.size() != sizeof(kModel) - 1)
+        return false;
+    bool model = true, paper = true;
+    for (size_t i = 0; i < name.size() && (model || paper); ++i) {
+        const char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+        model = model && c == kModel[i];
+        paper = paper && c == kPaper[i];
+    }
+    return model || paper;
 }
 
 // Parses a handle written as hexadecimal; 0 when the text is not one.
@@ -1100,7 +1113,7 @@ bool dxfRW::writeBlockRecord(std::string name) {
     if (!ws_)
         return false;
     DxfWriteState& st = *ws_;
-    if (isLayoutBlock(dxfrw::upperName(name)))
+    if (isLayoutBlock(name))
         return true;
     // One look-up: the record is made in place when the name is new.
     const auto [it, fresh] = st.blockRecords.try_emplace(std::move(name));
@@ -1710,7 +1723,7 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
         st.blockDimStarts.push_back(st.dimBase + st.dimBlocks.size());
     }
     st.blockOpen = true;
-    if (isLayoutBlock(dxfrw::upperName(ent->name))) {
+    if (isLayoutBlock(ent->name)) {
         // The layouts' own blocks are written by the writer; what is handed over for them is
         // numbered but not written.
         st.blockSuppressed = true;
