@@ -488,6 +488,23 @@ public:
 // Dimensions
 // ---------------------------------------------------------------------------------------------
 
+namespace DRW {
+// The kinds of the dimensions below (what is read and written as a dimension of its type); a
+// record of the common part alone is of kind DIMENSION, which is none of them.
+constexpr bool isDimensionKind(ETYPE kind) {
+    switch (kind) {
+    case DIMALIGNED:
+    case DIMLINEAR:
+    case DIMRADIAL:
+    case DIMDIAMETRIC:
+    case DIMANGULAR:
+    case DIMANGULAR3P:
+    case DIMORDINATE: return true;
+    default: return false;
+    }
+}
+}  // namespace DRW
+
 // Common part of every dimension. The points' meaning depends on the kind (see the kinds below).
 class DRW_Dimension : public DRW_Entity {
 public:

@@ -183,6 +183,10 @@ private:
     // numbered from where the pieces before it end): -1 when it does not apply (nothing
     // numbered; the caller numbers them in turn), 0 when it failed (error_ says why), 1 done.
     int numberBlocksApart(DRW_Interface* iface);
+    // Makes `part` the writer of one piece of blocks formatted or numbered apart: this writer's
+    // options, and a state of its own in the blocks section of `pass` with the version and
+    // encoder of `from` (the tables it reads are lent to it).
+    void setUpPart(dxfRW& part, int pass, const dxfrw::DxfWriteState& from) const;
     bool writeTraceLike(const char* name, DRW_Trace* ent);
     void closeBlock();
     // Writes a dimension's geometry block with the handles the numbering pass gave it.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -733,6 +734,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     if (pass == 1) {
         st.blockStarts.clear();
         st.blockDimStarts.clear();
+        st.blockShares.clear();
     }
     const int apart = pass == 2 ? writeBlocksApart(iface) : numberBlocksApart(iface);
     if (apart == 0)
@@ -1085,7 +1087,43 @@ struct BlockPiece {
     bool placed = false;
 };
 
+// The name-keyed tables a thread lends the writer of each piece it formats or numbers: moved in
+// for the piece and back whatever happens, instead of copied for every piece. The numbering
+// lends no base points (it finds them).
+class LentTables {
+public:
+    LentTables(DxfWriteState& owner, DxfWriteState& borrower, bool withBases)
+        : owner_(owner), borrower_(borrower), withBases_(withBases) { swap(); }
+    ~LentTables() { swap(); }
+    LentTables(const LentTables&) = delete;
+    LentTables& operator=(const LentTables&) = delete;
+
+private:
+    void swap() {
+        owner_.blockRecords.swap(borrower_.blockRecords);
+        if (withBases_)
+            owner_.blockBase.swap(borrower_.blockBase);
+        owner_.dimstyles.swap(borrower_.dimstyles);
+        owner_.textStyles.swap(borrower_.textStyles);
+    }
+
+    DxfWriteState& owner_;
+    DxfWriteState& borrower_;
+    const bool withBases_;
+};
+
 }  // namespace
+
+void dxfRW::setUpPart(dxfRW& part, int pass, const DxfWriteState& from) const {
+    part.elParts_ = elParts_;
+    part.numberDirectly_ = numberDirectly_;
+    part.ws_ = std::make_unique<DxfWriteState>();
+    DxfWriteState& ps = *part.ws_;
+    ps.pass = pass;
+    ps.version = from.version;
+    ps.encoder = from.encoder;
+    ps.section = DxfWriteState::Section::Blocks;
+}
 
 int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     DxfWriteState& st = *ws_;
@@ -1096,7 +1134,8 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         st.blockDimStarts.size() != count || !st.lateBlocks.empty())
         return -1;
     const auto apartOf = [&](size_t n) {
-        const DRW_Interface::BlockShare share = iface->blockShare(n);
+        const DRW_Interface::BlockShare share =
+            st.blockShares.size() == count ? st.blockShares[n] : iface->blockShare(n);
         return share == DRW_Interface::BlockShare::Plain ||
                (dimensionsApart_ && share == DRW_Interface::BlockShare::Dimensions);
     };
@@ -1171,32 +1210,13 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     copyReadState(st, proto);
 
     // A formatting thread copies the read state once and lends its tables to each piece it
-    // formats (moved in and back, whatever happens), instead of copying the name-keyed tables
-    // of every block for every piece.
-    const auto lendTables = [](DxfWriteState& from, DxfWriteState& to) {
-        to.blockRecords.swap(from.blockRecords);
-        to.blockBase.swap(from.blockBase);
-        to.dimstyles.swap(from.dimstyles);
-        to.textStyles.swap(from.textStyles);
-    };
-    struct TablesBack {
-        const decltype(lendTables)& lend;
-        DxfWriteState& owner;
-        DxfWriteState& borrower;
-        ~TablesBack() { lend(borrower, owner); }
-    };
+    // formats.
     const auto formatPiece = [&](BlockPiece& piece, dxfrw::DxfOutput& out, DxfWriteState& tables) {
         dxfRW part(fileName_.c_str());
-        part.elParts_ = elParts_;
-        part.ws_ = std::make_unique<DxfWriteState>();
+        setUpPart(part, 2, proto);
         DxfWriteState& ps = *part.ws_;
-        ps.pass = 2;
-        ps.version = proto.version;
-        ps.encoder = proto.encoder;
-        ps.section = DxfWriteState::Section::Blocks;
         ps.passEnd = proto.passEnd;
-        lendTables(tables, ps);
-        const TablesBack back{lendTables, tables, ps};
+        const LentTables lent(tables, ps, true);
         ps.counter = startOf(piece.first);
         // The geometry blocks of the piece's dimensions: the writer's list, read only (but for
         // the owners its own geometry blocks' entities take).
@@ -1442,10 +1462,31 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     const size_t count = iface->blockCount();
     if (count < 2)
         return -1;
-    // Images and the hooks' own kinds share what the writer holds: such a drawing is numbered in
-    // turn.
-    for (size_t n = 0; n < count; ++n)
-        if (iface->blockShare(n) == DRW_Interface::BlockShare::InTurn)
+    // What each block hands over, looked at on the threads (it reads every entity of the drawing's
+    // blocks) and kept for the output pass. Images and the hooks' own kinds share what the writer
+    // holds: such a drawing is numbered in turn.
+    st.blockShares.assign(count, DRW_Interface::BlockShare::InTurn);
+    {
+        const size_t chunk = std::max<size_t>(1, count / (size_t(blockWorkers_) * 8));
+        std::atomic<size_t> next{0};
+        const auto look = [&] {
+            for (size_t first = next.fetch_add(chunk); first < count; first = next.fetch_add(chunk))
+                for (size_t n = first, end = std::min(count, first + chunk); n < end; ++n)
+                    st.blockShares[n] = iface->blockShare(n);
+        };
+        std::vector<std::thread> threads;
+        try {
+            for (size_t t = 1; t < size_t(blockWorkers_) && t * chunk < count; ++t)
+                threads.emplace_back(look);
+        } catch (const std::system_error&) {
+            // Fewer threads: the ones that started, and this one, share the blocks.
+        }
+        look();
+        for (auto& t : threads)
+            t.join();
+    }
+    for (const DRW_Interface::BlockShare share : st.blockShares)
+        if (share == DRW_Interface::BlockShare::InTurn)
             return -1;
     const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 16);
     struct Piece {
@@ -1472,25 +1513,9 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     // starts, their geometry blocks and base points).
     const auto numberPiece = [&](Piece& piece, DxfWriteState& tables, duint32 counter, size_t dimBase, bool keep) {
         dxfRW part(fileName_.c_str());
-        part.elParts_ = elParts_;
-        part.numberDirectly_ = numberDirectly_;
-        part.ws_ = std::make_unique<DxfWriteState>();
+        setUpPart(part, 1, st);
         DxfWriteState& ps = *part.ws_;
-        ps.pass = 1;
-        ps.version = st.version;
-        ps.encoder = st.encoder;
-        ps.section = DxfWriteState::Section::Blocks;
-        struct Lent {
-            DxfWriteState& owner;
-            DxfWriteState& borrower;
-            void swap() {
-                owner.blockRecords.swap(borrower.blockRecords);
-                owner.dimstyles.swap(borrower.dimstyles);
-                owner.textStyles.swap(borrower.textStyles);
-            }
-            Lent(DxfWriteState& o, DxfWriteState& b) : owner(o), borrower(b) { swap(); }
-            ~Lent() { swap(); }
-        } lent(tables, ps);
+        const LentTables lent(tables, ps, false);
         ps.counter = counter;
         ps.dimBase = dimBase;
         dxfrw::DxfNullWriter counting;
@@ -2569,6 +2594,34 @@ void dxfRW::writeGeneratedEntity(DRW_Entity* ent) {
     }
 }
 
+namespace {
+
+// The name of the index-th (from 1) geometry block the writer draws: "*D<n>" with n the
+// index-th number no block of the drawing already uses as "*D<n>", so names drawn one after
+// another never meet each other or a block of the drawing.
+std::string dimensionBlockName(size_t index, const std::map<std::string, dxfrw::BlockHandles>& records) {
+    std::vector<size_t> used;
+    for (auto it = records.lower_bound("*D"); it != records.end() && it->first.compare(0, 2, "*D") == 0; ++it) {
+        const std::string& name = it->first;
+        if (name.size() < 3 || name[2] == '0' || name.size() > 22)
+            continue;
+        size_t n = 0;
+        const auto [end, ec] = std::from_chars(name.data() + 2, name.data() + name.size(), n);
+        if (ec == std::errc() && end == name.data() + name.size())
+            used.push_back(n);
+    }
+    std::sort(used.begin(), used.end());
+    size_t n = index;
+    for (size_t u : used)
+        if (u <= n)
+            ++n;
+        else
+            break;
+    return "*D" + std::to_string(n);
+}
+
+}  // namespace
+
 bool dxfRW::writeDimension(DRW_Dimension* ent) {
     if (!ws_ || !ent)
         return false;
@@ -2605,11 +2658,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
                 style = sit->second;
             dxfrw::applyDimstyleOverrides(std::as_const(*ent).extData().items(), style);
             dxfrw::DimBlock d;
-            for (size_t n = st.dimBase + st.dimBlocks.size() + 1;; ++n) {
-                d.name = "*D" + std::to_string(n);
-                if (!st.blockRecords.count(d.name))
-                    break;
-            }
+            d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st.blockRecords);
             d.handles.record = st.next();
             d.handles.block = st.next();
             d.handles.end = st.next();

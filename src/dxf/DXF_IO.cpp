@@ -70,6 +70,13 @@ bool entityIsFinite(const DRW_Entity* e)
     auto text = [&line](const DRW_Text* t) {
         return line(t) && finite(t->height) && finite(t->angle) && finite(t->widthscale) && finite(t->oblique);
     };
+    if (e->eType == DRW::DIMENSION || DRW::isDimensionKind(e->eType)) {
+        auto* d = static_cast<const DRW_Dimension*>(e);
+        return finite(d->defPoint) && finite(d->textPoint) && finite(d->clonePoint) && finite(d->def1) &&
+               finite(d->def2) && finite(d->circlePoint) && finite(d->arcPoint) && finite(d->angle) &&
+               finite(d->oblique) && finite(d->rot) && finite(d->length) && finite(d->extPoint) &&
+               finite(d->linefactor);
+    }
     switch (e->eType) {
     case DRW::LWPOLYLINE: {
         auto* p = static_cast<const DRW_LWPolyline*>(e);
@@ -79,20 +86,6 @@ bool entityIsFinite(const DRW_Entity* e)
             if (!finite(v.x) || !finite(v.y) || !finite(v.bulge) || !finite(v.stawidth) || !finite(v.endwidth))
                 return false;
         return true;
-    }
-    case DRW::DIMENSION:
-    case DRW::DIMALIGNED:
-    case DRW::DIMLINEAR:
-    case DRW::DIMRADIAL:
-    case DRW::DIMDIAMETRIC:
-    case DRW::DIMANGULAR:
-    case DRW::DIMANGULAR3P:
-    case DRW::DIMORDINATE: {
-        auto* d = static_cast<const DRW_Dimension*>(e);
-        return finite(d->defPoint) && finite(d->textPoint) && finite(d->clonePoint) && finite(d->def1) &&
-               finite(d->def2) && finite(d->circlePoint) && finite(d->arcPoint) && finite(d->angle) &&
-               finite(d->oblique) && finite(d->rot) && finite(d->length) && finite(d->extPoint) &&
-               finite(d->linefactor);
     }
     case DRW::LINE:
     case DRW::RAY:

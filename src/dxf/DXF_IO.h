@@ -103,7 +103,28 @@ float axisLabelWidthFactor(std::string_view text);
 // Checks that an entity holds finite numbers only in the fields the writer writes.
 bool entityIsFinite(const DRW_Entity* entity);
 
-class DXF_IO {
+// What a measure of a drawing finds (DXF_IO::accumulateExtents): the extents, the sum and count
+// of the points walked, and the entities it left out. The document is its own tally; each thread
+// of the save's measure fills one apart, merged into the document's afterwards.
+struct ExtentsTally {
+    double extentsMax[3] = {0, 0, 0};
+    double extentsMin[3] = {0, 0, 0};
+    double pointSum[3] = {0, 0, 0};
+    uint64_t pointCount = 0;
+    std::vector<DRW_Entity*> skippedEntities;
+    // The same entities for the measure's look-up of each entity it meets.
+    std::unordered_set<const DRW_Entity*> skippedLookup;
+    // What the measure left out of a read drawing: entities beyond +-9e10, and entities with a
+    // number no drawing has (not finite, a negative or immense radius), each counted once (the
+    // ignore list also holds invisible entities and those off the drawing plane).
+    size_t farAwayEntities = 0;
+    size_t unsoundEntities = 0;
+    // Set when the measure met an insert nested too deep (or a block inside itself); the
+    // document's is cleared by measureDrawing.
+    bool insertDepthExceeded = false;
+};
+
+class DXF_IO : public ExtentsTally {
 public:
     // Ends, when it goes, the block it was made for on its thread unless the block was ended
     // before: a task that throws or returns early leaves no block open.
@@ -316,20 +337,8 @@ public:
     // The handles the writer will give (stored in the records); block-record handles by name.
     // Returns the next free handle.
     uint32_t predictHandles(dx_data& document, std::map<std::string, uint32_t>& blockRecordHandles);
-    // What one thread of the save's measure found: the fields accumulateExtents fills, its own.
-    struct ExtentsTally {
-        double extentsMin[3] = {0, 0, 0};
-        double extentsMax[3] = {0, 0, 0};
-        double pointSum[3] = {0, 0, 0};
-        uint64_t pointCount = 0;
-        std::vector<DRW_Entity*> skippedEntities;
-        std::unordered_set<const DRW_Entity*> skippedLookup;
-        size_t farAwayEntities = 0;
-        size_t unsoundEntities = 0;
-        bool insertDepthExceeded = false;
-    };
     // Widens the extents by the entity (and what it inserts) placed by m. tally: where the
-    // findings go instead of the document's fields (the skipped entities the document already
+    // findings go instead of the document's own tally (the skipped entities the document already
     // holds are still passed over); the budget is the document's, read only.
     void accumulateExtents(const Matrix4d& m, DRW_Entity* entity, const std::vector<dx_ifaceBlock*>& blocksByName,
                            bool rangeCheck, bool report, ExtentsTally* tally = nullptr);
@@ -339,8 +348,6 @@ public:
     void measureForSave(const std::vector<dx_ifaceBlock*>& blocksByName, int workers);
     // Inserts nested deeper than this are not walked, nor a block inside itself.
     static constexpr int kMaxInsertDepth = 32;
-    // Set by accumulateExtents when it met an insert nested too deep; cleared by measureDrawing.
-    bool insertDepthExceeded = false;
     // The measure walks at most convertedVertexBudget points and inserts (the conversion's budget:
     // what it cannot convert is not worth measuring); set when it stopped there.
     // Only a read drawing's measure is bounded (the save path measures the program's own sheets).
@@ -389,11 +396,6 @@ public:
     // Conversion state of one import: vertices made, and whether a limit cut it short.
     size_t convertedVertices = 0;
     bool conversionCutShort = false;
-    // What the measure left out of the last read drawing: entities beyond +-9e10, and entities
-    // with a number no drawing has (not finite, a negative or immense radius), each counted once
-    // (the ignore list also holds invisible entities and those off the drawing plane).
-    size_t farAwayEntities = 0;
-    size_t unsoundEntities = 0;
     // Entities of the last import's drawing that no floor drawing shows, by kind ("SPLINE",
     // "HATCH", ...), each counted once however often its block is inserted.
     std::map<std::string, size_t> kindsNotDrawn;
@@ -448,13 +450,6 @@ public:
     // ---- fields -----------------------------------------------------------------------------
     std::shared_ptr<ExportDxfParm> exportOptions;
     std::vector<std::string> labelBlockNames;
-    double extentsMax[3] = {0, 0, 0};
-    double extentsMin[3] = {0, 0, 0};
-    double pointSum[3] = {0, 0, 0};
-    uint64_t pointCount = 0;
-    std::vector<DRW_Entity*> skippedEntities;
-    // The same entities for the measure's look-up of each entity it meets.
-    std::unordered_set<const DRW_Entity*> skippedLookup;
     std::shared_ptr<dx_data> data;
     // Open blocks per thread (keyed by a token of the thread), innermost last.
     std::map<uint64_t, std::vector<dx_ifaceBlock*>> blockStacks;

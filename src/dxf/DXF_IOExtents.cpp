@@ -76,6 +76,13 @@ struct BoxWalk {
     {
         if (!e || !e->visible)
             return;
+        if (DRW::isDimensionKind(e->eType)) {
+            const auto* d = static_cast<const DRW_Dimension*>(e);
+            for (const DRW_Coord* p : {&d->defPoint, &d->textPoint, &d->def1, &d->def2})
+                if (p->x != 0 || p->y != 0)
+                    add(m, p->x, p->y);
+            return;
+        }
         switch (e->eType) {
         case DRW::POINT: {
             const auto* p = static_cast<const DRW_Point*>(e);
@@ -160,19 +167,6 @@ struct BoxWalk {
             const double angle =
                 t->haveXAxis ? std::atan2(t->secPoint.y, t->secPoint.x) : t->angle * std::numbers::pi / 180.0;
             addTextBox(m, t->basePoint.x, t->basePoint.y, w, h, ax, ay, angle);
-            break;
-        }
-        case DRW::DIMALIGNED:
-        case DRW::DIMLINEAR:
-        case DRW::DIMRADIAL:
-        case DRW::DIMDIAMETRIC:
-        case DRW::DIMANGULAR:
-        case DRW::DIMANGULAR3P:
-        case DRW::DIMORDINATE: {
-            const auto* d = static_cast<const DRW_Dimension*>(e);
-            for (const DRW_Coord* p : {&d->defPoint, &d->textPoint, &d->def1, &d->def2})
-                if (p->x != 0 || p->y != 0)
-                    add(m, p->x, p->y);
             break;
         }
         case DRW::INSERT: {

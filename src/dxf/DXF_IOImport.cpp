@@ -77,18 +77,11 @@ std::optional<std::string> dwgVersionAt(const std::string& path)
 
 // The name under which a kind read but never drawn is told to the user; null for the kinds the
 // conversion draws (or that are parts of others: attribute definitions, vertices, viewports).
-const char* kindNotDrawn(int type)
+const char* kindNotDrawn(DRW::ETYPE type)
 {
-    switch (type) {
-    case DRW::DIMENSION:
-    case DRW::DIMALIGNED:
-    case DRW::DIMLINEAR:
-    case DRW::DIMRADIAL:
-    case DRW::DIMDIAMETRIC:
-    case DRW::DIMANGULAR:
-    case DRW::DIMANGULAR3P:
-    case DRW::DIMORDINATE:
+    if (type == DRW::DIMENSION || DRW::isDimensionKind(type))
         return "DIMENSION";
+    switch (type) {
     case DRW::HATCH:
         return "HATCH";
     case DRW::IMAGE:

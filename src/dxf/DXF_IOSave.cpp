@@ -28,17 +28,11 @@ namespace {
 // The record as the library's point record, by kind; null for the kinds not built on it.
 DRW_Point* pointRecord(DRW_Entity* e)
 {
+    if (e->eType == DRW::DIMENSION || DRW::isDimensionKind(e->eType))
+        return nullptr;
     switch (e->eType) {
     case DRW::LWPOLYLINE:
     case DRW::SPLINE:
-    case DRW::DIMENSION:
-    case DRW::DIMALIGNED:
-    case DRW::DIMLINEAR:
-    case DRW::DIMRADIAL:
-    case DRW::DIMDIAMETRIC:
-    case DRW::DIMANGULAR:
-    case DRW::DIMANGULAR3P:
-    case DRW::DIMORDINATE:
     case DRW::LEADER:
     case DRW::MLINESTYLE:
     case DRW::UNKNOWN:
@@ -362,21 +356,13 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         return;
     if (!skippedLookup.empty() && skippedLookup.count(e))
         return;
-    // The findings go to the tally when there is one, else to the document.
-    double* const extentsMin = tally ? tally->extentsMin : this->extentsMin;
-    double* const extentsMax = tally ? tally->extentsMax : this->extentsMax;
-    double* const pointSum = tally ? tally->pointSum : this->pointSum;
-    uint64_t& pointCount = tally ? tally->pointCount : this->pointCount;
-    std::unordered_set<const DRW_Entity*>& skippedLookup = tally ? tally->skippedLookup : this->skippedLookup;
-    std::vector<DRW_Entity*>& skippedEntities = tally ? tally->skippedEntities : this->skippedEntities;
-    size_t& farAwayEntities = tally ? tally->farAwayEntities : this->farAwayEntities;
-    size_t& unsoundEntities = tally ? tally->unsoundEntities : this->unsoundEntities;
-    bool& insertDepthExceeded = tally ? tally->insertDepthExceeded : this->insertDepthExceeded;
-    if (tally && !skippedLookup.empty() && skippedLookup.count(e))
+    // The findings go to the tally when there is one, else to the document's own.
+    ExtentsTally& found = tally ? *tally : *this;
+    if (tally && !found.skippedLookup.empty() && found.skippedLookup.count(e))
         return;
-    const auto skip = [&skippedLookup, &skippedEntities, e] {
-        skippedLookup.insert(e);
-        skippedEntities.push_back(e);
+    const auto skip = [&found, e] {
+        found.skippedLookup.insert(e);
+        found.skippedEntities.push_back(e);
     };
     if (!e->visible) {
         skip();
@@ -384,7 +370,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
     }
     if (rangeCheck && !soundReadEntity(e)) {
         skip();
-        ++unsoundEntities;
+        ++found.unsoundEntities;
         return;
     }
     if (DRW_Point* pt = pointRecord(e); pt && std::fabs(std::fabs(pt->extPoint().z) - 1.0) > 1e-5) {
@@ -394,11 +380,11 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
                          "FF000000");
         return;
     }
-    auto widen = [extentsMin, extentsMax](const DRW_Coord& p) {
+    auto widen = [&found](const DRW_Coord& p) {
         const double v[3] = {p.x, p.y, p.z};
         for (int i = 0; i < 3; ++i) {
-            extentsMin[i] = std::min(extentsMin[i], v[i]);
-            extentsMax[i] = std::max(extentsMax[i], v[i]);
+            found.extentsMin[i] = std::min(found.extentsMin[i], v[i]);
+            found.extentsMax[i] = std::max(found.extentsMax[i], v[i]);
         }
     };
     bool stopped = false;
@@ -420,14 +406,14 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         const DRW_Coord q = m.apply(p);
         if (rangeCheck && !(std::fabs(q.x) <= 9e10 && std::fabs(q.y) <= 9e10 && std::fabs(q.z) <= 9e10)) {
             skip();
-            ++(std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z) ? unsoundEntities : farAwayEntities);
+            ++(std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z) ? found.unsoundEntities : found.farAwayEntities);
             stopped = true;
             return;
         }
-        pointSum[0] += q.x;
-        pointSum[1] += q.y;
-        pointSum[2] += q.z;
-        ++pointCount;
+        found.pointSum[0] += q.x;
+        found.pointSum[1] += q.y;
+        found.pointSum[2] += q.z;
+        ++found.pointCount;
         widen(q);
     };
     auto normaliseRange = [](double& a, double& b) {
@@ -464,10 +450,10 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         if (!withinBudget())
             break;
         const DRW_Coord q = m.apply(c->basePoint);
-        pointSum[0] += q.x;
-        pointSum[1] += q.y;
-        pointSum[2] += q.z;
-        ++pointCount;
+        found.pointSum[0] += q.x;
+        found.pointSum[1] += q.y;
+        found.pointSum[2] += q.z;
+        ++found.pointCount;
         Matrix4d rot;
         DRW_Coord scale, shear;
         m.decompose(rot, scale, shear);
@@ -475,8 +461,8 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         if (rangeCheck && !(std::fabs(q.x) + std::fabs(r) <= 9e10 && std::fabs(q.y) + std::fabs(r) <= 9e10 &&
                             std::fabs(q.z) <= 9e10)) {
             skip();
-            ++(std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z) || std::isnan(r) ? unsoundEntities
-                                                                                      : farAwayEntities);
+            ++(std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z) || std::isnan(r) ? found.unsoundEntities
+                                                                                        : found.farAwayEntities);
             break;
         }
         widen(DRW_Coord(q.x - r, q.y - r, q.z));
@@ -523,7 +509,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         thread_local std::vector<const dx_ifaceBlock*> open;
         if (open.size() >= static_cast<size_t>(kMaxInsertDepth) ||
             std::find(open.begin(), open.end(), block) != open.end()) {
-            insertDepthExceeded = true;
+            found.insertDepthExceeded = true;
             break;
         }
         struct OpenGuard {

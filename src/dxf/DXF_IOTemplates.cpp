@@ -258,9 +258,7 @@ void DXF_IO::copyTemplateEntities(const dx_data& source, const std::vector<DRW_E
                                   const std::string& prefix, dx_ifaceBlock& into, std::vector<dx_ifaceBlock*>& copied)
 {
     for (const DRW_Entity* e : entities) {
-        if (!e || e->eType == DRW::DIMALIGNED || e->eType == DRW::DIMLINEAR || e->eType == DRW::DIMRADIAL ||
-            e->eType == DRW::DIMDIAMETRIC || e->eType == DRW::DIMANGULAR || e->eType == DRW::DIMANGULAR3P ||
-            e->eType == DRW::DIMORDINATE)
+        if (!e || DRW::isDimensionKind(e->eType))
             continue;  // a dimension's picture block is the reading program's; a frame has none
         DRW_Entity* copy = e->clone();
         if (copy->eType == DRW::INSERT) {

@@ -157,7 +157,8 @@ size_t dx_iface::blockCount() const
 DRW_Interface::BlockShare dx_iface::blockShare(size_t n) const
 {
     // Each block is looked at once for each count (the writer, on its own thread, asks again at
-    // the edges of its pieces).
+    // the edges of its pieces). Threads asking for different blocks at once write different
+    // entries.
     if (n < blockShares_.size() && blockShares_[n] >= 0)
         return BlockShare(blockShares_[n]);
     const BlockShare share = findBlockShare(n);
@@ -174,6 +175,10 @@ DRW_Interface::BlockShare dx_iface::findBlockShare(size_t n) const
     for (const DRW_Entity* e : blockIndex_[n]->entities) {
         if (!e)
             continue;
+        if (DRW::isDimensionKind(e->eType)) {
+            share = BlockShare::Dimensions;
+            continue;
+        }
         switch (e->eType) {
         case DRW::ARC:
         case DRW::CIRCLE:
@@ -188,13 +193,6 @@ DRW_Interface::BlockShare dx_iface::findBlockShare(size_t n) const
         case DRW::SOLID:
         case DRW::SPLINE:
         case DRW::TEXT: break;
-        case DRW::DIMALIGNED:
-        case DRW::DIMLINEAR:
-        case DRW::DIMRADIAL:
-        case DRW::DIMDIAMETRIC:
-        case DRW::DIMANGULAR:
-        case DRW::DIMANGULAR3P:
-        case DRW::DIMORDINATE: share = BlockShare::Dimensions; break;
         default: return BlockShare::InTurn;
         }
     }
@@ -290,16 +288,13 @@ void dx_iface::writeEntityTo(dxfRW& to, DRW_Entity* e)
 {
     if (!e)
         return;
+    if (DRW::isDimensionKind(e->eType)) {
+        to.writeDimension(static_cast<DRW_Dimension*>(e));
+        return;
+    }
     switch (e->eType) {
     case DRW::ARC: to.writeArc(static_cast<DRW_Arc*>(e)); break;
     case DRW::CIRCLE: to.writeCircle(static_cast<DRW_Circle*>(e)); break;
-    case DRW::DIMALIGNED:
-    case DRW::DIMLINEAR:
-    case DRW::DIMRADIAL:
-    case DRW::DIMDIAMETRIC:
-    case DRW::DIMANGULAR:
-    case DRW::DIMANGULAR3P:
-    case DRW::DIMORDINATE: to.writeDimension(static_cast<DRW_Dimension*>(e)); break;
     case DRW::ELLIPSE: to.writeEllipse(static_cast<DRW_Ellipse*>(e)); break;
     case DRW::HATCH: to.writeHatch(static_cast<DRW_Hatch*>(e)); break;
     case DRW::IMAGE: {

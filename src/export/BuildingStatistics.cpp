@@ -1,6 +1,7 @@
 #include "export/BuildingStatistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,12 +27,34 @@ namespace zel {
 // The figures of the floors, named (not file-local) as BuildingFigures holds them.
 namespace buildingfigures {
 
+// SingleLine::getLength of a line without arc edges, whose caches hold nothing a length reads:
+// the edges summed straight from the vertices, the closing edge first, in the same order. A
+// line with an arc edge is measured by getLength.
+float lineLength(SingleLine& line)
+{
+    if (line.cacheStale.load(std::memory_order_acquire))
+        line.buildArcCaches();
+    const auto& v = line.vertices;
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; ++i)
+        if (v[i].arcValue != 0)
+            return line.getLength();
+    if (n < 2)
+        return 0;
+    float total = 0;
+    if (line.closed)
+        total += v[n - 1].position().distance(v[0].position());
+    for (size_t i = 1; i < n; ++i)
+        total += v[i - 1].position().distance(v[i].position());
+    return total;
+}
+
 float wallLength(const Wall2D& w)
 {
     float L = 0;
     if (w.outline)
         for (SingleLine& line : w.outline->lines)
-            L += line.getLength();
+            L += lineLength(line);
     return L;
 }
 
@@ -47,10 +70,11 @@ struct FloorFigures {
     float H = 0, tS = 0, tE = 0, hB = 0, Hb = 0;
     std::vector<CastWallEntry> castWalls;
     bool castWallsIndexed = false;
-    // A uniform grid over the grown boxes: each cell lists the boxes that overlap it.
+    // A uniform grid over the grown boxes: cell c lists the boxes cellEntries[cellStart[c] ..
+    // cellStart[c + 1]) that overlap it, in the order of castWalls.
     float gridX = 0, gridZ = 0, cellX = 1, cellZ = 1;
     int32_t columns = 0, rows = 0;
-    std::vector<std::vector<uint32_t>> cells;
+    std::vector<uint32_t> cellStart, cellEntries;
     // The floor's 2D walls in child order, with each one's outline length and whether its first
     // edge's midpoint is in a cast wall, each taken on first use.
     std::vector<Wall2D*> wallList;
@@ -58,25 +82,80 @@ struct FloorFigures {
     std::vector<int8_t> inside;  // -2: not yet taken; else as insideCastWall gives it
     bool wallsListed = false;
     // What the face measures read of each wall, side by side, so that a pass per measure walks
-    // one array rather than every wall object again.
+    // one array rather than every wall object again (taken when a face measure first asks).
     struct WallFacts {
         int32_t kind, retaining, partition;
         bool prefab;
     };
     std::vector<WallFacts> facts;
+    bool factsListed = false;
 
+    // The typed collection of the floor's children in one walk over them (each child's class
+    // looked at once, the list grown as it goes).
     const std::vector<Wall2D*>& walls()
     {
         if (!wallsListed) {
             wallsListed = true;
-            wallList = floor->childrenOfType<Wall2D>();
+            if (!floor->isRemoved()) {
+                std::lock_guard<VORN::LightweightMutex> lock(floor->childLock);
+                const auto& children = floor->children;
+                wallList.reserve(children.size());
+                for (size_t i = 0; i < children.size(); ++i) {
+                    // The children are far apart in memory: the flags and class of the one
+                    // looked at a few steps on are asked for now.
+                    if (i + 16 < children.size())
+                        if (const char* ahead = reinterpret_cast<const char*>(children[i + 16].get())) {
+                            __builtin_prefetch(ahead);
+                            __builtin_prefetch(ahead + 64);
+                        }
+                    if (Wall2D* w = BaseObject::collectedAs<Wall2D>(children[i].get()))
+                        wallList.push_back(w);
+                }
+            }
             lengths.assign(wallList.size(), std::numeric_limits<float>::quiet_NaN());
             inside.assign(wallList.size(), int8_t(-2));
-            facts.reserve(wallList.size());
+        }
+        return wallList;
+    }
+    const std::vector<WallFacts>& wallFacts()
+    {
+        if (!factsListed) {
+            factsListed = true;
+            facts.reserve(walls().size());
             for (const Wall2D* w : wallList)
                 facts.push_back({w->wallKind, w->attrB, w->attrC, w->layerColours != 0});
         }
-        return wallList;
+        return facts;
+    }
+
+    // Asks the memory system ahead for what the wall tests read of walls()[i] (past the end:
+    // nothing), one link of the chain a stage: the wall's fields (stage 0), its outline (1), the
+    // outline's first line (2), that line's vertices (3). A stage reads only what the stage
+    // before asked for.
+    void prefetchWall(size_t i, int stage) const noexcept
+    {
+        if (i >= wallList.size())
+            return;
+        const Wall2D* w = wallList[i];
+        if (stage == 0) {
+            __builtin_prefetch(&w->outline);
+            __builtin_prefetch(&w->layerColours);
+            return;
+        }
+        const MultiLine* outline = w->outline.get();
+        if (!outline)
+            return;
+        if (stage == 1) {
+            __builtin_prefetch(&outline->lines);
+            return;
+        }
+        if (outline->lines.empty())
+            return;
+        const SingleLine& line = outline->lines[0];
+        if (stage == 2)
+            __builtin_prefetch(&line.vertices);
+        else if (!line.vertices.empty())
+            __builtin_prefetch(line.vertices.data());
     }
 
     // Of walls()[i]. A length summed from no edge is 0, never NaN, so NaN marks one not yet
@@ -110,18 +189,28 @@ struct FloorFigures {
         gridX = minX, gridZ = minZ;
         cellX = std::max((maxX - minX) / float(columns), 1e-3f);
         cellZ = std::max((maxZ - minZ) / float(rows), 1e-3f);
-        cells.assign(size_t(columns) * size_t(rows), {});
         auto cellOf = [](float v, float origin, float size, int32_t count) {
             return std::clamp(int32_t(std::floor((v - origin) / size)), 0, count - 1);
         };
+        const size_t cellCount = size_t(columns) * size_t(rows);
+        std::vector<std::array<int32_t, 4>> spans(castWalls.size());
+        cellStart.assign(cellCount + 1, 0);
         for (uint32_t i = 0; i < castWalls.size(); ++i) {
             const CastWallEntry& e = castWalls[i];
-            const int32_t c0 = cellOf(e.minX, gridX, cellX, columns), c1 = cellOf(e.maxX, gridX, cellX, columns);
-            const int32_t r0 = cellOf(e.minZ, gridZ, cellZ, rows), r1 = cellOf(e.maxZ, gridZ, cellZ, rows);
-            for (int32_t r = r0; r <= r1; ++r)
-                for (int32_t c = c0; c <= c1; ++c)
-                    cells[size_t(r) * size_t(columns) + size_t(c)].push_back(i);
+            spans[i] = {cellOf(e.minX, gridX, cellX, columns), cellOf(e.maxX, gridX, cellX, columns),
+                        cellOf(e.minZ, gridZ, cellZ, rows), cellOf(e.maxZ, gridZ, cellZ, rows)};
+            for (int32_t r = spans[i][2]; r <= spans[i][3]; ++r)
+                for (int32_t c = spans[i][0]; c <= spans[i][1]; ++c)
+                    ++cellStart[size_t(r) * size_t(columns) + size_t(c) + 1];
         }
+        for (size_t c = 0; c < cellCount; ++c)
+            cellStart[c + 1] += cellStart[c];
+        cellEntries.resize(cellStart[cellCount]);
+        std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
+        for (uint32_t i = 0; i < castWalls.size(); ++i)
+            for (int32_t r = spans[i][2]; r <= spans[i][3]; ++r)
+                for (int32_t c = spans[i][0]; c <= spans[i][1]; ++c)
+                    cellEntries[fill[size_t(r) * size_t(columns) + size_t(c)]++] = i;
     }
 
     bool hitsCastWall(const CastWallEntry& e, const VORN::Vector2& mid) const
@@ -169,7 +258,7 @@ struct FloorFigures {
             }
             indexCastWalls();
         }
-        if (cells.empty() || !std::isfinite(mid.x) || !std::isfinite(mid.y)) {
+        if (cellStart.empty() || !std::isfinite(mid.x) || !std::isfinite(mid.y)) {
             for (const CastWallEntry& e : castWalls)
                 if (hitsCastWall(e, mid))
                     return 1;
@@ -180,8 +269,9 @@ struct FloorFigures {
         if (u < 0 || w < 0 || u > float(columns) || w > float(rows))
             return 0;
         const int32_t c = std::min(int32_t(u), columns - 1), r = std::min(int32_t(w), rows - 1);
-        for (uint32_t i : cells[size_t(r) * size_t(columns) + size_t(c)])
-            if (hitsCastWall(castWalls[i], mid))
+        const size_t cell = size_t(r) * size_t(columns) + size_t(c);
+        for (uint32_t k = cellStart[cell]; k < cellStart[cell + 1]; ++k)
+            if (hitsCastWall(castWalls[cellEntries[k]], mid))
                 return 1;
         return 0;
     }
@@ -218,9 +308,19 @@ std::vector<FloorFigures> floorFigures(BuildingRecord& building)
     return out;
 }
 
+// The area of the result's outline shape (outlineShape().getArea(false, false)): the shape is its
+// one closed line, so the line is measured without the shape around it.
 float areaOf(const SearchResult& r)
 {
-    return r.outlineShape().getArea(false, false);
+    const VORN::FastArray<VORN::Vector3>& points = r.outline();
+    if (points.empty())
+        return 0;
+    SingleLine line;
+    line.vertices.reserve(points.size());
+    for (const VORN::Vector3& p : points)
+        line.addPoint(p, 0);
+    line.closed = true;
+    return line.getArea();
 }
 
 // The precast flag of the result's 3D model (made on first use; what
@@ -334,9 +434,14 @@ RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float 
             if (r && !r->hidden && resultPrefab(*r))
                 numerator += areaOf(*r) * f.Hb;
         const auto& walls = f.walls();
-        for (size_t i = 0; i < walls.size(); ++i)
+        for (size_t i = 0; i < walls.size(); ++i) {
+            f.prefetchWall(i + 32, 0);
+            f.prefetchWall(i + 24, 1);
+            f.prefetchWall(i + 16, 2);
+            f.prefetchWall(i + 8, 3);
             if (wallPrefab(*walls[i]) && f.wallInsideCastWall(i) == 0)
                 numerator += f.wallLength(i) * walls[i]->thickness * f.Hb;
+        }
     }
     return makeRatio(numerator, f1 * f2 * f3, false);
 }
@@ -405,9 +510,9 @@ RatioResult wallFaceRatio(BuildingFigures& figures, int selector)
     if (!exteriorOnly0 && !exterior && !interior)
         return makeRatio(0, 0, false);
     for (FloorFigures& f : figures.floors().list) {
-        f.walls();
-        for (size_t i = 0; i < f.facts.size(); ++i) {
-            const FloorFigures::WallFacts& w = f.facts[i];
+        const auto& facts = f.wallFacts();
+        for (size_t i = 0; i < facts.size(); ++i) {
+            const FloorFigures::WallFacts& w = facts[i];
             const int k = w.kind;
             const bool counted = exteriorOnly0 ? k == 0 : exterior ? (k == 0 || k == 1) : (k == 2 || k == 3);
             if (!counted)

@@ -730,4 +730,125 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
 
 TrussLineGroups RebarBatch::summarizeOwnTrussBars() const { return summarizeTrussBars(copyWalkingList()); }
 
+void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out,
+                       uint64_t hashMask)
+{
+    out.lines.clear();
+    out.entries.clear();
+    out.offsets.assign(1, 0);
+    out.hashes.clear();
+    out.lengths.clear();
+    for (size_t b = 0; b < bars.size(); ++b) {
+        const RebarData* bar = bars[b];
+        if (!bar || bar->removed) continue;
+        std::lock_guard lock(bar->mutex);
+        const int32_t diameter = millimetreEntry(2.0 * double(bar->radius));
+        const auto& lines = bar->shape.lines;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const size_t at = out.entries.size();
+            out.entries.resize(at + lines[i].vertices.size() + 2);
+            uint64_t hash = 0;
+            float length = 0;
+            const size_t count = readLineSignature(diameter, lines[i], out.entries.data() + at, hash, length);
+            out.entries.resize(at + count);
+            out.offsets.push_back(uint32_t(out.entries.size()));
+            out.hashes.push_back(hash & hashMask);
+            out.lengths.push_back(length);
+            out.lines.emplace_back(int32_t(b), int32_t(i));
+        }
+    }
+    const size_t n = out.lines.size();
+    auto signature = [&out](size_t line) {
+        return std::span<const int32_t>(out.entries.data() + out.offsets[line],
+                                        size_t(out.offsets[line + 1] - out.offsets[line]));
+    };
+
+    // Lines of exactly equal signatures share a class (ids in first-seen order): an open-addressed
+    // table of class ids, at most half full.
+    out.classOf.resize(n);
+    out.classFirst.clear();
+    out.table.assign(std::bit_ceil(std::max<size_t>(16, 2 * n)), -1);
+    const size_t mask = out.table.size() - 1;
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t h = out.hashes[i];
+        const auto s = signature(i);
+        for (size_t at = size_t(h >> 20) & mask;; at = (at + 1) & mask) {
+            const int32_t id = out.table[at];
+            if (id < 0) {
+                out.table[at] = int32_t(out.classFirst.size());
+                out.classOf[i] = int32_t(out.classFirst.size());
+                out.classFirst.push_back(int32_t(i));
+                break;
+            }
+            const size_t first = size_t(out.classFirst[size_t(id)]);
+            const auto t = signature(first);
+            if (out.hashes[first] == h && t.size() == s.size() && std::equal(t.begin(), t.end(), s.begin())) {
+                out.classOf[i] = id;
+                break;
+            }
+        }
+    }
+
+    // The greedy pass over the distinct signatures in the order of their first lines: each
+    // class not yet taken opens a group that takes every later class matching it. Few classes
+    // are compared pairwise; many go through the bucketed pass.
+    const size_t classes = out.classFirst.size();
+    constexpr size_t kPairwiseClasses = 48;
+    if (classes <= kPairwiseClasses) {
+        out.classOpener.assign(classes, -1);
+        for (size_t a = 0; a < classes; ++a) {
+            if (out.classOpener[a] >= 0) continue;
+            const int32_t line = out.classFirst[a];
+            out.classOpener[a] = line;
+            const auto sa = signature(size_t(line));
+            for (size_t c = a + 1; c < classes; ++c)
+                if (out.classOpener[c] < 0 &&
+                    barLineSignaturesMatch(sa, signature(size_t(out.classFirst[c])), false, sameDirectionOnly))
+                    out.classOpener[c] = line;
+        }
+    } else {
+        FlatSignatures distinct;
+        for (int32_t line : out.classFirst) {
+            const auto s = signature(size_t(line));
+            distinct.entries.insert(distinct.entries.end(), s.begin(), s.end());
+            distinct.close();
+        }
+        out.classOpener = classOpeners(distinct, out.classFirst, false, sameDirectionOnly);
+    }
+
+    // The groups' order: their openers in line order, stably by the opener's length, longest
+    // first (insertion into place: no buffer, and a handful of groups).
+    out.order.clear();
+    for (size_t c = 0; c < classes; ++c)
+        if (out.classOpener[c] == out.classFirst[c]) out.order.push_back(int32_t(c));
+    auto longer = [&out](int32_t a, int32_t b) {
+        return out.lengths[size_t(out.classFirst[size_t(a)])] > out.lengths[size_t(out.classFirst[size_t(b)])];
+    };
+    if (out.order.size() <= kPairwiseClasses) {
+        for (size_t k = 1; k < out.order.size(); ++k) {
+            const int32_t c = out.order[k];
+            size_t at = k;
+            for (; at > 0 && longer(c, out.order[at - 1]); --at) out.order[at] = out.order[at - 1];
+            out.order[at] = c;
+        }
+    } else {
+        std::stable_sort(out.order.begin(), out.order.end(), longer);
+    }
+    out.groupOfClass.assign(classes, -1);
+    out.groupFirst.resize(out.order.size());
+    for (size_t g = 0; g < out.order.size(); ++g) {
+        out.groupOfClass[size_t(out.order[g])] = int32_t(g);
+        out.groupFirst[g] = out.classFirst[size_t(out.order[g])];
+    }
+    for (size_t c = 0; c < classes; ++c)
+        out.groupOfClass[c] = out.groupOfClass[size_t(out.classOf[size_t(out.classOpener[c])])];
+    out.groupSizes.assign(out.order.size(), 0);
+    out.groupOf.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t g = out.groupOfClass[size_t(out.classOf[i])];
+        out.groupOf[i] = g;
+        ++out.groupSizes[size_t(g)];
+    }
+}
+
 }  // namespace zel

@@ -529,6 +529,8 @@ BarLineGroupIndex groupIndexOfSignedLists(const std::vector<std::shared_ptr<Reba
 TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
 {
     std::mt19937 rng(517);
+    // One set of buffers for every round, as the column statistics keep theirs.
+    BarLineGroupBuffers kept;
     auto pick = [&](std::initializer_list<float> values) { return *(values.begin() + rng() % values.size()); };
     for (int round = 0; round < 40; ++round) {
         std::vector<std::shared_ptr<RebarData>> bars;
@@ -569,6 +571,19 @@ TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
                 EXPECT_EQ(got.lines, expected.lines) << round << " mask " << mask;
                 EXPECT_EQ(got.groupOf, expected.groupOf) << round << " mask " << mask;
                 EXPECT_EQ(got.groupSizes, expected.groupSizes) << round << " mask " << mask;
+            }
+            std::vector<RebarData*> byAddress;
+            for (const auto& bar : bars) byAddress.push_back(bar.get());
+            for (uint64_t mask : {~uint64_t(0), uint64_t(0x3) << 40, uint64_t(0)}) {
+                groupBarLinesInto(byAddress, sameDir, kept, mask);
+                EXPECT_EQ(kept.lines, expected.lines) << round << " mask " << mask;
+                EXPECT_EQ(kept.groupOf, expected.groupOf) << round << " mask " << mask;
+                EXPECT_EQ(kept.groupSizes, expected.groupSizes) << round << " mask " << mask;
+                ASSERT_EQ(kept.groupFirst.size(), expected.groupSizes.size()) << round;
+                for (size_t g = 0; g < kept.groupFirst.size(); ++g)
+                    EXPECT_EQ(expected.groupOf[size_t(kept.groupFirst[g])], int32_t(g)) << round;
+                for (size_t i = 0; i < expected.groupOf.size(); ++i)
+                    EXPECT_GE(int32_t(i), kept.groupFirst[size_t(expected.groupOf[i])]) << round;
             }
             BarLineGroups groups = collectRebarLineRecords(bars, nullptr, sameDir, 0);
             ASSERT_EQ(groups.size(), expected.groupSizes.size()) << round;

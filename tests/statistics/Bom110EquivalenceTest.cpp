@@ -3,8 +3,6 @@
 // docProps/core.xml.
 #include <gtest/gtest.h>
 
-#include <zip.h>
-
 #include <filesystem>
 #include <map>
 #include <random>
@@ -14,6 +12,7 @@
 #include "../slab/pipeline/PipelineFixtures.h"
 #include "Bom110Reference.h"
 #include "BomTestSupport.h"
+#include "ZipParts.h"
 #include "catalogue/ComponentNumbering.h"
 #include "floor/FloorLayer.h"
 #include "layout/LayoutManager.h"
@@ -26,37 +25,10 @@
 namespace zel {
 namespace bom110same {
 
-// Every part of a zip file by name; empty when the file cannot be read.
-std::map<std::string, std::string> zipParts(const std::string& path)
-{
-    std::map<std::string, std::string> parts;
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (!archive)
-        return parts;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0)
-            continue;
-        std::string bytes(size_t(stat.size), '\0');
-        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        if (!file)
-            continue;
-        const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        bytes.resize(read < 0 ? 0 : size_t(read));
-        parts[stat.name] = std::move(bytes);
-    }
-    zip_close(archive);
-    return parts;
-}
-
 // The two books hold the same parts with the same bytes, the creation times apart.
 void expectSameParts(const std::string& written, const std::string& reference, const std::string& trial)
 {
-    const auto a = zipParts(written), b = zipParts(reference);
+    const auto a = testsupport::zipParts(written), b = testsupport::zipParts(reference);
     ASSERT_FALSE(a.empty()) << trial;
     ASSERT_EQ(a.size(), b.size()) << trial;
     for (const auto& [name, bytes] : a) {

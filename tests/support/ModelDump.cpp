@@ -60,23 +60,44 @@ std::string vectorText(const VORN::Vector3& v)
 
 void dumpDrawing(std::ostream& out, const StrReferenceGraph& drawing, const std::string& path);
 
+// One number of a record as the archive writes it: the first byte holds the sign (0x40) and the
+// low six bits of the magnitude, and while a byte's high bit (0x80) is set the next adds seven
+// more (bits past 64 are dropped).
+struct ArchiveNumber {
+    bool negative = false;
+    uint64_t magnitude = 0;
+    bool complete = true;  // false: the bytes end inside the number, the magnitude holds what was read
+};
+
+// The number at `at` (which must be before the end), `at` moved past it.
+ArchiveNumber readNumber(std::string_view bytes, size_t& at)
+{
+    ArchiveNumber number;
+    uint8_t c = uint8_t(bytes[at++]);
+    number.negative = (c & 0x40) != 0;
+    number.magnitude = c & 0x3F;
+    int shift = 6;
+    while ((c & 0x80) != 0) {
+        if (at >= bytes.size()) {
+            number.complete = false;
+            break;
+        }
+        c = uint8_t(bytes[at++]);
+        if (shift < 64)
+            number.magnitude |= uint64_t(c & 0x7F) << shift;
+        shift += 7;
+    }
+    return number;
+}
+
 // The bytes after the first `count` fields (as recordFields reads them).
 std::string_view afterFields(std::string_view bytes, int count)
 {
     size_t at = 0;
     for (int field = 0; field < count && at < bytes.size(); ++field) {
-        uint8_t c = uint8_t(bytes[at++]);
-        const bool negative = (c & 0x40) != 0;
-        uint64_t magnitude = c & 0x3F;
-        int shift = 6;
-        while ((c & 0x80) != 0 && at < bytes.size()) {
-            c = uint8_t(bytes[at++]);
-            if (shift < 64)
-                magnitude |= uint64_t(c & 0x7F) << shift;
-            shift += 7;
-        }
-        if (field == 0 && !negative && at + magnitude <= bytes.size())
-            at += magnitude;  // the class name
+        const ArchiveNumber number = readNumber(bytes, at);
+        if (field == 0 && !number.negative && at + number.magnitude <= bytes.size())
+            at += number.magnitude;  // the class name
     }
     return bytes.substr(std::min(at, bytes.size()));
 }
@@ -112,19 +133,10 @@ bool varintAt(std::string_view bytes, size_t& at, int64_t& value)
 {
     if (at >= bytes.size())
         return false;
-    uint8_t c = uint8_t(bytes[at++]);
-    const bool negative = (c & 0x40) != 0;
-    uint64_t magnitude = c & 0x3F;
-    int shift = 6;
-    while ((c & 0x80) != 0) {
-        if (at >= bytes.size())
-            return false;
-        c = uint8_t(bytes[at++]);
-        if (shift < 64)
-            magnitude |= uint64_t(c & 0x7F) << shift;
-        shift += 7;
-    }
-    value = negative ? -int64_t(magnitude) : int64_t(magnitude);
+    const ArchiveNumber number = readNumber(bytes, at);
+    if (!number.complete)
+        return false;
+    value = number.negative ? -int64_t(number.magnitude) : int64_t(number.magnitude);
     return true;
 }
 
@@ -499,16 +511,9 @@ std::string recordFields(std::string_view bytes, const std::string& indent)
     std::ostringstream out;
     size_t at = 0, field = 0;
     while (at < bytes.size()) {
-        uint8_t c = uint8_t(bytes[at++]);
-        const bool negative = (c & 0x40) != 0;
-        uint64_t magnitude = c & 0x3F;
-        int shift = 6;
-        while ((c & 0x80) != 0 && at < bytes.size()) {
-            c = uint8_t(bytes[at++]);
-            if (shift < 64)
-                magnitude |= uint64_t(c & 0x7F) << shift;
-            shift += 7;
-        }
+        const ArchiveNumber number = readNumber(bytes, at);
+        const bool negative = number.negative;
+        const uint64_t magnitude = number.magnitude;
         out << indent << field++ << " ";
         // A length followed by as many bytes of text, none of them a control character.
         bool text = !negative && magnitude > 0 && magnitude <= 512 && at + magnitude <= bytes.size();

@@ -112,14 +112,10 @@ TEST_F(FloorTreeWindow, EveryKindOfMemberAFloorHoldsIsListed)
 // search's result clicked keeps the search and its rows shown.
 TEST_F(FloorTreeWindow, TheTreeKeepsWhatTheUserOpenedAcrossClicksAndSearches)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample());
-    TreeView_Item* first = row("1F (3D)");
-    ASSERT_NE(first, nullptr);
-    ASSERT_NO_FATAL_FAILURE(unfold(first));
-    TreeView_Item* columns = row("柱", first);
-    ASSERT_NE(columns, nullptr);
-    ASSERT_NO_FATAL_FAILURE(unfold(columns));
+    TreeView_Item* columns = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSampleAtKind("柱", columns));
     ASSERT_GE(columns->children.size(), 2u);
+    TreeView_Item* first = nullptr;
 
     // Two column rows one after the other: each selects its column, and 1F and "柱" stay open.
     for (size_t k : {size_t(1), size_t(0)}) {

@@ -306,13 +306,8 @@ TEST_F(SampleProjectWindow, AnImportedDrawingIsAskedAboutBeforeAnotherProjectOpe
 // keys then reach the command line, and the program goes on.
 TEST_F(SampleProjectWindow, KeysTypedAfterANewProjectReachTheCommandLine)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample());
-    TreeView_Item* floor = row("1F (3D)");
-    ASSERT_NE(floor, nullptr);
-    ASSERT_NO_FATAL_FAILURE(unfold(floor));
-    TreeView_Item* slabs = row("板", floor);
-    ASSERT_NE(slabs, nullptr);
-    ASSERT_NO_FATAL_FAILURE(unfold(slabs));
+    TreeView_Item* slabs = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSampleAtKind("板", slabs));
     ASSERT_NO_FATAL_FAILURE(clickRow(slabs->children.front().get(), 1));
     ASSERT_TRUE(framesUntil([&] { return main->selection.objects.size() == 1; }, 20000)) << consoleText();
 

@@ -131,6 +131,19 @@ protected:
             << item->text;
     }
 
+    // The sample opened, then 1F's row and in it the row of a member kind ("板", "柱", ...)
+    // unfolded by clicks on their arrows; kindRow: that kind's row.
+    void openSampleAtKind(const std::string& kind, zel::TreeView_Item*& kindRow)
+    {
+        ASSERT_NO_FATAL_FAILURE(openSample());
+        zel::TreeView_Item* floor = row("1F (3D)");
+        ASSERT_NE(floor, nullptr);
+        ASSERT_NO_FATAL_FAILURE(unfold(floor));
+        kindRow = row(kind, floor);
+        ASSERT_NE(kindRow, nullptr);
+        ASSERT_NO_FATAL_FAILURE(unfold(kindRow));
+    }
+
     bool floorShown(size_t number) const
     {
         return zel::ObjectManager::getSingleton().currentBuilding().floors.at(number)->isShownInHierarchy();

@@ -1,7 +1,8 @@
 // The measures given one BuildingFigures (the floors read once for a calculator's whole table)
 // against the former measures, each reading the building afresh (FormerBuildingStatistics.h):
-// random buildings of every result kind, walls of every kind and flag with straight, arc, empty
-// and missing outlines, walls in and beside cast walls, slab panels, measured in random orders.
+// random buildings of every result kind, walls of every kind and flag with straight, arc (the
+// closing edge too), empty and missing outlines, walls in and beside cast walls, slab panels,
+// measured in random orders.
 // Every text and every ratio's bits must agree, on the first reading (the results' models are
 // made by it) and on a later one.
 #include <gtest/gtest.h>
@@ -113,6 +114,12 @@ void buildRandomBuilding(FiguresModel& m, uint32_t seed)
             if (shape >= 7)
                 w->outline->addPoint({x + length, 0, z + 1.5f}, shape == 8 ? -0.3f : 0.0f);
             w->outline->closeCurrentLine(shape == 9);
+            if (shape == 9 && i % 3 == 0) {
+                // An arc on the closing edge: the one edge whose arc sits on the first vertex.
+                SingleLine& line = w->outline->lines[0];
+                line.vertices[0].arcValue = 0.35f;
+                line.markArcsStale();
+            }
         }
         // Slab panels of prefabricated ordinary regions, sizes repeated so that groups form.
         for (const auto& slab : slabs) {

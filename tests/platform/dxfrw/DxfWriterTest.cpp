@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <fstream>
+#include <set>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -661,4 +663,75 @@ TEST(DxfWriter, TextFilePassesEzdxfCommandLineAudit) {
     const int rc = testsupport::runProgram({testsupport::debianPython(), "-m", "ezdxf", "audit", file.string()}, &out);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("No errors found"), std::string::npos) << out;
+}
+
+// Geometry blocks take names "*D<n>" that the drawing's own blocks do not hold; with blocks of
+// such names already in the drawing, the drawn ones still differ from each other, and every
+// dimension points at a block of its own that ezdxf reads without complaint.
+TEST(DxfWriter, GeometryBlocksOfDimensionsKeepNamesApartFromTheDrawingsBlocks) {
+    testsupport::TempDir dir;
+    for (const std::vector<std::string>& taken :
+         {std::vector<std::string>{}, {"*D2"}, {"*D3"}, {"*D1", "*D2", "*D5"}, {"*D03", "*D4x", "*D10"}}) {
+        std::string what;
+        for (const auto& t : taken)
+            what += t + " ";
+        SCOPED_TRACE("blocks of the drawing: " + what);
+        WriterDocument doc;
+        doc.header.addStr("$ACADVER", "AC1021", 1);
+        DRW_Dimstyle standard;
+        standard.name = "Standard";
+        doc.dimStyles = {standard};
+        for (const auto& name : taken) {
+            doc.addBlock(name);
+            auto mark = std::make_unique<DRW_Line>();
+            mark->secPoint = DRW_Coord(1, 1, 0);
+            doc.add(std::move(mark), true);
+        }
+        std::vector<DRW_Dimension*> dims;
+        for (int i = 0; i < 12; ++i) {
+            auto d = std::make_unique<DRW_DimAligned>();
+            d->setDef1Point(DRW_Coord(0, 1000.0 * i));
+            d->setDef2Point(DRW_Coord(3000, 1000.0 * i));
+            d->setDefPoint(DRW_Coord(0, 1000.0 * i + 400));
+            d->setTextPoint(DRW_Coord(1500, 1000.0 * i + 400));
+            dims.push_back(doc.add(std::move(d)));
+        }
+        const auto file = writeFile(doc, dir, "named.dxf");
+        const EzdxfView v = readWithEzdxf(file);
+        EXPECT_EQ(v.errors, 0) << v.raw;
+        EXPECT_EQ(v.fixes, 0) << v.raw;
+
+        // Every BLOCK of the file by name, read from its text.
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) {
+            while (!l.empty() && (l.back() == '\r' || l.back() == ' '))
+                l.pop_back();
+            size_t b = 0;
+            while (b < l.size() && l[b] == ' ')
+                ++b;
+            lines.push_back(l.substr(b));
+        }
+        std::map<std::string, int> blockNames;
+        for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+            if (lines[i] == "0" && lines[i + 1] == "BLOCK") {
+                for (size_t j = i + 2; j + 1 < lines.size() && lines[j] != "0"; j += 2)
+                    if (lines[j] == "2")
+                        ++blockNames[lines[j + 1]];
+            }
+        }
+        for (const auto& [name, count] : blockNames)
+            EXPECT_EQ(count, 1) << "two blocks named " << name;
+        for (const auto& name : taken)
+            EXPECT_EQ(blockNames.count(name), 1u) << name;
+        std::set<std::string> geometry;
+        for (DRW_Dimension* d : dims) {
+            const auto& dim = v.at(d->handle);
+            const std::string name = dim.fields.count("geometry") ? dim.fields.at("geometry") : std::string();
+            EXPECT_FALSE(name.empty());
+            EXPECT_EQ(std::count(taken.begin(), taken.end(), name), 0) << name << " is a block of the drawing";
+            EXPECT_TRUE(geometry.insert(name).second) << name << " drawn twice";
+            EXPECT_NE(dim.fields.at("geometrycount"), "0");
+        }
+    }
 }

@@ -3,8 +3,6 @@
 // encoded on first use: random members and sketches give the same book, part for part.
 #include <gtest/gtest.h>
 
-#include <zip.h>
-
 #include <map>
 #include <memory>
 #include <random>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "ZipParts.h"
 #include "dxf/SketchImageSet.h"
 #include "geometry/MultiLine.h"
 #include "rebar/RebarData.h"
@@ -28,33 +27,6 @@ namespace zel {
 namespace {
 
 constexpr int kSketchKeys = 48;
-
-// Every part of a zip file by name; empty when the file cannot be read.
-std::map<std::string, std::string> zipParts(const std::string& path)
-{
-    std::map<std::string, std::string> parts;
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (!archive)
-        return parts;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0)
-            continue;
-        std::string bytes(size_t(stat.size), '\0');
-        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        if (!file)
-            continue;
-        const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        bytes.resize(read < 0 ? 0 : size_t(read));
-        parts[stat.name] = std::move(bytes);
-    }
-    zip_close(archive);
-    return parts;
-}
 
 // Sketches of random sizes, grey and colour; some keys have no image, one an empty image.
 SketchImageSet randomSketches(std::mt19937& random)
@@ -191,7 +163,7 @@ void writeByFloor(WrittenBook& out, const std::vector<Floor>& floors, const Sket
 // The two books hold the same parts with the same bytes, the times of docProps/core.xml apart.
 void expectSameParts(const std::string& a, const std::string& b, const std::string& label)
 {
-    const auto partsA = zipParts(a), partsB = zipParts(b);
+    const auto partsA = testsupport::zipParts(a), partsB = testsupport::zipParts(b);
     ASSERT_FALSE(partsA.empty()) << label;
     ASSERT_EQ(partsA.size(), partsB.size()) << label;
     for (const auto& [name, bytes] : partsA) {
