@@ -407,6 +407,39 @@ TEST(TrussSummary, DistinctKeyLookupGivesTheGroupsOfSortingEveryRecord)
     }
 }
 
+// Lists of many distinct truss bars (bottom chords moved at either end), each named once or many
+// times in scattered places (more bars than the read-ahead distances, with null and removed
+// entries among them), give, with the real hash and an always colliding one, the groups of the
+// summary through a map of the measured bars and lists of end offsets worked out as first written.
+TEST(TrussSummary, FlatTableOfMeasuredBarsGivesTheGroupsOfTheMaps)
+{
+    std::mt19937 random(20270103);
+    const std::function<uint32_t(std::string_view)> hashes[] = {trussLineByteHash,
+                                                                [](std::string_view) { return 3u; }};
+    for (int trial = 0; trial < 12; ++trial) {
+        std::vector<std::shared_ptr<walkingReinforcement>> distinct;
+        for (int k = int(random() % 300) + 20; k > 0; --k) {
+            auto t = truss(1.0f + 0.1f * float(random() % 8) + 0.0004f * float(random() % 3), int32_t(random() % 2),
+                           random() % 4 == 0 ? "B" : "A");
+            if (random() % 3 == 0)
+                shiftBottomStarts(*t, 0.1f * float(random() % 3), 0.1f * float(random() % 2));
+            if (random() % 3 == 0) {
+                // The bottom chords' ends moved too: the third and fourth offsets differ.
+                t->bars[2]->shape.lines[0].vertices.back().x += 0.1f * float(random() % 2);
+                t->bars[4]->shape.lines[0].vertices.back().x += 0.1f * float(random() % 3);
+            }
+            t->removed = random() % 13 == 0;
+            distinct.push_back(t);
+        }
+        std::vector<std::shared_ptr<walkingReinforcement>> list;
+        for (int k = int(random() % 900) + 1; k > 0; --k)
+            list.push_back(random() % 31 == 0 ? nullptr : distinct[random() % distinct.size()]);
+        for (size_t h = 0; h < std::size(hashes); ++h)
+            EXPECT_EQ(summarizeTrussBars(list, hashes[h]), reference::summarizeTrussBarsThroughMaps(list, hashes[h]))
+                << trial << " hash " << h;
+    }
+}
+
 TEST(TrussSummary, GroupSummarizesItsOwnTrussBars)
 {
     RebarBatch group;
