@@ -122,7 +122,8 @@ public:
     // The blocks of writeBlocks one at a time, so the writer may format them apart: their count
     // (0: writeBlocks only), what block n hands over (BlockShare), and block n with its entities
     // and attribute definitions handed to the writer to (writeBlocks' order). Reading the
-    // document from several threads at once must be safe.
+    // document from several threads at once must be safe, blockShare too (asked for different
+    // blocks at once).
     enum class BlockShare {
         InTurn,      // images or kinds of the writer's hooks: written by the writer in its turn
         Plain,       // only records that touch nothing the writer shares between blocks

@@ -183,6 +183,63 @@ void DxfOutput::spill(std::string_view bytes) {
     used_ = bytes.size();
 }
 
+namespace {
+
+// Two decimal digits of 0 .. 99.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// value = n / 2^t with n odd and t from 1 to 19 has exactly t decimals; every decimal with fewer
+// differs from it by at least 5 * 10^-t (n * 5^t ends in 5), so when that is more than the spacing
+// of doubles there, no shorter decimal reads back as value, and among those of t decimals the
+// exact one is the nearest: the shortest form is the exact decimal, in fixed notation (shorter
+// than the exponent form for any value of a fraction from 0.001 on). Writes it into buf and
+// returns its length, or returns 0 for any other value.
+size_t formatDyadic(double value, char* buf) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = int((bits >> 52) & 0x7FF);
+    // Normal values below 2^53 (the exponent of the lowest mantissa bit negative).
+    if (biased == 0 || biased >= 1075)
+        return 0;
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int lowExp = 1075 - biased;  // value = mantissa / 2^lowExp; the spacing is 2^-lowExp
+    const int zeros = __builtin_ctzll(mantissa);
+    const int t = lowExp - zeros;
+    if (t <= 0 || t > 19)
+        return 0;
+    static constexpr std::uint64_t kTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+        10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+        10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+        100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+    // 5 * 10^-t above the spacing 2^-lowExp: 5 * 2^lowExp above 10^t (always so from 2^62 on).
+    if (lowExp < 62 && (std::uint64_t(5) << lowExp) <= kTen[t])
+        return 0;
+    static constexpr std::uint64_t kFive[] = {1ull, 5ull, 25ull, 125ull, 625ull, 3125ull, 15625ull, 78125ull,
+        390625ull, 1953125ull, 9765625ull, 48828125ull, 244140625ull, 1220703125ull, 6103515625ull,
+        30517578125ull, 152587890625ull, 762939453125ull, 3814697265625ull, 19073486328125ull};
+    const std::uint64_t odd = mantissa >> zeros;
+    char* p = buf;
+    if (bits >> 63)
+        *p++ = '-';
+    p = std::to_chars(p, buf + kDoubleChars, odd >> t).ptr;
+    *p++ = '.';
+    // The fraction f / 2^t is f * 5^t / 10^t: t digits, with their leading zeros.
+    std::uint64_t decimals = (odd & ((std::uint64_t(1) << t) - 1)) * kFive[t];
+    int i = t;
+    for (; i >= 2; i -= 2) {
+        const auto pair = static_cast<size_t>(decimals % 100) * 2;
+        decimals /= 100;
+        p[i - 2] = kDigitPairs[pair];
+        p[i - 1] = kDigitPairs[pair + 1];
+    }
+    if (i == 1)
+        p[0] = static_cast<char>('0' + decimals);
+    return static_cast<size_t>(p + t - buf);
+}
+
+}  // namespace
+
 size_t formatDouble(double value, char* buf, bool& finite) {
     finite = std::isfinite(value);
     if (!finite) {
@@ -205,33 +262,12 @@ size_t formatDouble(double value, char* buf, bool& finite) {
             return static_cast<size_t>(end - buf);
         }
     }
-    // Multiples of 1/1024 from 0.001 to 1e5 (the coordinates a drawing mostly holds): their exact
-    // decimal form is the shortest that reads back (any decimal with fewer digits is at least
-    // 5e-10 away, far more than half their spacing), in fixed notation as the shortest form
-    // chooses for them (at most two zeros after the point): written digit by digit.
-    if (value > -1e5 && value < 1e5 && (value >= 0.001 || value <= -0.001)) {
-        const double scaled = value * 1024.0;
-        const auto units = static_cast<std::int64_t>(scaled);
-        if (static_cast<double>(units) == scaled && (units & 1023) != 0) {
-            const std::uint64_t magnitude = units < 0 ? std::uint64_t(-units) : std::uint64_t(units);
-            char* p = buf;
-            if (units < 0)
-                *p++ = '-';
-            p = std::to_chars(p, buf + kDoubleChars, static_cast<std::uint32_t>(magnitude >> 10)).ptr;
-            *p++ = '.';
-            // The fraction f/1024 with f = odd * 2^t has exactly 10 - t decimals: odd * 5^(10 - t),
-            // with its leading zeros.
-            const auto fraction = static_cast<std::uint32_t>(magnitude & 1023);
-            const int t = __builtin_ctz(fraction);
-            const int places = 10 - t;
-            static constexpr std::uint64_t kFive[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625};
-            std::uint64_t decimals = std::uint64_t(fraction >> t) * kFive[places];
-            for (int i = places - 1; i >= 0; --i) {
-                p[i] = static_cast<char>('0' + decimals % 10);
-                decimals /= 10;
-            }
-            return static_cast<size_t>(p + places - buf);
-        }
+    // A value of a few binary places (the coordinates a drawing mostly holds: multiples of 1/1024,
+    // floats of a small fraction) from 0.001 up to 2^53: its exact decimal form, written digit by
+    // digit, when that is the shortest that reads back.
+    if (value >= 0.001 || value <= -0.001) {
+        if (const size_t n = formatDyadic(value, buf))
+            return n;
     }
     char digits[kDoubleChars];
     const auto res = std::to_chars(digits, digits + sizeof digits, value);
@@ -322,15 +358,6 @@ void DxfTextWriter::writeRaw(int code, std::string_view value) {
     out_.putLine(std::string_view(line.text, line.size), value);
 }
 
-void DxfTextWriter::writeRawPadded(int code, const char* value, size_t size) {
-    if (code >= 0 && code < 1072) {
-        const CodeLine& line = codeLines()[code];
-        out_.putLine8x16(line.text, line.size, value, size);
-        return;
-    }
-    writeRaw(code, std::string_view(value, size));
-}
-
 void DxfTextWriter::writeString(int code, std::string_view text) {
     if (enc_.isPlain(text))
         writeRaw(code, text);
@@ -340,19 +367,48 @@ void DxfTextWriter::writeString(int code, std::string_view text) {
 
 void DxfTextWriter::writeInt16(int code, int value) {
     // Right-aligned in six places, as the format's own files have them.
-    char buf[16] = {' ', ' ', ' ', ' ', ' ', ' '};
-    char digits[8];
-    const auto res = std::to_chars(digits, digits + sizeof digits, static_cast<dint16>(value));
-    const auto len = static_cast<size_t>(res.ptr - digits);
-    const size_t pad = len < 6 ? 6 - len : 0;
-    std::memcpy(buf + pad, digits, len);
-    writeRawPadded(code, buf, pad + len);
+    if (code < 0 || code >= 1072) {
+        char buf[16] = {' ', ' ', ' ', ' ', ' ', ' '};
+        char digits[8];
+        const auto res = std::to_chars(digits, digits + sizeof digits, static_cast<dint16>(value));
+        const auto len = static_cast<size_t>(res.ptr - digits);
+        const size_t pad = len < 6 ? 6 - len : 0;
+        std::memcpy(buf + pad, digits, len);
+        writeRaw(code, std::string_view(buf, pad + len));
+        return;
+    }
+    const CodeLine& line = codeLines()[code];
+    char* p = out_.claim(8 + 8 + 1);
+    std::memcpy(p, line.text, 8);
+    char* v = p + line.size;
+    const auto len = static_cast<size_t>(std::to_chars(v, v + 8, static_cast<dint16>(value)).ptr - v);
+    size_t size = len;
+    if (len < 6) {
+        const size_t pad = 6 - len;
+        for (size_t i = len; i-- > 0;)
+            v[i + pad] = v[i];
+        for (size_t i = 0; i < pad; ++i)
+            v[i] = ' ';
+        size = 6;
+    }
+    v[size] = '\n';
+    out_.commit(line.size + size + 1);
 }
 
 void DxfTextWriter::writeInt32(int code, dint32 value) {
-    char buf[16];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    writeRawPadded(code, buf, static_cast<size_t>(res.ptr - buf));
+    if (code < 0 || code >= 1072) {
+        char buf[16];
+        auto res = std::to_chars(buf, buf + sizeof buf, value);
+        writeRaw(code, std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+        return;
+    }
+    const CodeLine& line = codeLines()[code];
+    char* p = out_.claim(8 + 12 + 1);
+    std::memcpy(p, line.text, 8);
+    char* v = p + line.size;
+    char* end = std::to_chars(v, v + 12, value).ptr;
+    *end = '\n';
+    out_.commit(static_cast<size_t>(end + 1 - p));
 }
 
 void DxfTextWriter::writeInt64(int code, dint64 value) {
@@ -362,12 +418,21 @@ void DxfTextWriter::writeInt64(int code, dint64 value) {
 }
 
 void DxfTextWriter::writeDouble(int code, double value) {
-    char buf[kDoubleChars];
     bool finite = true;
-    const size_t n = formatDouble(value, buf, finite);
+    if (code < 0 || code >= 1072) {
+        char buf[kDoubleChars];
+        const size_t n = formatDouble(value, buf, finite);
+        writeRaw(code, std::string_view(buf, n));
+    } else {
+        const CodeLine& line = codeLines()[code];
+        char* p = out_.claim(8 + kDoubleChars + 1);
+        std::memcpy(p, line.text, 8);
+        const size_t n = formatDouble(value, p + line.size, finite);
+        p[line.size + n] = '\n';
+        out_.commit(line.size + n + 1);
+    }
     if (!finite)
         ++nonFinite_;
-    writeRawPadded(code, buf, n);
 }
 
 void DxfTextWriter::writeBool(int code, bool value) {
@@ -375,8 +440,17 @@ void DxfTextWriter::writeBool(int code, bool value) {
 }
 
 void DxfTextWriter::writeHandle(int code, duint32 handle) {
-    char buf[16];
-    writeRawPadded(code, buf, hexHandle(handle, buf));
+    if (code < 0 || code >= 1072) {
+        char buf[16];
+        writeRaw(code, std::string_view(buf, hexHandle(handle, buf)));
+        return;
+    }
+    const CodeLine& line = codeLines()[code];
+    char* p = out_.claim(8 + 8 + 1);
+    std::memcpy(p, line.text, 8);
+    const size_t n = hexHandle(handle, p + line.size);
+    p[line.size + n] = '\n';
+    out_.commit(line.size + n + 1);
 }
 
 void DxfTextWriter::writeBinary(int code, std::string_view bytes) {

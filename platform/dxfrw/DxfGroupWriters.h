@@ -85,19 +85,15 @@ public:
         p[headSize + value.size()] = '\n';
         used_ += headSize + value.size() + 1;
     }
-    // The same, with value also readable for 16 bytes whatever its size (numbers formatted into
-    // buffers of the writers' own).
-    void putLine8x16(const char* head, size_t headSize, const char* value, size_t valueSize) {
-        if (valueSize > 16 || used_ + 8 + 16 + 1 > kChunk) {
-            putLine(std::string_view(head, headSize), std::string_view(value, valueSize));
-            return;
-        }
-        char* p = buffer_.get() + used_;
-        std::memcpy(p, head, 8);
-        std::memcpy(p + headSize, value, 16);
-        p[headSize + valueSize] = '\n';
-        used_ += headSize + valueSize + 1;
+    // Room for n bytes (at most the buffer's size) behind what the buffer holds, written out
+    // first when they do not fit: the caller writes a line there in place and hands its length
+    // to commit (numbers formatted straight into the buffer, without a copy).
+    char* claim(size_t n) {
+        if (used_ + n > kChunk)
+            flush();
+        return buffer_.get() + used_;
     }
+    void commit(size_t n) { used_ += n; }
     // False once any write has failed.
     bool flush();
     bool ok() const { return ok_; }
@@ -150,8 +146,6 @@ public:
 
 private:
     void writeRaw(int code, std::string_view value);
-    // value readable for 16 bytes.
-    void writeRawPadded(int code, const char* value, size_t size);
 
     DxfOutput& out_;
     const DxfStringEncoder& enc_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DRW_Entities.h"
+#include "DRW_Interface.h"
 #include "DRW_Objects.h"
 #include "DxfGroupWriters.h"
 
@@ -121,6 +122,9 @@ public:
     // one (numbering pass): where a block's dimensions take their names and handles from.
     std::vector<size_t> blockDimStarts;
     size_t blocksDimEnd = 0;
+    // What each block of writeBlocks hands over, as the numbering pass found it on its threads
+    // (empty when it did not look): the output pass reads it instead of looking again.
+    std::vector<DRW_Interface::BlockShare> blockShares;
     // The geometry blocks drawn before the blocks this state numbers (a piece of the numbering
     // pass numbered apart): their names and places count from there.
     size_t dimBase = 0;

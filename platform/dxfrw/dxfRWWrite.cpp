@@ -734,6 +734,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     if (pass == 1) {
         st.blockStarts.clear();
         st.blockDimStarts.clear();
+        st.blockShares.clear();
     }
     const int apart = pass == 2 ? writeBlocksApart(iface) : numberBlocksApart(iface);
     if (apart == 0)
@@ -1133,7 +1134,8 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         st.blockDimStarts.size() != count || !st.lateBlocks.empty())
         return -1;
     const auto apartOf = [&](size_t n) {
-        const DRW_Interface::BlockShare share = iface->blockShare(n);
+        const DRW_Interface::BlockShare share =
+            st.blockShares.size() == count ? st.blockShares[n] : iface->blockShare(n);
         return share == DRW_Interface::BlockShare::Plain ||
                (dimensionsApart_ && share == DRW_Interface::BlockShare::Dimensions);
     };
@@ -1460,10 +1462,31 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     const size_t count = iface->blockCount();
     if (count < 2)
         return -1;
-    // Images and the hooks' own kinds share what the writer holds: such a drawing is numbered in
-    // turn.
-    for (size_t n = 0; n < count; ++n)
-        if (iface->blockShare(n) == DRW_Interface::BlockShare::InTurn)
+    // What each block hands over, looked at on the threads (it reads every entity of the drawing's
+    // blocks) and kept for the output pass. Images and the hooks' own kinds share what the writer
+    // holds: such a drawing is numbered in turn.
+    st.blockShares.assign(count, DRW_Interface::BlockShare::InTurn);
+    {
+        const size_t chunk = std::max<size_t>(1, count / (size_t(blockWorkers_) * 8));
+        std::atomic<size_t> next{0};
+        const auto look = [&] {
+            for (size_t first = next.fetch_add(chunk); first < count; first = next.fetch_add(chunk))
+                for (size_t n = first, end = std::min(count, first + chunk); n < end; ++n)
+                    st.blockShares[n] = iface->blockShare(n);
+        };
+        std::vector<std::thread> threads;
+        try {
+            for (size_t t = 1; t < size_t(blockWorkers_) && t * chunk < count; ++t)
+                threads.emplace_back(look);
+        } catch (const std::system_error&) {
+            // Fewer threads: the ones that started, and this one, share the blocks.
+        }
+        look();
+        for (auto& t : threads)
+            t.join();
+    }
+    for (const DRW_Interface::BlockShare share : st.blockShares)
+        if (share == DRW_Interface::BlockShare::InTurn)
             return -1;
     const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 16);
     struct Piece {

@@ -116,7 +116,9 @@ void addBars(std::vector<uint32_t>& lengths, std::vector<uint32_t>& sizes, std::
         VORN::Vector3 s, e;
         uint32_t startPlate, endPlate;
     };
-    std::vector<Placed> placed;
+    // Scratch of this thread: a numbering sorts the bars of many beams one after another.
+    thread_local std::vector<Placed> placed;
+    placed.clear();
     placed.reserve(bars.size());
     for (size_t i = 0; i < bars.size(); ++i) {
         const BarFacts& f = bars[i];
@@ -222,8 +224,18 @@ struct BeamIdFacts {
     std::vector<BarFacts> mainBars, haunchBars, erectionBars, endBars;
     HoopGroupFacts hoops, additionalHoops;
 
-    explicit BeamIdFacts(Beam2& beam)
+    BeamIdFacts() = default;
+    explicit BeamIdFacts(Beam2& beam) { gather(beam); }
+
+    // Gathers the beam's facts, reusing the lists' room of an earlier gathering.
+    void gather(Beam2& beam)
     {
+        drawn = false;
+        sizes = {};
+        for (auto* list : {&mainBars, &haunchBars, &erectionBars, &endBars})
+            list->clear();
+        for (HoopGroupFacts* group : {&hoops, &additionalHoops})
+            group->hoops.clear(), group->entries.clear();
         if (!beam.findDrawingSetting())
             return;
         drawn = true;
@@ -271,7 +283,8 @@ void buildIdHalf(IDData& idOut, Beam2& beam, const BeamIdFacts& facts, bool mirr
     facts.additionalHoops.write(*id, mirrored);
 
     // Built-in items, sorted along the (turned) axis.
-    std::vector<std::array<uint32_t, 4>> items;
+    thread_local std::vector<std::array<uint32_t, 4>> items;
+    items.clear();
     for (const auto& item : beam.builtIns) {
         if (!item || item->removed)
             continue;
@@ -301,8 +314,10 @@ void buildIdHalf(IDData& idOut, Beam2& beam, const BeamIdFacts& facts, bool mirr
     }
 
     // Erection and hanger bars: lengths, then diameters, then ends.
+    // The three parts of an end list are gathered in scratch of this thread, then appended.
+    thread_local std::vector<uint32_t> lengths, diameters, points;
     {
-        std::vector<uint32_t> lengths, diameters, points;
+        lengths.clear(), diameters.clear(), points.clear();
         addBars(lengths, diameters, points, facts.erectionBars, mirrored);
         auto& out = id->lists[4];
         for (const auto* part : {&lengths, &diameters, &points})
@@ -314,7 +329,7 @@ void buildIdHalf(IDData& idOut, Beam2& beam, const BeamIdFacts& facts, bool mirr
         auto& out = id->lists[5];
         out.push_back(s.UseSpecialEnd ? 1 : 0);
         out.push_back(s.mIsSetConsolidatePlate ? uint32_t(1 + (s.mConsolidatePlateType & 0xFF)) : 0);
-        std::vector<uint32_t> lengths, diameters, points;
+        lengths.clear(), diameters.clear(), points.clear();
         addBars(lengths, diameters, points, facts.endBars, mirrored);
         for (const auto* part : {&lengths, &diameters, &points})
             out.insert(out.end(), part->begin(), part->end());
@@ -405,13 +420,25 @@ bool Beam2::hasDetailBars() const
 
 std::shared_ptr<IDData> Beam2::makeIdData()
 {
-    // Both halves from one gathering: the bar lists are copied and the bars measured once.
-    const BeamIdFacts facts(*this);
-    IDData plain, mirrored;
-    buildIdHalf(plain, *this, facts, false);
-    buildIdHalf(mirrored, *this, facts, true);
+    // Both halves from one gathering: the bar lists are copied and the bars measured once. The
+    // gathering and the halves are scratch of this thread, only the merged record is new, so a
+    // numbering of many beams does not make and free their lists beam after beam.
+    struct Scratch {
+        BeamIdFacts facts;
+        IDData plain, mirrored;
+    };
+    thread_local Scratch scratch;
+    scratch.facts.gather(*this);
+    for (IDData* half : {&scratch.plain, &scratch.mirrored}) {
+        for (auto& list : half->lists)
+            list.clear();
+        half->kind = 0;
+        half->typeFlag = 0;
+    }
+    buildIdHalf(scratch.plain, *this, scratch.facts, false);
+    buildIdHalf(scratch.mirrored, *this, scratch.facts, true);
     auto merged = std::make_shared<IDData>();
-    mergeIDData(*merged, plain, mirrored);
+    mergeIDData(*merged, scratch.plain, scratch.mirrored);
     return merged;
 }
 

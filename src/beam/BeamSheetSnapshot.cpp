@@ -401,16 +401,22 @@ struct BeamBarGrades {
 void appendBeamBarRows(const std::map<int32_t, std::vector<std::shared_ptr<RebarData>>>& categories,
                        const BeamBarGrades* grades, std::vector<BeamRebarTableRow>& out)
 {
+    // A book lists thousands of beams of a few short bar lists each: the lists are grouped into
+    // buffers kept by the thread from one list to the next.
+    thread_local std::vector<RebarData*> listed;
+    thread_local BarLineGroupBuffers groups;
     for (const auto& [code, bars] : categories) {
-        const BarLineGroups groups = collectRebarLineRecords(bars, nullptr, false, 0);
-        for (size_t i = 0; i < groups.size(); ++i) {
-            if (groups[i].empty())
-                continue;
-            const auto& [bar, line] = groups[i].front();
+        listed.clear();
+        for (const auto& bar : bars)
+            listed.push_back(bar.get());
+        groupBarLinesInto(listed, false, groups);
+        for (size_t i = 0; i < groups.groupSizes.size(); ++i) {
+            const auto [barIndex, line] = groups.lines[size_t(groups.groupFirst[i])];
+            RebarData* bar = listed[size_t(barIndex)];
             BeamRebarTableRow row;
             row.category = code;
             row.lineIndex = line;
-            row.count = static_cast<int32_t>(groups[i].size());
+            row.count = groups.groupSizes[i];
             row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
             row.radius = bar->radius;
             if (!grades) {

@@ -689,9 +689,13 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
         float scale = 1;
         int precision = 0;
         displayOf(field, scale, precision);
+        // Most boxes show the stored value: their beams are read without asking for a working one
+        // (under full writes every beam is asked, as the panel did before).
+        const bool stored = source.kind == EffectiveSource::kStored && !FieldDisplayFullWrites::active();
         auto shown = commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
             float v = float(beamSettingFieldValue(*b->setting, field, haunch));
-            workingValue(working, source, b, haunch, v);
+            if (!stored)
+                workingValue(working, source, b, haunch, v);
             return v;
         });
         if (std::string_view(field.widget) == "mRebarArea_DensityHoop" && shown.present) {

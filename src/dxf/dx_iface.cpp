@@ -157,7 +157,8 @@ size_t dx_iface::blockCount() const
 DRW_Interface::BlockShare dx_iface::blockShare(size_t n) const
 {
     // Each block is looked at once for each count (the writer, on its own thread, asks again at
-    // the edges of its pieces).
+    // the edges of its pieces). Threads asking for different blocks at once write different
+    // entries.
     if (n < blockShares_.size() && blockShares_[n] >= 0)
         return BlockShare(blockShares_[n]);
     const BlockShare share = findBlockShare(n);

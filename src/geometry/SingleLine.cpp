@@ -812,7 +812,20 @@ uint64_t vertexKeyOf(const SingleLine& line)
         h *= 0xFF51AFD7ED558CCDull;
         h ^= h >> 29;
     };
-    for (const auto& v : line.vertices) {
+    // Two vertices per round: each lane takes one value of each, so that the four chains run
+    // side by side over half as many rounds.
+    const size_t n = line.vertices.size();
+    size_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        const auto& a = line.vertices[i];
+        const auto& b = line.vertices[i + 1];
+        mix(lanes[0], uint64_t(std::bit_cast<uint32_t>(a.x)) | uint64_t(std::bit_cast<uint32_t>(b.x)) << 32);
+        mix(lanes[1], uint64_t(std::bit_cast<uint32_t>(a.y)) | uint64_t(std::bit_cast<uint32_t>(b.y)) << 32);
+        mix(lanes[2], uint64_t(std::bit_cast<uint32_t>(a.z)) | uint64_t(std::bit_cast<uint32_t>(b.z)) << 32);
+        mix(lanes[3], uint64_t(std::bit_cast<uint32_t>(a.arcValue)) | uint64_t(std::bit_cast<uint32_t>(b.arcValue)) << 32);
+    }
+    if (i < n) {
+        const auto& v = line.vertices[i];
         mix(lanes[0], std::bit_cast<uint32_t>(v.x));
         mix(lanes[1], std::bit_cast<uint32_t>(v.y));
         mix(lanes[2], std::bit_cast<uint32_t>(v.z));

@@ -213,6 +213,7 @@ void BoundProcessor::TextData::computeBox()
 // ---- BoundProcessor ----------------------------------------------------------------------------
 
 thread_local bool BoundProcessor::rowSumsOnlyOnThisThread = false;
+thread_local bool BoundProcessor::formerOffsetTestOnThisThread = false;
 
 BoundProcessor::~BoundProcessor() = default;
 
@@ -389,7 +390,87 @@ void BoundProcessor::stamp(BoundData& item)
     for (const auto& [first, end] : item.boxRuns) item.boxOwnCounts.push_back(sum(size_t(first), size_t(end)));
 }
 
+void BoundProcessor::prepareBoxes(const BoundData& item)
+{
+    boxCells_.clear();
+    constexpr int32_t kOpen = INT32_MAX;
+    gridDx_[0] = gridDy_[0] = windowDx_[0] = windowDy_[0] = -kOpen;
+    gridDx_[1] = gridDy_[1] = windowDx_[1] = windowDy_[1] = kOpen;
+    const SearchWindow& w = window_;
+    int32_t hull[4] = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};  // row0, row1, col0, col1
+    for (const auto& [first, end] : item.boxRuns) {
+        if (first >= end) continue;
+        const Run& bottom = item.runs[size_t(first)];
+        const Run& top = item.runs[size_t(end - 1)];
+        const BoxCells b{bottom.row, top.row, bottom.start, bottom.end};
+        boxCells_.push_back(b);
+        // In the grid: col0 + dx >= 0, col1 + dx <= columns, row0 + dy >= 0, row1 + dy < rows.
+        gridDx_[0] = std::max(gridDx_[0], -b.col0);
+        gridDx_[1] = std::min(gridDx_[1], int32_t(columns) - b.col1);
+        gridDy_[0] = std::max(gridDy_[0], -b.row0);
+        gridDy_[1] = std::min(gridDy_[1], int32_t(rows) - 1 - b.row1);
+        // In the window: the same against its columns [x0, x1) and rows [y0, y1).
+        windowDx_[0] = std::max(windowDx_[0], w.x0 - b.col0);
+        windowDx_[1] = std::min(windowDx_[1], w.x1 - b.col1);
+        windowDy_[0] = std::max(windowDy_[0], w.y0 - b.row0);
+        windowDy_[1] = std::min(windowDy_[1], w.y1 - 1 - b.row1);
+        hull[0] = std::min(hull[0], b.row0);
+        hull[1] = std::max(hull[1], b.row1);
+        hull[2] = std::min(hull[2], b.col0);
+        hull[3] = std::max(hull[3], b.col1);
+    }
+    // Moved by at least the hull's width (columns) or height (rows), no moved box meets an
+    // unmoved one.
+    hullSpan_[0] = boxCells_.empty() ? 0 : hull[3] - hull[2];
+    hullSpan_[1] = boxCells_.empty() ? 0 : hull[1] - hull[0] + 1;
+}
+
 int64_t BoundProcessor::tryOffset(BoundData& item, int32_t dx, int32_t dy, int32_t cx, int32_t cy)
+{
+    if (literalSearch || formerOffsetTest) return tryOffsetAsFirstWritten(item, dx, dy, cx, cy);
+    const int32_t* a = item.allowedCells;
+    const bool outX = cx + dx < a[0] || cx + dx > a[1];
+    const bool outY = cy + dy < a[2] || cy + dy > a[3];
+    if (outX && outY) return -2;
+    if (outX || outY) return -1;
+    if (dx < gridDx_[0] || dx > gridDx_[1] || dy < gridDy_[0] || dy > gridDy_[1]) return -1;
+    uint32_t sum = 0, self = 0;
+    SearchWindow& w = window_;
+    if (!w.built && !rowSumsOnly && 8 * w.rowsSummed > uint64_t(w.x1 - w.x0 + 1) * uint64_t(w.y1 - w.y0 + 1)) {
+        buildWindowTable();
+        ++windowSearches;
+    }
+    if (w.built && dx >= windowDx_[0] && dx <= windowDx_[1] && dy >= windowDy_[0] && dy <= windowDy_[1]) {
+        const size_t stride = size_t(w.x1 - w.x0) + 1;
+        const uint32_t* table = w.table.data();
+        for (const BoxCells& b : boxCells_) {
+            const size_t ya = size_t(b.row0 + dy - w.y0), yb = size_t(b.row1 + dy - w.y0 + 1);
+            const size_t xa = size_t(b.col0 + dx - w.x0), xb = size_t(b.col1 + dx - w.x0);
+            sum += table[yb * stride + xb] - table[ya * stride + xb] - table[yb * stride + xa] + table[ya * stride + xa];
+        }
+    } else {
+        for (const Run& r : item.runs) sum += rowSum(r.row + dy, r.start + dx, r.end + dx);
+        w.rowsSummed += item.runs.size();
+    }
+    // The old stamp under the moved runs: the cells each moved box shares with each unmoved one;
+    // none once the moved boxes' hull clears the unmoved one.
+    if (dx < hullSpan_[0] && dx > -hullSpan_[0] && dy < hullSpan_[1] && dy > -hullSpan_[1])
+    for (const BoxCells& m : boxCells_)
+        for (const BoxCells& b : boxCells_) {
+            const int32_t rowsShared = std::min(m.row1 + dy, b.row1) - std::max(m.row0 + dy, b.row0) + 1;
+            const int32_t colsShared = std::min(m.col1 + dx, b.col1) - std::max(m.col0 + dx, b.col0);
+            if (rowsShared > 0 && colsShared > 0) self += uint32_t(rowsShared) * uint32_t(colsShared);
+        }
+    const uint32_t overlap = sum - self * uint32_t(item.weight & 0xff);
+    if (overlap < item.bestOverlap) {
+        item.bestOverlap = overlap;
+        item.bestOffset[0] = dx;
+        item.bestOffset[1] = dy;
+    }
+    return int64_t(overlap);
+}
+
+int64_t BoundProcessor::tryOffsetAsFirstWritten(BoundData& item, int32_t dx, int32_t dy, int32_t cx, int32_t cy)
 {
     const int32_t* a = item.allowedCells;
     const bool outX = cx + dx < a[0] || cx + dx > a[1];
@@ -546,10 +627,19 @@ void BoundProcessor::findFreeOffset(BoundData& item)
     const int32_t left = cx - a[0], right = a[1] - cx, down = cy - a[2], up = a[3] - cy;
     const int32_t R = std::max({left, right, down, up});
     openWindow(item, left, right, down, up);
+    prepareBoxes(item);
     auto found = [&](int32_t dx, int32_t dy) { return tryOffset(item, dx, dy, cx, cy) == 0; };
     bool done = false;
-    for (int32_t i = 1; i <= R && !done; ++i)
-        for (int32_t j = 0; j < i && !done; ++j) {
+    for (int32_t i = 1; i <= R && !done; ++i) {
+        // Beyond the most room across that the directions with room i along have, no branch below
+        // tries an offset: the ring's rest is skipped (as first written, every j below i is visited).
+        int32_t across = i - 1;
+        if (!formerOffsetTest) {
+            const bool vertical = i <= up || i <= down, horizontal = i <= left || i <= right;
+            across = std::min(across, std::max(vertical ? std::max(left, right) : -1,
+                                               horizontal ? std::max(up, down) : -1));
+        }
+        for (int32_t j = 0; j <= across && !done; ++j) {
             if (j <= right && i <= up && found(j, i)) { done = true; break; }
             if (j <= right && i <= down && found(j, -i)) { done = true; break; }
             if (j <= left && i <= up && found(-j, i)) { done = true; break; }
@@ -559,6 +649,7 @@ void BoundProcessor::findFreeOffset(BoundData& item)
             if (j <= down && i <= left && found(-i, -j)) { done = true; break; }
             if (j <= down && i <= right && found(i, -j)) { done = true; break; }
         }
+    }
     if (searchLog)
         searchLog->push_back({&item, true, item.bestOverlap < start, cx, cy, item.bestOffset[0], item.bestOffset[1]});
     if (item.bestOverlap < start) {

@@ -152,6 +152,12 @@ public:
     static thread_local bool rowSumsOnlyOnThisThread;
     // Searches of arrange that switched to the window's table (tests read it).
     uint64_t windowSearches = 0;
+    // Tests every offset as first written, each box's rectangle and the grid's and the window's
+    // edges looked up again from its runs at every offset. By default a search takes the item's
+    // box rectangles and the offsets that keep them in the grid and in the window once; the
+    // overlaps, the steps and the placement are the same.
+    bool formerOffsetTest = formerOffsetTestOnThisThread;
+    static thread_local bool formerOffsetTestOnThisThread;
 
     // One placement search of arrange: the item, the cell it started from (none when it overlapped
     // nothing and was left alone) and the cells it moved by.
@@ -183,6 +189,17 @@ private:
     void findFreeOffset(BoundData& item);
     // Overlap after moving the item by (dx, dy) cells; -1 or -2 when not allowed.
     int64_t tryOffset(BoundData& item, int32_t dx, int32_t dy, int32_t cx, int32_t cy);
+    int64_t tryOffsetAsFirstWritten(BoundData& item, int32_t dx, int32_t dy, int32_t cx, int32_t cy);
+    // One box's cells: rows [row0, row1], columns [col0, col1).
+    struct BoxCells {
+        int32_t row0 = 0, row1 = 0, col0 = 0, col1 = 0;
+    };
+    // The searched item's boxes that have cells, and the offsets (inclusive ranges) that keep
+    // every one of them in the grid and in the search window; set by prepareBoxes.
+    std::vector<BoxCells> boxCells_;
+    int32_t gridDx_[2] = {0, 0}, gridDy_[2] = {0, 0}, windowDx_[2] = {0, 0}, windowDy_[2] = {0, 0};
+    int32_t hullSpan_[2] = {0, 0};  // columns, rows of the boxes' hull
+    void prepareBoxes(const BoundData& item);
 };
 
 }  // namespace zel

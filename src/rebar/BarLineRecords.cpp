@@ -1,13 +1,13 @@
 #include "rebar/BarLineRecords.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <span>
 #include <tuple>
-#include <unordered_map>
 
 #include "foundation/NumberHelpers.h"
 #include "geometry/SingleLine.h"
@@ -616,13 +616,50 @@ struct TrussKey {
 
 // Where a key sits in the table of distinct keys: a mix of its values (never an id or an order).
 uint64_t trussKeySlotHash(int32_t typeIndex, int32_t lengthEntry, const std::string& name,
-                          const std::vector<int32_t>& offsets)
+                          std::span<const int32_t> offsets)
 {
     uint64_t h = (uint64_t(uint32_t(typeIndex)) << 32 | uint32_t(lengthEntry)) * 0x9E3779B97F4A7C15ull;
     for (unsigned char c : name) h = (h ^ c) * 0x100000001B3ull;
     for (int32_t v : offsets) h = (h ^ uint32_t(v)) * 0xC2B2AE3D27D4EB4Full + (h >> 31);
     return h ^ (h >> 29);
 }
+
+// The truss bars of a list already measured, with the range of their lines in the list of
+// measured lines: an open-addressed table of the bars' addresses, sized once for the whole list
+// (a list names each bar at most once per entry), so no allocation per bar.
+class MeasuredTrussBars {
+public:
+    explicit MeasuredTrussBars(size_t entries) : slots_(std::bit_ceil(std::max<size_t>(16, 2 * entries))) {}
+
+    const std::pair<size_t, size_t>* find(const walkingReinforcement* truss) const
+    {
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = slotOf(truss) & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (!slot.truss) return nullptr;
+            if (slot.truss == truss) return &slot.lines;
+        }
+    }
+    void add(const walkingReinforcement* truss, size_t first, size_t last)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t at = slotOf(truss) & mask;
+        while (slots_[at].truss) at = (at + 1) & mask;
+        slots_[at] = Slot{truss, {first, last}};
+    }
+
+private:
+    struct Slot {
+        const walkingReinforcement* truss = nullptr;
+        std::pair<size_t, size_t> lines{0, 0};
+    };
+    static size_t slotOf(const walkingReinforcement* truss)
+    {
+        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(truss)) * 0x9E3779B97F4A7C15ull;
+        return size_t(h >> 24);
+    }
+    std::vector<Slot> slots_;
+};
 
 }  // namespace
 
@@ -641,8 +678,9 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
     std::vector<TrussKey> keys;
     std::vector<int32_t> table(64, -1);
     std::vector<uint64_t> tableHash(64, 0);
-    auto keyOf = [&](int32_t typeIndex, int32_t lengthEntry, const std::string& name, std::vector<int32_t>&& offsets,
-                     float length) -> int32_t {
+    // The offsets are looked up where they are read; only a new key keeps a list of them.
+    auto keyOf = [&](int32_t typeIndex, int32_t lengthEntry, const std::string& name,
+                     const std::array<int32_t, 4>& offsets, float length) -> int32_t {
         const uint64_t h = trussKeySlotHash(typeIndex, lengthEntry, name, offsets);
         size_t mask = table.size() - 1;
         size_t at = size_t(h >> 20) & mask;
@@ -651,11 +689,11 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
             if (id < 0) break;
             const TrussKey& k = keys[size_t(id)];
             if (tableHash[at] == h && k.typeIndex == typeIndex && k.lengthEntry == lengthEntry && *k.specName == name &&
-                k.offsets == offsets)
+                std::equal(k.offsets.begin(), k.offsets.end(), offsets.begin(), offsets.end()))
                 return id;
         }
         const int32_t id = int32_t(keys.size());
-        TrussKey k{typeIndex, lengthEntry, &name, std::move(offsets)};
+        TrussKey k{typeIndex, lengthEntry, &name, std::vector<int32_t>(offsets.begin(), offsets.end())};
         k.hash = trussKeyHash(k.typeIndex, k.lengthEntry, name, k.offsets, H);
         k.firstLength = length;
         keys.push_back(std::move(k));
@@ -681,14 +719,22 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
     // A list may name a truss bar more than once (a row counted n times): its lines are measured
     // and looked up at its first entry, later entries add the same keys again.
     std::vector<std::pair<int32_t, int32_t>> lineKeys;  // (key, line index) of each measured line
-    std::unordered_map<const walkingReinforcement*, std::pair<size_t, size_t>> measured;
-    measured.reserve(trussBars.size());
+    MeasuredTrussBars measured(trussBars.size());
     lineKeys.reserve(trussBars.size());
     std::vector<float> lengths;
-    for (const auto& truss : trussBars) {
+    // The truss bars lie apart in memory: each is fetched a few entries ahead of its turn (its
+    // chord bars only once its geometry is brought up to date under its lock).
+    constexpr size_t kTrussAhead = 8;
+    for (size_t t = 0; t < trussBars.size(); ++t) {
+        if (t + kTrussAhead < trussBars.size())
+            if (const walkingReinforcement* ahead = trussBars[t + kTrussAhead].get()) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(&ahead->bars);
+            }
+        const auto& truss = trussBars[t];
         if (!truss || truss->removed) continue;
-        if (const auto it = measured.find(truss.get()); it != measured.end()) {
-            for (size_t r = it->second.first; r < it->second.second; ++r)
+        if (const std::pair<size_t, size_t>* seen = measured.find(truss.get())) {
+            for (size_t r = seen->first; r < seen->second; ++r)
                 keys[size_t(lineKeys[r].first)].lines.push_back({truss.get(), lineKeys[r].second});
             continue;
         }
@@ -705,11 +751,11 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
         }
         for (size_t i = 0; i < lengths.size(); ++i) {
             const int32_t id = keyOf(truss->typeIndex, millimetreEntry(lengths[i]), truss->specName,
-                                     truss->segmentEndOffsets(int32_t(i)), lengths[i]);
+                                     truss->segmentEndOffsetValues(int32_t(i)), lengths[i]);
             keys[size_t(id)].lines.push_back({truss.get(), int32_t(i)});
             lineKeys.emplace_back(id, int32_t(i));
         }
-        measured.emplace(truss.get(), std::pair(firstLine, lineKeys.size()));
+        measured.add(truss.get(), firstLine, lineKeys.size());
     }
 
     std::vector<size_t> byHash(keys.size());
@@ -729,5 +775,126 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
 }
 
 TrussLineGroups RebarBatch::summarizeOwnTrussBars() const { return summarizeTrussBars(copyWalkingList()); }
+
+void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out,
+                       uint64_t hashMask)
+{
+    out.lines.clear();
+    out.entries.clear();
+    out.offsets.assign(1, 0);
+    out.hashes.clear();
+    out.lengths.clear();
+    for (size_t b = 0; b < bars.size(); ++b) {
+        const RebarData* bar = bars[b];
+        if (!bar || bar->removed) continue;
+        std::lock_guard lock(bar->mutex);
+        const int32_t diameter = millimetreEntry(2.0 * double(bar->radius));
+        const auto& lines = bar->shape.lines;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const size_t at = out.entries.size();
+            out.entries.resize(at + lines[i].vertices.size() + 2);
+            uint64_t hash = 0;
+            float length = 0;
+            const size_t count = readLineSignature(diameter, lines[i], out.entries.data() + at, hash, length);
+            out.entries.resize(at + count);
+            out.offsets.push_back(uint32_t(out.entries.size()));
+            out.hashes.push_back(hash & hashMask);
+            out.lengths.push_back(length);
+            out.lines.emplace_back(int32_t(b), int32_t(i));
+        }
+    }
+    const size_t n = out.lines.size();
+    auto signature = [&out](size_t line) {
+        return std::span<const int32_t>(out.entries.data() + out.offsets[line],
+                                        size_t(out.offsets[line + 1] - out.offsets[line]));
+    };
+
+    // Lines of exactly equal signatures share a class (ids in first-seen order): an open-addressed
+    // table of class ids, at most half full.
+    out.classOf.resize(n);
+    out.classFirst.clear();
+    out.table.assign(std::bit_ceil(std::max<size_t>(16, 2 * n)), -1);
+    const size_t mask = out.table.size() - 1;
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t h = out.hashes[i];
+        const auto s = signature(i);
+        for (size_t at = size_t(h >> 20) & mask;; at = (at + 1) & mask) {
+            const int32_t id = out.table[at];
+            if (id < 0) {
+                out.table[at] = int32_t(out.classFirst.size());
+                out.classOf[i] = int32_t(out.classFirst.size());
+                out.classFirst.push_back(int32_t(i));
+                break;
+            }
+            const size_t first = size_t(out.classFirst[size_t(id)]);
+            const auto t = signature(first);
+            if (out.hashes[first] == h && t.size() == s.size() && std::equal(t.begin(), t.end(), s.begin())) {
+                out.classOf[i] = id;
+                break;
+            }
+        }
+    }
+
+    // The greedy pass over the distinct signatures in the order of their first lines: each
+    // class not yet taken opens a group that takes every later class matching it. Few classes
+    // are compared pairwise; many go through the bucketed pass.
+    const size_t classes = out.classFirst.size();
+    constexpr size_t kPairwiseClasses = 48;
+    if (classes <= kPairwiseClasses) {
+        out.classOpener.assign(classes, -1);
+        for (size_t a = 0; a < classes; ++a) {
+            if (out.classOpener[a] >= 0) continue;
+            const int32_t line = out.classFirst[a];
+            out.classOpener[a] = line;
+            const auto sa = signature(size_t(line));
+            for (size_t c = a + 1; c < classes; ++c)
+                if (out.classOpener[c] < 0 &&
+                    barLineSignaturesMatch(sa, signature(size_t(out.classFirst[c])), false, sameDirectionOnly))
+                    out.classOpener[c] = line;
+        }
+    } else {
+        FlatSignatures distinct;
+        for (int32_t line : out.classFirst) {
+            const auto s = signature(size_t(line));
+            distinct.entries.insert(distinct.entries.end(), s.begin(), s.end());
+            distinct.close();
+        }
+        out.classOpener = classOpeners(distinct, out.classFirst, false, sameDirectionOnly);
+    }
+
+    // The groups' order: their openers in line order, stably by the opener's length, longest
+    // first (insertion into place: no buffer, and a handful of groups).
+    out.order.clear();
+    for (size_t c = 0; c < classes; ++c)
+        if (out.classOpener[c] == out.classFirst[c]) out.order.push_back(int32_t(c));
+    auto longer = [&out](int32_t a, int32_t b) {
+        return out.lengths[size_t(out.classFirst[size_t(a)])] > out.lengths[size_t(out.classFirst[size_t(b)])];
+    };
+    if (out.order.size() <= kPairwiseClasses) {
+        for (size_t k = 1; k < out.order.size(); ++k) {
+            const int32_t c = out.order[k];
+            size_t at = k;
+            for (; at > 0 && longer(c, out.order[at - 1]); --at) out.order[at] = out.order[at - 1];
+            out.order[at] = c;
+        }
+    } else {
+        std::stable_sort(out.order.begin(), out.order.end(), longer);
+    }
+    out.groupOfClass.assign(classes, -1);
+    out.groupFirst.resize(out.order.size());
+    for (size_t g = 0; g < out.order.size(); ++g) {
+        out.groupOfClass[size_t(out.order[g])] = int32_t(g);
+        out.groupFirst[g] = out.classFirst[size_t(out.order[g])];
+    }
+    for (size_t c = 0; c < classes; ++c)
+        out.groupOfClass[c] = out.groupOfClass[size_t(out.classOf[size_t(out.classOpener[c])])];
+    out.groupSizes.assign(out.order.size(), 0);
+    out.groupOf.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t g = out.groupOfClass[size_t(out.classOf[i])];
+        out.groupOf[i] = g;
+        ++out.groupSizes[size_t(g)];
+    }
+}
 
 }  // namespace zel

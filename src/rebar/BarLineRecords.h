@@ -129,4 +129,28 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
 TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
                                    const std::function<uint32_t(std::string_view)>& byteHash);
 
+// The groups of collectRebarLineIndexGroups (no options) for bars named by address, into buffers
+// the caller keeps from one call to the next: once they have grown, a call allocates nothing for
+// a few dozen distinct lines (more go through the bucketed pass). Null and removed bars are
+// skipped; each line is read in place under its bar's lock. hashMask as for indexRebarLineGroups.
+struct BarLineGroupBuffers {
+    // Every line of the live bars in the bars' order (index into bars, line index), its group in
+    // collectRebarLineIndexGroups' order, each group's size and its first line (the group's
+    // opener, an index into lines).
+    std::vector<BarLineIndexPair> lines;
+    std::vector<int32_t> groupOf;
+    std::vector<int32_t> groupSizes;
+    std::vector<int32_t> groupFirst;
+
+    // Working space.
+    std::vector<int32_t> entries;
+    std::vector<uint32_t> offsets;
+    std::vector<uint64_t> hashes;
+    std::vector<float> lengths;
+    std::vector<int32_t> classOf, classFirst, classOpener, order, groupOfClass;
+    std::vector<int32_t> table;
+};
+void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out,
+                       uint64_t hashMask = ~uint64_t(0));
+
 }  // namespace zel

@@ -142,6 +142,15 @@ public:
     std::vector<int32_t>& editSelectedLines();
     std::vector<int32_t>& editHighlightedLines();
 
+    // What the passes over every bar of a building read (the line groupings, cut records and
+    // statistics): whether the bar is removed, its radius, its lock and its lines, kept together
+    // at the front of the record, after the kind flag, so that a bar is read from two or three
+    // neighbouring cache lines rather than from five spread over its 640 bytes.
+    bool removed = false;  // deleted but kept for undo
+    float radius = 0.004f;
+    mutable VORN::LightweightMutex mutex;
+    MultiLine shape;
+
     // Statistics class of the bar (column 47-56, wall 8 and 11-38) and, per shape line, the number
     // of its group of identical lines; written by the members' statistics steps on the
     // application thread, read by drawings and lists.
@@ -155,24 +164,20 @@ public:
     BaseObject* owner = nullptr;  // not owned
     bool spareFlag = false;
     bool rebuildPending = true;  // the displayed shape must be rebuilt before the next weight
-    bool removed = false;        // deleted but kept for undo
     bool auxFlag = false;
     // Set when a slab panel's bar fitting extended an end beyond the panel edge; not saved.
     uint8_t barExtensionMark = 0;
     bool axisSet = false;
     bool baseSwapped = false;  // shape holds the lines without hooks
-    float radius = 0.004f;
     float startPlateRadius = 0, endPlateRadius = 0;  // 0: radius
     float bendFactor = 5.0f;
     VORN::Vector3 axisStart{1, 1, 1}, axisEnd{1, 1, 1};
     VORN::Vector3 startBend = VORN::Vector3::ZERO, endBend = VORN::Vector3::ZERO;
-    MultiLine shape;
     EndPointProperty endPoints[2];
     std::shared_ptr<EndPointProperty> extraEndPoints[2];
     std::shared_ptr<AnchorPlate> startPlate, endPlate;
     std::vector<std::shared_ptr<AnchorPlate>> extraPlates;
     SingleLineList baseLines;  // lines before hooks; empty when the bar never had one
-    mutable VORN::LightweightMutex mutex;
 
 private:
     // Most bars never have a line picked: their sets are kept in a block made on the first edit.

@@ -359,6 +359,12 @@ float walkingReinforcement::computeWeight(int32_t index)
 
 std::vector<int32_t> walkingReinforcement::segmentEndOffsets(int32_t i)
 {
+    const std::array<int32_t, 4> o = segmentEndOffsetValues(i);
+    return {o.begin(), o.end()};
+}
+
+std::array<int32_t, 4> walkingReinforcement::segmentEndOffsetValues(int32_t i)
+{
     updateGeometry();
     auto line = [&](int slot) -> const SingleLine* {
         const auto& bar = bars[size_t(slot)];

@@ -90,6 +90,8 @@ public:
     // Millimetres the bottom chords stick out at the start (s1, s2) and end (e1, e2) of run i,
     // and the length text "s+L+e" (two rows joined by the DXF paragraph break when they differ).
     std::vector<int32_t> segmentEndOffsets(int32_t index);
+    // The same four values held in place, for callers that look many runs up.
+    std::array<int32_t, 4> segmentEndOffsetValues(int32_t index);
     std::string lengthCompositionText(int32_t index);
     const std::array<std::shared_ptr<RebarData>, 5>& getChordShape();
     bool containsPoint(const VORN::Vector3& p);

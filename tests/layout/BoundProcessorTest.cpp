@@ -294,4 +294,66 @@ TEST(BoundProcessorTest, WindowSumsSearchAsTheRowSumsAndTheLiteralSearch)
     }
 }
 
+// Searches that take each item's box rectangles and the offsets the grid and the window allow
+// once and skip the parts of a ring no direction has room for, against every offset tested as
+// first written: on seeded scenes of one-box and many-box items (stacked lines, turned texts,
+// room along one axis only, boxes at the grid's edge), with the window's table and with row sums
+// only, the same steps, the same table switches and the same placement.
+TEST(BoundProcessorTest, PreparedBoxesSearchAsTheOffsetsFirstWritten)
+{
+    struct Case {
+        uint32_t seed;
+        float room;
+        int items;
+        bool rowSumsOnly;
+    };
+    for (const Case c : {Case{31, 1.0f, 14, false}, Case{32, 0.4f, 20, false}, Case{33, 1.6f, 10, false},
+                         Case{34, 0.8f, 16, true}, Case{35, 0.1f, 24, false}, Case{36, 2.5f, 6, false}}) {
+        std::vector<Vector2> placed[2];
+        std::vector<std::array<int32_t, 6>> steps[2];
+        uint64_t switched[2] = {0, 0};
+        for (int form = 0; form < 2; ++form) {
+            std::mt19937 rng(c.seed);
+            std::uniform_real_distribution<float> pos(0, 3), size(0.02f, 0.45f), room(0, c.room);
+            BoundProcessor p;
+            p.formerOffsetTest = form == 0;
+            p.rowSumsOnly = c.rowSumsOnly;
+            std::vector<BoundProcessor::SearchStep> log;
+            p.searchLog = &log;
+            for (int i = 0; i < c.items; ++i) {
+                const Vector2 at(pos(rng), pos(rng));
+                const float r = room(rng);
+                // Some with room along one axis only, as a dimension text along its line has.
+                const Vector2 lo = i % 5 == 2 ? Vector2(r * 3, 0.01f) : i % 5 == 4 ? Vector2(0, r * 2) : Vector2(r * 0.8f, r);
+                const Vector2 hi = i % 5 == 2 ? Vector2(r * 2, 0) : i % 5 == 4 ? Vector2(0.02f, r * 3) : Vector2(r, r * 0.6f);
+                auto* b = p.addBox(at, at - lo, at + hi, 3, 1 + int(rng() % 5));
+                const float w = size(rng), h = size(rng);
+                b->boxes.push_back({at.x - w, at.y + h, at.x + w, at.y - h});
+                for (int k = 1; k < 1 + int(i % 4); ++k)  // up to three more, side by side and stacked
+                    b->boxes.push_back({at.x - w / float(k + 1), at.y - h * float(k), at.x + w * float(k) / 2,
+                                        at.y - h * float(k + 1)});
+                b->computeBox();
+                if (i % 3 == 1)
+                    p.addFixedBox({at.x - w, at.y + 3 * h, at.x + 3 * w, at.y + h}, 1 + int(rng() % 3));
+            }
+            p.addText({0, 0}, {-1, -1}, {3, 3}, "CORNER", 0.2f, 1, 2, 0, 2, false);
+            p.addText({1.5f, 1.5f}, {0, 0}, {3, 3}, "L1\\PL2\\PL3", 0.15f, 1, 0, 0, 1, false);
+            p.addText({1, 2}, {0.5f, 0.5f}, {2.5f, 2.5f}, "板\nB-2", 0.15f, 0.8f, 1, 0.7f, 2, true);
+            p.addText({2, 1}, {1, 0}, {3, 2}, "TURNED TEXT", 0.12f, 1, 3, 2.2f, 3, false);
+            p.arrange(0.1f);
+            for (auto& it : p.items)
+                placed[form].push_back(it->placed());
+            for (const auto& s : log)
+                steps[form].push_back({s.searched, s.moved, s.cx, s.cy, s.dx, s.dy});
+            switched[form] = p.windowSearches;
+        }
+        EXPECT_EQ(placed[0], placed[1]) << c.seed;
+        EXPECT_EQ(steps[0], steps[1]) << c.seed;
+        EXPECT_EQ(switched[0], switched[1]) << c.seed;
+        EXPECT_GT(steps[0].size(), size_t(c.items)) << c.seed;
+        if (!c.rowSumsOnly && c.room >= 1.0f)
+            EXPECT_GT(switched[1], 0u) << c.seed;
+    }
+}
+
 }  // namespace

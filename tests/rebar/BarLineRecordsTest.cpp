@@ -407,6 +407,39 @@ TEST(TrussSummary, DistinctKeyLookupGivesTheGroupsOfSortingEveryRecord)
     }
 }
 
+// Lists of many distinct truss bars (bottom chords moved at either end), each named once or many
+// times in scattered places (more bars than the read-ahead distances, with null and removed
+// entries among them), give, with the real hash and an always colliding one, the groups of the
+// summary through a map of the measured bars and lists of end offsets worked out as first written.
+TEST(TrussSummary, FlatTableOfMeasuredBarsGivesTheGroupsOfTheMaps)
+{
+    std::mt19937 random(20270103);
+    const std::function<uint32_t(std::string_view)> hashes[] = {trussLineByteHash,
+                                                                [](std::string_view) { return 3u; }};
+    for (int trial = 0; trial < 12; ++trial) {
+        std::vector<std::shared_ptr<walkingReinforcement>> distinct;
+        for (int k = int(random() % 300) + 20; k > 0; --k) {
+            auto t = truss(1.0f + 0.1f * float(random() % 8) + 0.0004f * float(random() % 3), int32_t(random() % 2),
+                           random() % 4 == 0 ? "B" : "A");
+            if (random() % 3 == 0)
+                shiftBottomStarts(*t, 0.1f * float(random() % 3), 0.1f * float(random() % 2));
+            if (random() % 3 == 0) {
+                // The bottom chords' ends moved too: the third and fourth offsets differ.
+                t->bars[2]->shape.lines[0].vertices.back().x += 0.1f * float(random() % 2);
+                t->bars[4]->shape.lines[0].vertices.back().x += 0.1f * float(random() % 3);
+            }
+            t->removed = random() % 13 == 0;
+            distinct.push_back(t);
+        }
+        std::vector<std::shared_ptr<walkingReinforcement>> list;
+        for (int k = int(random() % 900) + 1; k > 0; --k)
+            list.push_back(random() % 31 == 0 ? nullptr : distinct[random() % distinct.size()]);
+        for (size_t h = 0; h < std::size(hashes); ++h)
+            EXPECT_EQ(summarizeTrussBars(list, hashes[h]), reference::summarizeTrussBarsThroughMaps(list, hashes[h]))
+                << trial << " hash " << h;
+    }
+}
+
 TEST(TrussSummary, GroupSummarizesItsOwnTrussBars)
 {
     RebarBatch group;
@@ -529,6 +562,8 @@ BarLineGroupIndex groupIndexOfSignedLists(const std::vector<std::shared_ptr<Reba
 TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
 {
     std::mt19937 rng(517);
+    // One set of buffers for every round, as the column statistics keep theirs.
+    BarLineGroupBuffers kept;
     auto pick = [&](std::initializer_list<float> values) { return *(values.begin() + rng() % values.size()); };
     for (int round = 0; round < 40; ++round) {
         std::vector<std::shared_ptr<RebarData>> bars;
@@ -569,6 +604,19 @@ TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
                 EXPECT_EQ(got.lines, expected.lines) << round << " mask " << mask;
                 EXPECT_EQ(got.groupOf, expected.groupOf) << round << " mask " << mask;
                 EXPECT_EQ(got.groupSizes, expected.groupSizes) << round << " mask " << mask;
+            }
+            std::vector<RebarData*> byAddress;
+            for (const auto& bar : bars) byAddress.push_back(bar.get());
+            for (uint64_t mask : {~uint64_t(0), uint64_t(0x3) << 40, uint64_t(0)}) {
+                groupBarLinesInto(byAddress, sameDir, kept, mask);
+                EXPECT_EQ(kept.lines, expected.lines) << round << " mask " << mask;
+                EXPECT_EQ(kept.groupOf, expected.groupOf) << round << " mask " << mask;
+                EXPECT_EQ(kept.groupSizes, expected.groupSizes) << round << " mask " << mask;
+                ASSERT_EQ(kept.groupFirst.size(), expected.groupSizes.size()) << round;
+                for (size_t g = 0; g < kept.groupFirst.size(); ++g)
+                    EXPECT_EQ(expected.groupOf[size_t(kept.groupFirst[g])], int32_t(g)) << round;
+                for (size_t i = 0; i < expected.groupOf.size(); ++i)
+                    EXPECT_GE(int32_t(i), kept.groupFirst[size_t(expected.groupOf[i])]) << round;
             }
             BarLineGroups groups = collectRebarLineRecords(bars, nullptr, sameDir, 0);
             ASSERT_EQ(groups.size(), expected.groupSizes.size()) << round;

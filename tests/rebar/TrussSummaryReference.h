@@ -146,4 +146,93 @@ inline TrussLineGroups summarizeTrussBarsSortingRecords(const std::vector<std::s
     return groupSortedTrussRecords(records);
 }
 
+// The end offsets of run i as the truss bar first worked them out into a list: millimetres the
+// bottom chords stick out at the start (against the web) and at the end (against the top chord).
+inline std::vector<int32_t> segmentEndOffsetsAsListed(walkingReinforcement& truss, int32_t i)
+{
+    truss.updateGeometry();
+    auto line = [&](int slot) -> const SingleLine* {
+        const auto& bar = truss.bars[size_t(slot)];
+        if (!bar || i < 0 || i >= int32_t(bar->shape.lines.size())) return nullptr;
+        const SingleLine& l = bar->shape.lines[size_t(i)];
+        return l.vertices.empty() ? nullptr : &l;
+    };
+    const SingleLine *top = line(0), *web = line(1), *b1 = line(2), *b2 = line(4);
+    if (!top || !web || !b1 || !b2) return {0, 0, 0, 0};
+    auto mm = [](float v) { return int32_t(std::lround(double(v) * 1000.0)); };
+    return {mm(std::fabs(b1->vertices.front().x - web->vertices.front().x)),
+            mm(std::fabs(b2->vertices.front().x - web->vertices.front().x)),
+            mm(b1->vertices.back().x - top->vertices.back().x), mm(b2->vertices.back().x - top->vertices.back().x)};
+}
+
+// The summary as it looked each line up among the distinct keys met so far through a map of the
+// measured truss bars and a list of end offsets per line: the reference of the summary that
+// keeps the measured bars in a flat table and looks the offsets up in place.
+inline TrussLineGroups summarizeTrussBarsThroughMaps(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
+                                                     const std::function<uint32_t(std::string_view)>& H)
+{
+    struct Key {
+        int32_t typeIndex;
+        int32_t lengthEntry;
+        const std::string* specName;
+        std::vector<int32_t> offsets;
+        uint32_t hash = 0;
+        float firstLength = 0;
+        std::vector<TrussLinePair> lines;
+        auto key() const { return std::tie(typeIndex, lengthEntry, *specName, offsets); }
+    };
+    std::vector<Key> keys;
+    auto keyOf = [&](int32_t typeIndex, int32_t lengthEntry, const std::string& name, std::vector<int32_t>&& offsets,
+                     float length) -> int32_t {
+        for (size_t id = 0; id < keys.size(); ++id) {
+            const Key& k = keys[id];
+            if (k.typeIndex == typeIndex && k.lengthEntry == lengthEntry && *k.specName == name && k.offsets == offsets)
+                return int32_t(id);
+        }
+        Key k{typeIndex, lengthEntry, &name, std::move(offsets)};
+        k.hash = trussKeyHash(k.typeIndex, k.lengthEntry, name, k.offsets, H);
+        k.firstLength = length;
+        keys.push_back(std::move(k));
+        return int32_t(keys.size() - 1);
+    };
+    std::vector<std::pair<int32_t, int32_t>> lineKeys;
+    std::unordered_map<const walkingReinforcement*, std::pair<size_t, size_t>> measured;
+    for (const auto& truss : trussBars) {
+        if (!truss || truss->removed) continue;
+        if (const auto it = measured.find(truss.get()); it != measured.end()) {
+            for (size_t r = it->second.first; r < it->second.second; ++r)
+                keys[size_t(lineKeys[r].first)].lines.push_back({truss.get(), lineKeys[r].second});
+            continue;
+        }
+        const size_t firstLine = lineKeys.size();
+        truss->updateGeometry();
+        const std::shared_ptr<RebarData> top = truss->bars[0];
+        if (!top) continue;
+        std::vector<float> lengths;
+        {
+            std::lock_guard lock(top->mutex);
+            for (const SingleLine& line : top->shape.lines) lengths.push_back(line.measureLength());
+        }
+        for (size_t i = 0; i < lengths.size(); ++i) {
+            const int32_t id = keyOf(truss->typeIndex, static_cast<int32_t>(roundToLong(double(lengths[i]) * 1000.0)) + 32000,
+                                     truss->specName, segmentEndOffsetsAsListed(*truss, int32_t(i)), lengths[i]);
+            keys[size_t(id)].lines.push_back({truss.get(), int32_t(i)});
+            lineKeys.emplace_back(id, int32_t(i));
+        }
+        measured.emplace(truss.get(), std::pair(firstLine, lineKeys.size()));
+    }
+    std::vector<size_t> byHash(keys.size());
+    for (size_t i = 0; i < byHash.size(); ++i) byHash[i] = i;
+    std::sort(byHash.begin(), byHash.end(), [&](size_t a, size_t b) {
+        const int32_t ha = int32_t(keys[a].hash), hb = int32_t(keys[b].hash);
+        if (ha != hb) return ha < hb;
+        return keys[a].key() < keys[b].key();
+    });
+    std::stable_sort(byHash.begin(), byHash.end(),
+                     [&](size_t a, size_t b) { return keys[a].firstLength > keys[b].firstLength; });
+    TrussLineGroups out;
+    for (size_t i : byHash) out.push_back(std::move(keys[i].lines));
+    return out;
+}
+
 }  // namespace zel::reference

@@ -3,6 +3,8 @@
 #include "drawing/column/ColumnRebarStatistics.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <bit>
 #include <map>
 #include <mutex>
@@ -126,6 +128,72 @@ void appendRebarGroupRecords(Column2& column, int32_t mainGrade, int32_t hoopGra
     }
 }
 
+namespace {
+
+// The first first-line vertex walk of mergeBarListBounds for one bar.
+void mergeBarBounds(Column2& column, const RebarData& bar)
+{
+    if (bar.kindFlag == RebarKind::Hoop || bar.shape.lines.empty())
+        return;
+    const SingleLine& line = !bar.baseLines.empty() ? bar.baseLines.front() : bar.shape.lines.front();
+    for (const auto& v : line.vertices)
+        column.barBounds.merge(v.position() + bar.offset);
+}
+
+// What one run of the statistics works in, kept from run to run (per thread) so that a run over
+// an unchanged column allocates next to nothing: the bars of every class by address, and the
+// grouping's buffers.
+struct StatisticsScratch {
+    std::vector<RebarData*> bars;
+    BarLineGroupBuffers groups;
+};
+
+// The fields of a bar's record the statistics read and write.
+void prefetchBarRecord(const RebarData& bar)
+{
+    __builtin_prefetch(&bar.kindFlag, 1);
+    __builtin_prefetch(&bar.offset);
+    __builtin_prefetch(&bar.removed);
+    __builtin_prefetch(&bar.shape.lines);
+    __builtin_prefetch(&bar.baseLines);
+    __builtin_prefetch(&bar.radius);
+    __builtin_prefetch(&bar.lineGroupNumbers);
+    __builtin_prefetch(&bar.mutex, 1);
+}
+
+// Each line record of the bar (its front with the vertex list and flags, and its end with the
+// measured length of an arc line), the first base line and the line group numbers; the record
+// must have been asked for.
+void prefetchBarLines(const RebarData& bar)
+{
+    for (const SingleLine& line : bar.shape.lines) {
+        const char* at = reinterpret_cast<const char*>(&line);
+        __builtin_prefetch(at, 1);
+        __builtin_prefetch(at + sizeof(SingleLine) - 1, 1);
+    }
+    if (!bar.baseLines.empty())
+        __builtin_prefetch(&bar.baseLines.front().vertices);
+    if (!bar.lineGroupNumbers.empty())
+        __builtin_prefetch(bar.lineGroupNumbers.data(), 1);
+}
+
+// The vertices of the bar's lines and of its first base line (up to 1 KiB of each).
+void prefetchBarVertices(const RebarData& bar)
+{
+    auto vertices = [](const SingleLine& line) {
+        const char* at = reinterpret_cast<const char*>(line.vertices.data());
+        const size_t bytes = std::min<size_t>(1024, line.vertices.size() * sizeof(SingleLine::Vertex));
+        for (size_t k = 0; k < bytes; k += 64)
+            __builtin_prefetch(at + k);
+    };
+    for (const SingleLine& line : bar.shape.lines)
+        vertices(line);
+    if (!bar.baseLines.empty())
+        vertices(bar.baseLines.front());
+}
+
+}  // namespace
+
 void Column2::collectRebarStatistics()
 {
     rebarGroupRecords.clear();
@@ -136,22 +204,50 @@ void Column2::collectRebarStatistics()
         concrete = mesh;
     }
     const VORN::Aabb concreteBox = concrete ? concrete->getBounds() : VORN::Aabb::BOX_ZERO;
-    // Each group's bar list is copied once, for the bounds and the classes alike.
-    std::map<const RebarBatch*, std::vector<std::shared_ptr<RebarData>>> barLists;
-    auto barsOf = [&barLists](const RebarBatch* group) -> std::vector<std::shared_ptr<RebarData>>& {
-        auto [it, added] = barLists.try_emplace(group);
-        if (added)
-            it->second = group->copyRebarList(true);
-        return it->second;
+    // Each slot is resolved once. The classes in ascending code order (every slot has a code of
+    // its own), the four vertical ones first.
+    RebarBatch* const rings = liftingRings;
+    const int32_t addedClass = setting->linkTopAndBottomType() == 1 ? kErectionClass : kAddedClass;
+    const std::pair<int32_t, RebarBatch*> classes[] = {
+        {kCornerClass, verticalCornerBars},
+        {kFaceBClass, verticalBSideBars},
+        {kFaceHClass, verticalHSideBars},
+        {addedClass, verticalAddedBars},
+        {kHoopClass, hoops},
+        {kSleeveHoopClass, addedHoops},
+        {kRingClass, rings && ringsListedAsBars(*rings) ? rings : nullptr},
+        {kVentClass, airOutlets},
     };
-    barBounds = VORN::Aabb(concreteBox.getCenter(), VORN::Vector3::ZERO);
-    for (RebarBatch* group : {verticalCornerBars, verticalBSideBars, verticalHSideBars, verticalAddedBars})
+    constexpr size_t kClasses = std::size(classes), kVerticalClasses = 4;
+
+    thread_local StatisticsScratch scratch;
+    // The groups' bars are read in place under each group's lock, not through copies of the
+    // lists. The bars, their lines and the lines' vertices lie apart in memory: every bar's
+    // record is asked for as its address is read, then every bar's lines, then their vertices,
+    // so the reads of a column overlap instead of following one another bar by bar.
+    std::vector<RebarData*>& bars = scratch.bars;
+    bars.clear();
+    for (const auto& [code, group] : classes)
         if (group)
-            mergeBarListBounds(*this, barsOf(group));
-    drawingBounds = barBounds;
-    drawingBounds.merge(concreteBox);
-    drawingOrigin = VORN::Vector3(0, drawingBounds.getCenter().y, 0);
-    drawingOffset = VORN::Vector3::ZERO;
+            __builtin_prefetch(&group->rebars);
+    std::array<size_t, kClasses + 1> classStart{};
+    for (size_t k = 0; k < kClasses; ++k) {
+        classStart[k] = bars.size();
+        RebarBatch* group = classes[k].second;
+        if (!group)
+            continue;
+        std::lock_guard guard(group->mutex);
+        for (const auto& bar : group->rebars)
+            if (RebarData* b = bar.get()) {
+                prefetchBarRecord(*b);
+                bars.push_back(b);
+            }
+    }
+    classStart[kClasses] = bars.size();
+    for (RebarData* bar : bars)
+        prefetchBarLines(*bar);
+    for (RebarData* bar : bars)
+        prefetchBarVertices(*bar);
 
     // The body is extruded again only when its section loops or heights changed: the statistics
     // run before every export, mostly on columns whose body no edit touched since.
@@ -174,44 +270,67 @@ void Column2::collectRebarStatistics()
         bodyMeshInputs.clear();
     }
 
-    const int32_t addedClass = setting->linkTopAndBottomType() == 1 ? kErectionClass : kAddedClass;
-    std::map<int32_t, std::vector<RebarBatch*>> classes;
-    auto enter = [&classes](int32_t code, RebarBatch* group) {
-        if (group)
-            classes[code].push_back(group);
-    };
-    enter(kCornerClass, verticalCornerBars);
-    enter(kFaceBClass, verticalBSideBars);
-    enter(kFaceHClass, verticalHSideBars);
-    enter(addedClass, verticalAddedBars);
-    enter(kHoopClass, hoops);
-    enter(kSleeveHoopClass, addedHoops);
-    if (liftingRings && ringsListedAsBars(*liftingRings))
-        enter(kRingClass, liftingRings);
-    enter(kVentClass, airOutlets);
+    barBounds = VORN::Aabb(concreteBox.getCenter(), VORN::Vector3::ZERO);
+    for (size_t i = classStart[0]; i < classStart[kVerticalClasses]; ++i)
+        if (!bars[i]->removed)
+            mergeBarBounds(*this, *bars[i]);
+    drawingBounds = barBounds;
+    drawingBounds.merge(concreteBox);
+    drawingOrigin = VORN::Vector3(0, drawingBounds.getCenter().y, 0);
+    drawingOffset = VORN::Vector3::ZERO;
 
-    std::map<int32_t, std::vector<std::shared_ptr<RebarData>>> barsByClass;
-    for (const auto& [code, groups] : classes) {
-        auto& list = barsByClass[code];
-        for (RebarBatch* group : groups) {
-            // taken out of the map: a group listed again is copied again
-            std::vector<std::shared_ptr<RebarData>> bars = std::move(barsOf(group));
-            barLists.erase(group);
-            for (auto& bar : bars) {
-                bar->barClassCode = code;
-                list.push_back(std::move(bar));
+    // Every class's live bars take its code first (a group in two slots ends with the later
+    // code), then each class is grouped.
+    std::array<size_t, kClasses> classEnd{};
+    for (size_t k = 0; k < kClasses; ++k) {
+        size_t to = classStart[k];
+        for (size_t i = classStart[k]; i < classStart[k + 1]; ++i)
+            if (!bars[i]->removed) {
+                bars[i]->barClassCode = classes[k].first;
+                bars[to++] = bars[i];
             }
-        }
+        classEnd[k] = to;
     }
 
     const std::shared_ptr<Column2D_Data> detail = findDrawingSetting();
     const int32_t mainGrade = detail ? detail->rebarIntensity_vertical : 2;
     const int32_t hoopGrade = detail ? detail->rebarIntensity_hoop : 2;
-    for (const auto& [code, bars] : barsByClass)
-        appendRebarGroupRecords(*this, mainGrade, hoopGrade, setting->extraBarGrade(), bars);
+    const int32_t ringGrade = setting->extraBarGrade();
+    BarLineGroupBuffers& groups = scratch.groups;
+    for (size_t k = 0; k < kClasses; ++k) {
+        if (!classes[k].second)
+            continue;
+        const std::span<RebarData* const> list(bars.data() + classStart[k], classEnd[k] - classStart[k]);
+        groupBarLinesInto(list, false, groups);
+        for (size_t i = 0; i < groups.lines.size(); ++i) {
+            const auto [barIndex, line] = groups.lines[i];
+            RebarData* bar = list[size_t(barIndex)];
+            const size_t n = bar->shape.lines.size();
+            if (n == 0)
+                continue;
+            if (bar->lineGroupNumbers.size() != n)
+                bar->lineGroupNumbers.resize(n, 0);
+            if (line >= 0 && size_t(line) < n)
+                bar->lineGroupNumbers[size_t(line)] = groups.groupOf[i];
+        }
+        for (size_t g = 0; g < groups.groupSizes.size(); ++g) {
+            const auto [barIndex, line] = groups.lines[size_t(groups.groupFirst[g])];
+            RebarData* bar = list[size_t(barIndex)];
+            RebarGroupRecord& record = rebarGroupRecords.emplace_back();
+            record.bar = std::static_pointer_cast<RebarData>(bar->shared_from_this());
+            record.barClassCode = bar->barClassCode;
+            record.lineIndex = line;
+            record.count = groups.groupSizes[g];
+            const int32_t code = record.barClassCode;
+            record.legendCode = rebarLegendCode(code, int(g)).asUTF8();
+            record.scheduleName = rebarScheduleName(code, false).asUTF8();
+            record.gradeIndex = (code == kHoopClass || code == kSleeveHoopClass) ? hoopGrade
+                                : code == kRingClass                             ? ringGrade
+                                                                                 : mainGrade;
+            record.displayName = columnBarDisplayName(code);
+        }
+    }
 
-    for (RebarGroupRecord& record : rebarGroupRecords)
-        record.displayName = columnBarDisplayName(record.barClassCode);
     // The one ordering of the records, by legend code (prefix, number, suffix); the sheet tables,
     // batching lists and workbook rows read them in this order and never sort them again.
     // The codes are split once (barRecordLessByMarkText's order), not in every comparison.

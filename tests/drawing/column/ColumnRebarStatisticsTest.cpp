@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
+#include <sstream>
+#include <tuple>
 
 #include "../../column/bars/ColumnStackFixture.h"
 #include "../../geometry/MeshBits.h"
@@ -13,6 +16,7 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/SweptMesh.h"
 #include "rebar/RebarData_Ring.h"
+#include "rebar/RebarGroupRecord.h"
 
 namespace zel {
 namespace {
@@ -342,6 +346,282 @@ TEST(ColumnRebarStatistics, KeptBodyMeshEqualsAFreshExtrusionThroughRandomEdits)
     // Both ways were taken.
     EXPECT_GT(kept, 0);
     EXPECT_GT(rebuilt, 0);
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// ---- the statistics against the steps as first written ---------------------------------------
+// The former form: every group's bar list copied (once for the bounds and the classes alike),
+// the classes gathered in a map, each class grouped through collectRebarLineIndexGroups and
+// appendRebarGroupRecords, the records sorted by their split codes. The body mesh is left out:
+// that part of the statistics is unchanged.
+
+void formerBounds(Column2& column, const std::vector<std::shared_ptr<RebarData>>& bars)
+{
+    for (const auto& bar : bars) {
+        if (bar->kindFlag == RebarKind::Hoop || bar->shape.lines.empty())
+            continue;
+        const SingleLine* line = nullptr;
+        if (!bar->baseLines.empty())
+            line = &bar->baseLines.front();
+        else if (!bar->shape.lines.empty())
+            line = &bar->shape.lines.front();
+        if (!line)
+            continue;
+        for (const auto& v : line->vertices)
+            column.barBounds.merge(v.position() + bar->offset);
+    }
+}
+
+bool formerRingsListed(const RebarBatch& rings)
+{
+    const auto list = rings.copyRingRebarList();
+    if (list.empty())
+        return false;
+    const auto* ring = dynamic_cast<const RebarData_Ring*>(list.front().get());
+    if (!ring || ring->ringName.empty())
+        return false;
+    const auto property = getRingRebarProperty(ring->ringName);
+    return property && property->type != 3;
+}
+
+void formerCollectRebarStatistics(Column2& c)
+{
+    c.rebarGroupRecords.clear();
+    const VORN::Aabb concreteBox = c.mesh ? c.mesh->getBounds() : VORN::Aabb::BOX_ZERO;
+    std::map<const RebarBatch*, std::vector<std::shared_ptr<RebarData>>> barLists;
+    auto barsOf = [&barLists](const RebarBatch* group) -> std::vector<std::shared_ptr<RebarData>>& {
+        auto [it, added] = barLists.try_emplace(group);
+        if (added)
+            it->second = group->copyRebarList(true);
+        return it->second;
+    };
+    c.barBounds = VORN::Aabb(concreteBox.getCenter(), VORN::Vector3::ZERO);
+    for (RebarBatch* group : {c.verticalCornerBars, c.verticalBSideBars, c.verticalHSideBars, c.verticalAddedBars})
+        if (group)
+            formerBounds(c, barsOf(group));
+    c.drawingBounds = c.barBounds;
+    c.drawingBounds.merge(concreteBox);
+    c.drawingOrigin = VORN::Vector3(0, c.drawingBounds.getCenter().y, 0);
+    c.drawingOffset = VORN::Vector3::ZERO;
+
+    const int32_t addedClass = c.setting->linkTopAndBottomType() == 1 ? 52 : 51;
+    std::map<int32_t, std::vector<RebarBatch*>> classes;
+    auto enter = [&classes](int32_t code, RebarBatch* group) {
+        if (group)
+            classes[code].push_back(group);
+    };
+    enter(47, c.verticalCornerBars);
+    enter(49, c.verticalBSideBars);
+    enter(50, c.verticalHSideBars);
+    enter(addedClass, c.verticalAddedBars);
+    enter(53, c.hoops);
+    enter(54, c.addedHoops);
+    if (c.liftingRings && formerRingsListed(*c.liftingRings))
+        enter(55, c.liftingRings);
+    enter(56, c.airOutlets);
+    std::map<int32_t, std::vector<std::shared_ptr<RebarData>>> barsByClass;
+    for (const auto& [code, groups] : classes) {
+        auto& list = barsByClass[code];
+        for (RebarBatch* group : groups) {
+            std::vector<std::shared_ptr<RebarData>> bars = std::move(barsOf(group));
+            barLists.erase(group);
+            for (auto& bar : bars) {
+                bar->barClassCode = code;
+                list.push_back(std::move(bar));
+            }
+        }
+    }
+    const std::shared_ptr<Column2D_Data> detail = c.findDrawingSetting();
+    const int32_t mainGrade = detail ? detail->rebarIntensity_vertical : 2;
+    const int32_t hoopGrade = detail ? detail->rebarIntensity_hoop : 2;
+    for (const auto& [code, bars] : barsByClass)
+        appendRebarGroupRecords(c, mainGrade, hoopGrade, c.setting->extraBarGrade(), bars);
+    for (RebarGroupRecord& record : c.rebarGroupRecords)
+        record.displayName = columnBarDisplayName(record.barClassCode);
+    struct SortKey {
+        NameNumber code;
+        size_t index;
+    };
+    std::vector<SortKey> keys;
+    for (size_t i = 0; i < c.rebarGroupRecords.size(); ++i)
+        keys.push_back({splitNameNumber(c.rebarGroupRecords[i].legendCode), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        return std::tie(a.code.prefix, a.code.number, a.code.suffix) <
+               std::tie(b.code.prefix, b.code.number, b.code.suffix);
+    });
+    std::vector<RebarGroupRecord> sorted;
+    for (const SortKey& key : keys)
+        sorted.push_back(std::move(c.rebarGroupRecords[key.index]));
+    c.rebarGroupRecords = std::move(sorted);
+}
+
+// Everything the statistics write, as text, so that a difference reads in the failure.
+std::string statisticsDigest(const Column2& c)
+{
+    std::ostringstream out;
+    auto box = [&out](const char* what, const VORN::Aabb& b) {
+        out << what << ' ' << b.getMinimum().x << ' ' << b.getMinimum().y << ' ' << b.getMinimum().z << ' '
+            << b.getMaximum().x << ' ' << b.getMaximum().y << ' ' << b.getMaximum().z << '\n';
+    };
+    box("bars", c.barBounds);
+    box("drawing", c.drawingBounds);
+    out << "origin " << c.drawingOrigin.y << " offset " << c.drawingOffset.x << '\n';
+    for (const RebarGroupRecord& r : c.rebarGroupRecords)
+        out << "record " << r.bar.get() << " class " << r.barClassCode << " line " << r.lineIndex << " count "
+            << r.count << " grade " << r.gradeIndex << " [" << r.legendCode << "] [" << r.displayName << "] ["
+            << r.scheduleName << "] list " << r.list.size() << '\n';
+    for (const RebarBatch* group : c.barSlots)
+        if (group)
+            for (const auto& bar : group->rebars)
+                if (bar) {
+                    out << "bar " << bar.get() << " class " << bar->barClassCode << " groups";
+                    for (int32_t g : bar->lineGroupNumbers)
+                        out << ' ' << g;
+                    out << '\n';
+                }
+    return out.str();
+}
+
+// What a run finds in the bars before it (the same for both forms).
+void resetBarFields(Column2& c)
+{
+    for (RebarBatch* group : c.barSlots)
+        if (group)
+            for (const auto& bar : group->rebars)
+                if (bar) {
+                    bar->barClassCode = -1;
+                    bar->lineGroupNumbers.assign(bar->shape.lines.size() % 2, 77);
+                }
+}
+
+// A seeded bar: straight, bent with an arc, a closed loop, or several lines; on a few lengths and
+// shapes so that identical, nearly identical (within 1 mm, either way round) and distinct lines
+// all occur.
+std::shared_ptr<RebarData> randomBar(std::mt19937& rng, int32_t kind)
+{
+    auto bar = std::make_shared<RebarData>(nullptr, kind);
+    const float radii[] = {0.006f, 0.008f, 0.008f, 0.0125f};
+    bar->radius = radii[rng() % 4];
+    bar->offset = VORN::Vector3(0.01f * float(rng() % 60) - 0.3f, 0.01f * float(rng() % 20), 0.01f * float(rng() % 60) - 0.3f);
+    const int lines = rng() % 9 == 0 ? int(rng() % 4) : 1;
+    for (int l = 0; l < lines; ++l) {
+        SingleLine line;
+        const int shape = int(rng() % 7);
+        const float a = 1.0f + 0.0004f * float(rng() % 8), b = 0.2f + 0.001f * float(rng() % 3);
+        auto put = [&line](float x, float y, float z, float arc = 0) {
+            line.vertices.push_back(SingleLine::Vertex(VORN::Vector3(x, y, z), arc));
+        };
+        switch (shape) {
+        case 0: put(0, 0, 0), put(0, a, 0); break;
+        case 1: put(0, a, 0), put(0, 0, 0); break;  // the same bar the other way round
+        case 2: put(0, 0, 0), put(0, a, 0), put(b, a, 0); break;
+        case 3: put(b, a, 0), put(0, a, 0), put(0, 0, 0); break;
+        case 4:  // a loop with rounded corners
+            put(0, 0, 0, 0.02f), put(b, 0, 0, 0.02f), put(b, 0, b, 0.02f), put(0, 0, b, 0.02f);
+            line.closed = true;
+            break;
+        case 5: {  // one length, the bend 1 mm further on each step: neighbours match, others not
+            const float k = 0.001f * float(rng() % 3);
+            bar->radius = 0.008f;
+            put(0, 0, 0), put(0, 0.5f + k, 0), put(0.7f - k, 0.5f + k, 0);
+            break;
+        }
+        default:  // no vertex, one, or many (more than a fixed buffer holds)
+            for (int k = 0, n = std::array{0, 1, 140}[rng() % 3]; k < n; ++k) put(0.01f * float(k), 0, 0);
+            break;
+        }
+        line.markArcsStale();
+        bar->shape.lines.push_back(line);
+    }
+    if (rng() % 5 == 0 && !bar->shape.lines.empty()) {
+        bar->baseLines.push_back(bar->shape.lines.front());
+        for (auto& v : bar->baseLines.front().vertices)
+            v.x += 0.05f;
+    }
+    if (rng() % 13 == 0)
+        bar->removed = true;
+    return bar;
+}
+
+// Near matches do not chain: a line within 1 mm of two openers stays with the first one that
+// took it, even when the second opens before it in the list.
+TEST(ColumnRebarStatistics, ALineTakenByOneGroupIsNotTakenAgainByALaterOne)
+{
+    StatColumn s;
+    Column2& c = *s.c;
+    for (RebarBatch* group : c.barSlots)
+        if (group)
+            group->rebars.clear();
+    std::vector<std::shared_ptr<RebarData>> bars;
+    for (float k : {0.0f, 0.002f, 0.001f}) {  // bends 500, 502, 501 mm up a 1200 mm bar
+        auto bar = straightBar(0.5f + k, 0.1f * float(bars.size()), 0);
+        bar->shape.lines[0].vertices.push_back(SingleLine::Vertex(VORN::Vector3(0.7f - k, 0.5f + k, 0)));
+        c.verticalCornerBars->rebars.push_back(bar);
+        bars.push_back(bar);
+    }
+    c.collectRebarStatistics();
+    EXPECT_EQ(codes(c), (std::vector<std::string>{"Za1", "Za2"}));
+    EXPECT_EQ(bars[0]->lineGroupNumbers, std::vector<int32_t>{0});
+    EXPECT_EQ(bars[1]->lineGroupNumbers, std::vector<int32_t>{1});
+    EXPECT_EQ(bars[2]->lineGroupNumbers, std::vector<int32_t>{0});
+}
+
+TEST(ColumnRebarStatistics, SameRecordsCodesAndNumbersAsTheFormerStepsOnRandomColumns)
+{
+    std::mt19937 rng(20517);
+    auto ringRecord = getOrCreateRingRebarProperty("R9");
+    ringRecord->type = 0;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        StatColumn s;
+        Column2& c = *s.c;
+        c.setting->mLinkTopAndBottomType = 1 + int(rng() % 2);
+        c.ensureRebarBatch(ColumnBarSlot::VerticalAddedBars, false);
+        for (size_t k = 0; k < 8; ++k) {
+            RebarBatch* group = c.barSlots[k];
+            if (!group)
+                continue;
+            const int edit = int(rng() % 4);
+            if (edit == 0)
+                continue;  // the generated bars as they are
+            if (edit == 1)
+                group->rebars.clear();
+            const int32_t kind = k == 4 || k == 5 ? RebarKind::Hoop : RebarKind::Plain;
+            // Now and then many distinct lines in one class.
+            const int count = rng() % 7 == 0 ? 70 : int(rng() % 14);
+            for (int i = 0; i < count; ++i) {
+                auto bar = randomBar(rng, kind);
+                if (count == 70 && !bar->shape.lines.empty() && !bar->shape.lines[0].vertices.empty())
+                    bar->shape.lines[0].vertices.back().y += 0.003f * float(i);
+                group->rebars.push_back(bar);
+                if (rng() % 17 == 0)
+                    group->rebars.push_back(bar);  // listed twice
+                if (rng() % 19 == 0)
+                    group->rebars.push_back(nullptr);
+            }
+        }
+        // Rings listed as bars or not; now and then one group in two slots.
+        if (rng() % 2 == 0)
+            for (const auto& bar : liveBars(c.liftingRings))
+                if (auto* ring = dynamic_cast<RebarData_Ring*>(bar.get()))
+                    ring->ringName = "R9";
+        if (rng() % 5 == 0 && c.barSlots[0] && c.barSlots[4])
+            c.barSlots[4] = std::static_pointer_cast<RebarBatch>(c.barSlots[0]->shared_from_this());
+
+        resetBarFields(c);
+        c.collectRebarStatistics();
+        const std::string now = statisticsDigest(c);
+        resetBarFields(c);
+        formerCollectRebarStatistics(c);
+        const std::string former = statisticsDigest(c);
+        ASSERT_EQ(now, former);
+    }
+    getPropertyLibrary(kPropertyRingRebar).clear();
 }
 
 }  // namespace

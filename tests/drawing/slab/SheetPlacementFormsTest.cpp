@@ -59,9 +59,10 @@ std::shared_ptr<subPlate> seededPanel(std::mt19937& random)
 // The saved text of the panels' sheets, each block name the document generated replaced by its
 // place in the block list.
 std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, bool rowSumsOnly,
-                       const testsupport::TempDir& dir, bool formerTubeStage = false)
+                       const testsupport::TempDir& dir, bool formerTubeStage = false, bool formerOffsets = false)
 {
     BoundProcessor::rowSumsOnlyOnThisThread = rowSumsOnly;
+    BoundProcessor::formerOffsetTestOnThisThread = formerOffsets;
     HiddenLineMesh::formerTubeStageOnThisThread = formerTubeStage;
     auto layout = std::make_shared<LayoutSet_SubPlate>("p", LayoutRect(0, 0.42f, 0.594f, 0), 25.0f);
     layout->frameName = "default_A2";
@@ -70,7 +71,11 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, boo
     LayoutExportCopy copy;
     copy.switches = SheetSwitchSet::current();
     const std::string path =
-        (dir.path() / (formerTubeStage ? "former.dxf" : rowSumsOnly ? "rows.dxf" : "window.dxf")).string();
+        (dir.path() / (formerTubeStage ? "former.dxf"
+                       : formerOffsets ? "offsets.dxf"
+                       : rowSumsOnly   ? "rows.dxf"
+                                       : "window.dxf"))
+            .string();
     auto doc = std::make_shared<DXF_IO>();
     doc->exportOptions = std::make_shared<ExportDxfParm>();
     EXPECT_TRUE(doc->newDocument(path, false));
@@ -79,6 +84,7 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, boo
         panels[i]->drawDetailSheet(nullptr, doc, VORN::Vector3(20.0f * float(i), 0, 0), layout, contents, int(i), {},
                                    "", 0, false, 1, 1, &copy);
     BoundProcessor::rowSumsOnlyOnThisThread = false;
+    BoundProcessor::formerOffsetTestOnThisThread = false;
     HiddenLineMesh::formerTubeStageOnThisThread = false;
     std::map<std::string, std::string> names;
     for (const dx_ifaceBlock* block : doc->data->blocks)
@@ -131,6 +137,28 @@ TEST(SlabSheetPlacementForms, TubeStageDrawsTheSheetsOfItsFormerForm)
     for (size_t i = 0; i < panels.size(); ++i)
         floors.push_back(slabtest::onFloor(panels[i], "YB" + std::to_string(i + 1)));
     const std::string former = sheetsText(panels, false, dir, true);
+    const std::string now = sheetsText(panels, false, dir);
+    EXPECT_GT(former.size(), 200000u);
+    EXPECT_TRUE(now == former);
+}
+
+// The worked panel of every slab kind and seeded panels: the text placement's search takes each
+// item's boxes once and skips the parts of a ring no direction has room for; the sheets must not
+// change by a byte against every offset tested as first written.
+TEST(SlabSheetPlacementForms, PreparedSearchDrawsTheSheetsOfTheOffsetsFirstWritten)
+{
+    LayoutManager layouts;
+    testsupport::TempDir dir;
+    std::mt19937 random(23);
+    std::vector<std::shared_ptr<subPlate>> panels;
+    std::vector<std::shared_ptr<FloorLayer>> floors;
+    for (int32_t kind : {0, 1, 2})
+        panels.push_back(slabtest::meshedWorkedPanel(kind));
+    for (int i = 0; i < 3; ++i)
+        panels.push_back(seededPanel(random));
+    for (size_t i = 0; i < panels.size(); ++i)
+        floors.push_back(slabtest::onFloor(panels[i], "YB" + std::to_string(i + 1)));
+    const std::string former = sheetsText(panels, false, dir, false, true);
     const std::string now = sheetsText(panels, false, dir);
     EXPECT_GT(former.size(), 200000u);
     EXPECT_TRUE(now == former);

@@ -2,7 +2,8 @@
 // calling thread alone: random documents of plain blocks, blocks with dimensions (written in
 // turn), hatches, inserts of earlier blocks, Chinese texts and empty blocks, saved serially, with
 // the blocks copied into a mapping of the file by the threads and with them appended in order.
-// A save past the file size limit (as on a full disk) fails with the serial save's message.
+// Blocks with pictures among them (written in their turn) give the serial bytes as well. A save
+// past the file size limit (as on a full disk) fails with the serial save's message.
 // Built for ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "dxf/ExportDxfParm.h"
 #include "dxf/dx_data.h"
 #include "dxf/dx_ifaceBlock.h"
+#include "dxf/dx_ifaceImg.h"
 #include "dxfrw/DRW_Entities.h"
 
 namespace zel {
@@ -350,6 +352,66 @@ void drawMeasuredDocument(DXF_IO& document, uint32_t seed, int entities)
             made->visible = false;
             if (made->eType == DRW::LINE)
                 static_cast<DRW_Line*>(made)->secPoint = DRW_Coord(9e9, -9e9, 0);
+        }
+    }
+}
+
+// Blocks holding pictures take the picture definitions the writer keeps for the whole file: they
+// are written in their turn between the blocks formatted on the threads (what each block hands
+// over is found on the threads in the numbering pass and kept for the output pass), and the file
+// is the serial one, its definitions included.
+TEST(DrawingSaveWorkers, BlocksWithPicturesAmongThemGiveTheSerialBytes)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int blocks;
+        int pictureEvery;  // a picture in every pictureEvery-th block
+        int workers;
+    };
+    const Case cases[] = {{41, 90, 7, 8}, {42, 30, 29, 2}, {43, 200, 53, 5}, {44, 24, 1, 4}, {45, 120, 400, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        const fs::path serial = dir.path() / ("pictures" + std::to_string(c.seed) + ".dxf");
+        DXF_IO document;
+        document.exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(document.newDocument(serial.string(), false));
+        drawRandomDocument(document, c.seed, c.blocks, 0.1);
+        int pictures = 0;
+        size_t n = 0;
+        for (dx_ifaceBlock* block : document.data->blocks) {
+            if (n++ % size_t(c.pictureEvery) != size_t(c.pictureEvery) - 1)
+                continue;
+            auto* image = new dx_ifaceImg;
+            image->basePoint = DRW_Coord(100.0 * double(n), 50, 0);
+            image->secPoint = DRW_Coord(1, 0, 0);
+            image->vVector = DRW_Coord(0, 1, 0);
+            image->sizeu = 640;
+            image->sizev = 480;
+            image->layer = "PC-板";
+            image->path = "pictures/p" + std::to_string(n) + ".png";
+            block->entities.push_back(image);
+            document.data->images.push_back(image);
+            ++pictures;
+        }
+
+        document.saveWorkers = 1;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        const std::string reference = fileBytes(serial);
+        size_t definitions = 0;
+        for (size_t at = reference.find("  0\nIMAGEDEF\n"); at != std::string::npos;
+             at = reference.find("  0\nIMAGEDEF\n", at + 1))
+            ++definitions;
+        EXPECT_EQ(definitions, size_t(pictures)) << "each picture has its definition";
+        for (const bool mapped : {true, false}) {
+            const fs::path apart = dir.path() / ((mapped ? "mapped" : "inorder") + std::to_string(c.seed) + ".dxf");
+            document.fileName = apart.string();
+            document.saveWorkers = c.workers;
+            document.saveMapped = mapped;
+            ASSERT_TRUE(document.save()) << document.lastError();
+            EXPECT_TRUE(reference == fileBytes(apart))
+                << "the save on " << c.workers << " threads" << (mapped ? "" : ", appending in order")
+                << ", wrote other bytes";
         }
     }
 }

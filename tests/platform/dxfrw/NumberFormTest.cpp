@@ -1,12 +1,15 @@
 // The writer's numbers against their former formatting: random values of every magnitude and the
-// coordinates drawings hold (multiples of small powers of two), each written the same.
+// coordinates drawings hold (multiples of small powers of two), each written the same; and whole
+// group lines of every kind against the lines as the text writer formerly put them together.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "FormerNumberForm.h"
@@ -43,6 +46,24 @@ TEST(NumberText, EveryValueWrittenAsItsFormerForm) {
         double any;
         std::memcpy(&any, &bits, sizeof any);
         values.push_back(any);
+    }
+    // Values of a few binary places at every magnitude up to past 2^53 (floats among them), where
+    // their exact decimal form is the shortest and where it stops being so.
+    for (int i = 0; i < 600000; ++i) {
+        const int bits = 1 + static_cast<int>(rng() % 53);
+        const auto odd = static_cast<double>((rng() >> (64 - bits)) | 1);
+        const double v = std::ldexp(odd, -static_cast<int>(rng() % 40) + (i % 4 == 0 ? 20 : 0));
+        values.push_back(i % 2 ? -v : v);
+        values.push_back(static_cast<double>(static_cast<float>(span(rng))));
+        values.push_back(static_cast<double>(static_cast<float>(span(rng) * 1e-4)));
+    }
+    for (double edge : {0.0009765625, 0.00146484375, 0.0010000000000000002, 9007199254740991.5 / 2,
+                        4503599627370495.5, 4503599627370496.5, 9007199254740992.0, 1e5 + 0.5, 1e15 + 0.25,
+                        std::ldexp(1.0, -19), std::ldexp(3.0, -20), std::ldexp(1.0, 52) + 0.5, 0.5, 0.25}) {
+        values.push_back(edge);
+        values.push_back(-edge);
+        values.push_back(std::nextafter(edge, 0.0));
+        values.push_back(std::nextafter(edge, 1e300));
     }
     int wrong = 0;
     for (double v : values) {
@@ -82,4 +103,108 @@ TEST(StringEncoder, PlainExactlyWhenEncodingKeepsTheText) {
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+namespace numberform {
+
+// A group as the text writer wrote it before its numbers were formatted in the output buffer:
+// the code right-aligned in three places, the value as formatted on its own, a line feed each.
+std::string formerLine(int code, const std::string& value) {
+    std::string head = std::to_string(code);
+    if (head.size() < 3)
+        head.insert(0, 3 - head.size(), ' ');
+    return head + "\n" + value + "\n";
+}
+
+std::string formerInt16(int value) {
+    std::string digits = std::to_string(static_cast<std::int16_t>(value));
+    if (digits.size() < 6)
+        digits.insert(0, 6 - digits.size(), ' ');
+    return digits;
+}
+
+std::string formerHandle(std::uint32_t handle) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%X", handle);
+    return buf;
+}
+
+}  // namespace numberform
+
+// Random groups of every kind through the text writer, past several of its buffer's flushes (so
+// that lines meet the buffer's end at every offset), against the lines written the former way.
+TEST(GroupLines, WrittenInPlaceAsTheirFormerForm) {
+    std::mt19937_64 rng(20270103);
+    std::uniform_real_distribution<double> span(-5e4, 5e4);
+    std::string sink;
+    std::string expected;
+    int nonFinite = 0;
+    {
+        dxfrw::DxfOutput out;
+        out.setSink(&sink);
+        dxfrw::DxfStringEncoder enc;
+        dxfrw::DxfTextWriter w(out, enc);
+        const std::vector<std::string> texts = {"", "LINE", "AcDbEntity", "PC-text", std::string(300, 'x')};
+        for (int i = 0; i < 400000; ++i) {
+            // Codes of the table, past it and below zero.
+            int code = static_cast<int>(rng() % 1100);
+            if (rng() % 64 == 0)
+                code = -static_cast<int>(rng() % 2000);
+            else if (rng() % 64 == 0)
+                code = 1072 + static_cast<int>(rng() % 100000);
+            switch (rng() % 6) {
+            case 0: {
+                double v = span(rng);
+                if (rng() % 3 == 0)
+                    v = std::round(v * 1024) / 1024;
+                if (rng() % 500 == 0)
+                    v = std::numeric_limits<double>::quiet_NaN();
+                nonFinite += std::isfinite(v) ? 0 : 1;
+                w.writeDouble(code, v);
+                expected += numberform::formerLine(code, formernumber::formatDouble(v));
+                break;
+            }
+            case 1: {
+                const int v = static_cast<int>(static_cast<std::int64_t>(rng() % 140000) - 70000);
+                w.writeInt16(code, v);
+                expected += numberform::formerLine(code, numberform::formerInt16(v));
+                break;
+            }
+            case 2: {
+                const auto v = static_cast<std::int32_t>(rng());
+                w.writeInt32(code, v);
+                expected += numberform::formerLine(code, std::to_string(v));
+                break;
+            }
+            case 3: {
+                const auto h = static_cast<std::uint32_t>(rng() >> (rng() % 64));
+                w.writeHandle(code, h);
+                expected += numberform::formerLine(code, numberform::formerHandle(h));
+                break;
+            }
+            case 4: {
+                const std::string& t = texts[rng() % texts.size()];
+                w.writeString(code, t);
+                expected += numberform::formerLine(code, t);
+                break;
+            }
+            default: {
+                const bool b = rng() % 2 != 0;
+                w.writeBool(code, b);
+                expected += numberform::formerLine(code, b ? "     1" : "     0");
+                break;
+            }
+            }
+        }
+        EXPECT_EQ(w.nonFiniteCount(), nonFinite);
+        out.flush();
+    }
+    ASSERT_GT(sink.size(), size_t(4) << 20);
+    ASSERT_EQ(sink.size(), expected.size());
+    for (size_t pos = 0; pos < sink.size(); pos += 4096)
+        if (sink.compare(pos, 4096, expected, pos, 4096) != 0) {
+            ADD_FAILURE() << "first difference near byte " << pos << ": "
+                          << sink.substr(pos, 64) << " instead of " << expected.substr(pos, 64);
+            break;
+        }
 }
