@@ -138,22 +138,9 @@ std::shared_ptr<DXF_IO> savedDocument()
     return document;
 }
 
-// The document's save alone, its blocks formatted on one thread (the serial form) or on 8 (each
-// thread copying its blocks into a mapping of the file).
+// The document's save alone as the program saves it, its blocks formatted on one thread (the
+// serial form) or on 8 (the formatted blocks appended in order through the file's stream).
 void BM_SaveSheetsDocument(benchmark::State& state)
-{
-    const std::shared_ptr<DXF_IO> document = savedDocument();
-    document->saveWorkers = int(state.range(0));
-    document->saveMapped = true;
-    for (auto _ : state)
-        if (!document->save())
-            state.SkipWithError("the save failed");
-    state.counters["workers"] = double(state.range(0));
-}
-BENCHMARK(BM_SaveSheetsDocument)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-// The same on 8 threads with the formatted blocks appended in order through the file's stream.
-void BM_SaveSheetsDocumentInOrder(benchmark::State& state)
 {
     const std::shared_ptr<DXF_IO> document = savedDocument();
     document->saveWorkers = int(state.range(0));
@@ -161,10 +148,23 @@ void BM_SaveSheetsDocumentInOrder(benchmark::State& state)
     for (auto _ : state)
         if (!document->save())
             state.SkipWithError("the save failed");
-    document->saveMapped = true;
     state.counters["workers"] = double(state.range(0));
 }
-BENCHMARK(BM_SaveSheetsDocumentInOrder)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SaveSheetsDocument)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The same on 8 threads with each thread copying its blocks into a mapping of the file.
+void BM_SaveSheetsDocumentMapped(benchmark::State& state)
+{
+    const std::shared_ptr<DXF_IO> document = savedDocument();
+    document->saveWorkers = int(state.range(0));
+    document->saveMapped = true;
+    for (auto _ : state)
+        if (!document->save())
+            state.SkipWithError("the save failed");
+    document->saveMapped = false;
+    state.counters["workers"] = double(state.range(0));
+}
+BENCHMARK(BM_SaveSheetsDocumentMapped)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The reference of the save rows: the bytes the save wrote, written plainly into a temporary file
 // in the same folder, synced and renamed over the saved file (goal: the save alone within 1.5x).

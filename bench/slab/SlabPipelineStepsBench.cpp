@@ -17,6 +17,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "runtime/AllocatorTuning.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -25,6 +26,10 @@ namespace {
 
 using namespace zel;
 using VORN::Vector3;
+
+// The program's allocator settings for its workers (src/app/main.cpp): without them each worker's
+// arena is grown and handed back again on every pass, which the program's waves never do.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 constexpr int kPanels = 1950;
 constexpr int kPanelsPerRegion = 5;

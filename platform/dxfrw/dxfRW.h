@@ -94,9 +94,10 @@ public:
     // written out in order: the same bytes). 1, the default, writes every block on the calling
     // thread.
     void setBlockWorkers(int n) { blockWorkers_ = n < 1 ? 1 : n; }
-    // With more than one block worker: true (the default) lets each worker copy its formatted
-    // blocks into a shared mapping of the file at their place, so that the page cache fills in
-    // parallel; false appends them in order through the file's stream. The same bytes either way.
+    // With more than one block worker: true lets each worker copy its formatted blocks into a
+    // shared mapping of the file at their place; false (the default, the faster: the workers
+    // filling one mapping wait on each other for the file's pages) appends them in order through
+    // the file's stream. The same bytes either way.
     void setBlockMapping(bool on) { blockMapping_ = on; }
     // true (the default): the numbering pass gives the entities of one record (lines, arcs,
     // texts, ...) their handle directly; false runs them through their writers with nothing
@@ -208,7 +209,7 @@ private:
     int elParts_ = 128;
     int nonFinite_ = 0;
     int blockWorkers_ = 1;
-    bool blockMapping_ = true;
+    bool blockMapping_ = false;
     bool numberDirectly_ = true;
     bool dimensionsApart_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "DRW_Entities.h"
@@ -66,8 +68,21 @@ bool isFixedLtype(const std::string& upper) {
     return upper == "BYLAYER" || upper == "BYBLOCK" || upper == "CONTINUOUS";
 }
 
-bool isLayoutBlock(const std::string& upper) {
-    return upper == "*MODEL_SPACE" || upper == "*PAPER_SPACE";
+// Whether name, in any case of its ASCII letters, is a layout's own block (*Model_Space,
+// *Paper_Space), looked at in place: every block goes by here in both passes.
+bool isLayoutBlock(const std::string& name) {
+    static constexpr char kModel[] = "*MODEL_SPACE";
+    static constexpr char kPaper[] = "*PAPER_SPACE";
+    static_assert(sizeof(kModel) == sizeof(kPaper));
+    if (name.size() != sizeof(kModel) - 1)
+        return false;
+    bool model = true, paper = true;
+    for (size_t i = 0; i < name.size() && (model || paper); ++i) {
+        const char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+        model = model && c == kModel[i];
+        paper = paper && c == kPaper[i];
+    }
+    return model || paper;
 }
 
 // Parses a handle written as hexadecimal; 0 when the text is not one.
@@ -198,6 +213,47 @@ duint32 dxfRW::nextHandle() {
 
 // ============================================================================== passes
 
+namespace {
+
+// The cached pages of the file a save replaces, given back to the system while the numbering
+// pass runs: the file on disk stays as it is (it was synced when saved), and the new file's
+// pages are then taken from memory just freed, instead of memory the system must first make
+// ready (which, on a machine short of free memory, costs the writing thread as much again as
+// the writing). Small files are left alone.
+class CacheRelease {
+public:
+    explicit CacheRelease(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (off_t(16) << 20)) {
+            ::close(fd);
+            return;
+        }
+        try {
+            thread_ = std::thread([fd] {
+                ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+                ::close(fd);
+            });
+        } catch (const std::system_error&) {
+            ::close(fd);
+        }
+    }
+    ~CacheRelease() { wait(); }
+    CacheRelease(const CacheRelease&) = delete;
+    CacheRelease& operator=(const CacheRelease&) = delete;
+    void wait() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
+}  // namespace
+
 bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
     error_.clear();
     nonFinite_ = 0;
@@ -213,6 +269,7 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
 
     ws_ = std::make_unique<DxfWriteState>();
     ws_->version = ver;
+    CacheRelease oldCache(fileName_);
     dxfrw::DxfNullWriter counting;
     writer_ = &counting;
     const bool numbered = runPass(iface, 1);
@@ -222,6 +279,7 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         return false;
     }
     const duint32 end = ws_->counter;
+    oldCache.wait();
 
     // Temporary file beside the target, renamed over it only when complete; the drawing keeps
     // the old file's mode, and a symbolic link keeps pointing at the new drawing.
@@ -555,7 +613,9 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
         st.dimBlocks.clear();
         st.sawImages = false;
     } else {
-        st.priorBlockRecords = st.blockRecords;
+        // The numbering pass's records are only looked up from here on: handed over whole, not
+        // copied node by node and freed again.
+        st.priorBlockRecords = std::move(st.blockRecords);
         for (const auto& [name, h] : st.lateBlocks)
             st.priorBlockRecords[name] = h;
         for (const auto& d : st.dimBlocks)
@@ -1053,16 +1113,19 @@ bool dxfRW::writeBlockRecord(std::string name) {
     if (!ws_)
         return false;
     DxfWriteState& st = *ws_;
-    if (isLayoutBlock(dxfrw::upperName(name)) || st.blockRecords.count(name))
+    if (isLayoutBlock(name))
         return true;
-    dxfrw::BlockHandles h;
+    // One look-up: the record is made in place when the name is new.
+    const auto [it, fresh] = st.blockRecords.try_emplace(std::move(name));
+    if (!fresh)
+        return true;
+    dxfrw::BlockHandles& h = it->second;
     h.record = st.next();
     h.block = st.next();
     h.end = st.next();
-    st.blockRecords[name] = h;
-    st.blockRecordOrder.push_back(name);
+    st.blockRecordOrder.push_back(it->first);
     st.passCounts["BLOCK_RECORD"]++;
-    writeBlockRecordEntry(*writer_, h.record, name, 0);
+    writeBlockRecordEntry(*writer_, h.record, it->first, 0);
     return true;
 }
 
@@ -1539,8 +1602,10 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     // The tables each thread lends its pieces, copied once on that thread.
     const size_t threadCount = std::min(size_t(blockWorkers_), pieces.size());
     std::vector<std::unique_ptr<DxfWriteState>> tables(threadCount);
-    // Runs step(piece, tables) over every piece on the threads (the calling one too).
-    const auto onThreads = [&](const auto& step) {
+    // Runs step(piece, tables) over every piece on the threads (the calling one too). With last,
+    // each thread frees its tables when it runs out of pieces, beside the others, instead of the
+    // caller freeing every copy after the join.
+    const auto onThreads = [&](const auto& step, bool last) {
         std::atomic<size_t> next{0};
         std::atomic<bool> failed{false};
         std::mutex errorMutex;
@@ -1562,6 +1627,8 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
                     failed = true;
                 }
             }
+            if (last)
+                tables[slot].reset();
         };
         std::vector<std::thread> threads;
         try {
@@ -1576,7 +1643,7 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         return error;
     };
     // Counted first, each piece from nothing.
-    if (std::string error = onThreads([&](Piece& p, DxfWriteState& t) { numberPiece(p, t, 0, 0, false); });
+    if (std::string error = onThreads([&](Piece& p, DxfWriteState& t) { numberPiece(p, t, 0, 0, false); }, false);
         !error.empty()) {
         error_ = error;
         return 0;
@@ -1600,7 +1667,7 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
             numberPiece(p, t, starts[i].first, starts[i].second, true);
             if (p.handles != handles || p.dims != drawn)
                 p.error = "the drawing changed while it was written";
-        });
+        }, true);
         !error.empty()) {
         error_ = error;
         return 0;
@@ -1656,7 +1723,7 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
         st.blockDimStarts.push_back(st.dimBase + st.dimBlocks.size());
     }
     st.blockOpen = true;
-    if (isLayoutBlock(dxfrw::upperName(ent->name))) {
+    if (isLayoutBlock(ent->name)) {
         // The layouts' own blocks are written by the writer; what is handed over for them is
         // numbered but not written.
         st.blockSuppressed = true;

@@ -60,8 +60,8 @@ bool memberOrderLess(BaseObject* a, BaseObject* b);
 // Sorts the members by memberOrderLess (each key computed once).
 void sortByMemberOrder(std::vector<BaseObject*>& members);
 // The positions of the members in memberOrderLess order, given each member's floor id, area
-// index and qualified name: sorted by value on fixed-size heads of the keys, the natural keys of
-// all members in one string.
+// index and qualified name: each distinct place and name ranked once, the members counted into
+// those ranks and equal runs put in identity order.
 std::vector<size_t> memberOrderOf(const std::vector<int32_t>& floorIds, const std::vector<int>& areas,
                                   const std::vector<std::string>& names, const std::vector<BaseObject*>& identities);
 // The same through one MemberOrderKey per member, every comparison on the whole keys, as the

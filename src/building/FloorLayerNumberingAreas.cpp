@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <map>
 
 #include "foundation/LogBase.h"
@@ -70,6 +71,33 @@ struct ZoneBox {
         minX -= kMargin, maxX += kMargin, minZ -= kMargin, maxZ += kMargin;
     }
     bool excludes(const VORN::Vector3& p) const { return p.x < minX || p.x > maxX || p.z < minZ || p.z > maxZ; }
+};
+
+// The part of a zone that is an axis-parallel rectangle (four corners, edges alternately along x
+// and z) lying well clear of its edges: the point test finds every point there inside (the
+// vertical line through it crosses the two edges along x, one above and one below, and no edge
+// is near), so those points need no test. Empty for any other zone.
+struct ZoneCore {
+    float minX = 0, maxX = -1, minZ = 0, maxZ = -1;
+    explicit ZoneCore(const SingleLine& zone)
+    {
+        const auto& v = zone.vertices;
+        if (v.size() != 4)
+            return;
+        const bool xFirst = v[0].x == v[1].x && v[1].z == v[2].z && v[2].x == v[3].x && v[3].z == v[0].z;
+        const bool zFirst = v[0].z == v[1].z && v[1].x == v[2].x && v[2].z == v[3].z && v[3].x == v[0].x;
+        if (!xFirst && !zFirst)
+            return;
+        float x0 = std::min(v[0].x, v[2].x), x1 = std::max(v[0].x, v[2].x);
+        float z0 = std::min(v[0].z, v[2].z), z1 = std::max(v[0].z, v[2].z);
+        // Well above the tolerances of the point test and the rounding of coordinates this large.
+        const float reach = std::max({std::fabs(x0), std::fabs(x1), std::fabs(z0), std::fabs(z1)});
+        const float margin = 0.001f + reach * 1e-5f;
+        if (!(x1 - x0 > 2 * margin && z1 - z0 > 2 * margin))
+            return;
+        minX = x0 + margin, maxX = x1 - margin, minZ = z0 + margin, maxZ = z1 - margin;
+    }
+    bool holds(const VORN::Vector3& p) const { return p.x > minX && p.x < maxX && p.z > minZ && p.z < maxZ; }
 };
 
 bool zoneHolds(const SingleLine& zone, const ZoneBox& box, const VORN::Vector3& point)
@@ -190,8 +218,13 @@ std::vector<int> FloorLayer::findNumberingAreaIndices(const std::vector<const Ba
         int index;
         const SingleLine* line;
         ZoneBox box;
+        ZoneCore core;
     };
     std::map<int, std::vector<Zone>> zonesOfKind;
+    const std::weak_ptr<const BaseObject> self = weak_from_this();
+    auto heldHere = [&self](const BaseObject& member) {
+        return !self.expired() && !member.owner.owner_before(self) && !self.owner_before(member.owner);
+    };
     std::vector<int> out;
     out.reserve(members.size());
     for (const BaseObject* member : members) {
@@ -208,14 +241,19 @@ std::vector<int> FloorLayer::findNumberingAreaIndices(const std::vector<const Ba
                 if (!area || area->isRemoved())
                     continue;
                 if (const SingleLine* zone = zoneOf(area))
-                    at->second.push_back({int(i), zone, ZoneBox(*zone)});
+                    at->second.push_back({int(i), zone, ZoneBox(*zone), ZoneCore(*zone)});
             }
         }
         int found = -1;
         if (!at->second.empty()) {
-            const VORN::Vector3 point = memberPointInFloor(*member);
+            // A member held by this floor itself is placed by its own transform alone (what
+            // memberPointInFloor works out, without locking the owner).
+            const VORN::Vector3 point =
+                heldHere(*member) ? member->MultiThreadSceneNodePack::getOrientation() * memberReferencePoint(*member) +
+                                        member->MultiThreadSceneNodePack::getPosition()
+                                  : memberPointInFloor(*member);
             for (const Zone& z : at->second)
-                if (zoneHolds(*z.line, z.box, point)) {
+                if (z.core.holds(point) || zoneHolds(*z.line, z.box, point)) {
                     found = z.index;
                     break;
                 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <map>
 #include <utility>
@@ -220,8 +221,25 @@ void sortByMemberOrder(std::vector<BaseObject*>& members)
     // Each member's floor once; a floor's numbering areas are read once for all its members.
     std::vector<const FloorLayer*> floors(members.size(), nullptr);
     std::map<const FloorLayer*, std::vector<size_t>> byFloor;
+    // The floors met so far: a member held by one of them directly has it as its floor, found
+    // without locking the owner chain.
+    std::vector<std::pair<std::weak_ptr<const BaseObject>, const BaseObject*>> knownFloors;
+    auto knownOwnerFloor = [&knownFloors](const BaseObject& member) -> const BaseObject* {
+        if (member.getTypeFlag() == FloorLayer::kTypeFlag)
+            return nullptr;
+        for (const auto& [weak, floor] : knownFloors)
+            if (!weak.expired() && !member.owner.owner_before(weak) && !weak.owner_before(member.owner))
+                return floor;
+        return nullptr;
+    };
     for (size_t i = 0; i < members.size(); ++i) {
-        const BaseObject* floor = members[i]->findFloorLayer();
+        const BaseObject* floor = knownOwnerFloor(*members[i]);
+        if (!floor) {
+            floor = members[i]->findFloorLayer();
+            if (floor && floor != members[i] && knownFloors.size() < 16 &&
+                std::none_of(knownFloors.begin(), knownFloors.end(), [floor](const auto& k) { return k.second == floor; }))
+                knownFloors.emplace_back(floor->weak_from_this(), floor);
+        }
         if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag) {
             floors[i] = static_cast<const FloorLayer*>(floor);
             byFloor[floors[i]].push_back(i);
@@ -251,51 +269,150 @@ void sortByMemberOrder(std::vector<BaseObject*>& members)
         members[i] = given[order[i]];
 }
 
+namespace {
+
+// Dense numbers for equal values in first-seen order: an open-addressing table of positions into
+// the caller's values, twice as many slots as values or more.
+template <class Value, class Hash>
+std::vector<uint32_t> numberEqualValues(size_t count, const Value& valueAt, const Hash& hashOf,
+                                        std::vector<size_t>& firstOfNumber)
+{
+    size_t slots = 16;
+    while (slots < 2 * count)
+        slots *= 2;
+    constexpr uint32_t kEmpty = UINT32_MAX;
+    std::vector<uint32_t> table(slots, kEmpty);
+    std::vector<uint32_t> numbers(count);
+    firstOfNumber.clear();
+    for (size_t i = 0; i < count; ++i) {
+        size_t slot = size_t(hashOf(valueAt(i))) & (slots - 1);
+        for (;;) {
+            const uint32_t held = table[slot];
+            if (held == kEmpty) {
+                table[slot] = uint32_t(firstOfNumber.size());
+                numbers[i] = uint32_t(firstOfNumber.size());
+                firstOfNumber.push_back(i);
+                break;
+            }
+            if (valueAt(firstOfNumber[held]) == valueAt(i)) {
+                numbers[i] = held;
+                break;
+            }
+            slot = (slot + 1) & (slots - 1);
+        }
+    }
+    return numbers;
+}
+
+// Positions 0..n-1 stably sorted by their bucket (each below bucketCount), counting sort.
+std::vector<uint32_t> bucketOrder(const std::vector<uint32_t>& given, const std::vector<uint32_t>& bucketOf,
+                                  size_t bucketCount)
+{
+    std::vector<uint32_t> starts(bucketCount + 1, 0);
+    for (uint32_t i : given)
+        ++starts[bucketOf[i] + 1];
+    for (size_t b = 0; b < bucketCount; ++b)
+        starts[b + 1] += starts[b];
+    std::vector<uint32_t> out(given.size());
+    for (uint32_t i : given)
+        out[starts[bucketOf[i]]++] = i;
+    return out;
+}
+
+}  // namespace
+
 std::vector<size_t> memberOrderOf(const std::vector<int32_t>& floorIds, const std::vector<int>& areas,
                                   const std::vector<std::string>& names, const std::vector<BaseObject*>& identities)
 {
-    // The natural keys of all members in one string; each member sorted by value on a head of
-    // floor and area in one word and the first sixteen bytes of its natural key in two: unsigned
-    // words compare as the fields and the bytes do (a shorter key's zero padding sorts before any
-    // longer key's further bytes, or ties with its zero bytes). Members equal on all three words
-    // compare as memberOrderLess compares the rest: whole natural keys, names, identities.
-    std::string arena;
-    struct Head {
-        uint64_t place, first, second;
-        size_t keyAt, keyLength;
-        size_t member;
-    };
-    std::vector<Head> heads(identities.size());
-    for (size_t i = 0; i < identities.size(); ++i) {
-        const size_t at = arena.size();
-        appendNaturalKey(arena, names[i]);
-        heads[i].place = uint64_t(uint32_t(floorIds[i]) ^ 0x80000000u) << 32 | (uint32_t(areas[i]) ^ 0x80000000u);
-        heads[i].keyAt = at;
-        heads[i].keyLength = arena.size() - at;
-        heads[i].member = i;
+    // Members share few places (floor and area) and repeat names: each distinct place and each
+    // distinct name is numbered once and the numbers ranked in memberOrderLess order, the places
+    // by value on one word (floor and area with their sign bits flipped), the names on heads of
+    // their natural keys (the first sixteen bytes in two unsigned words, which compare as the
+    // bytes do) and then on whole keys and names. The members are then counted into name rank
+    // order and, stably, into place rank order, and each run of one place and one name is put in
+    // identity order.
+    const size_t n = identities.size();
+    std::vector<uint64_t> places(n);
+    for (size_t i = 0; i < n; ++i)
+        places[i] = uint64_t(uint32_t(floorIds[i]) ^ 0x80000000u) << 32 | (uint32_t(areas[i]) ^ 0x80000000u);
+
+    std::vector<size_t> firstOfPlace, firstOfName;
+    const std::vector<uint32_t> placeNumbers = numberEqualValues(
+        n, [&](size_t i) { return places[i]; }, [](uint64_t v) { return (v * 0x9E3779B97F4A7C15ull) >> 20; },
+        firstOfPlace);
+    const std::vector<uint32_t> nameNumbers = numberEqualValues(
+        n, [&](size_t i) { return std::string_view(names[i]); },
+        [](std::string_view v) { return std::hash<std::string_view>()(v); }, firstOfName);
+
+    std::vector<uint32_t> placeRank(firstOfPlace.size());
+    {
+        std::vector<uint32_t> byValue(firstOfPlace.size());
+        for (uint32_t k = 0; k < byValue.size(); ++k)
+            byValue[k] = k;
+        std::sort(byValue.begin(), byValue.end(),
+                  [&](uint32_t a, uint32_t b) { return places[firstOfPlace[a]] < places[firstOfPlace[b]]; });
+        for (uint32_t r = 0; r < byValue.size(); ++r)
+            placeRank[byValue[r]] = r;
     }
-    for (Head& h : heads) {
-        const std::string_view key(arena.data() + h.keyAt, h.keyLength);
-        h.first = keyWord(key, 0);
-        h.second = keyWord(key, 8);
+
+    std::vector<uint32_t> nameRank(firstOfName.size());
+    {
+        std::string arena;
+        struct Head {
+            uint64_t first, second;
+            size_t keyAt, keyLength;
+            uint32_t number;
+        };
+        std::vector<Head> heads(firstOfName.size());
+        for (uint32_t k = 0; k < heads.size(); ++k) {
+            const size_t at = arena.size();
+            appendNaturalKey(arena, names[firstOfName[k]]);
+            heads[k].keyAt = at;
+            heads[k].keyLength = arena.size() - at;
+            heads[k].number = k;
+        }
+        for (Head& h : heads) {
+            const std::string_view key(arena.data() + h.keyAt, h.keyLength);
+            h.first = keyWord(key, 0);
+            h.second = keyWord(key, 8);
+        }
+        // Distinct names never compare equal: equal natural keys leave the names to decide.
+        std::sort(heads.begin(), heads.end(), [&](const Head& a, const Head& b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            if (a.second != b.second)
+                return a.second < b.second;
+            const std::string_view ka(arena.data() + a.keyAt, a.keyLength), kb(arena.data() + b.keyAt, b.keyLength);
+            if (const int c = ka.compare(kb))
+                return c < 0;
+            return names[firstOfName[a.number]] < names[firstOfName[b.number]];
+        });
+        for (uint32_t r = 0; r < heads.size(); ++r)
+            nameRank[heads[r].number] = r;
     }
-    std::sort(heads.begin(), heads.end(), [&](const Head& a, const Head& b) {
-        if (a.place != b.place)
-            return a.place < b.place;
-        if (a.first != b.first)
-            return a.first < b.first;
-        if (a.second != b.second)
-            return a.second < b.second;
-        const std::string_view ka(arena.data() + a.keyAt, a.keyLength), kb(arena.data() + b.keyAt, b.keyLength);
-        if (const int c = ka.compare(kb))
-            return c < 0;
-        if (const int c = names[a.member].compare(names[b.member]))
-            return c < 0;
-        return std::less<const BaseObject*>()(identities[a.member], identities[b.member]);
-    });
-    std::vector<size_t> order(heads.size());
-    for (size_t i = 0; i < heads.size(); ++i)
-        order[i] = heads[i].member;
+
+    std::vector<uint32_t> byName(n), byPlace(n);
+    for (size_t i = 0; i < n; ++i) {
+        byName[i] = nameRank[nameNumbers[i]];
+        byPlace[i] = placeRank[placeNumbers[i]];
+    }
+    std::vector<uint32_t> given(n);
+    for (size_t i = 0; i < n; ++i)
+        given[i] = uint32_t(i);
+    const std::vector<uint32_t> sorted =
+        bucketOrder(bucketOrder(given, byName, firstOfName.size()), byPlace, firstOfPlace.size());
+
+    std::vector<size_t> order(sorted.begin(), sorted.end());
+    for (size_t from = 0; from < n;) {
+        size_t to = from + 1;
+        while (to < n && byPlace[order[to]] == byPlace[order[from]] && byName[order[to]] == byName[order[from]])
+            ++to;
+        if (to - from > 1)
+            std::sort(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(to), [&](size_t a, size_t b) {
+                return std::less<const BaseObject*>()(identities[a], identities[b]);
+            });
+        from = to;
+    }
     return order;
 }
 

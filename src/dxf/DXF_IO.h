@@ -171,9 +171,10 @@ public:
     // on the calling thread only.
     int saveWorkers = 1;
     // With saveWorkers above 1: the threads copy the blocks they formatted into a shared mapping
-    // of the file (true) or the blocks are appended in order through the file's stream (false);
-    // the same bytes either way.
-    bool saveMapped = true;
+    // of the file (true) or the blocks are appended in order through the file's stream (false,
+    // the faster: threads filling one file's mapping wait on each other for its pages); the same
+    // bytes either way.
+    bool saveMapped = false;
     // With saveWorkers above 1: the threads format blocks that hold dimensions too (true), or
     // such blocks are written on the calling thread in their turn (false); the same bytes.
     bool saveDimensionsApart = true;

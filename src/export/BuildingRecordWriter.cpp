@@ -526,6 +526,7 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
     v.info.concreteVolume = v.info.volumeNetLarge - panel.embeddedSteelVolume();
 
     std::vector<std::pair<std::string, int32_t>> boxTypes;
+    v.outline.reserve(outline.lines.size());
     for (SingleLine& line : outline.lines) {
         OutlineLineValues l;
         l.points.reserve(line.vertices.size());
@@ -571,16 +572,19 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
         v.trussWebGrade = lookupWalkingWebGrade(&s->trussSpecName);
         v.trussChordGradeB = lookupWalkingChordGradeB(&s->trussSpecName);
         v.stiffenerLength = int32_t(std::lround(s->stiffenerLength * 1000.0f));
+    }
+    if (panel.trusses) {
+        const auto trusses = panel.trusses->copyWalkingList();
         // The panel's live truss bars, one line each (the objects linked to them are the lifting
         // points, none before they are placed).
-        if (s->slabType != 2 && panel.trusses)
-            for (const auto& truss : panel.trusses->copyWalkingList())
+        if (s && s->slabType != 2)
+            for (const auto& truss : trusses)
                 v.trussCount += truss && !truss->removed ? 1 : 0;
-    }
-    if (panel.trusses)
-        for (const auto& truss : panel.trusses->copyWalkingList())
+        v.trusses.reserve(trusses.size());
+        for (const auto& truss : trusses)
             if (truss && !truss->removed)
                 v.trusses.push_back({truss->computeLength(-1), truss->specName, 1});
+    }
     v.rebars = panelRebarRows(panel, s.get());
     v.outlineLabel = -1;
     v.name = makeQualifiedName(panel, false);
@@ -658,13 +662,14 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
             writeReverseModelRecord(*m.object, *m.floor, records, pictures);
             continue;
         }
+        if (m.kind == BuildingRecordSet::kSlabPanels) {
+            // Named by the identifier text its values hold.
+            const SlabPanelValues v = slabPanelValues(static_cast<subPlate&>(*m.object), *m.floor);
+            records.add(m.kind, v.info.idText, [&](flatbuffers::FlatBufferBuilder& b) { return writeSlabPanelRecord(b, v); });
+            continue;
+        }
         const std::string name = idText(uint64_t(m.object->getUniqueId()));
         switch (m.kind) {
-        case BuildingRecordSet::kSlabPanels: {
-            const SlabPanelValues v = slabPanelValues(static_cast<subPlate&>(*m.object), *m.floor);
-            records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeSlabPanelRecord(b, v); });
-            break;
-        }
         case BuildingRecordSet::kBeams: {
             auto& beam = static_cast<Beam2&>(*m.object);
             ComponentValues v = componentValues(beam, *m.floor, boxInBuilding(beam, beam.mesh->getBounds(), *m.floor),

@@ -1,7 +1,6 @@
 // The search results block inside a floor record.
 #include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -172,9 +171,12 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
     // A slab is never a hole (of itself or of another slab): after loading, every slab's outline
     // is made again from its holes, so a slab taken as another's hole would cut it by an outline
     // that its own remaking then replaces, and the file would read back differently each time.
-    std::set<const SearchResult*> slabs;
+    std::vector<const SearchResult*> slabs;
+    slabs.reserve(list(5).size());
     for (const auto& slab : list(5))
-        slabs.insert(slab.get());
+        slabs.push_back(slab.get());
+    std::sort(slabs.begin(), slabs.end());
+    const auto isSlab = [&](const SearchResult* r) { return std::binary_search(slabs.begin(), slabs.end(), r); };
 
     // Connections run both ways. Each result first takes its own stored links in their order, then
     // every partner that lacks the way back gets it at its end: the lists read back as they were
@@ -188,7 +190,7 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
                 result->connectBack(other);
         });
         resolveIds(result->pendingHoleIds, index, [&](const auto& other) {
-            if (other != result && slabs.count(other.get()) == 0)
+            if (other != result && !isSlab(other.get()))
                 result->addHole(other);
         });
         if (version > 107)

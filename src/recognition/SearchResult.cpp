@@ -249,10 +249,19 @@ std::vector<std::shared_ptr<SearchResult>> SearchResult::allLinkedResults() cons
 
 // ---- Links ------------------------------------------------------------------------------------
 
+namespace {
+// Connection lists up to this long are searched; a longer one keeps where each result was put.
+constexpr size_t kSearchedConnections = 8;
+}  // namespace
+
 bool SearchResult::holdsConnection(const SearchResult* other)
 {
     if (connections.empty())
         connectionSlots_.clear();  // emptied by its owner
+    // No slots kept: the list has not grown beyond the searched length since it was last empty,
+    // or none of its targets lives.
+    if (connectionSlots_.empty())
+        return holdsLive(connections, other);
     const auto slot = connectionSlots_.find(other);
     if (slot == connectionSlots_.end())
         return false;
@@ -272,7 +281,14 @@ void SearchResult::appendConnection(const std::shared_ptr<SearchResult>& other)
 {
     if (!other || holdsConnection(other.get()))
         return;
-    connectionSlots_[other.get()] = connections.size();
+    if (!connectionSlots_.empty() || connections.size() >= kSearchedConnections) {
+        // Every live target of the list gets its slot once the list outgrows the search.
+        if (connectionSlots_.empty())
+            for (size_t i = 0; i < connections.size(); ++i)
+                if (const auto target = connections[i].lock())
+                    connectionSlots_.emplace(target.get(), i);
+        connectionSlots_[other.get()] = connections.size();
+    }
     connections.push_back(other);
 }
 

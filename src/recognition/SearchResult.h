@@ -337,8 +337,9 @@ private:
     bool holdsConnection(const SearchResult* other);
     // Appends the other to `connections` unless it holds a live link to it already.
     void appendConnection(const std::shared_ptr<SearchResult>& other);
-    // Where each result ever added to `connections` was put: every result in the list is a key
-    // (a result not here is not linked), and a slot that still holds it answers without a search.
+    // Where each result ever added to `connections` was put, kept once the list grows beyond a
+    // few links (a short list is searched): then every live result in the list is a key (a
+    // result not here is not linked), and a slot that still holds it answers without a search.
     std::unordered_map<const SearchResult*, size_t> connectionSlots_;
 };
 

@@ -22,6 +22,9 @@ using VORN::Vector3;
 
 subPlate::subPlate() : baseOutline(*outline)
 {
+    // A stamp of its own from the start: a panel made where another was freed never shows that
+    // one's stamp.
+    stampPublication();
     layerIndex = 2;
     labelBatch = TextBatch::create();
     labelBatch->setLayerIndex(13);

@@ -328,6 +328,23 @@ public:
     // publishes the placement it replaces first, under the lock, so that a worker never reads
     // the transform while it is written.
     PanelPlacement placement() const;
+    // What a sibling's fitting reads of the panel, taken under one lock: the published outline
+    // (null before the first publication), the placement as placement() gives it, and the stamp
+    // they were published under.
+    struct PublishedShape {
+        std::shared_ptr<const MultiLine> outline;
+        PanelPlacement placement;
+        uint64_t stamp = 0;
+        // Both the outline and the placement were published ones: while the panel's stamp stays
+        // `stamp`, outlineWithoutColumns() and placement() give exactly these.
+        bool stamped = false;
+    };
+    PublishedShape publishedShape() const;
+    // placement(), with the stamp it was published under; 0 while it is the live transform.
+    PanelPlacement stampedPlacement(uint64_t& stamp) const;
+    // Taken anew from one process-wide count by every publication of the outline or the
+    // placement (so that no two publications of any panels share one); readable without the lock.
+    uint64_t publishedStamp() const { return publishedStamp_.load(std::memory_order_acquire); }
     // Moves and turns publish the new placement afterwards (application thread).
     void setPosition(const VORN::Vector3& position, bool moveLink, bool notify) override;
     void setOrientation(const VORN::Quaternion& orientation, bool notify) override;
@@ -482,6 +499,10 @@ public:
     mutable std::shared_mutex columnFreeOutlineLock;
     // The placement last published by a move or a turn (see placement()); under the same lock.
     std::optional<PanelPlacement> publishedPlacement;
+    // See publishedStamp(); written under the same lock, after what it stamps.
+    mutable std::atomic<uint64_t> publishedStamp_{0};
+    // Takes a new stamp (called with the lock held exclusively, after the change).
+    void stampPublication() const;
 
     // Bar groups by role: children of the panel, found through these fields; null until the
     // step that fills them first runs.

@@ -151,6 +151,10 @@ private:
 struct PlacedLoop {
     const void* panel = nullptr;
     std::shared_ptr<const MultiLine> outline;
+    // The panel's publication stamp the outline and placement were read under, when both were
+    // published ones (see subPlate::PublishedShape).
+    uint64_t stamp = 0;
+    bool stamped = false;
     Vector3 position, scale;
     VORN::Quaternion orientation;
     std::vector<Vector2> loop;
@@ -245,6 +249,9 @@ GatheredRegion* gatheringFor(const subPlate& panel)
 // the bars of a panel are mostly fitted one after another, each in a scope of its own.
 struct PlacementMemo {
     bool valid = false;
+    // The panel whose placement was published under `panelStamp` (0: not a published one).
+    const subPlate* panel = nullptr;
+    uint64_t panelStamp = 0;
     Vector3 panelPosition, panelScale, regionPosition, regionScale;
     VORN::Quaternion panelOrientation, regionOrientation;
     VORN::Matrix4 panelMatrix, regionMatrix, toWorld;
@@ -257,12 +264,20 @@ void gatherMatrices(const subPlate& panel, const Plate& plate, GatheredRegion& g
         return;
     // The matrices are those getLocalMatrix makes of the placements, made again only for other
     // placements (compared bit for bit).
-    const PanelPlacement placedPanel = panel.placement();
+    // The panel's placement is not read again while it keeps the stamp it was read under.
+    PlacementMemo& m = placementMemo;
+    PanelPlacement placedPanel;
+    uint64_t stamp = 0;
+    if (m.valid && m.panel == &panel && m.panelStamp != 0 && m.panelStamp == panel.publishedStamp()) {
+        placedPanel = {m.panelPosition, m.panelScale, m.panelOrientation};
+        stamp = m.panelStamp;
+    } else {
+        placedPanel = panel.stampedPlacement(stamp);
+    }
     const Vector3 panelPosition = placedPanel.position, panelScale = placedPanel.scale;
     const VORN::Quaternion panelOrientation = placedPanel.orientation;
     const Vector3 regionPosition = plate.getPosition(), regionScale = plate.getScale();
     const VORN::Quaternion regionOrientation = plate.getOrientation();
-    PlacementMemo& m = placementMemo;
     if (!m.valid || !sameBytes(m.panelPosition, panelPosition) || !sameBytes(m.panelScale, panelScale) ||
         !sameBytes(m.panelOrientation, panelOrientation) || !sameBytes(m.regionPosition, regionPosition) ||
         !sameBytes(m.regionScale, regionScale) || !sameBytes(m.regionOrientation, regionOrientation)) {
@@ -273,6 +288,8 @@ void gatherMatrices(const subPlate& panel, const Plate& plate, GatheredRegion& g
         m.regionPosition = regionPosition, m.regionScale = regionScale, m.regionOrientation = regionOrientation;
         m.valid = true;
     }
+    m.panel = &panel;
+    m.panelStamp = stamp;
     g.panelMatrix = m.panelMatrix;
     g.regionMatrix = m.regionMatrix;
     g.toWorld = m.toWorld;
@@ -575,26 +592,35 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
         if (placed.size() < panels.size())
             placed.resize(panels.size());
         for (const subPlate* panel : panels) {
-            auto outline = panel->outlineWithoutColumns();
-            if (outline->lines.empty())
-                continue;
-            PlacedLoop& entry = placed[slot++];
-            // A sibling's placement as last published: the application thread may move it now.
-            const PanelPlacement placedPanel = panel->placement();
-            const Vector3 position = placedPanel.position, scale = placedPanel.scale;
-            const VORN::Quaternion orientation = placedPanel.orientation;
-            if (entry.panel != panel || entry.outline != outline || !sameBytes(entry.position, position) ||
-                !sameBytes(entry.scale, scale) || !sameBytes(entry.orientation, orientation)) {
-                VORN::Matrix4 m;
-                m.makeTransform(position, scale, orientation);
-                entry.loop.clear();
-                for (const auto& v : outline->lines.front().vertices)
-                    entry.loop.push_back(plan(m.transformAffine(Vector3(v.x, v.y, v.z))));
-                entry.takeBox();
-                entry.panel = panel;
-                entry.outline = std::move(outline);
-                entry.position = position, entry.scale = scale, entry.orientation = orientation;
+            // A loop moved for the outline and placement the panel still has published (its
+            // stamp unchanged) is taken as it is, without the panel's lock; such an outline has
+            // lines (none other is kept).
+            PlacedLoop* cached = slot < placed.size() ? &placed[slot] : nullptr;
+            if (!(cached && cached->panel == panel && cached->stamped && cached->stamp == panel->publishedStamp())) {
+                // A sibling's outline and placement as last published: the application thread
+                // may move it now.
+                subPlate::PublishedShape shape = panel->publishedShape();
+                if (shape.outline->lines.empty())
+                    continue;
+                PlacedLoop& entry = placed[slot];
+                const Vector3 position = shape.placement.position, scale = shape.placement.scale;
+                const VORN::Quaternion orientation = shape.placement.orientation;
+                if (entry.panel != panel || entry.outline != shape.outline || !sameBytes(entry.position, position) ||
+                    !sameBytes(entry.scale, scale) || !sameBytes(entry.orientation, orientation)) {
+                    VORN::Matrix4 m;
+                    m.makeTransform(position, scale, orientation);
+                    entry.loop.clear();
+                    for (const auto& v : shape.outline->lines.front().vertices)
+                        entry.loop.push_back(plan(m.transformAffine(Vector3(v.x, v.y, v.z))));
+                    entry.takeBox();
+                    entry.panel = panel;
+                    entry.outline = std::move(shape.outline);
+                    entry.position = position, entry.scale = scale, entry.orientation = orientation;
+                }
+                entry.stamp = shape.stamp;
+                entry.stamped = shape.stamped;
             }
+            PlacedLoop& entry = placed[slot++];
             if (panel == &self)
                 ownLoop = &entry.loop;
             else

@@ -226,7 +226,42 @@ void subPlate::publishOutlineWithoutColumns() const
     {
         std::lock_guard<std::shared_mutex> guard(columnFreeOutlineLock);
         columnFreeOutline.swap(published);
+        stampPublication();
     }
+}
+
+void subPlate::stampPublication() const
+{
+    static std::atomic<uint64_t> lastStamp{0};
+    publishedStamp_.store(lastStamp.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+PanelPlacement subPlate::stampedPlacement(uint64_t& stamp) const
+{
+    std::shared_lock<std::shared_mutex> guard(columnFreeOutlineLock);
+    if (publishedPlacement) {
+        stamp = publishedStamp_.load(std::memory_order_relaxed);
+        return *publishedPlacement;
+    }
+    stamp = 0;
+    return {getPosition(), getScale(), getOrientation()};
+}
+
+subPlate::PublishedShape subPlate::publishedShape() const
+{
+    PublishedShape shape;
+    {
+        std::shared_lock<std::shared_mutex> guard(columnFreeOutlineLock);
+        shape.outline = columnFreeOutline;
+        shape.stamp = publishedStamp_.load(std::memory_order_relaxed);
+        shape.stamped = shape.outline && publishedPlacement;
+        // As placement() reads it.
+        shape.placement = publishedPlacement ? *publishedPlacement
+                                             : PanelPlacement{getPosition(), getScale(), getOrientation()};
+    }
+    if (!shape.outline)
+        shape.outline = outlineWithoutColumns();
+    return shape;
 }
 
 // ---- placement as siblings read it ---------------------------------------------------------------
@@ -247,11 +282,13 @@ void subPlate::setPosition(const Vector3& position, bool moveLink, bool notify)
     {
         std::lock_guard<std::shared_mutex> guard(columnFreeOutlineLock);
         publishedPlacement = before;
+        stampPublication();
     }
     SimpleMesh::setPosition(position, moveLink, notify);
     const PanelPlacement after{getPosition(), getScale(), getOrientation()};
     std::lock_guard<std::shared_mutex> guard(columnFreeOutlineLock);
     publishedPlacement = after;
+    stampPublication();
 }
 
 void subPlate::setOrientation(const VORN::Quaternion& orientation, bool notify)
@@ -260,11 +297,13 @@ void subPlate::setOrientation(const VORN::Quaternion& orientation, bool notify)
     {
         std::lock_guard<std::shared_mutex> guard(columnFreeOutlineLock);
         publishedPlacement = before;
+        stampPublication();
     }
     SimpleMesh::setOrientation(orientation, notify);
     const PanelPlacement after{getPosition(), getScale(), getOrientation()};
     std::lock_guard<std::shared_mutex> guard(columnFreeOutlineLock);
     publishedPlacement = after;
+    stampPublication();
 }
 
 void subPlate::cutColumnFootprints(MultiLine& outline) const

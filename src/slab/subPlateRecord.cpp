@@ -153,6 +153,7 @@ private:
         const PanelPlacement now{panel_.getPosition(), panel_.getScale(), panel_.getOrientation()};
         std::lock_guard<std::shared_mutex> guard(panel_.columnFreeOutlineLock);
         panel_.publishedPlacement = now;
+        panel_.stampPublication();
     }
     subPlate& panel_;
 };

@@ -13,6 +13,7 @@
 
 #include "../../bench/slab/SlabBarEndReference.h"
 #include "BarEndCompare.h"
+#include "model/ObjectRecordText.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 
@@ -217,9 +218,9 @@ TEST(BarEndRandomFloor, BarsFittedAloneAndInPassesAreTheSame)
 
 // Bars fitted and queries asked one at a time between edits of the floor: what a fitting or a
 // query keeps of the panels it met (their loops in the region frame, the matrices of the
-// placements) must follow every move, turn and new outline, also an outline published again with
-// the same points. A bar fitted again right after the edit must be the one that a thread that
-// kept nothing yet fits, and every query must give the plain answer.
+// placements) must follow every move, turn, new outline and record read back, also an outline
+// published again with the same points. A bar fitted again right after the edit must be the one
+// that a thread that kept nothing yet fits, and every query must give the plain answer.
 TEST(BarEndRandomFloor, FittingsAndQueriesFollowEditsBetweenThem)
 {
     ref::SeededFloor f(4099);
@@ -243,7 +244,7 @@ TEST(BarEndRandomFloor, FittingsAndQueriesFollowEditsBetweenThem)
     };
     for (int round = 0; round < 80 && !::testing::Test::HasFailure(); ++round) {
         subPlate* panel = f.panels()[size_t(shaker.below(int(f.panels().size())))];
-        const int how = shaker.below(6);
+        const int how = shaker.below(7);
         SCOPED_TRACE(::testing::Message() << "round " << round << " edit " << how);
         Vector3 hi, lo;
         panel->baseOutline.getBounds(hi, lo);
@@ -282,9 +283,25 @@ TEST(BarEndRandomFloor, FittingsAndQueriesFollowEditsBetweenThem)
             // The same points published again as a new outline.
             panel->publishOutlineWithoutColumns();
             break;
-        default: {
+        case 5: {
             const auto region = panel->region();
             region->setOrientation(VORN::Quaternion(VORN::Radian(0.4f * shaker.unit()), Vector3::UNIT_Y), false);
+            break;
+        }
+        default: {
+            // A neighbour moved and the bars fitted against it there, then its record of before
+            // read back, as an undo of the move does: the placement read back is the one
+            // fitted against.
+            subPlate* sibling = nullptr;
+            for (subPlate* other : panel->region()->panels())
+                if (other != panel)
+                    sibling = other;
+            if (!sibling)
+                break;
+            const std::string before = saveObjectToString(*sibling);
+            sibling->setPosition(sibling->getPosition() + Vector3(0.3f * (shaker.unit() - 0.5f), 0, 0), false, false);
+            fitAll(*panel, here, lines);
+            loadObjectFromString(*sibling, before);
             break;
         }
         }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -123,11 +124,11 @@ TEST(DrawingSaveWorkers, BlocksFormattedApartGiveTheSerialBytes)
         ASSERT_TRUE(document.save()) << document.lastError();
         document.fileName = apart.string();
         document.saveWorkers = c.workers;
+        document.saveMapped = true;
         ASSERT_TRUE(document.save()) << document.lastError();
         document.fileName = inOrder.string();
         document.saveMapped = false;
         ASSERT_TRUE(document.save()) << document.lastError();
-        document.saveMapped = true;
         document.fileName = again.string();
         document.saveWorkers = 1;
         ASSERT_TRUE(document.save()) << document.lastError();
@@ -256,7 +257,7 @@ TEST(DrawingSaveWorkers, BlocksWithDimensionsFormattedApartGiveTheSerialBytes)
             EXPECT_TRUE(reference == fileBytes(path)) << f.what << " on " << c.workers << " threads wrote other bytes";
         }
         document.saveDimensionsApart = true;
-        document.saveMapped = true;
+        document.saveMapped = false;
         document.fileName = (dir.path() / "again.dxf").string();
         document.saveWorkers = 1;
         ASSERT_TRUE(document.save()) << document.lastError();
@@ -511,6 +512,56 @@ TEST(DrawingSaveWorkers, ASaveThatFindsNoRoomFailsLikeTheSerialSave)
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path()))
         ++entries;
     EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+}
+
+// A save over a large drawing lets the old file's cached pages go while it numbers the new one:
+// the new file has the serial bytes, and a save that fails leaves the old file as it was.
+TEST(DrawingSaveWorkers, ASaveOverALargeDrawingKeepsItUntilTheNewOneIsIn)
+{
+    testsupport::TempDir dir;
+    DXF_IO document;
+    document.exportOptions = std::make_shared<ExportDxfParm>();
+    ASSERT_TRUE(document.newDocument((dir.path() / "serial.dxf").string(), false));
+    drawRandomDocument(document, 12, 400, 0.0);
+    document.saveWorkers = 1;
+    ASSERT_TRUE(document.save()) << document.lastError();
+    const std::string reference = fileBytes(dir.path() / "serial.dxf");
+    ASSERT_GT(reference.size(), 200000u);
+
+    // An old drawing of 20 MB, synced as a save leaves it.
+    std::string old(size_t(20) << 20, '\0');
+    std::mt19937 rng(5);
+    for (char& c : old)
+        c = char('0' + rng() % 10);
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a save that fails" : "a save");
+        const fs::path target = dir.path() / (fails ? "failing.dxf" : "large.dxf");
+        {
+            std::ofstream out(target, std::ios::binary);
+            out.write(old.data(), std::streamsize(old.size()));
+        }
+        ::sync();
+        document.fileName = target.string();
+        document.saveWorkers = 4;
+        struct sigaction ignore {}, oldAction {};
+        rlimit savedLimit {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &savedLimit), 0);
+        if (fails) {
+            ignore.sa_handler = SIG_IGN;
+            ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &oldAction), 0);
+            rlimit limit = savedLimit;
+            limit.rlim_cur = reference.size() / 2;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        }
+        const bool saved = document.save();
+        if (fails) {
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &savedLimit), 0);
+            ::sigaction(SIGXFSZ, &oldAction, nullptr);
+        }
+        EXPECT_EQ(saved, !fails) << document.lastError();
+        EXPECT_TRUE(fileBytes(target) == (fails ? old : reference))
+            << (fails ? "the old drawing was touched" : "the new drawing has other bytes");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <random>
@@ -20,6 +21,8 @@
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
 #include "recognition/SearchResult.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
@@ -349,6 +352,135 @@ TEST(BuildingHelpersTest, NameKeysFollowTheNaturalOrder)
         const MemberOrderKey ka = makeMemberOrderKey(0, -1, a, nullptr), kb = makeMemberOrderKey(0, -1, b, nullptr);
         ASSERT_EQ(memberOrderLess(ka, kb), naturalOrderLess(a, b) || (!naturalOrderLess(b, a) && a < b))
             << "'" << a << "' '" << b << "'";
+    }
+}
+
+// Members held by their floor and members held one level further down (panels of a moved slab
+// region) mixed on several floors, with a loose member and a floor's own members listed between
+// the others: the member sort finds each member's floor and area as the single look-ups do and
+// sorts as the comparator of two members.
+TEST(BuildingHelpersTest, TheMemberSortPlacesMembersOfEveryDepthAsTheSingleLookUps)
+{
+    HelperModel m(3);
+    std::mt19937 rng(17);
+    std::vector<std::shared_ptr<BaseObject>> held;
+    std::vector<BaseObject*> list;
+    for (int f = 0; f < 3; ++f) {
+        m.floor(f).numberingAreas[FloorLayer::kBeamAreas].push_back(areaSquare(0, 0, 10, 10));
+        m.floor(f).numberingAreas[FloorLayer::kBeamAreas].push_back(areaSquare(10, 0, 20, 10));
+        m.floor(f).numberingAreas[FloorLayer::kPanelAreas].push_back(areaSquare(0, 0, 10, 10));
+        m.floor(f).numberingAreas[FloorLayer::kPanelAreas].push_back(areaSquare(10, 0, 20, 10));
+        // The region moved by 10 along x: its panels' points lie one area further on.
+        auto plate = makeObject<Plate>();
+        m.floor(f).addChild(plate);
+        plate->setPositionPlain({10, 0, 0});
+        held.push_back(plate);
+        for (int i = 0; i < 40; ++i) {
+            auto panel = makeObject<subPlate>();
+            plate->addChild(panel);
+            const float x = float(rng() % 20), z = float(rng() % 10);
+            for (auto [px, pz] : {std::pair{x, z}, {x + 1, z}, {x + 1, z + 1}, {x, z + 1}})
+                panel->baseOutline.addPoint({px, 0, pz});
+            panel->baseOutline.closeCurrentLine(true);
+            held.push_back(panel);
+        }
+        for (int i = 0; i < 40; ++i) {
+            auto beam = makeObject<Beam2>();
+            m.floor(f).addChild(beam);
+            beam->name = "L" + std::to_string(rng() % 12);
+            beam->verbatimName = 1;
+            beam->setPositionPlain({float(rng() % 25), 0, float(rng() % 10)});
+            held.push_back(beam);
+        }
+    }
+    auto loose = makeObject<Beam2>();
+    loose->name = "L1";
+    held.push_back(loose);
+    for (const auto& object : held)
+        list.push_back(object.get());
+    std::shuffle(list.begin(), list.end(), rng);
+
+    std::set<std::pair<int, int>> placesSeen;
+    for (int f = 0; f < 3; ++f) {
+        std::vector<const BaseObject*> onFloor;
+        for (BaseObject* member : list)
+            if (member->findFloorLayer() == &m.floor(f))
+                onFloor.push_back(member);
+        const std::vector<int> found = m.floor(f).findNumberingAreaIndices(onFloor);
+        for (size_t i = 0; i < onFloor.size(); ++i) {
+            EXPECT_EQ(found[i], m.floor(f).findNumberingAreaIndex(*onFloor[i])) << f << " " << i;
+            placesSeen.insert({int(onFloor[i]->getTypeFlag()), found[i]});
+        }
+    }
+    // Panels only ever in the second area or none (moved past the first); beams in both.
+    EXPECT_EQ(placesSeen.count({int(subPlate::kTypeFlag), 0}), 0u);
+    EXPECT_EQ(placesSeen.count({int(subPlate::kTypeFlag), 1}), 1u);
+    EXPECT_EQ(placesSeen.count({int(Beam2::kTypeFlag), 0}), 1u);
+
+    std::vector<BaseObject*> expected = list;
+    std::sort(expected.begin(), expected.end(), [](BaseObject* a, BaseObject* b) { return memberOrderLess(a, b); });
+    sortByMemberOrder(list);
+    EXPECT_EQ(list, expected);
+}
+
+// Rectangular areas drawn from every corner and both ways round, thin, far from the origin, and
+// four-cornered areas that are not rectangles, with points inside, just off every edge and
+// corner and outside: the look-up of many members finds the area the single look-up finds.
+TEST(BuildingHelpersTest, TheMemberSortFindsTheAreasOfRectanglesAndOtherQuadsAsTheSingleLookUp)
+{
+    std::mt19937 rng(29);
+    auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int trial = 0; trial < 40; ++trial) {
+        HelperModel m(1);
+        FloorLayer& floor = m.floor(0);
+        const float scale = std::array{1.0f, 30.0f, 1000.0f, 60000.0f}[size_t(trial % 4)];
+        std::vector<std::array<std::pair<float, float>, 4>> quads;
+        for (int a = 0; a < 6; ++a) {
+            const float x0 = uniform(-1, 1) * scale, z0 = uniform(-1, 1) * scale;
+            const float w = (rng() % 5 == 0 ? uniform(0.0005f, 0.004f) : uniform(0.1f, 1.0f) * scale);
+            const float h = (rng() % 5 == 0 ? uniform(0.0005f, 0.004f) : uniform(0.1f, 1.0f) * scale);
+            std::array<std::pair<float, float>, 4> q{{{x0, z0}, {x0 + w, z0}, {x0 + w, z0 + h}, {x0, z0 + h}}};
+            if (rng() % 4 == 0)  // a corner moved: four corners, no rectangle
+                q[rng() % 4].first += (rng() % 2 ? 1 : -1) * uniform(0.0001f, 0.3f) * w;
+            std::rotate(q.begin(), q.begin() + rng() % 4, q.end());
+            if (rng() % 2)
+                std::reverse(q.begin(), q.end());
+            quads.push_back(q);
+            auto shape = makeShape3D();
+            shape->outline = std::make_shared<MultiLine>();
+            for (auto [x, z] : q)
+                shape->outline->addPoint({x, 0, z});
+            shape->outline->closeCurrentLine(true);
+            floor.numberingAreas[FloorLayer::kBeamAreas].push_back(shape);
+        }
+        std::vector<std::shared_ptr<Beam2>> beams;
+        std::vector<const BaseObject*> list;
+        for (int i = 0; i < 300; ++i) {
+            const auto& q = quads[rng() % quads.size()];
+            float x, z;
+            if (rng() % 2) {  // inside, anywhere
+                const float s = uniform(0, 1), t = uniform(0, 1);
+                x = (1 - s) * ((1 - t) * q[0].first + t * q[1].first) + s * ((1 - t) * q[3].first + t * q[2].first);
+                z = (1 - s) * ((1 - t) * q[0].second + t * q[1].second) + s * ((1 - t) * q[3].second + t * q[2].second);
+            } else {  // on or just off an edge or a corner
+                const auto& a = q[rng() % 4];
+                const auto& b = q[rng() % 4];
+                const float t = rng() % 3 == 0 ? 0.0f : uniform(0, 1);
+                const float off = std::array{0.0f, 1e-5f, 4e-5f, 2e-4f, 1e-3f, 3e-3f}[rng() % 6] * (rng() % 2 ? 1 : -1);
+                x = a.first + t * (b.first - a.first) + off * std::max(1.0f, scale * 1e-3f);
+                z = a.second + t * (b.second - a.second) + (rng() % 2 ? off : -off);
+            }
+            auto beam = makeObject<Beam2>();
+            floor.addChild(beam);
+            beam->setPositionPlain({x, 0, z});
+            beams.push_back(beam);
+            list.push_back(beam.get());
+        }
+        const std::vector<int> found = floor.findNumberingAreaIndices(list);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const VORN::Vector3 p = floor.memberPointInFloor(*list[i]);
+            ASSERT_EQ(found[i], floor.findNumberingAreaIndex(*list[i])) << "trial " << trial << " " << p.x << "," << p.z;
+        }
     }
 }
 

@@ -1,0 +1,128 @@
+// The block-record table lists each block name once, in the order the drawing hands the names
+// over, the layouts' own blocks only as the writer's fixed first two, each record three handles
+// after the one before: random lists of names with repeats and layout names in any case,
+// against the table worked out name by name.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "WriterDocument.h"
+#include "dxfrw/dxfRW.h"
+
+namespace blockrecordtable {
+
+// A drawing whose block records are the given names, handed over as they stand (repeats too).
+class NamedRecords : public dxfwritetest::WriterDocument {
+public:
+    std::vector<std::string> names;
+    void writeBlockRecords() override {
+        for (const std::string& n : names)
+            writer->writeBlockRecord(n);
+    }
+};
+
+struct Entry {
+    std::string handle;
+    std::string name;
+};
+
+struct Table {
+    int count = -1;
+    std::vector<Entry> entries;
+};
+
+// The BLOCK_RECORD table of a text file, read pair by pair.
+Table blockRecordTable(const std::string& bytes) {
+    std::istringstream in(bytes);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string code, value;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        while (!code.empty() && code.front() == ' ')
+            code.erase(0, 1);
+        pairs.emplace_back(code, value);
+    }
+    Table t;
+    for (size_t i = 0; i + 1 < pairs.size(); ++i) {
+        if (!(pairs[i] == std::make_pair(std::string("0"), std::string("TABLE")) &&
+              pairs[i + 1] == std::make_pair(std::string("2"), std::string("BLOCK_RECORD"))))
+            continue;
+        for (size_t j = i + 2; j < pairs.size(); ++j) {
+            const auto& [c, v] = pairs[j];
+            if (c == "0" && v == "ENDTAB")
+                return t;
+            if (c == "0" && v == "BLOCK_RECORD")
+                t.entries.emplace_back();
+            else if (t.entries.empty() && c == "70")
+                t.count = std::stoi(v);
+            else if (!t.entries.empty() && c == "5")
+                t.entries.back().handle = v;
+            else if (!t.entries.empty() && c == "2")
+                t.entries.back().name = v;
+        }
+    }
+    ADD_FAILURE() << "no BLOCK_RECORD table";
+    return t;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+TEST(DxfBlockRecordTable, EachNameOnceInItsOrderWithConsecutiveHandles) {
+    const std::vector<std::string> pool = {"A",  "a",  "PC-板1", "*U12", "*Model_Space", "*MODEL_SPACE",
+                                           "*paper_space", "*Paper_Space0", "B$0", "长名字块", "A ", "x"};
+    struct Case {
+        unsigned seed;
+        int names;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 1}, Case{3, 5}, Case{4, 40}, Case{5, 300}, Case{6, 2000}}) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        std::mt19937 rng(c.seed);
+        NamedRecords doc;
+        for (int i = 0; i < c.names; ++i) {
+            if (rng() % 3 == 0)
+                doc.names.push_back(pool[rng() % pool.size()]);
+            else
+                doc.names.push_back("S" + std::to_string(rng() % (c.names + 1)));
+        }
+        // The table worked out name by name.
+        std::vector<std::string> expected = {"*Model_Space", "*Paper_Space"};
+        std::set<std::string> seen;
+        for (const std::string& n : doc.names) {
+            const std::string u = upper(n);
+            if (u == "*MODEL_SPACE" || u == "*PAPER_SPACE" || !seen.insert(n).second)
+                continue;
+            expected.push_back(n);
+        }
+
+        testsupport::TempDir dir;
+        const auto path = dir.path() / "records.dxf";
+        dxfRW w(path.string().c_str());
+        doc.writer = &w;
+        ASSERT_TRUE(w.write(&doc, DRW::AC1021, false)) << w.lastError();
+        doc.writer = nullptr;
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        const Table t = blockRecordTable(all.str());
+
+        EXPECT_EQ(t.count, int(expected.size()));
+        ASSERT_EQ(t.entries.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(t.entries[i].name, expected[i]) << "entry " << i;
+        for (size_t i = 3; i < t.entries.size(); ++i)
+            EXPECT_EQ(std::stoul(t.entries[i].handle, nullptr, 16), std::stoul(t.entries[i - 1].handle, nullptr, 16) + 3)
+                << "entry " << i;
+    }
+}
+
+}  // namespace blockrecordtable
