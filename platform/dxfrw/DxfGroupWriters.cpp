@@ -435,6 +435,29 @@ void DxfTextWriter::writeDouble(int code, double value) {
         ++nonFinite_;
 }
 
+void DxfTextWriter::writeDoubles(int code, const double* values, int n) {
+    if (code < 0 || n < 1 || n > 3 || code + 10 * (n - 1) >= 1072) {
+        dxfWriter::writeDoubles(code, values, n);
+        return;
+    }
+    // The point's lines formatted into one room of the buffer.
+    constexpr size_t kLine = 8 + kDoubleChars + 1;
+    char* const start = out_.claim(3 * kLine);
+    char* p = start;
+    const CodeLine* lines = codeLines();
+    for (int i = 0; i < n; ++i) {
+        const CodeLine& line = lines[code + 10 * i];
+        std::memcpy(p, line.text, 8);
+        bool finite = true;
+        const size_t len = formatDouble(values[i], p + line.size, finite);
+        p[line.size + len] = '\n';
+        p += line.size + len + 1;
+        if (!finite)
+            ++nonFinite_;
+    }
+    out_.commit(static_cast<size_t>(p - start));
+}
+
 void DxfTextWriter::writeBool(int code, bool value) {
     writeRaw(code, value ? "     1" : "     0");
 }

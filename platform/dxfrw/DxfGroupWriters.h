@@ -126,6 +126,7 @@ public:
     void writeInt32(int, dint32) override {}
     void writeInt64(int, dint64) override {}
     void writeDouble(int, double) override {}
+    void writeDoubles(int, const double*, int) override {}
     void writeBool(int, bool) override {}
     void writeHandle(int, duint32) override {}
     void writeBinary(int, std::string_view) override {}
@@ -140,6 +141,7 @@ public:
     void writeInt32(int code, dint32 value) override;
     void writeInt64(int code, dint64 value) override;
     void writeDouble(int code, double value) override;
+    void writeDoubles(int code, const double* values, int n) override;
     void writeBool(int code, bool value) override;
     void writeHandle(int code, duint32 handle) override;
     void writeBinary(int code, std::string_view bytes) override;

@@ -106,10 +106,8 @@ duint32 parseHandle(const std::string& s) {
 }
 
 void writeCoord(dxfWriter& w, int code, const DRW_Coord& c, bool withZ = true) {
-    w.writeDouble(code, c.x);
-    w.writeDouble(code + 10, c.y);
-    if (withZ)
-        w.writeDouble(code + 20, c.z);
+    const double values[3] = {c.x, c.y, c.z};
+    w.writeDoubles(code, values, withZ ? 3 : 2);
 }
 
 void writeExtrusion(dxfWriter& w, const DRW_Coord& e) {
@@ -2036,8 +2034,8 @@ bool dxfRW::writeLWPolyline(DRW_LWPolyline* ent) {
     if (ent->thickness != 0.0)
         w.writeDouble(39, ent->thickness);
     for (const auto& v : ent->vertlist) {
-        w.writeDouble(10, v.x);
-        w.writeDouble(20, v.y);
+        const double xy[2] = {v.x, v.y};
+        w.writeDoubles(10, xy, 2);
         if (widths) {
             w.writeDouble(40, v.stawidth);
             w.writeDouble(41, v.endwidth);

@@ -19,6 +19,11 @@ public:
     virtual void writeInt32(int code, dint32 value) = 0;
     virtual void writeInt64(int code, dint64 value) = 0;
     virtual void writeDouble(int code, double value) = 0;
+    // The n values (1 to 3) of a point: values[i] under code + 10 * i, as writeDouble writes each.
+    virtual void writeDoubles(int code, const double* values, int n) {
+        for (int i = 0; i < n; ++i)
+            writeDouble(code + 10 * i, values[i]);
+    }
     virtual void writeBool(int code, bool value) = 0;
     // A handle as uppercase hexadecimal without prefix.
     virtual void writeHandle(int code, duint32 handle) = 0;

@@ -152,7 +152,7 @@ TEST(GroupLines, WrittenInPlaceAsTheirFormerForm) {
                 code = -static_cast<int>(rng() % 2000);
             else if (rng() % 64 == 0)
                 code = 1072 + static_cast<int>(rng() % 100000);
-            switch (rng() % 6) {
+            switch (rng() % 7) {
             case 0: {
                 double v = span(rng);
                 if (rng() % 3 == 0)
@@ -186,6 +186,24 @@ TEST(GroupLines, WrittenInPlaceAsTheirFormerForm) {
                 const std::string& t = texts[rng() % texts.size()];
                 w.writeString(code, t);
                 expected += numberform::formerLine(code, t);
+                break;
+            }
+            case 5: {
+                // A point of one to three values, its codes 10 apart (the last past the table
+                // now and then).
+                const int n = 1 + static_cast<int>(rng() % 3);
+                double values[3];
+                for (int k = 0; k < n; ++k) {
+                    values[k] = span(rng);
+                    if (rng() % 2 == 0)
+                        values[k] = static_cast<double>(static_cast<float>(values[k]));
+                    if (rng() % 500 == 0)
+                        values[k] = rng() % 2 ? std::numeric_limits<double>::infinity()
+                                              : std::numeric_limits<double>::quiet_NaN();
+                    nonFinite += std::isfinite(values[k]) ? 0 : 1;
+                    expected += numberform::formerLine(code + 10 * k, formernumber::formatDouble(values[k]));
+                }
+                w.writeDoubles(code, values, n);
                 break;
             }
             default: {
