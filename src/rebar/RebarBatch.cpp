@@ -330,12 +330,18 @@ void RebarBatch::clear()
 
 std::vector<std::shared_ptr<RebarData>> RebarBatch::copyRebarList(bool includeAll) const
 {
+    // A bar's lines are swapped and replaced under the bar's own lock (taken after the group's,
+    // as everywhere): whether it has any is read under it.
+    const auto hasLines = [](const RebarData& bar) {
+        std::lock_guard barLock(bar.mutex);
+        return !bar.shape.lines.empty();
+    };
     std::lock_guard lock(mutex);
     std::vector<std::shared_ptr<RebarData>> out;
     out.reserve(rebars.size());
     for (const auto& bar : rebars) {
         if (!bar || bar->removed) continue;
-        if (includeAll || bar->kindFlag == RebarKind::Hoop || !bar->shape.lines.empty()) out.push_back(bar);
+        if (includeAll || bar->kindFlag == RebarKind::Hoop || hasLines(*bar)) out.push_back(bar);
     }
     return out;
 }

@@ -509,7 +509,7 @@ void walkingReinforcement::collectLinkedObjects(std::vector<BaseObject*>& out) c
 void walkingReinforcement::copyFrom(const walkingReinforcement& other)
 {
     if (&other == this) return;
-    dirty = other.dirty;
+    dirty = other.dirty.load();
     typeIndex = other.typeIndex;
     reservedValue = other.reservedValue;
     runLength = other.runLength;
@@ -743,8 +743,7 @@ void walkingReinforcement::buildWebBarAlongZ(const WebBarParams& params, const V
 void walkingReinforcement::updateGeometry()
 {
     std::lock_guard lock(mutex);
-    if ((pathX.empty() && pathZ.empty()) || !dirty) return;
-    dirty = false;
+    if ((pathX.empty() && pathZ.empty()) || !dirty.load(std::memory_order_relaxed)) return;
     topContactPoints.clear();
     float hw, Hc, rA, rW, rB;
     if (customSize) {
@@ -879,6 +878,8 @@ void walkingReinforcement::updateGeometry()
             }
         for (auto& line : bar.shape.lines) line.markArcsStale();
     }
+    // The member bars are complete: readers that find the flag clear see all of them.
+    dirty.store(false, std::memory_order_release);
     // Lifting points that no longer sit on the bar go; a worker leaves that to the application
     // thread, which owns the model objects.
     if (onApplicationThread())

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -129,7 +130,9 @@ public:
     void save(ArchiveWriter& writer) const;
 
     VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
-    bool dirty = true;
+    // Set when the member bars must be rebuilt; cleared, under the lock, only once they are
+    // complete, so that a reader that finds it clear may read them without the lock.
+    std::atomic<bool> dirty{true};
     bool steelPipe = false;
     float pipeHeight = 0.07f, pipeWidth = 0.06f, pipePitch = 0.2f;
     float tubeDiameter = 0.028f, pipeWebDiameter = 0.006f, tubeWallThickness = 0.001f;

@@ -191,3 +191,29 @@ TEST(BarThreads, BentShapeWeighedByTablesAtOnce)
             ASSERT_EQ(lengths[t], expected) << round << ", table " << t;
     }
 }
+
+// Slab bar cut records list a group's drawn bars (those with lines) while another worker swaps
+// the bars' hooked and plain lines: each bar's lines are looked at under its own lock, and every
+// bar, holding lines either way, is listed every time.
+TEST(BarThreads, DrawnBarsListedWhileTheirShapesSwap)
+{
+    constexpr size_t kBars = 24;
+    RebarBatch group;
+    for (size_t i = 0; i < kBars; ++i) {
+        auto bar = straightBar(0.5f + 0.01f * float(i));
+        bar->baseLines = bar->shape.lines;
+        bar->baseLines[0].addPoint(Vector3(0.6f, 0.1f, 0));
+        group.addExistingRebar(bar);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread records([&] {
+        while (!done)
+            if (group.copyRebarList(false).size() != kBars) ++bad;
+    });
+    for (int i = 0; i < 2000; ++i) group.swapBaseShapes();
+    done = true;
+    records.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_EQ(group.copyRebarList(false).size(), kBars);
+}
