@@ -57,16 +57,23 @@ void radixSortByKey(std::vector<std::pair<uint64_t, uint32_t>>& order, std::vect
     }
 }
 
-void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts)
+// The buffers of the sorts of one label build, kept from group to group and sort to sort.
+struct KeySortBuffers {
+    std::vector<std::pair<uint64_t, uint32_t>> order, spare;
+    std::vector<std::shared_ptr<NotationText>> sorted;
+};
+
+void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
 {
-    std::vector<std::pair<uint64_t, uint32_t>> order(texts.size()), spare;
+    b.order.resize(texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
-        order[i] = {texts[i]->positionKey, uint32_t(i)};
-    radixSortByKey(order, spare);
-    std::vector<std::shared_ptr<NotationText>> sorted(texts.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        sorted[i] = std::move(texts[order[i].second]);
-    texts = std::move(sorted);
+        b.order[i] = {texts[i]->positionKey, uint32_t(i)};
+    radixSortByKey(b.order, b.spare);
+    b.sorted.resize(texts.size());
+    for (size_t i = 0; i < b.order.size(); ++i)
+        b.sorted[i] = std::move(texts[b.order[i].second]);
+    texts.swap(b.sorted);
+    b.sorted.clear();  // only moved-from pointers are left there
 }
 
 uint64_t swappedPositionKey(uint64_t key)
@@ -99,7 +106,8 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
     double tallest = 0;
     for (const auto& t : texts)
         tallest = std::max(tallest, double(t->lines.size()) * t->lineHeight);
-    std::vector<std::shared_ptr<NotationText>> proposals;  // one buffer for every label started
+    // One buffer for every label started; it points into the list, which stays as it is here.
+    std::vector<const std::shared_ptr<NotationText>*> proposals;
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::shared_ptr<NotationText>& e = texts[i];
         const uint32_t F = notationTextFlags(*e);
@@ -145,19 +153,20 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
             if (ga <= -0.8 * u && gp >= -0.5 * A && gp <= (align != 0 ? 2 * A : A)) {
                 cur = r.get();
                 cf |= R;
-                proposals.push_back(r);
+                proposals.push_back(&r);
             }
         }
         if (proposals.empty())
             continue;
-        double g = std::max(0.0, double(e->gapTo(*proposals.front()).second));
+        double g = std::max(0.0, double(e->gapTo(**proposals.front()).second));
         for (size_t k = 1; k < proposals.size(); ++k) {
-            const double gap = proposals[k - 1]->gapTo(*proposals[k]).second;
+            const double gap = (*proposals[k - 1])->gapTo(**proposals[k]).second;
             if (gap > 0)
                 g = std::min(g, gap);
         }
         const NotationText* ref = e.get();
-        for (const std::shared_ptr<NotationText>& r : proposals) {
+        for (const std::shared_ptr<NotationText>* proposal : proposals) {
+            const std::shared_ptr<NotationText>& r = *proposal;
             const double u = std::min(ref->width, r->width);
             const double v = std::max(0.7 * std::min(ref->lineHeight, r->lineHeight), 2 * g);
             const auto [ga, gp] = ref->gapTo(*r);
@@ -192,7 +201,7 @@ bool joinLinePiece(NotationText& r, NotationText& s)
     const double h = std::min(r.lineHeight, s.lineHeight);
     const auto [ga, gp] = r.gapTo(s);
     if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
-        r.lines.back() += u" " + s.lines.back();
+        r.lines.back().append(u" ").append(s.lines.back());
         r.width = s.along + s.width - r.along;
         s.used = true;
         return true;
@@ -575,7 +584,7 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
         text->width = source.width;
         text->lineHeight = source.height / double(text->lines.size());
         text->direction = {source.dirX, source.dirZ};
-        channel.texts.push_back(text);
+        channel.texts.push_back(std::move(text));
     }
     for (const auto& text : channel.texts) {
         const size_t c = text->lines.size();
@@ -586,17 +595,19 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
         const PlanPoint first{text->position[0] - double(c - 1) * ox, text->position[1] - double(c - 1) * oz};
         for (size_t i = 1; i < c; ++i) {
             auto line = std::make_shared<NotationText>();
-            line->lines = {text->lines[i]};
+            line->lines.reserve(1);
+            line->lines.push_back(std::move(text->lines[i]));  // the text keeps its first line only
             line->position = {first[0] + double(i) * ox, first[1] + double(i) * oz};
             line->direction = text->direction;
             line->width = text->width;
             line->lineHeight = text->lineHeight;
-            added.push_back(line);
+            added.push_back(std::move(line));
         }
         text->lines.resize(1);
         text->position = first;
     }
-    channel.texts.insert(channel.texts.end(), added.begin(), added.end());
+    channel.texts.insert(channel.texts.end(), std::make_move_iterator(added.begin()),
+                         std::make_move_iterator(added.end()));
     for (const auto& text : channel.texts) {
         double x = std::clamp(text->direction[0], -1.0, 1.0);
         double z = std::clamp(text->direction[1], -1.0, 1.0);
@@ -613,17 +624,18 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
         lines.addSegment(s[0], s[1], s[2], s[3], 0);
     lines.mergeCollinearSegments(tol.angle, tol.distance);
     std::vector<std::shared_ptr<NotationLeader>> leaders;
+    leaders.reserve(lines.mergedLines.size());
     for (const SegmentProcessor::Segment* s : lines.mergedLines) {
         if (!(std::hypot(s->x1 - s->x0, s->y1 - s->y0) > 4e-8))
             continue;
         auto leader = std::make_shared<NotationLeader>();
         leader->points = {PlanPoint{s->x0, s->y0}, PlanPoint{s->x1, s->y1}};
-        leaders.push_back(leader);
+        leaders.push_back(std::move(leader));
     }
     const std::vector<char> absorbed = chainLeaders(leaders, scan == NotationScan::sweep);
     for (size_t i = 0; i < leaders.size(); ++i)
         if (!absorbed[i])
-            channel.leaders.push_back(leaders[i]);
+            channel.leaders.push_back(std::move(leaders[i]));
 }
 
 void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol, bool beamMode,
@@ -669,6 +681,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
     }
 
     LinePieceBuffers pieces;
+    KeySortBuffers sorting;
     for (auto& group : groups) {
         // 2. Frame of the widest text, keys along then perp.
         std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a->width < b->width; });
@@ -681,7 +694,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
             t->direction = direction;
             t->positionKey = (uint64_t(positionKeyHalf(t->along, tol.distance)) << 32) | positionKeyHalf(t->perp, tol.distance);
         }
-        sortByPositionKey(group);
+        sortByPositionKey(group, sorting);
 
         // 3. Pieces of one line.
         if (sweep)
@@ -701,7 +714,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         // 5. Labels: perp first, then along.
         for (const auto& t : group)
             t->positionKey = swappedPositionKey(t->positionKey);
-        sortByPositionKey(group);
+        sortByPositionKey(group, sorting);
         std::vector<std::shared_ptr<NotationLabel>>& labels = channel.labelGroups.emplace_back();
         if (beamMode) {
             stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? 1 : 0, margin);
@@ -714,7 +727,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
             });
             for (const auto& t : group)
                 t->positionKey = ((uint64_t(0xFFFFFFFFu) - (t->positionKey >> 32)) << 32) | (t->positionKey & 0xFFFFFFFFu);
-            sortByPositionKey(group);
+            sortByPositionKey(group, sorting);
             stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? -1 : 0, margin);
             stackTexts(group, kAllNotationFlags, 2.0, labels, sweep ? -1 : 0, margin);
         } else {
