@@ -9,6 +9,7 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
+#include "runtime/AllocatorTuning.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -16,6 +17,11 @@
 namespace {
 
 using namespace zel;
+
+// The program's allocator settings (src/app/main.cpp): without them the heap's top is handed back
+// to the system when a pass frees its record set and faulted in again by the next, in both loops,
+// which the program never does.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 struct Panels {
     ObjectManager manager;

@@ -99,11 +99,38 @@ bool pointInTriangle(double ax, double ay, double bx, double by, double cx, doub
     return !(neg && pos);
 }
 
+// The lists a triangulation works in, kept between the runs of one thread.
+struct WorkLists {
+    std::vector<Node> nodes;
+    std::vector<uint32_t> gridStart, gridCount;
+    std::vector<GridEntry> gridEntries;
+};
+
 class Triangulator {
 public:
     enum class Search { Grid, MortonCurve };
     explicit Triangulator(Search search) : search_(search) {}
     std::vector<uint32_t> run(const std::vector<Ring>& rings);
+
+    // Takes over the lists of an earlier run (emptied, their room kept) and `triangles` for the
+    // result; giveBack returns the lists.
+    void takeOver(WorkLists& lists, std::vector<uint32_t>& triangles)
+    {
+        nodes_ = std::move(lists.nodes);
+        nodes_.clear();
+        gridStart_ = std::move(lists.gridStart);
+        gridCount_ = std::move(lists.gridCount);
+        gridEntries_ = std::move(lists.gridEntries);
+        triangles_ = std::move(triangles);
+        triangles_.clear();
+    }
+    void giveBack(WorkLists& lists)
+    {
+        lists.nodes = std::move(nodes_);
+        lists.gridStart = std::move(gridStart_);
+        lists.gridCount = std::move(gridCount_);
+        lists.gridEntries = std::move(gridEntries_);
+    }
 
 private:
     Node* insertNode(uint32_t i, double x, double y, Node* last);
@@ -841,6 +868,19 @@ std::vector<uint32_t> triangulate(const std::vector<Ring>& rings)
 {
     Triangulator t(Triangulator::Search::Grid);
     return t.run(rings);
+}
+
+void triangulateInto(const std::vector<Ring>& rings, std::vector<uint32_t>& out)
+{
+    // Lists grown past this many points are let go after the run rather than kept for the thread.
+    constexpr size_t keptPoints = size_t(1) << 16;
+    thread_local WorkLists lists;
+    Triangulator t(Triangulator::Search::Grid);
+    t.takeOver(lists, out);
+    out = t.run(rings);
+    t.giveBack(lists);
+    if (lists.nodes.capacity() > 3 * keptPoints)
+        lists = WorkLists();
 }
 
 std::vector<uint32_t> triangulateAlongMortonCurve(const std::vector<Ring>& rings)

@@ -16,6 +16,11 @@ using Ring = std::vector<Point>;
 
 std::vector<uint32_t> triangulate(const std::vector<Ring>& rings);
 
+// The triangles of triangulate, written over `out`. The point lists the clipping works on are
+// kept per thread and taken up again by the thread's next call, so repeated calls on small rings
+// allocate nothing once the lists and `out` have grown to size.
+void triangulateInto(const std::vector<Ring>& rings, std::vector<uint32_t>& out);
+
 // The same triangles through the earlier ear search of large rings, which walks their points
 // along a Morton curve instead of a grid; kept to check the grid search against.
 std::vector<uint32_t> triangulateAlongMortonCurve(const std::vector<Ring>& rings);

@@ -41,4 +41,16 @@ std::vector<uint32_t> triangulateRings(const std::vector<earcut::Ring>& rings)
     return earcut::triangulate(rings);
 }
 
+void triangulateRingsInto(const std::vector<earcut::Ring>& rings, std::vector<uint32_t>& out)
+{
+    if (prefersConstrainedTriangulation(rings)) {
+        std::vector<uint32_t> triangles;
+        if (cgal::constrainedTriangulation(rings, triangles)) {
+            out = std::move(triangles);
+            return;
+        }
+    }
+    earcut::triangulateInto(rings, out);
+}
+
 }  // namespace zel

@@ -13,6 +13,8 @@ namespace zel {
 
 // Rings and result as for earcut::triangulate.
 std::vector<uint32_t> triangulateRings(const std::vector<earcut::Ring>& rings);
+// The same triangles written over `out`, the ear clipping's lists reused per thread.
+void triangulateRingsInto(const std::vector<earcut::Ring>& rings, std::vector<uint32_t>& out);
 
 // True when triangulateRings takes the constrained triangulation for these rings.
 bool prefersConstrainedTriangulation(const std::vector<earcut::Ring>& rings);

@@ -929,10 +929,12 @@ float SingleLine::getArea()
         return 0;
     buildArcCaches();
     const bool rotate = !(orientation == Quaternion::IDENTITY);
-    // The ring is built where the triangulation reads it, sized for the corners (arcs add more).
-    std::vector<earcut::Ring> rings(1);
+    // The ring is built where the triangulation reads it; ring and triangles are the thread's
+    // own, kept from line to line (nothing below measures another line's area).
+    thread_local std::vector<earcut::Ring> rings(1);
+    thread_local std::vector<uint32_t> tris;
     earcut::Ring& ring = rings.front();
-    ring.reserve(vertices.size());
+    ring.clear();
     auto add = [&](Vector3 p) {
         if (rotate)
             p = orientation * p;
@@ -946,13 +948,18 @@ float SingleLine::getArea()
                 add(p);
         add(vertices[i].position());
     }
-    const std::vector<uint32_t> tris = triangulateRings(rings);
+    triangulateRingsInto(rings, tris);
     float area = 0;
     for (size_t k = 0; k + 2 < tris.size(); k += 3) {
         const float xa = float(ring[tris[k]][0]), ya = float(ring[tris[k]][1]);
         const float xb = float(ring[tris[k + 1]][0]), yb = float(ring[tris[k + 1]][1]);
         const float xc = float(ring[tris[k + 2]][0]), yc = float(ring[tris[k + 2]][1]);
         area += std::fabs((yc - ya) * (xb - xa) - (yb - ya) * (xc - xa)) / 2;
+    }
+    // A very large outline's lists are not kept for the thread.
+    if (ring.capacity() > (size_t(1) << 16)) {
+        earcut::Ring().swap(ring);
+        std::vector<uint32_t>().swap(tris);
     }
     return area;
 }

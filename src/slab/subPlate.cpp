@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "foundation/LogBase.h"
 #include "model/BaseObject.h"
@@ -51,7 +52,12 @@ void subPlate::updateVisibility()
 
 std::shared_ptr<Plate> subPlate::region() const
 {
-    return std::dynamic_pointer_cast<Plate>(getOwner().lock());
+    std::shared_ptr<BaseObject> owner = getOwner().lock();
+    // A region is almost always a Plate itself: its exact type is told apart without walking the
+    // class tree (a class derived from Plate still goes the whole way).
+    if (owner && typeid(*owner) == typeid(Plate))
+        return std::static_pointer_cast<Plate>(std::move(owner));
+    return std::dynamic_pointer_cast<Plate>(std::move(owner));
 }
 
 std::shared_ptr<plateSetting> subPlate::effectivePlateSetting() const

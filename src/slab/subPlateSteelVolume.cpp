@@ -78,9 +78,9 @@ float subPlate::embeddedSteelVolume() const
                     volume += barVolume(concreteMesh(), *holder);
         }
     }
-    const auto s = effectivePlateSetting();
     if (kLiftAtTruss) {
         // Two stiffener bars per truss line.
+        const auto s = effectivePlateSetting();
         const size_t trussLines = trusses ? trusses->copyWalkingList().size() : 0;
         const float r = s->stiffenerRadius;
         volume += 2.0f * float(trussLines) * s->stiffenerLength * VORN::Math::PI * r * r;

@@ -337,3 +337,37 @@ TEST(PlateRegion, ReverseModelChildrenTravelWithTheRecord)
     for (const VirtualRevModel* child : region->childrenOfType<VirtualRevModel>())
         EXPECT_TRUE(child->isRemoved());
 }
+
+namespace {
+
+// A region type of its own, derived from the program's.
+struct DerivedRegion : Plate {};
+
+}  // namespace
+
+TEST(PlateRegion, PanelsFindTheirRegionUnderEveryKindOfOwner)
+{
+    struct Case {
+        const char* owner;
+        std::shared_ptr<BaseObject> parent;
+        bool isRegion;
+    };
+    const Case cases[] = {
+        {"a region", makeObject<Plate>(), true},
+        {"a class derived from the region", makeObject<DerivedRegion>(), true},
+        {"a floor", makeObject<FloorLayer>(), false},
+        {"a panel", makeObject<subPlate>(), false},
+        {"nothing", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        auto panel = makeObject<subPlate>();
+        if (c.parent)
+            c.parent->addChild(panel);
+        const std::shared_ptr<Plate> region = panel->region();
+        if (c.isRegion)
+            EXPECT_EQ(region.get(), dynamic_cast<Plate*>(c.parent.get()));
+        else
+            EXPECT_EQ(region, nullptr);
+    }
+}
