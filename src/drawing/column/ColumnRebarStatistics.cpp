@@ -94,6 +94,18 @@ void mergeRebarBatchBounds(Column2& column, const RebarBatch* group)
         mergeBarListBounds(column, group->copyRebarList(false));
 }
 
+// Records a bar line's group in the bar's list of line groups (sized to its lines first).
+static void stampLineGroup(RebarData& bar, int32_t line, int32_t group)
+{
+    const size_t n = bar.shape.lines.size();
+    if (n == 0)
+        return;
+    if (bar.lineGroupNumbers.size() != n)
+        bar.lineGroupNumbers.resize(n, 0);
+    if (line >= 0 && size_t(line) < n)
+        bar.lineGroupNumbers[size_t(line)] = group;
+}
+
 void appendRebarGroupRecords(Column2& column, int32_t mainGrade, int32_t hoopGrade, int32_t ringGrade,
                              const std::vector<std::shared_ptr<RebarData>>& bars)
 {
@@ -102,14 +114,7 @@ void appendRebarGroupRecords(Column2& column, int32_t mainGrade, int32_t hoopGra
     for (size_t i = 0; i < groups.size(); ++i) {
         const auto& group = groups[i];
         for (const auto& [barIndex, line] : group) {
-            RebarData* bar = bars[size_t(barIndex)].get();
-            const size_t n = bar->shape.lines.size();
-            if (n == 0)
-                continue;
-            if (bar->lineGroupNumbers.size() != n)
-                bar->lineGroupNumbers.resize(n, 0);
-            if (line >= 0 && size_t(line) < n)
-                bar->lineGroupNumbers[size_t(line)] = int32_t(i);
+            stampLineGroup(*bars[size_t(barIndex)], line, int32_t(i));
         }
         if (group.empty())
             continue;
@@ -304,14 +309,7 @@ void Column2::collectRebarStatistics()
         groupBarLinesInto(list, false, groups);
         for (size_t i = 0; i < groups.lines.size(); ++i) {
             const auto [barIndex, line] = groups.lines[i];
-            RebarData* bar = list[size_t(barIndex)];
-            const size_t n = bar->shape.lines.size();
-            if (n == 0)
-                continue;
-            if (bar->lineGroupNumbers.size() != n)
-                bar->lineGroupNumbers.resize(n, 0);
-            if (line >= 0 && size_t(line) < n)
-                bar->lineGroupNumbers[size_t(line)] = groups.groupOf[i];
+            stampLineGroup(*list[size_t(barIndex)], line, groups.groupOf[i]);
         }
         for (size_t g = 0; g < groups.groupSizes.size(); ++g) {
             const auto [barIndex, line] = groups.lines[size_t(groups.groupFirst[g])];
