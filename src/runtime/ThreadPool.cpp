@@ -68,11 +68,10 @@ bool ThreadPool::claimIdle(PoolWorker* worker)
 
 void ThreadPool::enterWaiting(PoolWorker* worker)
 {
-    if (worker->state.exchange(0) != 0)
-        waitingWorkers_.fetch_add(1);
-    // Pairs with the fence in wakeIdle: either the submitter counts this worker, or the worker's
-    // next look at the queue finds the submitter's task.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Counted with a read-modify-write even when the count stays, so that the count's changes
+    // and wakeIdle's reading of it are ordered: either the submitter counts this worker, or the
+    // worker's next look at the queue finds the submitter's task.
+    waitingWorkers_.fetch_add(worker->state.exchange(0) != 0 ? 1 : 0);
 }
 
 void ThreadPool::leaveWaiting(PoolWorker* worker)
@@ -238,9 +237,9 @@ void ThreadPool::wakeIdle(int n)
     if (n <= 0)
         return;
     // Nobody waits: every worker is busy or still looking at the queue, and finds the task there.
-    // The fence orders the caller's queued task before the count is read (see enterWaiting).
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (waitingWorkers_.load() <= 0)
+    // Read with a read-modify-write, which orders the caller's queued task before the reading
+    // (see enterWaiting).
+    if (waitingWorkers_.fetch_add(0) <= 0)
         return;
     std::shared_lock<std::shared_mutex> guard(workerListLock_);
     for (PoolWorker* worker : workers_) {
