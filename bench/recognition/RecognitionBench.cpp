@@ -31,6 +31,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
+#include "runtime/AllocatorTuning.h"
 
 namespace {
 
@@ -38,6 +39,11 @@ using VORN::FastArray;
 using VORN::Vector3;
 using zel::BPCSearch;
 using zel::SearchResult;
+
+// The program's allocator settings (src/app/main.cpp): without them the heap's top is handed back
+// to the system when a pass drops its search objects and faulted in again by the next pass's
+// reading, which the program never does.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 FastArray<Vector3> benchRect(float x0, float z0, float x1, float z1)
 {
@@ -356,6 +362,21 @@ void BM_DecodeSearchBlocksOnly(benchmark::State& state)
         }
 }
 BENCHMARK(BM_DecodeSearchBlocksOnly)->Unit(benchmark::kMillisecond);
+
+void BM_TmpMakeResults(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<SearchResult>> v;
+        v.reserve(48000);
+        for (int i = 0; i < 48000; ++i)
+            v.push_back(std::make_shared<SearchResult>(nullptr, 0));
+        benchmark::DoNotOptimize(v.data());
+        state.PauseTiming();
+        v.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TmpMakeResults)->Unit(benchmark::kMillisecond);
 
 // ---- Splitting a drawing ---------------------------------------------------------------------
 
