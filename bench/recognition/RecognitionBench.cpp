@@ -363,21 +363,6 @@ void BM_DecodeSearchBlocksOnly(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeSearchBlocksOnly)->Unit(benchmark::kMillisecond);
 
-void BM_TmpMakeResults(benchmark::State& state)
-{
-    for (auto _ : state) {
-        std::vector<std::shared_ptr<SearchResult>> v;
-        v.reserve(48000);
-        for (int i = 0; i < 48000; ++i)
-            v.push_back(std::make_shared<SearchResult>(nullptr, 0));
-        benchmark::DoNotOptimize(v.data());
-        state.PauseTiming();
-        v.clear();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_TmpMakeResults)->Unit(benchmark::kMillisecond);
-
 // ---- Splitting a drawing ---------------------------------------------------------------------
 
 // 30 sheets in a row of 6 by 5, 40 layers; each layer holds one entity with 1.5 million / 40
