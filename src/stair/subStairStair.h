@@ -108,7 +108,7 @@ public:
     // Each thread keeps the last few solids it made, by the values they were made of, and gives
     // a copy of one when a flight is made of the same values again (the openings, grooves and
     // railing items are made on it anew). Off (for the calling thread), every solid is made from
-    // the start, the kept ones dropped: the first form, the same solid to the bit.
+    // the start, the first form, the same solid to the bit; the kept ones stay for later.
     static void keepFlightSolids(bool on);
     // ---- Queries (subStairStairQueries.cpp); empty or zero without a stair or profile ---------
     // Whether the steps may move by x and leave both seat undersides at least 0.1 long.

@@ -234,11 +234,7 @@ KeptSolids& keptSolids()
 
 void subStairStair::keepFlightSolids(bool on)
 {
-    KeptSolids& kept = keptSolids();
-    kept.on = on;
-    if (!on)
-        for (auto& e : kept.entries)
-            e.reset();
+    keptSolids().on = on;
 }
 
 SingleLine subStairStair::rectangleSection(float a, float b, const VORN::Vector2& d, const VORN::Vector2& p)
