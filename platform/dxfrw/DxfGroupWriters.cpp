@@ -1,10 +1,21 @@
 // Group writers: text lines, binary records and the counting writer of the numbering pass.
 #include "DxfGroupWriters.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "os/CodePage.h"
 
@@ -159,7 +170,151 @@ std::string DxfStringEncoder::encode(std::string_view text) const {
     return out;
 }
 
+// The writing thread of an output to a file: full buffers queued in file order, written one after
+// another, and given back for the caller to fill again.
+class DxfOutput::Behind {
+public:
+    Behind(std::FILE* file, size_t chunk) : file_(file), chunk_(chunk) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Behind() {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+            stop_ = true;
+        }
+        work_.notify_one();
+        thread_.join();
+    }
+    Behind(const Behind&) = delete;
+    Behind& operator=(const Behind&) = delete;
+
+    // Queues size bytes of buffer and returns a buffer to fill next: a written one, or a new one
+    // while fewer than kMostBuffers exist (else it waits for one).
+    std::unique_ptr<char[]> hand(std::unique_ptr<char[]> buffer, size_t size) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        queue_.emplace_back(std::move(buffer), size);
+        work_.notify_one();
+        idle_.wait(lock, [this] { return !free_.empty() || made_ < kMostBuffers; });
+        if (!free_.empty()) {
+            std::unique_ptr<char[]> next = std::move(free_.back());
+            free_.pop_back();
+            return next;
+        }
+        ++made_;
+        lock.unlock();
+        return std::unique_ptr<char[]>(new char[chunk_]);
+    }
+
+    // Waits until every queued byte is written. False once any write has failed, with errno set
+    // to that write's error.
+    bool drain() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+        if (failed_)
+            errno = error_;
+        return !failed_;
+    }
+
+private:
+    // At most this many buffers at once, the caller's own among them.
+    static constexpr size_t kMostBuffers = 8;
+    // The system is asked to start writing the file to the disk every this many bytes, so that
+    // the sync at the end of a save finds little left to write.
+    static constexpr off_t kWriteBackStep = off_t(8) << 20;
+
+    void run() {
+        const int fd = ::fileno(file_);
+        off_t writtenBack = fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : off_t(-1);
+        for (;;) {
+            std::pair<std::unique_ptr<char[]>, size_t> item;
+            bool failed;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+                if (queue_.empty())
+                    return;
+                item = std::move(queue_.front());
+                queue_.pop_front();
+                busy_ = true;
+                failed = failed_;
+            }
+            int error = 0;
+            if (!failed && std::fwrite(item.first.get(), 1, item.second, file_) != item.second) {
+                failed = true;
+                error = errno ? errno : EIO;
+            }
+#ifdef __linux__
+            if (!failed && writtenBack >= 0) {
+                const off_t at = ::lseek(fd, 0, SEEK_CUR);
+                if (at >= writtenBack + kWriteBackStep) {
+                    // A hint only: the sync at the end of the save still writes and waits.
+                    ::sync_file_range(fd, writtenBack, at - writtenBack, SYNC_FILE_RANGE_WRITE);
+                    writtenBack = at;
+                } else if (at < writtenBack) {
+                    writtenBack = at;  // the caller moved the file's position between flushes
+                }
+            }
+#endif
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (failed && !failed_) {
+                failed_ = true;
+                error_ = error;
+            }
+            free_.push_back(std::move(item.first));
+            busy_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    std::FILE* const file_;
+    const size_t chunk_;
+    std::mutex mutex_;
+    std::condition_variable work_;  // the thread: a buffer queued, or the end
+    std::condition_variable idle_;  // the caller: a buffer free, or everything written
+    std::deque<std::pair<std::unique_ptr<char[]>, size_t>> queue_;
+    std::vector<std::unique_ptr<char[]>> free_;
+    size_t made_ = 1;  // the caller's first buffer
+    bool busy_ = false;
+    bool stop_ = false;
+    bool failed_ = false;
+    int error_ = 0;
+    std::thread thread_;
+};
+
+DxfOutput::DxfOutput(std::FILE* file) : file_(file), buffer_(new char[kChunk]) {}
+
+DxfOutput::DxfOutput() : file_(nullptr), buffer_(new char[kChunk]) {}
+
+DxfOutput::~DxfOutput() = default;
+
+void DxfOutput::writeBehind() {
+    if (!file_ || behind_ || used_ != 0)
+        return;
+    try {
+        behind_ = std::make_unique<Behind>(file_, kChunk);
+    } catch (const std::exception&) {
+        // Written on the caller's thread, as without.
+    }
+}
+
+void DxfOutput::emit() {
+    if (!behind_) {
+        flush();
+        return;
+    }
+    if (used_ != 0)
+        buffer_ = behind_->hand(std::move(buffer_), used_);
+    used_ = 0;
+}
+
 bool DxfOutput::flush() {
+    if (behind_) {
+        emit();
+        if (!behind_->drain())
+            ok_ = false;
+        return ok_;
+    }
     if (used_ != 0 && ok_) {
         if (!file_)
             sink_->append(buffer_.get(), used_);
@@ -171,7 +326,19 @@ bool DxfOutput::flush() {
 }
 
 void DxfOutput::spill(std::string_view bytes) {
-    flush();
+    emit();
+    if (behind_) {
+        // Copied into buffers handed on whole, the rest kept.
+        while (bytes.size() >= kChunk) {
+            std::memcpy(buffer_.get(), bytes.data(), kChunk);
+            used_ = kChunk;
+            emit();
+            bytes.remove_prefix(kChunk);
+        }
+        std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+        used_ = bytes.size();
+        return;
+    }
     if (bytes.size() >= kChunk) {
         if (!file_ && ok_)
             sink_->append(bytes);

@@ -303,6 +303,8 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
     bool ok;
     {
         dxfrw::DxfOutput out(file);
+        if (writeBehind_)
+            out.writeBehind();
         std::unique_ptr<dxfWriter> w;
         if (bin)
             w = std::make_unique<dxfrw::DxfBinaryWriter>(out, ws_->encoder);
