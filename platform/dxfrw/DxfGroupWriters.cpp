@@ -356,6 +356,38 @@ namespace {
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
 
+// The eight decimal digits of n (below 10^8, leading zeros included) as eight bytes, the first
+// digit in the lowest: both halves of four digits at once, each split into pairs, each pair into
+// digits (the quotients by 100 and by 10 as multiplications, exact in these ranges).
+inline std::uint64_t eightDigits(std::uint32_t n) {
+    const std::uint64_t merged = std::uint64_t(n / 10000) | (std::uint64_t(n % 10000) << 32);
+    const std::uint64_t hundreds = ((merged * 10486) >> 20) & 0x0000007F0000007Full;
+    const std::uint64_t pairs = hundreds | ((merged - 100 * hundreds) << 16);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
+    return (tens | ((pairs - 10 * tens) << 8)) + 0x3030303030303030ull;
+}
+
+// Writes the last `count` (1 to 8) of n's eight digits at p, and 8 - count bytes behind them
+// that the caller writes over or leaves past the number's end; returns the end of the digits.
+inline char* lastDigits(char* p, std::uint32_t n, int count) {
+    const std::uint64_t digits = eightDigits(n) >> (8 * (8 - count));
+    std::memcpy(p, &digits, 8);
+    return p + count;
+}
+
+// The number of decimal digits of n below 10^8 (1 for 0).
+inline int digitCount(std::uint32_t n) {
+    return 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000) + (n >= 100000) + (n >= 1000000) +
+           (n >= 10000000);
+}
+
+// n's digits at p (as std::to_chars gives them), with room for 8 bytes past them.
+inline char* wholeDigits(char* p, std::uint64_t n) {
+    if (n < 100000000)
+        return lastDigits(p, std::uint32_t(n), digitCount(std::uint32_t(n)));
+    return std::to_chars(p, p + 20, n).ptr;
+}
+
 // value = n / 2^t with n odd and t from 1 to 19 has exactly t decimals; every decimal with fewer
 // differs from it by at least 5 * 10^-t (n * 5^t ends in 5), so when that is more than the spacing
 // of doubles there, no shorter decimal reads back as value, and among those of t decimals the
@@ -389,10 +421,18 @@ size_t formatDyadic(double value, char* buf) {
     char* p = buf;
     if (bits >> 63)
         *p++ = '-';
-    p = std::to_chars(p, buf + kDoubleChars, odd >> t).ptr;
+    p = wholeDigits(p, odd >> t);
     *p++ = '.';
-    // The fraction f / 2^t is f * 5^t / 10^t: t digits, with their leading zeros.
+    // The fraction f / 2^t is f * 5^t / 10^t: t digits, with their leading zeros; up to 16 of
+    // them in one or two runs of eight (a run ends at most 26 bytes into buf, its bytes past the
+    // number's end included: sign, 16 digits, point and 8).
     std::uint64_t decimals = (odd & ((std::uint64_t(1) << t) - 1)) * kFive[t];
+    if (t <= 8)
+        return static_cast<size_t>(lastDigits(p, std::uint32_t(decimals), t) - buf);
+    if (t <= 16) {
+        p = lastDigits(p, std::uint32_t(decimals / 100000000), t - 8);
+        return static_cast<size_t>(lastDigits(p, std::uint32_t(decimals % 100000000), 8) - buf);
+    }
     int i = t;
     for (; i >= 2; i -= 2) {
         const auto pair = static_cast<size_t>(decimals % 100) * 2;
@@ -422,8 +462,10 @@ size_t formatDouble(double value, char* buf, bool& finite) {
     if (value > -1e5 && value < 1e5) {
         const auto whole = static_cast<int>(value);
         if (static_cast<double>(whole) == value) {
-            const auto res = std::to_chars(buf, buf + kDoubleChars, whole);
-            char* end = res.ptr;
+            char* end = buf;
+            if (whole < 0)
+                *end++ = '-';
+            end = wholeDigits(end, std::uint64_t(whole < 0 ? -whole : whole));
             *end++ = '.';
             *end++ = '0';
             return static_cast<size_t>(end - buf);
@@ -547,19 +589,19 @@ void DxfTextWriter::writeInt16(int code, int value) {
     const CodeLine& line = codeLines()[code];
     char* p = out_.claim(8 + 8 + 1);
     std::memcpy(p, line.text, 8);
-    char* v = p + line.size;
-    const auto len = static_cast<size_t>(std::to_chars(v, v + 8, static_cast<dint16>(value)).ptr - v);
-    size_t size = len;
-    if (len < 6) {
-        const size_t pad = 6 - len;
-        for (size_t i = len; i-- > 0;)
-            v[i + pad] = v[i];
-        for (size_t i = 0; i < pad; ++i)
-            v[i] = ' ';
-        size = 6;
-    }
-    v[size] = '\n';
-    out_.commit(line.size + size + 1);
+    // The six places in one word: the magnitude's last six digits, the leading zeros made spaces
+    // (at least one: a 16-bit magnitude has five digits at most), the sign in the last of them,
+    // then the line feed (the eighth byte is written over by the next line).
+    const auto v16 = static_cast<dint16>(value);
+    const auto magnitude = static_cast<std::uint32_t>(v16 < 0 ? -int(v16) : int(v16));
+    const int lead = 6 - digitCount(magnitude);
+    const std::uint64_t blank = (std::uint64_t(1) << (8 * lead)) - 1;
+    std::uint64_t places = ((eightDigits(magnitude) >> 16) & ~blank) | (0x2020202020202020ull & blank);
+    if (v16 < 0)
+        places = (places & ~(std::uint64_t(0xFF) << (8 * (lead - 1)))) | (std::uint64_t('-') << (8 * (lead - 1)));
+    places |= std::uint64_t('\n') << 48;
+    std::memcpy(p + line.size, &places, 8);
+    out_.commit(line.size + 6 + 1);
 }
 
 void DxfTextWriter::writeInt32(int code, dint32 value) {
