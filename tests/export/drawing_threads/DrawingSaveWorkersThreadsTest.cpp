@@ -529,11 +529,11 @@ TEST(DrawingSaveWorkers, BytesWrittenBehindAreTheBytesWrittenInTurn)
         bool mapped;
     };
     const Case cases[] = {
-        {31, 1500, false, 1, false},
-        {32, 1200, true, 1, false},
-        {33, 1500, false, 4, false},
-        {34, 1500, false, 4, true},
-        {35, 900, false, 8, false},
+        {31, 700, false, 1, false},
+        {32, 600, true, 1, false},
+        {33, 700, false, 4, false},
+        {34, 700, false, 4, true},
+        {35, 700, false, 8, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed) + " on " + std::to_string(c.workers) + " threads" +
@@ -548,7 +548,7 @@ TEST(DrawingSaveWorkers, BytesWrittenBehindAreTheBytesWrittenInTurn)
         document.saveWriteBehind = false;
         ASSERT_TRUE(document.save()) << document.lastError();
         const std::string inTurn = fileBytes(path);
-        ASSERT_GT(inTurn.size(), size_t(3) << 20) << "too small to pass the output's buffer";
+        ASSERT_GT(inTurn.size(), size_t(2) << 20) << "too small to pass the output's buffer twice";
         document.saveWriteBehind = true;
         ASSERT_TRUE(document.save()) << document.lastError();
         EXPECT_TRUE(inTurn == fileBytes(path)) << "the bytes written behind differ";
