@@ -135,6 +135,7 @@ size_t formatDouble(double value, char* buf, bool& finite);
 class DxfNullWriter : public dxfWriter {
 public:
     void writeString(int, std::string_view) override {}
+    void writePlain(int, std::string_view) override {}
     void writeInt16(int, int) override {}
     void writeInt32(int, dint32) override {}
     void writeInt64(int, dint64) override {}
@@ -150,6 +151,8 @@ public:
     DxfTextWriter(DxfOutput& out, const DxfStringEncoder& enc) : out_(out), enc_(enc) {}
 
     void writeString(int code, std::string_view text) override;
+    // Without the encoder's look at the text (which would find it plain).
+    void writePlain(int code, std::string_view ascii) override { writeRaw(code, ascii); }
     void writeInt16(int code, int value) override;
     void writeInt32(int code, dint32 value) override;
     void writeInt64(int code, dint64 value) override;
