@@ -680,9 +680,19 @@ void DxfTextWriter::writeHandle(int code, duint32 handle) {
     const CodeLine& line = codeLines()[code];
     char* p = out_.claim(8 + 8 + 1);
     std::memcpy(p, line.text, 8);
-    const size_t n = hexHandle(handle, p + line.size);
+    // The eight hexadecimal digits in one word, the leading zeros (but for the last) dropped: the
+    // handle's nibbles spread one to a byte, each made its digit, the first digit put first.
+    std::uint64_t x = handle;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    const std::uint64_t letters = ((x + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+    x = __builtin_bswap64(x + 0x3030303030303030ull + letters * 7);
+    const int n = handle == 0 ? 1 : (32 - __builtin_clz(handle) + 3) / 4;
+    x >>= 8 * (8 - n);
+    std::memcpy(p + line.size, &x, 8);
     p[line.size + n] = '\n';
-    out_.commit(line.size + n + 1);
+    out_.commit(line.size + size_t(n) + 1);
 }
 
 void DxfTextWriter::writeBinary(int code, std::string_view bytes) {
