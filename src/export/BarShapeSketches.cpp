@@ -9,6 +9,7 @@
 #include "dxf/ExportDxfParm.h"
 #include "dxf/RebarSketch.h"
 #include "floor/FloorLayer.h"
+#include "foundation/ThreadRuns.h"
 #include "geometry/SingleLine.h"
 #include "layout/BoundProcessor.h"
 #include "model/ObjectManager.h"
@@ -101,21 +102,39 @@ void addBarGroupBars(const RebarBatch* group, std::vector<std::shared_ptr<RebarD
 
 int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next)
 {
-    const BarLineGroupIndex found = indexRebarLineGroups(bars, nullptr, false, 0);
+    // Many lines are numbered on a few threads (each writes the lines of its runs only), short
+    // lists on this one.
+    constexpr size_t kLinesPerRun = 16384;
+    const int writers = bars.size() >= 2 * kLinesPerRun ? std::min(allowedProcessorCount(), 8) : 1;
+    return numberBarShapes(bars, groups, next, writers, kLinesPerRun);
+}
+
+int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next,
+                        int threads, size_t linesPerRun)
+{
+    const BarLineGroupIndex found =
+        indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), threads, std::max<size_t>(linesPerRun / 2, 1));
     const size_t first = groups.size();
     groups.resize(first + found.groupSizes.size());
     for (size_t g = 0; g < found.groupSizes.size(); ++g) groups[first + g].reserve(size_t(found.groupSizes[g]));
-    // The numbers are written line by line in the list's order (the bars' order in memory),
-    // through the addresses the grouping read the lines at, and the groups filled in the same
-    // pass. The lines lie apart in memory: each is fetched a few lines ahead of its turn.
+    // The numbers are written through the addresses the grouping read the lines at, in runs of
+    // lines (the lines lie apart in memory: each is fetched a few lines ahead of its turn); the
+    // groups are filled after, in the list's order.
     constexpr size_t kLineAhead = 16;
     const size_t n = found.lines.size();
+    const size_t run = std::max<size_t>(linesPerRun, 1);
+    runOnThreads((n + run - 1) / run, threads, [&](size_t r) {
+        const size_t begin = r * run, end = std::min(n, begin + run);
+        for (size_t i = begin; i < end; ++i) {
+            if (i + kLineAhead < end) __builtin_prefetch(&found.lineAddresses[i + kLineAhead]->sketchId, 1);
+            const int32_t group = found.groupOf[i];
+            if (group >= 0) found.lineAddresses[i]->sketchId = next + group;
+        }
+    });
     for (size_t i = 0; i < n; ++i) {
-        if (i + kLineAhead < n) __builtin_prefetch(&found.lineAddresses[i + kLineAhead]->sketchId, 1);
         const int32_t group = found.groupOf[i];
         if (group < 0) continue;
         const auto [bar, line] = found.lines[i];
-        found.lineAddresses[i]->sketchId = next + group;
         groups[first + size_t(group)].emplace_back(bars[size_t(bar)].get(), line);
     }
     return next + int32_t(found.groupSizes.size());
@@ -179,7 +198,7 @@ int32_t numberRingBars(const std::vector<PanelRingBars>& panels, std::vector<Bar
 int32_t numberTrussShapes(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
                           std::vector<BarShapeSketch>& out, int32_t next, float cellSize, float secondSize)
 {
-    for (const auto& group : summarizeTrussBars(trussBars)) {
+    for (const auto& group : summarizeSettledTrussBars(trussBars)) {
         if (group.empty() || !group.front().first)
             continue;
         walkingReinforcement& first = *group.front().first;

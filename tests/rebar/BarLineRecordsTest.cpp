@@ -434,9 +434,12 @@ TEST(TrussSummary, FlatTableOfMeasuredBarsGivesTheGroupsOfTheMaps)
         std::vector<std::shared_ptr<walkingReinforcement>> list;
         for (int k = int(random() % 900) + 1; k > 0; --k)
             list.push_back(random() % 31 == 0 ? nullptr : distinct[random() % distinct.size()]);
+        // Also with the member bars fetched ahead, as the numbering of an export reads them.
         for (size_t h = 0; h < std::size(hashes); ++h)
-            EXPECT_EQ(summarizeTrussBars(list, hashes[h]), reference::summarizeTrussBarsThroughMaps(list, hashes[h]))
-                << trial << " hash " << h;
+            for (bool readAhead : {false, true})
+                EXPECT_EQ(summarizeTrussBars(list, hashes[h], readAhead),
+                          reference::summarizeTrussBarsThroughMaps(list, hashes[h]))
+                    << trial << " hash " << h << " read ahead " << readAhead;
     }
 }
 
@@ -558,7 +561,7 @@ BarLineGroupIndex groupIndexOfSignedLists(const std::vector<std::shared_ptr<Reba
 // stale, lines of one or no vertex, lines longer than the signing buffer, copies read from the
 // other end, segments a millimetre off, removed and missing bars): the lines signed as they are
 // read and looked up by hash give the groups of the signed lists, also when the hash is cut down
-// so that many or all signatures share one.
+// so that many or all signatures share one, and when runs of a few bars are read on threads.
 TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
 {
     std::mt19937 rng(517);
@@ -599,12 +602,21 @@ TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
         }
         for (bool sameDir : {false, true}) {
             const BarLineGroupIndex expected = groupIndexOfSignedLists(bars, sameDir);
-            for (uint64_t mask : {~uint64_t(0), uint64_t(0x3) << 40, uint64_t(0)}) {
-                const BarLineGroupIndex got = indexRebarLineGroups(bars, nullptr, sameDir, 0, mask);
-                EXPECT_EQ(got.lines, expected.lines) << round << " mask " << mask;
-                EXPECT_EQ(got.groupOf, expected.groupOf) << round << " mask " << mask;
-                EXPECT_EQ(got.groupSizes, expected.groupSizes) << round << " mask " << mask;
-            }
+            // Read on the calling thread, and on threads in runs of a few bars (the runs' classes
+            // put together in the bars' order).
+            constexpr std::pair<int, size_t> kReaders[] = {{1, 0}, {3, 1}, {3, 7}, {2, 64}};
+            for (uint64_t mask : {~uint64_t(0), uint64_t(0x3) << 40, uint64_t(0)})
+                for (const auto& [readers, run] : kReaders) {
+                    const BarLineGroupIndex got = indexRebarLineGroups(bars, nullptr, sameDir, 0, mask, readers, run);
+                    EXPECT_EQ(got.lines, expected.lines) << round << " mask " << mask << " run " << run;
+                    EXPECT_EQ(got.groupOf, expected.groupOf) << round << " mask " << mask << " run " << run;
+                    EXPECT_EQ(got.groupSizes, expected.groupSizes) << round << " mask " << mask << " run " << run;
+                    ASSERT_EQ(got.lineAddresses.size(), got.lines.size()) << round;
+                    for (size_t i = 0; i < got.lines.size(); ++i)
+                        EXPECT_EQ(got.lineAddresses[i],
+                                  &bars[size_t(got.lines[i].first)]->shape.lines[size_t(got.lines[i].second)])
+                            << round << " run " << run;
+                }
             std::vector<RebarData*> byAddress;
             for (const auto& bar : bars) byAddress.push_back(bar.get());
             for (uint64_t mask : {~uint64_t(0), uint64_t(0x3) << 40, uint64_t(0)}) {
