@@ -1,7 +1,7 @@
 // The slab bar cut records with the floors read on four threads, a floor a thread (bars fetched
-// ahead, records of each floor merged in the floors' order), against the floors read on the
-// calling thread: the same records, bar for bar and count for count. Run again under
-// ThreadSanitizer by ./test.
+// ahead, records of each floor merged in the floors' order), against the former collection
+// through a map of bar line identities on the calling thread: the same records, bar for bar and
+// count for count. Run again under ThreadSanitizer by ./test.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -40,7 +40,7 @@ RebarBatch* barGroup(subPlate& panel, int floor, int p, int side)
     return group.get();
 }
 
-TEST(SlabBarCutRecordsThreads, FloorsReadOnThreadsGiveTheRecordsOfOneThread)
+TEST(SlabBarCutRecordsThreads, FloorsReadOnThreadsGiveTheRecordsOfTheIdentityMap)
 {
     std::vector<std::shared_ptr<FloorLayer>> owned;
     std::vector<FloorLayer*> floors;
@@ -63,7 +63,7 @@ TEST(SlabBarCutRecordsThreads, FloorsReadOnThreadsGiveTheRecordsOfOneThread)
         owned.push_back(floor);
         floors.push_back(floor.get());
     }
-    const auto alone = collectSlabBarCutRecords(floors, 1);
+    const auto alone = collectSlabBarCutRecordsByIdentityMap(floors);
     for (int round = 0; round < 20; ++round) {
         const auto threaded = collectSlabBarCutRecords(floors, 4);
         ASSERT_EQ(threaded.size(), alone.size()) << round;
