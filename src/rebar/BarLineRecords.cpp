@@ -811,8 +811,76 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
         const walkingReinforcement* truss = t < trussBars.size() ? trussBars[t].get() : nullptr;
         return truss ? truss->bars[slot].get() : nullptr;
     };
+    // With readAhead, many truss bars whose member bars are up to date are measured on a few
+    // threads first, in runs of the list (each run into lists of its own); the pass below then
+    // looks their lines up in the list's order as measured. A truss bar still to be rebuilt is
+    // measured (and rebuilt) below, on this thread.
+    struct MeasuredLine {
+        float length;
+        std::array<int32_t, 4> offsets;
+    };
+    struct Measured {
+        int32_t run = -1;  // -1: not measured ahead
+        uint32_t first = 0, count = 0;
+        bool noTop = false;
+    };
+    constexpr size_t kTrussesPerRun = 512;
+    std::vector<Measured> ahead;
+    std::vector<std::vector<MeasuredLine>> aheadLines;
+    if (readAhead && trussBars.size() >= 4 * kTrussesPerRun) {
+        const size_t runs = (trussBars.size() + kTrussesPerRun - 1) / kTrussesPerRun;
+        ahead.resize(trussBars.size());
+        aheadLines.resize(runs);
+        runOnThreads(runs, std::min(allowedProcessorCount(), 8), [&](size_t r) {
+            const size_t begin = r * kTrussesPerRun, end = std::min(trussBars.size(), begin + kTrussesPerRun);
+            std::vector<MeasuredLine>& lines = aheadLines[r];
+            for (size_t t = begin; t < end; ++t) {
+                for (const size_t slot : kKeySlots) {
+                    if (const RebarData* bar = t + kMembersAhead < end ? memberBar(t + kMembersAhead, slot) : nullptr) {
+                        __builtin_prefetch(&bar->mutex);
+                        __builtin_prefetch(&bar->shape.lines);
+                    }
+                    if (const RebarData* bar = t + kLinesAhead < end ? memberBar(t + kLinesAhead, slot) : nullptr)
+                        if (const SingleLine* line = bar->shape.lines.data()) {
+                            __builtin_prefetch(line);
+                            __builtin_prefetch(reinterpret_cast<const char*>(line) + 64);
+                        }
+                    if (const RebarData* bar = t + kVerticesAhead < end ? memberBar(t + kVerticesAhead, slot) : nullptr)
+                        if (!bar->shape.lines.empty())
+                            if (const SingleLine::Vertex* v = bar->shape.lines.front().vertices.data()) {
+                                __builtin_prefetch(v);
+                                __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
+                            }
+                }
+                walkingReinforcement* truss = trussBars[t].get();
+                if (!truss || truss->removed || truss->dirty.load(std::memory_order_acquire)) continue;
+                Measured& m = ahead[t];
+                m.run = int32_t(r);
+                m.first = uint32_t(lines.size());
+                const RebarData* top = truss->bars[0].get();
+                if (!top) {
+                    m.noTop = true;
+                    continue;
+                }
+                {
+                    std::lock_guard lock(top->mutex);
+                    for (const SingleLine& line : top->shape.lines) lines.push_back({line.measureLength(), {}});
+                }
+                for (size_t i = m.first; i < lines.size(); ++i)
+                    lines[i].offsets = truss->segmentEndOffsetValues(int32_t(i - m.first));
+                m.count = uint32_t(lines.size() - m.first);
+            }
+        });
+    }
     for (size_t t = 0; t < trussBars.size(); ++t) {
-        if (readAhead) {
+        if (!ahead.empty()) {
+            // What is left to read here of a truss bar measured ahead is in its own record.
+            if (t + kTrussAhead < trussBars.size())
+                if (const walkingReinforcement* next = trussBars[t + kTrussAhead].get()) {
+                    __builtin_prefetch(&next->removed);
+                    __builtin_prefetch(&next->specName);
+                }
+        } else if (readAhead) {
             if (t + 2 * kTrussAhead < trussBars.size())
                 if (const walkingReinforcement* ahead = trussBars[t + 2 * kTrussAhead].get()) {
                     __builtin_prefetch(&ahead->bars);
@@ -848,6 +916,19 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
             continue;
         }
         const size_t firstLine = lineKeys.size();
+        if (!ahead.empty() && ahead[t].run >= 0) {
+            const Measured& m = ahead[t];
+            if (m.noTop) continue;
+            const MeasuredLine* lines = aheadLines[size_t(m.run)].data() + m.first;
+            for (uint32_t i = 0; i < m.count; ++i) {
+                const int32_t id = keyOf(truss->typeIndex, millimetreEntry(lines[i].length), truss->specName,
+                                         lines[i].offsets, lines[i].length);
+                keys[size_t(id)].lines.push_back({truss.get(), int32_t(i)});
+                lineKeys.emplace_back(id, int32_t(i));
+            }
+            measured.add(truss.get(), firstLine, lineKeys.size());
+            continue;
+        }
         truss->updateGeometry();
         const std::shared_ptr<RebarData> top = truss->bars[0];
         if (!top) continue;

@@ -443,6 +443,42 @@ TEST(TrussSummary, FlatTableOfMeasuredBarsGivesTheGroupsOfTheMaps)
     }
 }
 
+// Lists long enough to be measured ahead on threads (truss bars up to date measured there, those
+// still to be rebuilt here, null, removed and repeated entries scattered) give the groups of the
+// summary through the maps.
+TEST(TrussSummary, LongListsMeasuredAheadGiveTheGroupsOfTheMaps)
+{
+    std::mt19937 random(19391);
+    const std::function<uint32_t(std::string_view)> hashes[] = {trussLineByteHash,
+                                                                [](std::string_view) { return 3u; }};
+    for (int trial = 0; trial < 3; ++trial) {
+        std::vector<std::shared_ptr<walkingReinforcement>> distinct;
+        for (int k = 0; k < 600; ++k) {
+            auto t = truss(1.0f + 0.1f * float(random() % 8) + 0.0004f * float(random() % 3), int32_t(random() % 2),
+                           random() % 4 == 0 ? "B" : "A");
+            if (random() % 3 == 0)
+                shiftBottomStarts(*t, 0.1f * float(random() % 3), 0.1f * float(random() % 2));
+            else if (random() % 5 == 0)
+                t->dirty = true;  // rebuilt when first met
+            t->removed = random() % 13 == 0;
+            distinct.push_back(t);
+        }
+        std::vector<std::shared_ptr<walkingReinforcement>> list;
+        for (int k = 0; k < 4000; ++k)
+            list.push_back(random() % 31 == 0 ? nullptr : distinct[random() % distinct.size()]);
+        for (const auto& t : distinct)
+            if (t->dirty) list.push_back(t);
+        for (size_t h = 0; h < std::size(hashes); ++h) {
+            // The reference rebuilds the same bars as it meets them: both start from the same marks.
+            std::vector<bool> dirty;
+            for (const auto& t : distinct) dirty.push_back(t->dirty.load());
+            const auto got = summarizeTrussBars(list, hashes[h], true);
+            for (size_t k = 0; k < distinct.size(); ++k) distinct[k]->dirty = bool(dirty[k]);
+            EXPECT_EQ(got, reference::summarizeTrussBarsThroughMaps(list, hashes[h])) << trial << " hash " << h;
+        }
+    }
+}
+
 TEST(TrussSummary, GroupSummarizesItsOwnTrussBars)
 {
     RebarBatch group;

@@ -1,7 +1,8 @@
 // The grouping of bar lines (each line signed and looked up as it is read) reads the bars in
 // place under each bar's lock, while other threads turn the bars' shapes over to their base
 // lines and back: every grouping holds every line once, of the one shape or the other. And the
-// shape numbering of an export, its bars read and its lines numbered on threads of its own.
+// shape numbering of an export, its bars read and its lines numbered on threads of its own, and
+// its truss summary, the truss bars measured ahead on threads.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "rebar/BarLineRecords.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 
 namespace zel {
 namespace {
@@ -101,6 +103,28 @@ TEST(BarLineGroupingThreads, NumberingOnThreadsGivesTheNumbersOfOneThread)
     EXPECT_EQ(numberBarShapes(bars, threaded, 5, 4, 48), endAlone);
     EXPECT_EQ(threaded, alone);
     EXPECT_EQ(numbers(), expected);
+}
+
+// A long list of truss bars (repeated entries, some to be rebuilt when met) summarized with the
+// bars measured ahead on threads: the groups of the summary on the calling thread.
+TEST(BarLineGroupingThreads, TrussBarsMeasuredAheadGiveTheSummaryOfOneThread)
+{
+    std::vector<std::shared_ptr<walkingReinforcement>> distinct;
+    for (int k = 0; k < 400; ++k) {
+        auto t = std::make_shared<walkingReinforcement>();
+        t->typeIndex = k % 2;
+        t->specName = k % 3 == 0 ? "B" : "A";
+        t->setPathPoints({{Vector3(0, 0, 0), 1.0f + 0.1f * float(k % 9)}});
+        if (k % 7 != 0)
+            t->getChordShape();  // the others are rebuilt when first met
+        distinct.push_back(t);
+    }
+    std::vector<std::shared_ptr<walkingReinforcement>> list;
+    for (int k = 0; k < 3000; ++k)
+        list.push_back(distinct[size_t(k * 37 % 400)]);
+    const TrussLineGroups ahead = summarizeSettledTrussBars(list);
+    EXPECT_EQ(ahead, summarizeTrussBars(list));
+    EXPECT_FALSE(ahead.empty());
 }
 
 }  // namespace
