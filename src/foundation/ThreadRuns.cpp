@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -18,6 +19,27 @@ namespace zel {
 namespace {
 
 constexpr size_t kMostHelpers = 7;
+// How long a helper, and the calling thread waiting for the helpers, look for the next step before
+// they sleep: waking a sleeping thread takes tens of microseconds, as long as a short loop takes.
+constexpr std::chrono::microseconds kSpinTime(1000);
+
+// Spins until done() holds or the spin time has passed; whether done() holds.
+template <class Done>
+bool spinUntil(const Done& done)
+{
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+        for (int k = 0; k < 64; ++k) {
+            if (done())
+                return true;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return done();
+    }
+}
 
 // The helper threads: each waits for the next loop that asks for it, takes runs with the calling
 // thread until none is left, and reports back. One loop at a time has them.
@@ -46,14 +68,15 @@ public:
             failed_.store(false);
             error_ = nullptr;
             wanted_ = std::min(helpers, threads_.size());
-            active_ = wanted_;
-            ++generation_;
+            active_.store(wanted_);
+            generation_.fetch_add(1, std::memory_order_release);
         }
         start_.notify_all();
         take();
+        spinUntil([this] { return active_.load(std::memory_order_acquire) == 0; });
         {
             std::unique_lock lock(mutex_);
-            done_.wait(lock, [this] { return active_ == 0; });
+            done_.wait(lock, [this] { return active_.load() == 0; });
             error = error_;
             error_ = nullptr;
             work_ = nullptr;
@@ -97,15 +120,16 @@ private:
     {
         uint64_t seen = 0;
         for (;;) {
+            spinUntil([&] { return generation_.load(std::memory_order_acquire) != seen; });
             {
                 std::unique_lock lock(mutex_);
-                start_.wait(lock, [&] { return generation_ != seen && index < wanted_; });
-                seen = generation_;
+                start_.wait(lock, [&] { return generation_.load() != seen && index < wanted_; });
+                seen = generation_.load();
             }
             take();
             {
                 std::lock_guard lock(mutex_);
-                if (--active_ == 0)
+                if (active_.fetch_sub(1) == 1)
                     done_.notify_all();
             }
         }
@@ -115,9 +139,9 @@ private:
     std::mutex mutex_;
     std::condition_variable start_, done_;
     std::vector<size_t> threads_;  // the helpers started, by index
-    uint64_t generation_ = 0;
-    size_t wanted_ = 0;  // helpers taking part in the current loop
-    size_t active_ = 0;  // of them, those not yet done
+    std::atomic<uint64_t> generation_{0};  // changed under the lock, looked at outside it too
+    size_t wanted_ = 0;                    // helpers taking part in the current loop
+    std::atomic<size_t> active_{0};        // of them, those not yet done (changed under the lock)
     const std::function<void(size_t)>* work_ = nullptr;
     size_t runs_ = 0;
     std::atomic<size_t> next_{0};
