@@ -466,10 +466,13 @@ RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float 
 
     // Each thread takes a floor: the areas of its visible column and cast-wall results, and of
     // each counted wall (precast, outside the cast walls) its outline length times its thickness,
-    // in order, into that floor's figures only. The sum then adds the same products in the same
-    // order here, each result's precast flag asked here (the flag may make the result's model).
+    // in order, into that floor's figures only, and the precast flag of each result whose model
+    // is made already. The sum then adds the same products in the same order here, the flag of a
+    // result without a model asked here (asking makes the model).
+    enum ResultState : int8_t { kLeftOut, kNotPrefab, kPrefab, kAskHere };
     struct FloorTerms {
-        std::vector<float> areas[2];  // of results(1) and results(2); NaN: not counted
+        std::vector<float> areas[2];  // of results(1) and results(2)
+        std::vector<ResultState> states[2];
         std::vector<float> walls;     // length * thickness of each counted wall
     };
     std::vector<FloorTerms> terms(floors.size());
@@ -477,8 +480,14 @@ RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float 
         FloorFigures& f = floors[k];
         FloorTerms& t = terms[k];
         for (int kind = 0; kind < 2; ++kind)
-            for (const auto& r : f.results(kind + 1))
-                t.areas[kind].push_back(r && !r->hidden ? areaOf(*r) : std::numeric_limits<float>::quiet_NaN());
+            for (const auto& r : f.results(kind + 1)) {
+                const bool counted = r && !r->hidden;
+                t.areas[kind].push_back(counted ? areaOf(*r) : 0.0f);
+                t.states[kind].push_back(!counted    ? kLeftOut
+                                         : !r->model ? kAskHere
+                                         : r->model->layerColours != 0 ? kPrefab
+                                                                       : kNotPrefab);
+            }
         const auto& walls = f.walls();
         for (size_t i = 0; i < walls.size(); ++i) {
             f.prefetchWall(i + 32, 0);
@@ -494,9 +503,11 @@ RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float 
         const float heights[2] = {f.H, f.Hb};
         for (int kind = 0; kind < 2; ++kind) {
             const auto& results = f.results(kind + 1);
-            for (size_t i = 0; i < results.size(); ++i)
-                if (!std::isnan(terms[k].areas[kind][i]) && resultPrefab(*results[i]))
+            for (size_t i = 0; i < results.size(); ++i) {
+                const ResultState state = terms[k].states[kind][i];
+                if (state == kPrefab || (state == kAskHere && resultPrefab(*results[i])))
                     numerator += terms[k].areas[kind][i] * heights[kind];
+            }
         }
         for (const float wall : terms[k].walls)
             numerator += wall * f.Hb;

@@ -64,19 +64,28 @@ struct Tower {
 
 TEST(VerticalShareThreads, WallsMeasuredOnThreadsGiveTheShareOfOneThread)
 {
+    // Each building measured twice: first with the results' models still to make, then with
+    // them made.
     for (uint32_t seed : {3u, 41u, 977u}) {
-        RatioResult alone, threaded;
+        RatioResult alone[2], threaded[2];
         {
             Tower t(seed);
-            BuildingFigures figures(t.manager.currentBuilding());
-            alone = verticalPrefabVolumeRatio(figures, 2, 3, 4, 1);
+            for (RatioResult& r : alone) {
+                BuildingFigures figures(t.manager.currentBuilding());
+                r = verticalPrefabVolumeRatio(figures, 2, 3, 4, 1);
+            }
         }
         {
             Tower t(seed);
-            BuildingFigures figures(t.manager.currentBuilding());
-            threaded = verticalPrefabVolumeRatio(figures, 2, 3, 4, 4);
+            for (RatioResult& r : threaded) {
+                BuildingFigures figures(t.manager.currentBuilding());
+                r = verticalPrefabVolumeRatio(figures, 2, 3, 4, 4);
+            }
         }
-        EXPECT_EQ(threaded.text, alone.text) << seed;
-        EXPECT_EQ(std::bit_cast<uint32_t>(threaded.ratio), std::bit_cast<uint32_t>(alone.ratio)) << seed;
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(threaded[pass].text, alone[pass].text) << seed << " pass " << pass;
+            EXPECT_EQ(std::bit_cast<uint32_t>(threaded[pass].ratio), std::bit_cast<uint32_t>(alone[pass].ratio))
+                << seed << " pass " << pass;
+        }
     }
 }
