@@ -435,13 +435,16 @@ struct CutBar {
 };
 
 // Appends the group's live bars to the list, read in place in the group's list under its lock
-// (each bar's flag fetched a few bars ahead of its turn).
+// (the flags of a group's first bars asked for at once, of the others a few bars ahead).
 void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, int32_t grade, int32_t seismic,
                    std::vector<CutBar>& out)
 {
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 16;
     std::lock_guard groupLock(group.mutex);
     const auto& bars = group.rebars;
+    for (size_t b = 0; b < std::min(kAhead, bars.size()); ++b)
+        if (const RebarData* bar = bars[b].get())
+            __builtin_prefetch(&bar->removed);
     for (size_t b = 0; b < bars.size(); ++b) {
         if (b + kAhead < bars.size())
             if (const RebarData* next = bars[b + kAhead].get())
@@ -458,25 +461,33 @@ void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, in
 // while the records are collected).
 void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::vector<SlabBarCutRecord>& out)
 {
-    constexpr size_t kBarAhead = 24, kLinesAhead = 14, kVerticesAhead = 6;
-    auto ahead = [&](size_t k) -> const RebarData* { return k < count ? bars[k].bar : nullptr; };
+    // The bars are taken in blocks, each link of the chain asked for across the whole block in a
+    // pass of its own (the loads of a pass do not wait on each other): the bars' line lists, then
+    // their first lines, then those lines' vertices; the next block's bars while this one is read.
+    constexpr size_t kBlock = 32;
+    const SingleLine* firstLines[kBlock];
     for (size_t b = 0; b < count; ++b) {
-        if (const RebarData* next = ahead(b + kBarAhead)) {
-            __builtin_prefetch(&next->mutex);
-            __builtin_prefetch(&next->shape.lines);
-            __builtin_prefetch(&next->radius);
-        }
-        if (const RebarData* next = ahead(b + kLinesAhead))
-            if (const SingleLine* line = next->shape.lines.data()) {
-                __builtin_prefetch(line);
-                __builtin_prefetch(reinterpret_cast<const char*>(line) + 64);
+        if (b % kBlock == 0) {
+            const size_t end = std::min(count, b + kBlock);
+            for (size_t k = b; k < end; ++k) {
+                const RebarData* bar = bars[k].bar;
+                __builtin_prefetch(&bar->mutex);
+                firstLines[k - b] = bar->shape.lines.empty() ? nullptr : bar->shape.lines.data();
             }
-        if (const RebarData* next = ahead(b + kVerticesAhead))
-            if (!next->shape.lines.empty())
-                if (const SingleLine::Vertex* v = next->shape.lines.front().vertices.data()) {
-                    __builtin_prefetch(v);
-                    __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
+            for (size_t k = b; k < end; ++k)
+                if (const SingleLine* line = firstLines[k - b]) {
+                    __builtin_prefetch(line);
+                    __builtin_prefetch(reinterpret_cast<const char*>(line) + 64);
                 }
+            for (size_t k = b; k < end; ++k)
+                if (const SingleLine* line = firstLines[k - b])
+                    if (const SingleLine::Vertex* v = line->vertices.data()) {
+                        __builtin_prefetch(v);
+                        __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
+                    }
+            for (size_t k = end; k < std::min(count, end + kBlock); ++k)
+                __builtin_prefetch(&bars[k].bar->shape.lines);
+        }
         const CutBar& entry = bars[b];
         RebarData& bar = *entry.bar;
         const int32_t grade = entry.grade, seismic = entry.seismic;
