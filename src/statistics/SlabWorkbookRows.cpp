@@ -531,39 +531,43 @@ void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::v
     }
 }
 
-// The records of one floor's panels, with their keys.
+// The records of a run of floors' panels, with their keys.
 struct FloorCutRecords {
     CutRecordKeys keys;
     std::vector<SlabBarCutRecord> records;
 };
 
-// The live bars of every group of the floor in the records' order first, then their lines: the
+// The live bars of every group of the floors in the records' order first, then their lines: the
 // bars are fetched ahead across the groups, most of which hold a few bars.
-void collectFloorCutRecords(const FloorLayer& floor, FloorCutRecords& out)
+void collectFloorCutRecords(std::span<FloorLayer* const> floors, FloorCutRecords& out)
 {
     std::vector<CutBar> bars;
-    for (Plate* region : floor.childrenOfType<Plate>()) {
-        if (!region->splitIntoPanels)
+    for (const FloorLayer* floor : floors) {
+        if (!floor)
             continue;
-        for (subPlate* panel : region->panels()) {
-            if (!panel || panel->isRemoved())
+        for (Plate* region : floor->childrenOfType<Plate>()) {
+            if (!region->splitIntoPanels)
                 continue;
-            const auto settings = panel->effectivePlateSetting();
-            const int32_t grade = out.keys.gradeKey(settings->steelGradeIndex);
-            const int32_t seismic = settings->seismicClassIndex;
-            const std::pair<const RebarBatch*, int32_t> groups[] = {
-                {panel->rxBars, 0},
-                {panel->rzBars, 0},
-                {panel->ccBars, 0},
-                {panel->cxBars, 0},
-                {panel->czBars, 0},
-                {settings->createHandRings ? panel->liftingBars : nullptr, 1},
-                {panel->liftPointBars, 1},
-                {panel->regionBars, 0},
-            };
-            for (const auto& [group, side] : groups)
-                if (group)
-                    listGroupBars(*group, side, settings->steelGradeIndex, grade, seismic, bars);
+            for (subPlate* panel : region->panels()) {
+                if (!panel || panel->isRemoved())
+                    continue;
+                const auto settings = panel->effectivePlateSetting();
+                const int32_t grade = out.keys.gradeKey(settings->steelGradeIndex);
+                const int32_t seismic = settings->seismicClassIndex;
+                const std::pair<const RebarBatch*, int32_t> groups[] = {
+                    {panel->rxBars, 0},
+                    {panel->rzBars, 0},
+                    {panel->ccBars, 0},
+                    {panel->cxBars, 0},
+                    {panel->czBars, 0},
+                    {settings->createHandRings ? panel->liftingBars : nullptr, 1},
+                    {panel->liftPointBars, 1},
+                    {panel->regionBars, 0},
+                };
+                for (const auto& [group, side] : groups)
+                    if (group)
+                        listGroupBars(*group, side, settings->steelGradeIndex, grade, seismic, bars);
+            }
         }
     }
     countBarLines(bars.data(), bars.size(), out.keys, out.records);
@@ -581,13 +585,15 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLa
 
 std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors, int threads)
 {
-    // Each floor's records on a thread, with keys of its own; then the floors' records in their
-    // order, each floor's in the order first met: a record new to the floors before opens a record
-    // (as the floor's first line of it did), any other adds its count to the one it matches.
-    std::vector<FloorCutRecords> perFloor(floors.size());
-    runOnThreads(floors.size(), threads, [&](size_t k) {
-        if (floors[k])
-            collectFloorCutRecords(*floors[k], perFloor[k]);
+    // Runs of floors on threads (twice as many runs as threads, so that a thread that finishes
+    // early takes another), each with keys of its own; then the runs' records in the floors'
+    // order, each run's in the order first met: a record new to the runs before opens a record
+    // (as the run's first line of it did), any other adds its count to the one it matches.
+    const size_t runs = threads > 1 ? std::min(floors.size(), size_t(threads) * 2) : 1;
+    std::vector<FloorCutRecords> perFloor(std::max<size_t>(runs, 1));
+    runOnThreads(runs, threads, [&](size_t r) {
+        const size_t begin = floors.size() * r / runs, end = floors.size() * (r + 1) / runs;
+        collectFloorCutRecords(std::span<FloorLayer* const>(floors.data() + begin, end - begin), perFloor[r]);
     });
     if (perFloor.size() == 1)
         return std::move(perFloor.front().records);

@@ -1,5 +1,5 @@
-// The slab bar cut records with the floors read on four threads, a floor a thread (bars fetched
-// ahead, records of each floor merged in the floors' order), against the former collection
+// The slab bar cut records with the floors read on two or four threads, in runs of floors (bars
+// fetched ahead, the runs' records merged in the floors' order), against the former collection
 // through a map of bar line identities on the calling thread: the same records, bar for bar and
 // count for count. Run again under ThreadSanitizer by ./test.
 #include <gtest/gtest.h>
@@ -64,8 +64,9 @@ TEST(SlabBarCutRecordsThreads, FloorsReadOnThreadsGiveTheRecordsOfTheIdentityMap
         floors.push_back(floor.get());
     }
     const auto alone = collectSlabBarCutRecordsByIdentityMap(floors);
+    // Two threads take runs of two floors, four threads runs of one.
     for (int round = 0; round < 20; ++round) {
-        const auto threaded = collectSlabBarCutRecords(floors, 4);
+        const auto threaded = collectSlabBarCutRecords(floors, round % 2 == 0 ? 4 : 2);
         ASSERT_EQ(threaded.size(), alone.size()) << round;
         for (size_t i = 0; i < alone.size(); ++i) {
             EXPECT_EQ(threaded[i].bar, alone[i].bar) << round << " record " << i;
