@@ -115,27 +115,60 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
     const BarLineGroupIndex found =
         indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), threads, std::max<size_t>(linesPerRun / 2, 1));
     const size_t first = groups.size();
-    groups.resize(first + found.groupSizes.size());
-    for (size_t g = 0; g < found.groupSizes.size(); ++g) groups[first + g].reserve(size_t(found.groupSizes[g]));
+    const size_t groupCount = found.groupSizes.size();
+    groups.resize(first + groupCount);
     // The numbers are written through the addresses the grouping read the lines at, in runs of
-    // lines (the lines lie apart in memory: each is fetched a few lines ahead of its turn); the
-    // groups are filled after, in the list's order.
+    // lines (the lines lie apart in memory: each is fetched a few lines ahead of its turn), each
+    // run counting its lines of each group; the groups are then filled run by run, each run from
+    // where the runs before it end in each group, so that a group lists its lines in the list's
+    // order. Many runs of many groups are counted in one list per run only when that list stays
+    // short beside the lines; else the groups are filled here in one pass.
     constexpr size_t kLineAhead = 16;
     const size_t n = found.lines.size();
     const size_t run = std::max<size_t>(linesPerRun, 1);
-    runOnThreads((n + run - 1) / run, threads, [&](size_t r) {
+    const size_t runs = (n + run - 1) / run;
+    const bool fillInRuns = threads > 1 && runs > 1 && runs * groupCount <= 2 * n;
+    std::vector<uint32_t> starts(fillInRuns ? runs * groupCount : 0, 0);
+    runOnThreads(runs, threads, [&](size_t r) {
         const size_t begin = r * run, end = std::min(n, begin + run);
+        uint32_t* counts = fillInRuns ? starts.data() + r * groupCount : nullptr;
         for (size_t i = begin; i < end; ++i) {
             if (i + kLineAhead < end) __builtin_prefetch(&found.lineAddresses[i + kLineAhead]->sketchId, 1);
             const int32_t group = found.groupOf[i];
-            if (group >= 0) found.lineAddresses[i]->sketchId = next + group;
+            if (group < 0) continue;
+            found.lineAddresses[i]->sketchId = next + group;
+            if (counts) ++counts[size_t(group)];
         }
     });
-    for (size_t i = 0; i < n; ++i) {
-        const int32_t group = found.groupOf[i];
-        if (group < 0) continue;
-        const auto [bar, line] = found.lines[i];
-        groups[first + size_t(group)].emplace_back(bars[size_t(bar)].get(), line);
+    if (fillInRuns) {
+        for (size_t g = 0; g < groupCount; ++g) {
+            uint32_t at = 0;
+            for (size_t r = 0; r < runs; ++r) {
+                uint32_t& start = starts[r * groupCount + g];
+                const uint32_t count = start;
+                start = at;
+                at += count;
+            }
+            groups[first + g].resize(size_t(found.groupSizes[g]));
+        }
+        runOnThreads(runs, threads, [&](size_t r) {
+            const size_t begin = r * run, end = std::min(n, begin + run);
+            uint32_t* at = starts.data() + r * groupCount;
+            for (size_t i = begin; i < end; ++i) {
+                const int32_t group = found.groupOf[i];
+                if (group < 0) continue;
+                const auto [bar, line] = found.lines[i];
+                groups[first + size_t(group)][at[size_t(group)]++] = BarLinePair(bars[size_t(bar)].get(), line);
+            }
+        });
+    } else {
+        for (size_t g = 0; g < groupCount; ++g) groups[first + g].reserve(size_t(found.groupSizes[g]));
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t group = found.groupOf[i];
+            if (group < 0) continue;
+            const auto [bar, line] = found.lines[i];
+            groups[first + size_t(group)].emplace_back(bars[size_t(bar)].get(), line);
+        }
     }
     return next + int32_t(found.groupSizes.size());
 }
