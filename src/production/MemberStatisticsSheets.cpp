@@ -216,13 +216,24 @@ int writeComponentStatisticsSheet(const ExportDxfParm& parm, MemberBookKind kind
         for (size_t c = 0; c < std::size(kMemberStatisticsColumns); ++c)
             sheet->writeStr(row + 2, int(c), kMemberStatisticsColumns[c].header, centreFormat);
         int body = row + 3, serial = 1;
-        for (BaseObject* member : floorMembersOfKind(*floor, kind)) {
+        const std::vector<BaseObject*> members = floorMembersOfKind(*floor, kind);
+        // The beams' snapshots are taken together (on the workers when there are any), the rows
+        // written from them in the members' order.
+        std::vector<BeamSheetSnapshot> beamSnapshots;
+        if (kind == MemberBookKind::Beam) {
+            std::vector<Beam2*> beams;
+            beams.reserve(members.size());
+            for (BaseObject* member : members)
+                beams.push_back(static_cast<Beam2*>(member));
+            beamSnapshots = buildBeamStatisticsSnapshots(beams);
+        }
+        for (size_t m = 0; m < members.size(); ++m) {
+            BaseObject* member = members[m];
             switch (kind) {
             case MemberBookKind::Slab:
                 continue;  // the slab book has sheets of its own
             case MemberBookKind::Beam:
-                writeBeamStatisticsRow(buildBeamStatisticsSnapshot(*static_cast<Beam2*>(member)), *sheet, body, serial,
-                                       centreFormat, centreWrapFormat);
+                writeBeamStatisticsRow(beamSnapshots[m], *sheet, body, serial, centreFormat, centreWrapFormat);
                 break;
             case MemberBookKind::Column:
                 writeColumnStatisticsRow(*static_cast<Column2*>(member), *sheet, body, serial, centreFormat,
