@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../beam/BeamFixture.h"
@@ -93,7 +94,7 @@ TEST(BeamStatisticsSnapshotsThreads, SnapshotsOnTheWorkersEqualThoseBuiltInTurn)
         listed += int(inTurn[i].barRows.size());
     }
     EXPECT_GT(listed, 100);  // the beams list bar rows, not only beams without a setting
-    for (const auto* snapshots : {&onWorkers, &withoutPool}) {
+    for (const std::vector<BeamSheetSnapshot>* snapshots : {&std::as_const(onWorkers), &withoutPool}) {
         ASSERT_EQ(snapshots->size(), inTurn.size());
         xl::Sheet* sheet = book.addSheet("sheet " + std::to_string(book.sheetCount()));
         for (size_t i = 0; i < snapshots->size(); ++i) {
