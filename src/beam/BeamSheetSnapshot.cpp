@@ -1,7 +1,6 @@
 #include "beam/BeamSheetSnapshot.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <map>
 #include <set>
@@ -22,8 +21,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarData_Ring.h"
-#include "runtime/ThreadPool.h"
-#include "runtime/ThreadTasks.h"
+#include "runtime/WorkerSlots.h"
 #include "vorn/core/Math.h"
 #include "vorn/core/Quaternion.h"
 #include "wall/WallBuildIn_base.h"
@@ -461,36 +459,7 @@ BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam)
 std::vector<BeamSheetSnapshot> buildBeamStatisticsSnapshots(std::span<Beam2* const> beams)
 {
     std::vector<BeamSheetSnapshot> out(beams.size());
-    ThreadPool* pool = ThreadPool::getSingletonPtr();
-    if (!pool || pool->workerCount() < 1 || beams.size() < 2) {
-        for (size_t i = 0; i < beams.size(); ++i)
-            out[i] = buildBeamStatisticsSnapshot(*beams[i]);
-        return out;
-    }
-    // Each thread takes the next beam until none is left and writes only that beam's slot.
-    std::vector<uint8_t> done(beams.size(), 0);
-    std::atomic<size_t> next{0};
-    const auto take = [&] {
-        for (size_t i = next.fetch_add(1); i < beams.size(); i = next.fetch_add(1)) {
-            try {
-                out[i] = buildBeamStatisticsSnapshot(*beams[i]);
-                done[i] = 1;
-            } catch (...) {
-                // Built again below, where it raises on the calling thread.
-            }
-        }
-    };
-    const size_t children = std::min(beams.size() - 1, size_t(pool->workerCount()));
-    auto* group = new ThreadGroupTask_NonePecentNoneEnd(pool);
-    for (size_t c = 0; c < children; ++c)
-        group->addChildTask([&](ThreadTaskBase*) {
-            take();
-            return 0;
-        });
-    group->runAndWait(take);
-    for (size_t i = 0; i < beams.size(); ++i)
-        if (!done[i])
-            out[i] = buildBeamStatisticsSnapshot(*beams[i]);
+    runWorkerSlots(beams.size(), [&](size_t i) { out[i] = buildBeamStatisticsSnapshot(*beams[i]); });
     return out;
 }
 
