@@ -15,6 +15,8 @@
 #include "beam/Beam2.h"
 #include "beam/BeamSheetSnapshot.h"
 #include "beam/BeamWorkbookRows.h"
+#include "dxf/ExportDxfParm.h"
+#include "production/MemberStatisticsSheets.h"
 #include "runtime/ThreadPool.h"
 #include "xl/Book.h"
 #include "xl/Sheet.h"
@@ -124,6 +126,69 @@ TEST(BeamStatisticsSnapshotsThreads, SnapshotsOnTheWorkersEqualThoseBuiltInTurn)
         }
         EXPECT_EQ(cellsOf(*sheet), cellsOf(*expected));
     }
+}
+
+// The whole overview sheet of three floors of random beams, written with the snapshots taken on
+// the workers: every beam row equals the row the beam's snapshot built in turn gives at the same
+// place (floor by floor, in the members' order), and no other numbered row is there.
+TEST(BeamStatisticsSnapshotsThreads, TheOverviewSheetListsEachFloorsBeamsInTheirOrder)
+{
+    std::mt19937 rng(515);
+    auto pick = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 1000) / 999.0f; };
+    std::vector<test::beam::BeamFloor> floors(3);
+    ExportDxfParm parm;
+    for (size_t k = 0; k < floors.size(); ++k) {
+        test::beam::BeamFloor& f = floors[k];
+        const int count = 5 + int(rng() % 12);
+        for (int i = 0; i < count; ++i) {
+            const std::string type = "B-sheet-" + std::to_string(k) + "-" + std::to_string(i % 4);
+            if (i < 4)
+                randomBeamType(type, rng);
+            const float z = float(i) * 1.5f;
+            auto beam = f.beam(0, z, pick(3.0f, 9.0f), z + 0.3f, rng() % 7 == 0 ? "no-such-type" : type);
+            beam->name = std::to_string(1 + rng() % 40);
+            beam->regenerate();
+        }
+        parm.floors.push_back(f.floor.get());
+    }
+
+    xl::Book book(xl::Book::Kind::Xlsx);
+    xl::Format* centre = book.addFormat();
+    xl::Format* wrap = book.addFormat();
+    xl::Sheet* sheet = book.addSheet("Sheet1");
+    xl::Sheet* expected = book.addSheet("expected");
+    int listed = 0;
+    {
+        ThreadPool pool(8);
+        listed = writeComponentStatisticsSheet(parm, MemberBookKind::Beam, sheet, centre, wrap, nullptr);
+    }
+    // The former form: each floor's beams in turn, their snapshots built one after another, the
+    // rows placed as the sheet places them (three head rows, ten rows between floors).
+    int row = 0, rows = 0;
+    for (FloorLayer* floor : parm.floors) {
+        int body = row + 3, serial = 1;
+        for (BaseObject* member : floorMembersOfKind(*floor, MemberBookKind::Beam)) {
+            ASSERT_TRUE(writeBeamStatisticsRow(buildBeamStatisticsSnapshot(*static_cast<Beam2*>(member)), *expected,
+                                               body++, serial++, centre, wrap));
+            ++rows;
+        }
+        row = body + 10;
+    }
+    EXPECT_EQ(listed, rows);
+    EXPECT_GT(rows, 15);
+    // The numbered rows of the sheet are exactly the expected ones.
+    std::vector<std::string> numbered;
+    for (const std::string& cell : cellsOf(*sheet)) {
+        const int at = std::stoi(cell);
+        if (expected->rowsOfCells().count(at))
+            numbered.push_back(cell);
+    }
+    EXPECT_EQ(numbered, cellsOf(*expected));
+    int sheetNumbered = 0;
+    for (const auto& [at, cells] : sheet->rowsOfCells())
+        if (!cells.cells.empty() && cells.cells.front().col == 0 && cells.cells.front().type == xl::CELLTYPE_NUMBER)
+            ++sheetNumbered;
+    EXPECT_EQ(sheetNumbered, rows);
 }
 
 }  // namespace
