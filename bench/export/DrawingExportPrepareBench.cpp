@@ -6,11 +6,8 @@
 // length, so that the export's comparison finds identical beams exactly among those of one name:
 // 55 records over all floors, 1,800 per floor (counter "records"); with the storeys' five
 // lengths shared by every fifth number it found 5 and 165, which left most of the record work out.
-// The program's worker pool runs as in the program, one worker per processor the benchmark may
-// run on (taskset); times are wall-clock times.
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,7 +23,6 @@
 #include "os/MessageBox.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
-#include "runtime/ThreadPool.h"
 #include "../support/BeamStoreys.h"
 #include "../../tests/support/TempDir.h"
 
@@ -81,14 +77,6 @@ Scene& scene()
 {
     static Scene s;
     return s;
-}
-
-// One worker per processor of the benchmark's affinity mask.
-int allowedProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof(set), &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 1;
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
@@ -161,7 +149,6 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     scene();
-    zel::ThreadPool pool(allowedProcessors());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -11,7 +11,6 @@
 #include "floor/ObjectNames.h"
 #include "model/ObjectManager.h"
 #include "recognition/SearchResult.h"
-#include "runtime/WorkerSlots.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
@@ -226,25 +225,12 @@ std::vector<NumberingMember> BuildingMembers::members(int32_t floorId, uint32_t 
             }
             continue;
         }
-        const std::vector<std::shared_ptr<BaseObject>> members = membersOf(*floor, typeFlag);
-        // A beam's record reads every bar of the beam: the records of a floor's beams are made
-        // on the workers (each task one beam's slot), then listed in the beams' order.
-        std::vector<std::shared_ptr<IDData>> beamRecords;
-        if (typeFlag == 0x200) {
-            std::vector<BaseObject*> taking;
-            for (const std::shared_ptr<BaseObject>& member : members)
-                if (takesPartInNumbering(*member))
-                    taking.push_back(member.get());
-            beamRecords.resize(taking.size());
-            runWorkerSlots(taking.size(), [&](size_t i) { beamRecords[i] = beamIdData(*taking[i]); });
-        }
-        size_t beamAt = 0;
-        for (const std::shared_ptr<BaseObject>& member : members) {
+        for (const std::shared_ptr<BaseObject>& member : membersOf(*floor, typeFlag)) {
             if (!takesPartInNumbering(*member))
                 continue;
             std::shared_ptr<IDData> data;
             if (typeFlag == 0x200)
-                data = std::move(beamRecords[beamAt++]);
+                data = beamIdData(*member);
             if (typeFlag == Column2::kTypeFlag) {
                 auto& column = static_cast<Column2&>(*member);
                 if (column.layerColours)
