@@ -251,17 +251,15 @@ void ThreadTaskBase::runAndWait(const std::function<void()>& whileWaiting)
         std::unique_lock<std::mutex> lock(waiter->mutex);
         if (handChildrenToPool()) {
             const auto done = [waiter] { return waiter->state.load() >= 1; };
-            // Children that end within the pool's short look are seen without a sleep and the
-            // wake-up that ends it.
-            if (pool_ && spinBriefly(pool_->idleSpinMicroseconds(), done)) {
-                // done: no wait
-            } else if (whileWaiting) {
+            if (whileWaiting) {
                 while (!waiter->wakeUp.wait_for(lock, std::chrono::milliseconds(1), done)) {
                     lock.unlock();
                     whileWaiting();
                     lock.lock();
                 }
-            } else {
+            } else if (!pool_ || !spinBriefly(pool_->idleSpinMicroseconds(), done)) {
+                // Children that end within the pool's short look are seen without a sleep and
+                // the wake-up that ends it.
                 waiter->wakeUp.wait(lock, done);
             }
             waiter->state.store(2);
