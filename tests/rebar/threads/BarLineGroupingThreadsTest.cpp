@@ -35,10 +35,10 @@ TEST(BarLineGroupingThreads, EveryLineGroupedOnceWhileShapesTurnOver)
     size_t lines = 0;
     for (int b = 0; b < 120; ++b) {
         auto bar = group->addRebar(RebarKind::Plain);
-        bar->radius = 0.004f;
+        bar->assignRadius(0.004f);
         // One or two lines, as many in the base lines: a turned shape has as many lines.
         for (int k = 0; k <= b % 2; ++k) {
-            bar->shape.lines.push_back(straight(1.0f + 0.05f * float(b % 7), 0));
+            bar->editShape().lines.push_back(straight(1.0f + 0.05f * float(b % 7), 0));
             bar->baseLines.push_back(straight(0.9f + 0.05f * float(b % 5), 0.1f));
             ++lines;
         }
