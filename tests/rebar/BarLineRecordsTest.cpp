@@ -104,7 +104,8 @@ TEST(BarLineRecords, DiameterRemovedBarsAndEmptyList)
                                                  zigzagBar({1.0f}, 0.005f)};
     bars[2]->assignRemoved(true);
     EXPECT_EQ(indexed(collectRebarLineRecords(bars, nullptr, false, 0), bars), (std::vector<P>{{{0, 0}}, {{1, 0}}}));
-    bars[0]->assignRemoved(bars[1]->removed = true);
+    bars[1]->assignRemoved(true);
+    bars[0]->assignRemoved(true);
     EXPECT_TRUE(collectRebarLineRecords(bars, nullptr, false, 0).empty());
 }
 

@@ -690,7 +690,12 @@ TEST(TieGrid, WireShapesOfRunsOfNearlyEqualWiresAreThoseOfTheFirstForm)
         next.copyFrom(last);
         next.equalRadii = last.equalRadii;
         switch (pick(14)) {
-        case 0: nudge(next.radius); break;
+        case 0: {
+            float r = next.radius;
+            nudge(r);
+            next.assignRadius(r);
+            break;
+        }
         case 1: nudge(next.wrappedRadiusStart); break;
         case 2: nudge(next.wrappedRadiusEnd); break;
         case 3: nudge(next.startOffset); break;
