@@ -692,7 +692,7 @@ void subStairStair::resolveEndBlockClashes()
     for (const auto& bar : endBars) {
         if (bar->shape.lines.size() < 2 || bar->shape.lines[1].vertices.empty())
             continue;
-        const auto& v = bar->editShape().lines[1].vertices;
+        const auto& v = bar->shape.lines[1].vertices;
         if ((v.front().position() + bar->offset).y <= level)
             continue;
         for (size_t i = 1; i < v.size(); ++i) {

@@ -655,9 +655,9 @@ TEST(TieGrid, LayingTheSameWireAgainKeepsItsLineAndRebuildsChangedOnes)
         applyTies(a);
         tieApplyReference::applyTiesFirstForm(b);
         ASSERT_EQ(mine->rebars[0]->shape.lines.size(), 1u) << c.name;
-        const SingleLine& now = mine->rebars[0]->editShape().lines.front();
+        const SingleLine& now = mine->rebars[0]->shape.lines.front();
         EXPECT_EQ(now.cacheStale.load(), c.rebuilt) << c.name;
-        const SingleLine& reference = first->rebars[0]->editShape().lines.front();
+        const SingleLine& reference = first->rebars[0]->shape.lines.front();
         ASSERT_EQ(now.vertices.size(), reference.vertices.size()) << c.name;
         EXPECT_EQ(std::memcmp(now.vertices.data(), reference.vertices.data(),
                               now.vertices.size() * sizeof(SingleLine::Vertex)),

@@ -279,7 +279,7 @@ TEST(TrussBar, WebBarsFollowTheRunLength)
     // Shorter than one pitch: one straight diagonal up to the top height at the run's end.
     walkingReinforcement shortRun;
     shortRun.setPathPoints({{Vector3(0, 0, 0), 0.08f}});
-    const auto& diagonal = shortRun.getChordShape()[1]->editShape().lines[0].vertices;
+    const auto& diagonal = shortRun.getChordShape()[1]->shape.lines[0].vertices;
     ASSERT_EQ(diagonal.size(), 2u);
     EXPECT_NEAR(diagonal[1].x, 0.08f, 1e-6f);
     EXPECT_NEAR(diagonal[1].y, 0.07f - 0.008f, 1e-6f);

@@ -1041,7 +1041,7 @@ std::shared_ptr<RebarBatch> copySectionBars(const RebarBatch* group, float xM, f
         std::lock_guard guard(bar->mutex);
         if (bar->shape.lines.empty() || bar->shape.lines[0].vertices.empty())
             continue;
-        const SingleLine::Vertex& v = bar->editShape().lines[0].vertices[0];
+        const SingleLine::Vertex& v = bar->shape.lines[0].vertices[0];
         const float z = v.z + bar->offset.z;
         if (!(z < zM))
             continue;
