@@ -49,7 +49,7 @@ void editBars(Beam2& beam, std::mt19937& rng)
             case 2:
                 for (SingleLine& line : bar->editShape().lines)
                     std::reverse(line.vertices.begin(), line.vertices.end()), line.markArcsStale();
-                std::reverse(bar->shape.lines.begin(), bar->shape.lines.end());
+                std::reverse(bar->editShape().lines.begin(), bar->editShape().lines.end());
                 break;
             case 3:
                 for (SingleLine& line : bar->editShape().lines)
