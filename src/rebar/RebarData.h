@@ -183,6 +183,12 @@ public:
     const bool& removed{removed_};
     const float& radius{radius_};
     const MultiLine& shape{shape_};
+    // The same fields read without going through the views: their addresses follow from the
+    // bar's alone, so the passes that ask for a bar's fields ahead of reading them (prefetches)
+    // and their inner loops need no load of a view first.
+    const MultiLine& shapeView() const { return shape_; }
+    float radiusValue() const { return radius_; }
+    bool isRemoved() const { return removed_; }
 
 private:
     // What the passes over every bar of a building read (the line groupings, cut records and
