@@ -2,8 +2,12 @@
 // weights from their snapshots) written and saved, against libxlsxwriter writing the same cells,
 // merges and formats directly (target: at most 1.5x). The baseline takes the cells from the
 // book read back, so both sides write the same content, and flushes its file as the safe save does.
+// The program's worker pool runs as in the program, one worker per processor the benchmark may run
+// on (taskset): the beams' snapshots are taken on it; times are wall-clock times.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +18,7 @@
 #include "../support/BeamStoreys.h"
 #include "dxf/ExportDxfParm.h"
 #include "production/MemberStatisticsSheets.h"
+#include "runtime/ThreadPool.h"
 #include "xl/Book.h"
 #include "../../tests/support/TempDir.h"
 
@@ -33,6 +38,14 @@ Building& building()
 {
     static Building b;
     return b;
+}
+
+// One worker per processor of the benchmark's affinity mask.
+int allowedProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 1;
 }
 
 const std::filesystem::path& benchFolder() { return testsupport::programTempDir(); }
@@ -74,13 +87,14 @@ void BM_LibxlsxwriterSameBook(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_StatisticsBook)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LibxlsxwriterSameBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StatisticsBook)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_LibxlsxwriterSameBook)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     building();
+    zel::ThreadPool pool(allowedProcessors());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -21,6 +21,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarData_Ring.h"
+#include "runtime/WorkerSlots.h"
 #include "vorn/core/Math.h"
 #include "vorn/core/Quaternion.h"
 #include "wall/WallBuildIn_base.h"
@@ -453,6 +454,13 @@ BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam)
         return s;
     appendBeamBarRows(beamBarCategories(beam, false), nullptr, s.barRows);
     return s;
+}
+
+std::vector<BeamSheetSnapshot> buildBeamStatisticsSnapshots(std::span<Beam2* const> beams)
+{
+    std::vector<BeamSheetSnapshot> out(beams.size());
+    runWorkerSlots(beams.size(), [&](size_t i) { out[i] = buildBeamStatisticsSnapshot(*beams[i]); });
+    return out;
 }
 
 BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions& options)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "vorn/core/Matrix4.h"
@@ -202,6 +203,11 @@ BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions&
 // rows (74) with their category, line index, count, mark, radius and line length only. The rows
 // are those buildBeamSheetSnapshot lists, in its order, with the same line lengths.
 BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam);
+// The statistics snapshots of the beams, in their order, each one buildBeamStatisticsSnapshot's:
+// on the program's workers when there are any (the calling thread takes beams too and waits for
+// the rest), else one after another. A snapshot that raises on a worker is built again on the
+// calling thread, which raises it there. The beams are read only, as by a book's export.
+std::vector<BeamSheetSnapshot> buildBeamStatisticsSnapshots(std::span<Beam2* const> beams);
 // The members a sheet stands for (sorted by floor and number; the beam itself when none is
 // given), read on the application thread.
 void setBeamSheetMembers(BeamSheetDrawingData& data, Beam2& beam, const std::vector<BaseObject*>& objects);

@@ -128,14 +128,42 @@ std::vector<std::shared_ptr<SearchResult>> collectSelectedBeamGroups()
     return collectSelectedGroupsOfKind(3);
 }
 
+SelectedBeamsAndGroups collectSelectedBeamsAndGroups()
+{
+    SelectedBeamsAndGroups out;
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main)
+        return out;
+    std::unordered_set<const Beam2*> seenBeams;
+    std::unordered_set<const SearchResult*> seenGroups;
+    for (const auto& object : main->selection.objects) {
+        if (!object)
+            continue;
+        if (object->getTypeFlag() == Beam2::kTypeFlag)
+            if (auto beam = std::dynamic_pointer_cast<Beam2>(object); beam && seenBeams.insert(beam.get()).second)
+                out.beams.push_back(std::move(beam));
+        auto group = object->searchResult.lock();
+        if (group && group->kind == 3 && seenGroups.insert(group.get()).second)
+            out.groups.push_back(std::move(group));
+    }
+    return out;
+}
+
 std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations(
+    const std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>>* lookedUp)
+{
+    return collectSelectedPlanNotations(collectSelectedBeamGroups(), lookedUp);
+}
+
+std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations(
+    const std::vector<std::shared_ptr<SearchResult>>& groups,
     const std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>>* lookedUp)
 {
     std::vector<std::shared_ptr<Beam2D_Data>> out;
     // Each name is looked up in the library once, however many groups carry it.
     std::unordered_set<std::string> names;
     std::unordered_set<const Beam2D_Data*> seen;
-    for (const auto& group : collectSelectedBeamGroups()) {
+    for (const auto& group : groups) {
         const std::string& name = group->getBeamSettingName();
         if (name.empty() || !names.insert(name).second)
             continue;

@@ -66,6 +66,16 @@ std::vector<std::shared_ptr<SearchResult>> collectSelectedBeamGroups();
 // moment before) instead of searching the library again.
 std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations(
     const std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>>* lookedUp = nullptr);
+// The same from the beam groups collectSelectedBeamGroups gave a moment before.
+std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations(
+    const std::vector<std::shared_ptr<SearchResult>>& groups,
+    const std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>>* lookedUp);
+// collectSelectedBeams and collectSelectedBeamGroups from one walk over the selection.
+struct SelectedBeamsAndGroups {
+    std::vector<std::shared_ptr<Beam2>> beams;
+    std::vector<std::shared_ptr<SearchResult>> groups;
+};
+SelectedBeamsAndGroups collectSelectedBeamsAndGroups();
 // The names of the plan-notation records that contain the typed text (ASCII letters compared
 // without case), in library order.
 std::vector<std::string> planNotationNamesContaining(const std::string& typed);
@@ -184,6 +194,8 @@ public:
     BeamOutlineCorrection computeCorrectedOutline(const SearchResult& group);
     // Shows the corrected outline of the one selected beam group as preview 2.
     void previewOutlineCorrection();
+    // The same for the selected beam groups given.
+    void previewOutlineCorrection(const std::vector<std::shared_ptr<SearchResult>>& groups);
     // Replaces the one selected beam group's outline by the corrected rectangle; the touching
     // beam and slab groups follow the moved edges; one undo step. False when nothing applies.
     bool correctOutlineByPlanNotation();

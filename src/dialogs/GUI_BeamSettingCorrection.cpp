@@ -80,14 +80,15 @@ BeamOutlineCorrection GUI_BeamSetting::computeCorrectedOutline(const SearchResul
     return baseLine < 0 ? BeamOutlineCorrection{} : c;
 }
 
-void GUI_BeamSetting::previewOutlineCorrection()
+void GUI_BeamSetting::previewOutlineCorrection() { previewOutlineCorrection(collectSelectedBeamGroups()); }
+
+void GUI_BeamSetting::previewOutlineCorrection(const std::vector<std::shared_ptr<SearchResult>>& groups)
 {
     if (CEGUI::Window* p = page("mModifyBeamFromPF"))
         p->setEnabled(false);
     CommandManager* commands = commandManager();
     if (commands)
         commands->hidePreview(2);
-    const auto groups = collectSelectedBeamGroups();
     if (groups.size() != 1)
         return;
     const BeamOutlineCorrection c = computeCorrectedOutline(*groups.front());

@@ -332,7 +332,10 @@ void GUI_BeamSetting::refresh()
     if (!isVisible())
         return;
     restoreUpdatingFlag scope(updating);
-    const BeamList beams = collectSelectedBeams();
+    // The selection is walked once: its beams, and its beam groups for the plan-notation records
+    // and the outline preview.
+    SelectedBeamsAndGroups selected = collectSelectedBeamsAndGroups();
+    const BeamList beams = std::move(selected.beams);
     RefreshSplit split;
     // One library lookup per plan-notation name, however many beams carry it.
     std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>> byName;
@@ -355,7 +358,7 @@ void GUI_BeamSetting::refresh()
         explicit SplitScope(const RefreshSplit& s) { gSplit = &s; }
         ~SplitScope() { gSplit = nullptr; }
     } splitScope(split);
-    const auto planNotations = collectSelectedPlanNotations(&byName);
+    const auto planNotations = collectSelectedPlanNotations(selected.groups, &byName);
 
     const auto prefab = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->isPrecast() ? 1 : 0); });
     setRadios(*this, "mIsPrefab", 2, prefab);
@@ -383,7 +386,7 @@ void GUI_BeamSetting::refresh()
         return;
     }
 
-    previewOutlineCorrection();
+    previewOutlineCorrection(selected.groups);
     const int haunch = haunchIndex();
     // Haunches.
     for (const BeamSettingSwitch& sw : beamSettingSwitches())

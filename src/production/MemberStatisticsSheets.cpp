@@ -208,7 +208,22 @@ int writeComponentStatisticsSheet(const ExportDxfParm& parm, MemberBookKind kind
     for (size_t c = 0; c < std::size(kMemberStatisticsColumns); ++c)
         sheet->setCol(int(c), int(c), kMemberStatisticsColumns[c].width, c == 1 ? centreWrapFormat : centreFormat);
     int row = 0, listed = 0;
-    for (FloorLayer* floor : parm.floors) {
+    // The beams' snapshots of every floor are taken together (on the workers when there are any),
+    // the rows written from them floor by floor in the members' order.
+    std::vector<std::vector<BaseObject*>> floorMembers;
+    std::vector<BeamSheetSnapshot> beamSnapshots;
+    for (FloorLayer* floor : parm.floors)
+        floorMembers.push_back(floor ? floorMembersOfKind(*floor, kind) : std::vector<BaseObject*>());
+    if (kind == MemberBookKind::Beam) {
+        std::vector<Beam2*> beams;
+        for (const auto& members : floorMembers)
+            for (BaseObject* member : members)
+                beams.push_back(static_cast<Beam2*>(member));
+        beamSnapshots = buildBeamStatisticsSnapshots(beams);
+    }
+    size_t nextSnapshot = 0;
+    for (size_t f = 0; f < parm.floors.size(); ++f) {
+        FloorLayer* floor = parm.floors[f];
         if (!floor)
             continue;
         sheet->setMerge(row, row + 1, 0, 12);
@@ -216,13 +231,13 @@ int writeComponentStatisticsSheet(const ExportDxfParm& parm, MemberBookKind kind
         for (size_t c = 0; c < std::size(kMemberStatisticsColumns); ++c)
             sheet->writeStr(row + 2, int(c), kMemberStatisticsColumns[c].header, centreFormat);
         int body = row + 3, serial = 1;
-        for (BaseObject* member : floorMembersOfKind(*floor, kind)) {
+        for (BaseObject* member : floorMembers[f]) {
             switch (kind) {
             case MemberBookKind::Slab:
                 continue;  // the slab book has sheets of its own
             case MemberBookKind::Beam:
-                writeBeamStatisticsRow(buildBeamStatisticsSnapshot(*static_cast<Beam2*>(member)), *sheet, body, serial,
-                                       centreFormat, centreWrapFormat);
+                writeBeamStatisticsRow(beamSnapshots[nextSnapshot++], *sheet, body, serial, centreFormat,
+                                       centreWrapFormat);
                 break;
             case MemberBookKind::Column:
                 writeColumnStatisticsRow(*static_cast<Column2*>(member), *sheet, body, serial, centreFormat,

@@ -16,6 +16,8 @@
 #include "../../ui/WidgetStateSnapshot.h"
 #include "beam/BeamDisplayQueryScope.h"
 #include "catalogue/BeamBuildInProperty.h"
+#include "catalogue/PropertyLookups.h"
+#include "column/Column2.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRecordText.h"
 #include "ui/FieldValueDisplay.h"
@@ -632,6 +634,53 @@ TEST_F(BeamHeightPanel, TypedHeightsAreClampedAndShownAsStored)
         EXPECT_FLOAT_EQ(objects.defaultBeamHeight, c.stored) << c.typed;
         EXPECT_EQ(std::string(height->beamHeight->getText().c_str()), c.shown) << c.typed;
     }
+}
+
+
+// The refresh walks the selection once for its beams and their groups: on random selections
+// (beams repeated, empty entries, other members carrying a beam's group or a group of another
+// kind, two beams of one group, beams of several plan notations and none) the one walk gives the
+// beams and groups of the two collectors, and the plan-notation records from its groups are those
+// the collector of the records finds.
+TEST_F(BeamSettingPanel, OneSelectionWalkGivesWhatTheCollectorsGive)
+{
+    std::mt19937 random(77);
+    planNotation("KL1");
+    planNotation("KL2", 0.35f, 0.7f, true);
+    planNotation("KL3", 0.25f, 0.5f);
+    const char* types[] = {"KL1", "KL2", "KL3", "", "no-such-type"};
+    std::vector<std::shared_ptr<BaseObject>> pool;
+    for (int i = 0; i < 12; ++i) {
+        auto b = beam(float(i) * 2.0f, types[random() % 5]);
+        pool.push_back(b);
+        if (i % 4 == 1) {
+            // A second beam of the same group, and another member carrying the group.
+            auto twin = floor->makeBeamFromResult(b->searchResult.lock());
+            if (twin)
+                pool.push_back(twin);
+            auto other = makeObject<Column2>();
+            other->searchResult = b->searchResult;
+            pool.push_back(other);
+        }
+    }
+    auto column = makeObject<Column2>();
+    column->searchResult = floor->search->createResult(1);
+    pool.push_back(column);
+    pool.push_back(nullptr);
+    const std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>> lookedUp = {
+        {"KL2", getBeam2DData("KL2")}};
+    for (int round = 0; round < 60; ++round) {
+        main->selection.objects.clear();
+        const size_t n = random() % 24;
+        for (size_t k = 0; k < n; ++k)
+            main->selection.objects.push_back(pool[random() % pool.size()]);
+        const SelectedBeamsAndGroups one = collectSelectedBeamsAndGroups();
+        EXPECT_EQ(one.beams, collectSelectedBeams()) << round;
+        EXPECT_EQ(one.groups, collectSelectedBeamGroups()) << round;
+        for (const auto* known : {&lookedUp, static_cast<const decltype(lookedUp)*>(nullptr)})
+            EXPECT_EQ(collectSelectedPlanNotations(one.groups, known), collectSelectedPlanNotations(known)) << round;
+    }
+    main->selection.objects.clear();
 }
 
 }  // namespace

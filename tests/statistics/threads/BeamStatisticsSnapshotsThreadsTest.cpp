@@ -1,0 +1,195 @@
+// The statistics overview takes its beams' snapshots on the worker pool, one beam per task, the
+// rows written in the beams' order: on random beams (sections, bar counts, side bars, lengths,
+// some without a drawing setting, some measured before) the snapshots and the rows written from
+// them equal those of the beams' snapshots built one after another on this thread.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../../beam/BeamFixture.h"
+#include "beam/Beam2.h"
+#include "beam/BeamSheetSnapshot.h"
+#include "beam/BeamWorkbookRows.h"
+#include "dxf/ExportDxfParm.h"
+#include "production/MemberStatisticsSheets.h"
+#include "runtime/ThreadPool.h"
+#include "xl/Book.h"
+#include "xl/Sheet.h"
+
+namespace zel {
+namespace {
+
+std::shared_ptr<Beam2D_Data> randomBeamType(const std::string& type, std::mt19937& rng)
+{
+    auto pick = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 1000) / 999.0f; };
+    auto section = test::beam::defineBeamType(type, pick(0.2f, 0.5f), pick(0.4f, 0.9f));
+    section->rebarCount_Bottom = 2 + int(rng() % 5);
+    section->rebarRadius_Bottom = pick(0.006f, 0.014f);
+    section->rebarRadius_Hoop = pick(0.003f, 0.006f);
+    section->rebarSpace_Hoop = pick(0.1f, 0.25f);
+    section->rebarSpaceDensty_Hoop = pick(0.05f, 0.12f);
+    section->rebarCount_HoopLimb = 2 + int(rng() % 3);
+    section->rebarCount_Twist = int(rng() % 5);
+    section->rebarRadius_Twist = pick(0.005f, 0.008f);
+    section->isTwistMatchTwist = rng() % 2 == 0;
+    return section;
+}
+
+// Every cell of the sheet, in order: row, column, type, number bits, text, formula, format.
+std::vector<std::string> cellsOf(const xl::Sheet& sheet)
+{
+    std::vector<std::string> out;
+    for (const auto& [row, cells] : sheet.rowsOfCells())
+        for (const xl::Cell& c : cells.cells)
+            out.push_back(std::to_string(row) + "," + std::to_string(c.col) + ":" + std::to_string(int(c.type)) + ":" +
+                          std::to_string(std::bit_cast<uint64_t>(c.num)) + ":" + c.str + ":" + c.formula + ":" +
+                          std::to_string(reinterpret_cast<uintptr_t>(c.format)));
+    return out;
+}
+
+TEST(BeamStatisticsSnapshotsThreads, SnapshotsOnTheWorkersEqualThoseBuiltInTurn)
+{
+    std::mt19937 rng(4242);
+    auto pick = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 1000) / 999.0f; };
+    test::beam::BeamFloor f;
+    std::vector<std::shared_ptr<Beam2>> kept;
+    std::vector<Beam2*> beams;
+    for (int i = 0; i < 48; ++i) {
+        // Every third beam shares the section of the one before: some rows come out alike.
+        const std::string type = "B-threads-" + std::to_string(i - i % 3);
+        if (i % 3 == 0)
+            randomBeamType(type, rng);
+        const float z = float(i) * 1.5f;
+        auto beam = f.beam(0, z, pick(3.0f, 9.0f), z + 0.3f, rng() % 7 == 0 ? "no-such-type" : type);
+        beam->regenerate();
+        if (rng() % 2 == 0)
+            buildBeamSheetSnapshot(*beam);  // lengths measured once already
+        beams.push_back(beam.get());
+        kept.push_back(std::move(beam));
+    }
+
+    // The former form: each beam's snapshot in turn, on this thread.
+    std::vector<BeamSheetSnapshot> inTurn;
+    for (Beam2* beam : beams)
+        inTurn.push_back(buildBeamStatisticsSnapshot(*beam));
+
+    std::vector<BeamSheetSnapshot> onWorkers;
+    {
+        ThreadPool pool(8);
+        onWorkers = buildBeamStatisticsSnapshots(beams);
+    }
+    // Without a pool, one after another as well.
+    const std::vector<BeamSheetSnapshot> withoutPool = buildBeamStatisticsSnapshots(beams);
+
+    xl::Book book(xl::Book::Kind::Xlsx);
+    xl::Format* number = book.addFormat();
+    xl::Format* text = book.addFormat();
+    xl::Sheet* expected = book.addSheet("in turn");
+    int listed = 0;
+    for (size_t i = 0; i < inTurn.size(); ++i) {
+        ASSERT_TRUE(writeBeamStatisticsRow(inTurn[i], *expected, int(i) + 3, int(i) + 1, number, text));
+        listed += int(inTurn[i].barRows.size());
+    }
+    EXPECT_GT(listed, 100);  // the beams list bar rows, not only beams without a setting
+    for (const std::vector<BeamSheetSnapshot>* snapshots : {&std::as_const(onWorkers), &withoutPool}) {
+        ASSERT_EQ(snapshots->size(), inTurn.size());
+        xl::Sheet* sheet = book.addSheet("sheet " + std::to_string(book.sheetCount()));
+        for (size_t i = 0; i < snapshots->size(); ++i) {
+            const BeamSheetSnapshot &a = inTurn[i], &b = (*snapshots)[i];
+            EXPECT_EQ(b.qualifiedName, a.qualifiedName) << i;
+            EXPECT_EQ(b.hasNotation, a.hasNotation) << i;
+            EXPECT_EQ(b.statisticsOnly, a.statisticsOnly) << i;
+            EXPECT_EQ(b.lengthMm, a.lengthMm) << i;
+            EXPECT_EQ(b.widthMm, a.widthMm) << i;
+            EXPECT_EQ(b.heightMm, a.heightMm) << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(b.volume), std::bit_cast<uint32_t>(a.volume)) << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(b.weight), std::bit_cast<uint32_t>(a.weight)) << i;
+            EXPECT_EQ(b.concreteGrade, a.concreteGrade) << i;
+            EXPECT_EQ(b.antiEarthquakeLevel, a.antiEarthquakeLevel) << i;
+            ASSERT_EQ(b.barRows.size(), a.barRows.size()) << i;
+            for (size_t r = 0; r < a.barRows.size(); ++r) {
+                const BeamRebarTableRow &x = a.barRows[r], &y = b.barRows[r];
+                EXPECT_EQ(y.category, x.category) << i << ", row " << r;
+                EXPECT_EQ(y.lineIndex, x.lineIndex) << i << ", row " << r;
+                EXPECT_EQ(y.count, x.count) << i << ", row " << r;
+                EXPECT_EQ(y.mark, x.mark) << i << ", row " << r;
+                EXPECT_EQ(std::bit_cast<uint32_t>(y.radius), std::bit_cast<uint32_t>(x.radius)) << i << ", row " << r;
+                EXPECT_EQ(std::bit_cast<uint32_t>(y.lineLength), std::bit_cast<uint32_t>(x.lineLength))
+                    << i << ", row " << r;
+            }
+            ASSERT_TRUE(writeBeamStatisticsRow(b, *sheet, int(i) + 3, int(i) + 1, number, text));
+        }
+        EXPECT_EQ(cellsOf(*sheet), cellsOf(*expected));
+    }
+}
+
+// The whole overview sheet of three floors of random beams, written with the snapshots taken on
+// the workers: every beam row equals the row the beam's snapshot built in turn gives at the same
+// place (floor by floor, in the members' order), and no other numbered row is there.
+TEST(BeamStatisticsSnapshotsThreads, TheOverviewSheetListsEachFloorsBeamsInTheirOrder)
+{
+    std::mt19937 rng(515);
+    auto pick = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 1000) / 999.0f; };
+    std::vector<test::beam::BeamFloor> floors(3);
+    ExportDxfParm parm;
+    for (size_t k = 0; k < floors.size(); ++k) {
+        test::beam::BeamFloor& f = floors[k];
+        const int count = 5 + int(rng() % 12);
+        for (int i = 0; i < count; ++i) {
+            const std::string type = "B-sheet-" + std::to_string(k) + "-" + std::to_string(i % 4);
+            if (i < 4)
+                randomBeamType(type, rng);
+            const float z = float(i) * 1.5f;
+            auto beam = f.beam(0, z, pick(3.0f, 9.0f), z + 0.3f, rng() % 7 == 0 ? "no-such-type" : type);
+            beam->name = std::to_string(1 + rng() % 40);
+            beam->regenerate();
+        }
+        parm.floors.push_back(f.floor.get());
+    }
+
+    xl::Book book(xl::Book::Kind::Xlsx);
+    xl::Format* centre = book.addFormat();
+    xl::Format* wrap = book.addFormat();
+    xl::Sheet* sheet = book.addSheet("Sheet1");
+    xl::Sheet* expected = book.addSheet("expected");
+    int listed = 0;
+    {
+        ThreadPool pool(8);
+        listed = writeComponentStatisticsSheet(parm, MemberBookKind::Beam, sheet, centre, wrap, nullptr);
+    }
+    // The former form: each floor's beams in turn, their snapshots built one after another, the
+    // rows placed as the sheet places them (three head rows, ten rows between floors).
+    int row = 0, rows = 0;
+    for (FloorLayer* floor : parm.floors) {
+        int body = row + 3, serial = 1;
+        for (BaseObject* member : floorMembersOfKind(*floor, MemberBookKind::Beam)) {
+            ASSERT_TRUE(writeBeamStatisticsRow(buildBeamStatisticsSnapshot(*static_cast<Beam2*>(member)), *expected,
+                                               body++, serial++, centre, wrap));
+            ++rows;
+        }
+        row = body + 10;
+    }
+    EXPECT_EQ(listed, rows);
+    EXPECT_GT(rows, 15);
+    // The numbered rows of the sheet are exactly the expected ones.
+    std::vector<std::string> numbered;
+    for (const std::string& cell : cellsOf(*sheet)) {
+        const int at = std::stoi(cell);
+        if (expected->rowsOfCells().count(at))
+            numbered.push_back(cell);
+    }
+    EXPECT_EQ(numbered, cellsOf(*expected));
+    int sheetNumbered = 0;
+    for (const auto& [at, cells] : sheet->rowsOfCells())
+        if (!cells.cells.empty() && cells.cells.front().col == 0 && cells.cells.front().type == xl::CELLTYPE_NUMBER)
+            ++sheetNumbered;
+    EXPECT_EQ(sheetNumbered, rows);
+}
+
+}  // namespace
+}  // namespace zel
