@@ -20,7 +20,12 @@ namespace {
 std::atomic<float> gSteelDensity{7850.0f};
 std::atomic<float> gWeightFactor{1.0f};
 
+// The source of every bar's and group's change count: each raise takes the next value.
+std::atomic<uint64_t> gChangeCounter{0};
+
 }  // namespace
+
+uint64_t nextChangeCount() { return gChangeCounter.fetch_add(1, std::memory_order_acq_rel) + 1; }
 
 void setRebarSteelFactors(float density, float factor)
 {
@@ -30,7 +35,18 @@ void setRebarSteelFactors(float density, float factor)
 float rebarSteelDensity() { return gSteelDensity; }
 float rebarWeightFactor() { return gWeightFactor; }
 
-RebarData::RebarData(BaseObject* newOwner, int32_t kind) : ConflicData_Base(kind), owner(newOwner) {}
+RebarData::RebarData(BaseObject* newOwner, int32_t kind)
+    : ConflicData_Base(kind), changeCount_(nextChangeCount()), owner(newOwner)
+{
+}
+
+void RebarData::noteChanged()
+{
+    changeCount_.store(nextChangeCount(), std::memory_order_release);
+    if (owner && owner->getTypeFlag() == RebarBatch::kTypeFlag)
+        if (auto* group = dynamic_cast<RebarBatch*>(owner))
+            group->noteChanged();
+}
 
 RebarData::~RebarData() = default;
 
@@ -43,8 +59,8 @@ void RebarData::copyFrom(const RebarData& other)
 {
     if (&other == this) return;
     offset = other.offset;
-    shape = other.shape;
-    radius = other.radius;
+    editShape() = other.shape;
+    assignRadius(other.radius);
     endPoints[0] = other.endPoints[0];
     endPoints[1] = other.endPoints[1];
     for (int i = 0; i < 2; ++i) {
@@ -104,13 +120,13 @@ void RebarData::setOwner(BaseObject* newOwner)
 
 void RebarData::setShape(const MultiLine& value)
 {
-    shape = value;
+    editShape() = value;
     markOwnerDirty();
 }
 
 void RebarData::setRadius(float value)
 {
-    radius = value;
+    assignRadius(value);
     rebuildPending = true;
     if (owner) owner->markRenderDataDirty();
     markOwnerDirty();
@@ -119,7 +135,7 @@ void RebarData::setRadius(float value)
 void RebarData::setRemoved(bool value, bool flagPanel)
 {
     if (bool(removed) == value) return;
-    removed = value;
+    assignRemoved(value);
     markOwnerDirty();
     if (!flagPanel || !owner) return;
     std::shared_ptr<BaseObject> panel = owner->getOwner().lock();
@@ -246,8 +262,9 @@ void RebarData::removeLines(const std::vector<int32_t>& indices)
     }
     {
         std::lock_guard lock(mutex);
-        shape.lines = std::move(kept);
-        shape.currentLine = -1;
+        MultiLine& lines = editShape();
+        lines.lines = std::move(kept);
+        lines.currentLine = -1;
         if (hasBase) baseLines = std::move(keptBase);
     }
     markOwnerDirty();
@@ -262,7 +279,7 @@ void RebarData::mirrorZ(bool reverse)
     offset.z = -offset.z;
     axisStart.z = -axisStart.z;
     axisEnd.z = -axisEnd.z;
-    mirrorLines(shape.lines, reverse, reverse);
+    mirrorLines(editShape().lines, reverse, reverse);
     mirrorLines(baseLines, reverse, reverse);
     if (reverse) {
         std::swap(axisStart, axisEnd);
@@ -278,8 +295,8 @@ void RebarData::mirrorZ(bool reverse)
 
 void RebarData::reset(bool dropExtras)
 {
-    shape.lines.clear();
-    shape.currentLine = -1;
+    editShape().lines.clear();
+    editShape().currentLine = -1;
     offset = Vector3::ZERO;
     for (EndPointProperty& end : endPoints) {
         end.type = 1;
@@ -304,8 +321,8 @@ void RebarData::reset(bool dropExtras)
 
 void RebarData::clearGeometry()
 {
-    shape.lines.clear();
-    shape.currentLine = -1;
+    editShape().lines.clear();
+    editShape().currentLine = -1;
     baseLines.clear();
     baseSwapped = false;
     startBend = endBend = Vector3::ZERO;
@@ -324,7 +341,7 @@ void RebarData::clearGeometry()
 float RebarData::computeLength()
 {
     float total = 0;
-    for (SingleLine& line : shape.lines) total += line.getLength();
+    for (SingleLine& line : shapeCaches().lines) total += line.getLength();
     return total;
 }
 
@@ -343,9 +360,10 @@ float RebarData::computeWeight(int32_t lineIndex)
         const float r = std::fabs(line.sweepRadius) >= 1e-6f ? line.sweepRadius : radius;
         return computeSteelWeight(r, line.getLength());
     };
-    if (lineIndex >= 0) return lineIndex < int32_t(shape.lines.size()) ? weigh(shape.lines[lineIndex]) : 0.0f;
+    MultiLine& lines = shapeCaches();
+    if (lineIndex >= 0) return lineIndex < int32_t(lines.lines.size()) ? weigh(lines.lines[lineIndex]) : 0.0f;
     float total = 0;
-    for (SingleLine& line : shape.lines) total += weigh(line);
+    for (SingleLine& line : lines.lines) total += weigh(line);
     return total;
 }
 
@@ -353,8 +371,8 @@ void RebarData::swapBaseShape()
 {
     if (baseLines.empty()) return;
     std::lock_guard lock(mutex);
-    std::swap(shape.lines, baseLines);
-    shape.currentLine = -1;
+    std::swap(editShape().lines, baseLines);
+    editShape().currentLine = -1;
     baseSwapped = !baseSwapped;
 }
 

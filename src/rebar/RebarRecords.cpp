@@ -211,11 +211,11 @@ void RebarData::load(Loader& loader, int32_t version)
     // A reused bar must not bring back base lines of its former record.
     baseLines.clear();
     baseSwapped = false;
-    shape.lines.clear();
-    shape.currentLine = -1;
+    editShape().lines.clear();
+    editShape().currentLine = -1;
     FieldReader in(l);
     readVectorFields(in, offset);
-    radius = in.readFloat();
+    assignRadius(in.readFloat());
     readVectorFields(in, axisStart);
     readVectorFields(in, axisEnd);
     if (v >= 300) {
@@ -237,11 +237,11 @@ void RebarData::load(Loader& loader, int32_t version)
         if (startHook > 0) setStartTreatment(4, 0, Vector3(0, 1, 0));
     }
     if (v >= 112 && v <= 173) in.readInt();
-    readMultiLineRecord(shape, in, v, plainRecords());
+    readMultiLineRecord(editShape(), in, v, plainRecords());
     if (v >= 346) {
         // Of the fields only older layouts hold, these hold just the spare flag (as
         // readOlderLayoutFields reads it), read in place.
-        tidyReadLines(shape, v);
+        tidyReadLines(editShape(), v);
         if (in.atEnd()) {
             in.commit();
             return false;
@@ -251,7 +251,7 @@ void RebarData::load(Loader& loader, int32_t version)
         baseSwapped = true;
     } else {
         in.commit();
-        tidyReadLines(shape, v);
+        tidyReadLines(editShape(), v);
         if (!readOlderLayoutFields(*this, l, v)) return false;
         in.resync();
     }
@@ -316,10 +316,12 @@ bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
 {
     bar.baseLines.clear();
     bar.baseSwapped = false;
-    bar.shape.lines.clear();
-    bar.shape.currentLine = -1;
+    bar.editShape().lines.clear();
+    bar.editShape().currentLine = -1;
     readVector(l, bar.offset);
-    l.readFloatOrThrow(bar.radius);
+    float readRadius = bar.radius;
+    l.readFloatOrThrow(readRadius);
+    bar.assignRadius(readRadius);
     readVector(l, bar.axisStart);
     readVector(l, bar.axisEnd);
     if (v >= 300) {
@@ -346,8 +348,8 @@ bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
         int32_t ignored;
         l.readIntOrThrow(ignored);
     }
-    loadMultiLineRecordFirstForm(bar.shape, l, v, RecordMergeContext{});
-    tidyReadLines(bar.shape, v);
+    loadMultiLineRecordFirstForm(bar.editShape(), l, v, RecordMergeContext{});
+    tidyReadLines(bar.editShape(), v);
     if (!readOlderLayoutFields(bar, l, v)) return false;
     if (v >= 213) l.readIntOrThrow(bar.kindFlag);
     if (v >= 338) {

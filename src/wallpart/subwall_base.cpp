@@ -791,7 +791,7 @@ void subwall_base::crankAroundBeamBars(RebarBatch* group)
         if (bar->kindFlag == RebarKind::Hoop || bar->shape.lines.empty())
             continue;
         bool changed = false;
-        for (SingleLine& line : bar->shape.lines)
+        for (SingleLine& line : bar->editShape().lines)
             changed |= crankVerticalLine(line, bar->offset, bar->radius, segments);
         if (changed)
             bar->markOwnerDirty();
@@ -830,7 +830,7 @@ void subwall_base::crankAroundBodyBars(RebarBatch* group)
         if (bar->kindFlag == RebarKind::Hoop || bar->shape.lines.empty())
             continue;
         bool changed = false;
-        for (SingleLine& line : bar->shape.lines)
+        for (SingleLine& line : bar->editShape().lines)
             changed |= crankHorizontalLine(line, bar->offset, bar->radius, segments);
         if (changed)
             bar->markOwnerDirty();
