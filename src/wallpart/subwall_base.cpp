@@ -661,15 +661,15 @@ int32_t subwall_base::segmentIndex() const
 std::vector<std::shared_ptr<subwall_WeightReduce>> subwall_base::weightReduceBlocks() const
 {
     std::vector<std::shared_ptr<subwall_WeightReduce>> out;
-    for (const BaseObject* o = this; o; ) {
-        if (o->isRemoved())
-            return out;
-        std::shared_ptr<BaseObject> up = o->owner.lock();
-        o = up.get();
-    }
-    for (const auto& child : getChildren())
+    // A part that is removed, or whose wall (or anything above it) is, has none.
+    if (isRemoved())
+        return out;
+    // Read in place under the child lock: a part holds its bar groups and blocks as children,
+    // and a copy of the list would count every one of them up and down.
+    forEachChild([&out](const std::shared_ptr<BaseObject>& child) {
         if (child && child->getTypeFlag() == subwall_WeightReduce::kTypeFlag && !(child->stateFlags & kRemoved))
             out.push_back(std::static_pointer_cast<subwall_WeightReduce>(child));
+    });
     return out;
 }
 
