@@ -1,6 +1,6 @@
 // The drawing document: a drawing set of the slab-sheet mix (LINE 55 %, LWPOLYLINE 15 %, MTEXT 10 %,
 // TEXT 5 %, INSERT 8 %, DIMENSION 5 %, HATCH 1 %, ARC/CIRCLE 1 %; seeded synthetic, in blocks of 100
-// entities) saved by DXF_IO::save, against
+// entities) saved by DXF_IO::save (on one thread, and its blocks formatted on 8), against
 //   - the limit: the same file's bytes, already formatted, written with fwrite;
 //   - ezdxf writing a 100,000-entity slice of the same mix (Debian's python, run once);
 // sheets drawn into one document by 8 threads against 1; and the memory a LINE and an MTEXT take
@@ -236,6 +236,30 @@ size_t heapInUse()
     return m.uordblks + m.hblkhd;
 }
 
+// The same save with its blocks formatted on as many threads as the drawing export gives it (at
+// most 8), against the limit measured before it.
+void BM_SaveOnWorkers(benchmark::State& state)
+{
+    const std::string file = (folder() / "set-workers.dxf").string();
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = buildDrawingSet(entityCount(), file);
+        doc->saveWorkers = int(state.range(0));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!doc->save())
+            state.SkipWithError(doc->lastError().c_str());
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["workers"] = double(state.range(0));
+    if (g_limit > 0)
+        state.counters["save_over_limit"] = seconds / g_limit;
+}
+
 // Bytes a LINE and an MTEXT take in the document (record, names, list slot).
 void BM_Memory(benchmark::State& state)
 {
@@ -264,6 +288,7 @@ void BM_Memory(benchmark::State& state)
 
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WriteLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveOnWorkers)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EzdxfSlice)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_Sheets)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -31,6 +31,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
+#include "runtime/AllocatorTuning.h"
 
 namespace {
 
@@ -38,6 +39,11 @@ using VORN::FastArray;
 using VORN::Vector3;
 using zel::BPCSearch;
 using zel::SearchResult;
+
+// The program's allocator settings (src/app/main.cpp): without them the heap's top is handed back
+// to the system when a pass drops its search objects and faulted in again by the next pass's
+// reading, which the program never does.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 FastArray<Vector3> benchRect(float x0, float z0, float x1, float z1)
 {

@@ -1,10 +1,21 @@
 // Group writers: text lines, binary records and the counting writer of the numbering pass.
 #include "DxfGroupWriters.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "os/CodePage.h"
 
@@ -159,7 +170,151 @@ std::string DxfStringEncoder::encode(std::string_view text) const {
     return out;
 }
 
+// The writing thread of an output to a file: full buffers queued in file order, written one after
+// another, and given back for the caller to fill again.
+class DxfOutput::Behind {
+public:
+    Behind(std::FILE* file, size_t chunk) : file_(file), chunk_(chunk) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Behind() {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+            stop_ = true;
+        }
+        work_.notify_one();
+        thread_.join();
+    }
+    Behind(const Behind&) = delete;
+    Behind& operator=(const Behind&) = delete;
+
+    // Queues size bytes of buffer and returns a buffer to fill next: a written one, or a new one
+    // while fewer than kMostBuffers exist (else it waits for one).
+    std::unique_ptr<char[]> hand(std::unique_ptr<char[]> buffer, size_t size) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        queue_.emplace_back(std::move(buffer), size);
+        work_.notify_one();
+        idle_.wait(lock, [this] { return !free_.empty() || made_ < kMostBuffers; });
+        if (!free_.empty()) {
+            std::unique_ptr<char[]> next = std::move(free_.back());
+            free_.pop_back();
+            return next;
+        }
+        ++made_;
+        lock.unlock();
+        return std::unique_ptr<char[]>(new char[chunk_]);
+    }
+
+    // Waits until every queued byte is written. False once any write has failed, with errno set
+    // to that write's error.
+    bool drain() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+        if (failed_)
+            errno = error_;
+        return !failed_;
+    }
+
+private:
+    // At most this many buffers at once, the caller's own among them.
+    static constexpr size_t kMostBuffers = 8;
+    // The system is asked to start writing the file to the disk every this many bytes, so that
+    // the sync at the end of a save finds little left to write.
+    static constexpr off_t kWriteBackStep = off_t(8) << 20;
+
+    void run() {
+        const int fd = ::fileno(file_);
+        off_t writtenBack = fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : off_t(-1);
+        for (;;) {
+            std::pair<std::unique_ptr<char[]>, size_t> item;
+            bool failed;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+                if (queue_.empty())
+                    return;
+                item = std::move(queue_.front());
+                queue_.pop_front();
+                busy_ = true;
+                failed = failed_;
+            }
+            int error = 0;
+            if (!failed && std::fwrite(item.first.get(), 1, item.second, file_) != item.second) {
+                failed = true;
+                error = errno ? errno : EIO;
+            }
+#ifdef __linux__
+            if (!failed && writtenBack >= 0) {
+                const off_t at = ::lseek(fd, 0, SEEK_CUR);
+                if (at >= writtenBack + kWriteBackStep) {
+                    // A hint only: the sync at the end of the save still writes and waits.
+                    ::sync_file_range(fd, writtenBack, at - writtenBack, SYNC_FILE_RANGE_WRITE);
+                    writtenBack = at;
+                } else if (at < writtenBack) {
+                    writtenBack = at;  // the caller moved the file's position between flushes
+                }
+            }
+#endif
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (failed && !failed_) {
+                failed_ = true;
+                error_ = error;
+            }
+            free_.push_back(std::move(item.first));
+            busy_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    std::FILE* const file_;
+    const size_t chunk_;
+    std::mutex mutex_;
+    std::condition_variable work_;  // the thread: a buffer queued, or the end
+    std::condition_variable idle_;  // the caller: a buffer free, or everything written
+    std::deque<std::pair<std::unique_ptr<char[]>, size_t>> queue_;
+    std::vector<std::unique_ptr<char[]>> free_;
+    size_t made_ = 1;  // the caller's first buffer
+    bool busy_ = false;
+    bool stop_ = false;
+    bool failed_ = false;
+    int error_ = 0;
+    std::thread thread_;
+};
+
+DxfOutput::DxfOutput(std::FILE* file) : file_(file), buffer_(new char[kChunk]) {}
+
+DxfOutput::DxfOutput() : file_(nullptr), buffer_(new char[kChunk]) {}
+
+DxfOutput::~DxfOutput() = default;
+
+void DxfOutput::writeBehind() {
+    if (!file_ || behind_ || used_ != 0)
+        return;
+    try {
+        behind_ = std::make_unique<Behind>(file_, kChunk);
+    } catch (const std::exception&) {
+        // Written on the caller's thread, as without.
+    }
+}
+
+void DxfOutput::emit() {
+    if (!behind_) {
+        flush();
+        return;
+    }
+    if (used_ != 0)
+        buffer_ = behind_->hand(std::move(buffer_), used_);
+    used_ = 0;
+}
+
 bool DxfOutput::flush() {
+    if (behind_) {
+        emit();
+        if (!behind_->drain())
+            ok_ = false;
+        return ok_;
+    }
     if (used_ != 0 && ok_) {
         if (!file_)
             sink_->append(buffer_.get(), used_);
@@ -171,7 +326,19 @@ bool DxfOutput::flush() {
 }
 
 void DxfOutput::spill(std::string_view bytes) {
-    flush();
+    emit();
+    if (behind_) {
+        // Copied into buffers handed on whole, the rest kept.
+        while (bytes.size() >= kChunk) {
+            std::memcpy(buffer_.get(), bytes.data(), kChunk);
+            used_ = kChunk;
+            emit();
+            bytes.remove_prefix(kChunk);
+        }
+        std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+        used_ = bytes.size();
+        return;
+    }
     if (bytes.size() >= kChunk) {
         if (!file_ && ok_)
             sink_->append(bytes);
@@ -188,6 +355,38 @@ namespace {
 // Two decimal digits of 0 .. 99.
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// The eight decimal digits of n (below 10^8, leading zeros included) as eight bytes, the first
+// digit in the lowest: both halves of four digits at once, each split into pairs, each pair into
+// digits (the quotients by 100 and by 10 as multiplications, exact in these ranges).
+inline std::uint64_t eightDigits(std::uint32_t n) {
+    const std::uint64_t merged = std::uint64_t(n / 10000) | (std::uint64_t(n % 10000) << 32);
+    const std::uint64_t hundreds = ((merged * 10486) >> 20) & 0x0000007F0000007Full;
+    const std::uint64_t pairs = hundreds | ((merged - 100 * hundreds) << 16);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
+    return (tens | ((pairs - 10 * tens) << 8)) + 0x3030303030303030ull;
+}
+
+// Writes the last `count` (1 to 8) of n's eight digits at p, and 8 - count bytes behind them
+// that the caller writes over or leaves past the number's end; returns the end of the digits.
+inline char* lastDigits(char* p, std::uint32_t n, int count) {
+    const std::uint64_t digits = eightDigits(n) >> (8 * (8 - count));
+    std::memcpy(p, &digits, 8);
+    return p + count;
+}
+
+// The number of decimal digits of n below 10^8 (1 for 0).
+inline int digitCount(std::uint32_t n) {
+    return 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000) + (n >= 100000) + (n >= 1000000) +
+           (n >= 10000000);
+}
+
+// n's digits at p (as std::to_chars gives them), with room for 8 bytes past them.
+inline char* wholeDigits(char* p, std::uint64_t n) {
+    if (n < 100000000)
+        return lastDigits(p, std::uint32_t(n), digitCount(std::uint32_t(n)));
+    return std::to_chars(p, p + 20, n).ptr;
+}
 
 // value = n / 2^t with n odd and t from 1 to 19 has exactly t decimals; every decimal with fewer
 // differs from it by at least 5 * 10^-t (n * 5^t ends in 5), so when that is more than the spacing
@@ -222,10 +421,18 @@ size_t formatDyadic(double value, char* buf) {
     char* p = buf;
     if (bits >> 63)
         *p++ = '-';
-    p = std::to_chars(p, buf + kDoubleChars, odd >> t).ptr;
+    p = wholeDigits(p, odd >> t);
     *p++ = '.';
-    // The fraction f / 2^t is f * 5^t / 10^t: t digits, with their leading zeros.
+    // The fraction f / 2^t is f * 5^t / 10^t: t digits, with their leading zeros; up to 16 of
+    // them in one or two runs of eight (a run ends at most 26 bytes into buf, its bytes past the
+    // number's end included: sign, 16 digits, point and 8).
     std::uint64_t decimals = (odd & ((std::uint64_t(1) << t) - 1)) * kFive[t];
+    if (t <= 8)
+        return static_cast<size_t>(lastDigits(p, std::uint32_t(decimals), t) - buf);
+    if (t <= 16) {
+        p = lastDigits(p, std::uint32_t(decimals / 100000000), t - 8);
+        return static_cast<size_t>(lastDigits(p, std::uint32_t(decimals % 100000000), 8) - buf);
+    }
     int i = t;
     for (; i >= 2; i -= 2) {
         const auto pair = static_cast<size_t>(decimals % 100) * 2;
@@ -255,8 +462,10 @@ size_t formatDouble(double value, char* buf, bool& finite) {
     if (value > -1e5 && value < 1e5) {
         const auto whole = static_cast<int>(value);
         if (static_cast<double>(whole) == value) {
-            const auto res = std::to_chars(buf, buf + kDoubleChars, whole);
-            char* end = res.ptr;
+            char* end = buf;
+            if (whole < 0)
+                *end++ = '-';
+            end = wholeDigits(end, std::uint64_t(whole < 0 ? -whole : whole));
             *end++ = '.';
             *end++ = '0';
             return static_cast<size_t>(end - buf);
@@ -380,19 +589,19 @@ void DxfTextWriter::writeInt16(int code, int value) {
     const CodeLine& line = codeLines()[code];
     char* p = out_.claim(8 + 8 + 1);
     std::memcpy(p, line.text, 8);
-    char* v = p + line.size;
-    const auto len = static_cast<size_t>(std::to_chars(v, v + 8, static_cast<dint16>(value)).ptr - v);
-    size_t size = len;
-    if (len < 6) {
-        const size_t pad = 6 - len;
-        for (size_t i = len; i-- > 0;)
-            v[i + pad] = v[i];
-        for (size_t i = 0; i < pad; ++i)
-            v[i] = ' ';
-        size = 6;
-    }
-    v[size] = '\n';
-    out_.commit(line.size + size + 1);
+    // The six places in one word: the magnitude's last six digits, the leading zeros made spaces
+    // (at least one: a 16-bit magnitude has five digits at most), the sign in the last of them,
+    // then the line feed (the eighth byte is written over by the next line).
+    const auto v16 = static_cast<dint16>(value);
+    const auto magnitude = static_cast<std::uint32_t>(v16 < 0 ? -int(v16) : int(v16));
+    const int lead = 6 - digitCount(magnitude);
+    const std::uint64_t blank = (std::uint64_t(1) << (8 * lead)) - 1;
+    std::uint64_t places = ((eightDigits(magnitude) >> 16) & ~blank) | (0x2020202020202020ull & blank);
+    if (v16 < 0)
+        places = (places & ~(std::uint64_t(0xFF) << (8 * (lead - 1)))) | (std::uint64_t('-') << (8 * (lead - 1)));
+    places |= std::uint64_t('\n') << 48;
+    std::memcpy(p + line.size, &places, 8);
+    out_.commit(line.size + 6 + 1);
 }
 
 void DxfTextWriter::writeInt32(int code, dint32 value) {
@@ -471,9 +680,19 @@ void DxfTextWriter::writeHandle(int code, duint32 handle) {
     const CodeLine& line = codeLines()[code];
     char* p = out_.claim(8 + 8 + 1);
     std::memcpy(p, line.text, 8);
-    const size_t n = hexHandle(handle, p + line.size);
+    // The eight hexadecimal digits in one word, the leading zeros (but for the last) dropped: the
+    // handle's nibbles spread one to a byte, each made its digit, the first digit put first.
+    std::uint64_t x = handle;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    const std::uint64_t letters = ((x + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+    x = __builtin_bswap64(x + 0x3030303030303030ull + letters * 7);
+    const int n = handle == 0 ? 1 : (32 - __builtin_clz(handle) + 3) / 4;
+    x >>= 8 * (8 - n);
+    std::memcpy(p + line.size, &x, 8);
     p[line.size + n] = '\n';
-    out_.commit(line.size + n + 1);
+    out_.commit(line.size + size_t(n) + 1);
 }
 
 void DxfTextWriter::writeBinary(int code, std::string_view bytes) {

@@ -38,13 +38,21 @@ private:
 // Collects the bytes of a file and writes them to an open file in large pieces.
 class DxfOutput {
 public:
-    explicit DxfOutput(std::FILE* file) : file_(file), buffer_(new char[kChunk]) {}
+    explicit DxfOutput(std::FILE* file);
     // Bytes kept in memory: each flush appends to *sink (set with setSink before any put).
-    DxfOutput() : file_(nullptr), buffer_(new char[kChunk]) {}
+    DxfOutput();
     void setSink(std::string* sink) { sink_ = sink; }
     DxfOutput(const DxfOutput&) = delete;
     DxfOutput& operator=(const DxfOutput&) = delete;
-    ~DxfOutput() = default;
+    // Waits for the bytes handed to the writing thread (written or not: nothing is flushed here).
+    ~DxfOutput();
+
+    // For a file: full buffers are handed to a thread of the output's own, which writes them in
+    // order (and has the system start writing them to the disk as they come) while the caller
+    // fills the next, instead of the caller waiting for each write. flush waits for every byte
+    // handed over; the caller reaches the file itself only after a flush. Call before any put.
+    // No effect on an output to memory, or when the thread cannot start.
+    void writeBehind();
 
     void put(std::string_view bytes) {
         if (used_ + bytes.size() > kChunk)
@@ -56,7 +64,7 @@ public:
     }
     void put(char c) {
         if (used_ == kChunk)
-            flush();
+            emit();
         buffer_[used_++] = c;
     }
     // head, value and a line feed.
@@ -90,7 +98,7 @@ public:
     // to commit (numbers formatted straight into the buffer, without a copy).
     char* claim(size_t n) {
         if (used_ + n > kChunk)
-            flush();
+            emit();
         return buffer_.get() + used_;
     }
     void commit(size_t n) { used_ += n; }
@@ -103,12 +111,17 @@ private:
     // bytes do not fit behind what the buffer holds: writes the buffer, then keeps bytes or,
     // when they alone fill it, writes them too.
     void spill(std::string_view bytes);
+    // Hands the full buffer on: to the writing thread (taking a free buffer back) when there is
+    // one, else as flush does.
+    void emit();
 
+    class Behind;
     std::FILE* file_;
     std::string* sink_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     size_t used_ = 0;
     bool ok_ = true;
+    std::unique_ptr<Behind> behind_;
 };
 
 // Formats a double in the shortest form that reads back to the same value ("0.5", "12.0",
@@ -122,6 +135,7 @@ size_t formatDouble(double value, char* buf, bool& finite);
 class DxfNullWriter : public dxfWriter {
 public:
     void writeString(int, std::string_view) override {}
+    void writePlain(int, std::string_view) override {}
     void writeInt16(int, int) override {}
     void writeInt32(int, dint32) override {}
     void writeInt64(int, dint64) override {}
@@ -137,6 +151,8 @@ public:
     DxfTextWriter(DxfOutput& out, const DxfStringEncoder& enc) : out_(out), enc_(enc) {}
 
     void writeString(int code, std::string_view text) override;
+    // Without the encoder's look at the text (which would find it plain).
+    void writePlain(int code, std::string_view ascii) override { writeRaw(code, ascii); }
     void writeInt16(int code, int value) override;
     void writeInt32(int code, dint32 value) override;
     void writeInt64(int code, dint64 value) override;

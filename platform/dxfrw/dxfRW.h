@@ -107,6 +107,9 @@ public:
     // hold dimensions too (their geometry blocks' names and handles known from the numbering
     // pass); false writes such blocks on the calling thread in their turn. The same bytes.
     void setDimensionBlocksApart(bool on) { dimensionsApart_ = on; }
+    // true (the default): the file's bytes are written by a thread of their own while the next
+    // are formatted; false writes them on the calling thread. The same bytes.
+    void setWriteBehind(bool on) { writeBehind_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -212,6 +215,7 @@ private:
     bool blockMapping_ = false;
     bool numberDirectly_ = true;
     bool dimensionsApart_ = true;
+    bool writeBehind_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

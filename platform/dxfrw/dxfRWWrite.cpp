@@ -303,6 +303,8 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
     bool ok;
     {
         dxfrw::DxfOutput out(file);
+        if (writeBehind_)
+            out.writeBehind();
         std::unique_ptr<dxfWriter> w;
         if (bin)
             w = std::make_unique<dxfrw::DxfBinaryWriter>(out, ws_->encoder);
@@ -391,10 +393,10 @@ void tableBegin(dxfWriter& w, const char* name, duint32 handle, int count) {
     w.writeString(2, name);
     w.writeHandle(5, handle);
     w.writeHandle(330, 0);
-    w.writeString(100, "AcDbSymbolTable");
+    w.writePlain(100, "AcDbSymbolTable");
     w.writeInt16(70, count);
     if (std::strcmp(name, "DIMSTYLE") == 0) {
-        w.writeString(100, "AcDbDimStyleTable");
+        w.writePlain(100, "AcDbDimStyleTable");
         w.writeInt16(71, 0);
     }
 }
@@ -403,7 +405,7 @@ void entryBegin(dxfWriter& w, const char* type, duint32 handle, duint32 owner, c
     w.writeString(0, type);
     w.writeHandle(std::strcmp(type, "DIMSTYLE") == 0 ? 105 : 5, handle);
     w.writeHandle(330, owner);
-    w.writeString(100, "AcDbSymbolTableRecord");
+    w.writePlain(100, "AcDbSymbolTableRecord");
     w.writeString(100, subclass);
 }
 
@@ -504,11 +506,11 @@ void writeBlockBegin(dxfWriter& w, const dxfrw::BlockHandles& h, const std::stri
     w.writeString(0, "BLOCK");
     w.writeHandle(5, h.block);
     w.writeHandle(330, h.record);
-    w.writeString(100, "AcDbEntity");
+    w.writePlain(100, "AcDbEntity");
     if (paper)
         w.writeInt16(67, 1);
     w.writeString(8, layer.empty() ? std::string("0") : layer);
-    w.writeString(100, "AcDbBlockBegin");
+    w.writePlain(100, "AcDbBlockBegin");
     w.writeString(2, name);
     w.writeInt16(70, flags);
     writeCoord(w, 10, base);
@@ -520,11 +522,11 @@ void writeBlockEnd(dxfWriter& w, const dxfrw::BlockHandles& h, const std::string
     w.writeString(0, "ENDBLK");
     w.writeHandle(5, h.end);
     w.writeHandle(330, h.record);
-    w.writeString(100, "AcDbEntity");
+    w.writePlain(100, "AcDbEntity");
     if (paper)
         w.writeInt16(67, 1);
     w.writeString(8, layer.empty() ? std::string("0") : layer);
-    w.writeString(100, "AcDbBlockEnd");
+    w.writePlain(100, "AcDbBlockEnd");
 }
 
 void writeDictionary(dxfWriter& w, duint32 handle, duint32 owner,
@@ -532,7 +534,7 @@ void writeDictionary(dxfWriter& w, duint32 handle, duint32 owner,
     w.writeString(0, "DICTIONARY");
     w.writeHandle(5, handle);
     w.writeHandle(330, owner);
-    w.writeString(100, "AcDbDictionary");
+    w.writePlain(100, "AcDbDictionary");
     w.writeInt16(281, 1);
     for (const auto& [name, h] : entries) {
         w.writeString(3, name);
@@ -544,7 +546,7 @@ void writeLayout(dxfWriter& w, duint32 handle, const char* name, int tabOrder, d
     w.writeString(0, "LAYOUT");
     w.writeHandle(5, handle);
     w.writeHandle(330, fixed::LayoutDictionary);
-    w.writeString(100, "AcDbPlotSettings");
+    w.writePlain(100, "AcDbPlotSettings");
     w.writeString(1, "");
     w.writeString(2, "none_device");
     w.writeString(4, "");
@@ -567,7 +569,7 @@ void writeLayout(dxfWriter& w, duint32 handle, const char* name, int tabOrder, d
     w.writeDouble(147, 1.0);
     w.writeDouble(148, 0.0);
     w.writeDouble(149, 0.0);
-    w.writeString(100, "AcDbLayout");
+    w.writePlain(100, "AcDbLayout");
     w.writeString(1, name);
     w.writeInt16(70, 1);
     w.writeInt16(71, tabOrder);
@@ -838,7 +840,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     w.writeString(0, "MLINESTYLE");
     w.writeHandle(5, fixed::StandardMlineStyle);
     w.writeHandle(330, fixed::MlineStyleDictionary);
-    w.writeString(100, "AcDbMlineStyle");
+    w.writePlain(100, "AcDbMlineStyle");
     w.writeString(2, "Standard");
     w.writeInt16(70, 0);
     w.writeString(3, "");
@@ -879,7 +881,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
             w.writeHandle(330, fixed::ImageDictionary);
             w.writeString(102, "}");
             w.writeHandle(330, fixed::ImageDictionary);
-            w.writeString(100, "AcDbRasterImageDef");
+            w.writePlain(100, "AcDbRasterImageDef");
             w.writeInt32(90, d.def.imgVersion);
             w.writeString(1, d.def.name);
             w.writeDouble(10, d.def.u);
@@ -1781,7 +1783,7 @@ bool dxfRW::numberedDirectly(DRW_Entity* ent) {
 void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
     DxfWriteState& st = *ws_;
     dxfWriter& w = *writer_;
-    w.writeString(0, name);
+    w.writePlain(0, name);
     w.writeHandle(5, entityHandle(ent));
     duint32 owner = st.owner;
     const bool paper = st.section == DxfWriteState::Section::Entities && ent->space == DRW::PaperSpace;
@@ -1789,7 +1791,7 @@ void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
         owner = paper ? fixed::PaperSpaceRecord : fixed::ModelSpaceRecord;
     ent->parentHandle = owner;
     w.writeHandle(330, owner);
-    w.writeString(100, "AcDbEntity");
+    w.writePlain(100, "AcDbEntity");
     if (paper)
         w.writeInt16(67, 1);
     w.writeString(8, ent->layer.empty() ? std::string_view("0") : std::string_view(ent->layer));
@@ -1820,7 +1822,7 @@ bool dxfRW::writePoint(DRW_Point* ent) {
         return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("POINT", ent);
-    w.writeString(100, "AcDbPoint");
+    w.writePlain(100, "AcDbPoint");
     if (ent->thickness() != 0.0)
         w.writeDouble(39, ent->thickness());
     writeCoord(w, 10, ent->basePoint);
@@ -1836,7 +1838,7 @@ bool dxfRW::writeLine(DRW_Line* ent) {
         return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("LINE", ent);
-    w.writeString(100, "AcDbLine");
+    w.writePlain(100, "AcDbLine");
     if (ent->thickness() != 0.0)
         w.writeDouble(39, ent->thickness());
     const bool z = ent->basePoint.z != 0.0 || ent->secPoint.z != 0.0;
@@ -1854,7 +1856,7 @@ bool dxfRW::writeRay(DRW_Ray* ent) {
         return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("RAY", ent);
-    w.writeString(100, "AcDbRay");
+    w.writePlain(100, "AcDbRay");
     DRW_Coord dir = ent->secPoint;
     dir.unitize();
     if (dir == DRW_Coord())
@@ -1872,7 +1874,7 @@ bool dxfRW::writeXline(DRW_Xline* ent) {
         return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("XLINE", ent);
-    w.writeString(100, "AcDbXline");
+    w.writePlain(100, "AcDbXline");
     DRW_Coord dir = ent->secPoint;
     dir.unitize();
     if (dir == DRW_Coord())
@@ -1890,7 +1892,7 @@ bool dxfRW::writeCircle(DRW_Circle* ent) {
         return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("CIRCLE", ent);
-    w.writeString(100, "AcDbCircle");
+    w.writePlain(100, "AcDbCircle");
     if (ent->thickness() != 0.0)
         w.writeDouble(39, ent->thickness());
     writeCoord(w, 10, ent->basePoint, ent->basePoint.z != 0.0);
@@ -1907,13 +1909,13 @@ bool dxfRW::writeArc(DRW_Arc* ent) {
         return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("ARC", ent);
-    w.writeString(100, "AcDbCircle");
+    w.writePlain(100, "AcDbCircle");
     if (ent->thickness() != 0.0)
         w.writeDouble(39, ent->thickness());
     writeCoord(w, 10, ent->basePoint, ent->basePoint.z != 0.0);
     w.writeDouble(40, ent->radious);
     writeExtrusion(w, ent->extPoint());
-    w.writeString(100, "AcDbArc");
+    w.writePlain(100, "AcDbArc");
     // Files hold counter-clockwise arcs only: a clockwise one is the same arc reversed.
     double a0 = ent->staangle;
     double a1 = ent->endangle;
@@ -1955,7 +1957,7 @@ bool dxfRW::writeEllipse(DRW_Ellipse* ent) {
         p1 = 2 * M_PI;
     }
     writeEntityCommon("ELLIPSE", ent);
-    w.writeString(100, "AcDbEllipse");
+    w.writePlain(100, "AcDbEllipse");
     writeCoord(w, 10, ent->basePoint);
     writeCoord(w, 11, major);
     writeExtrusion(w, ent->extPoint());
@@ -1983,7 +1985,7 @@ bool dxfRW::writeTraceLike(const char* name, DRW_Trace* ent) {
         return true;
     dxfWriter& w = *writer_;
     writeEntityCommon(name, ent);
-    w.writeString(100, "AcDbTrace");
+    w.writePlain(100, "AcDbTrace");
     writeCorners(w, *ent);
     if (ent->thickness() != 0.0)
         w.writeDouble(39, ent->thickness());
@@ -2007,7 +2009,7 @@ bool dxfRW::write3dface(DRW_3Dface* ent) {
         return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("3DFACE", ent);
-    w.writeString(100, "AcDbFace");
+    w.writePlain(100, "AcDbFace");
     writeCorners(w, *ent);
     w.writeInt16(70, ent->invisibleflag);
     DXF_END_ENTITY(ent);
@@ -2019,7 +2021,7 @@ bool dxfRW::writeLWPolyline(DRW_LWPolyline* ent) {
         return false;
     dxfWriter& w = *writer_;
     writeEntityCommon("LWPOLYLINE", ent);
-    w.writeString(100, "AcDbPolyline");
+    w.writePlain(100, "AcDbPolyline");
     ent->vertexnum = static_cast<int>(ent->vertlist.size());
     w.writeInt32(90, ent->vertexnum);
     w.writeInt16(70, ent->flags);
@@ -2088,21 +2090,21 @@ bool dxfRW::writePolyline(DRW_Polyline* ent) {
         st.section = DxfWriteState::Section::Blocks;
         v.layer = ent->layer;
         writeEntityCommon("VERTEX", &v);
-        w.writeString(100, "AcDbVertex");
+        w.writePlain(100, "AcDbVertex");
         int flags = v.flags;
         const bool faceRecord = faces && (flags & 128) && !(flags & 64);
         if (is3d) {
             flags |= 32;
-            w.writeString(100, "AcDb3dPolylineVertex");
+            w.writePlain(100, "AcDb3dPolylineVertex");
         } else if (mesh) {
             flags |= 64;
-            w.writeString(100, "AcDbPolygonMeshVertex");
+            w.writePlain(100, "AcDbPolygonMeshVertex");
         } else if (faces) {
             w.writeString(100, faceRecord ? "AcDbFaceRecord" : "AcDbPolyFaceMeshVertex");
             if (!faceRecord)
                 flags |= 64 | 128;
         } else {
-            w.writeString(100, "AcDb2dVertex");
+            w.writePlain(100, "AcDb2dVertex");
         }
         writeCoord(w, 10, faceRecord ? DRW_Coord() : v.basePoint);
         if (!is3d && !mesh && !faces) {
@@ -2142,7 +2144,7 @@ bool dxfRW::writeSpline(DRW_Spline* ent) {
         return false;
     dxfWriter& w = *writer_;
     writeEntityCommon("SPLINE", ent);
-    w.writeString(100, "AcDbSpline");
+    w.writePlain(100, "AcDbSpline");
     writeCoord(w, 210, ent->normalVec);
     w.writeInt16(70, ent->flags);
     w.writeInt16(71, ent->degree);
@@ -2177,7 +2179,7 @@ bool dxfRW::writeSpline(DRW_Spline* ent) {
 
 bool dxfRW::writeTextBody(DRW_Text* ent, bool attrib) {
     dxfWriter& w = *writer_;
-    w.writeString(100, "AcDbText");
+    w.writePlain(100, "AcDbText");
     if (ent->thickness() != 0.0)
         w.writeDouble(39, ent->thickness());
     writeCoord(w, 10, ent->basePoint);
@@ -2198,7 +2200,7 @@ bool dxfRW::writeTextBody(DRW_Text* ent, bool attrib) {
         writeCoord(w, 11, ent->secPoint);
     writeExtrusion(w, ent->extPoint());
     if (!attrib) {
-        w.writeString(100, "AcDbText");
+        w.writePlain(100, "AcDbText");
         if (ent->alignV != DRW_Text::VBaseLine)
             w.writeInt16(73, ent->alignV);
     }
@@ -2223,7 +2225,7 @@ bool dxfRW::writeMText(DRW_MText* ent) {
         return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("MTEXT", ent);
-    w.writeString(100, "AcDbMText");
+    w.writePlain(100, "AcDbMText");
     writeCoord(w, 10, ent->basePoint);
     w.writeDouble(40, ent->height);
     w.writeDouble(41, ent->widthscale);
@@ -2265,7 +2267,7 @@ bool dxfRW::writeAttdef(DRW_Attrib* ent) {
     dxfWriter& w = *writer_;
     writeEntityCommon("ATTDEF", ent);
     writeTextBody(ent, true);
-    w.writeString(100, "AcDbAttributeDefinition");
+    w.writePlain(100, "AcDbAttributeDefinition");
     w.writeString(3, ent->prompt);
     w.writeString(2, ent->tag.empty() ? std::string("TAG") : ent->tag);
     w.writeInt16(70, ent->attflags);
@@ -2307,7 +2309,7 @@ bool dxfRW::writeAttrib(DRW_Attrib* src, DRW_Insert* owner) {
     src->handle = a.handle;
     src->parentHandle = a.parentHandle;
     writeTextBody(&a, true);
-    w.writeString(100, "AcDbAttribute");
+    w.writePlain(100, "AcDbAttribute");
     w.writeString(2, a.tag.empty() ? std::string("TAG") : a.tag);
     w.writeInt16(70, a.attflags & ~2);
     if (a.fieldLength)
@@ -2489,7 +2491,7 @@ bool dxfRW::writeHatch(DRW_Hatch* ent) {
         return false;
     dxfWriter& w = *writer_;
     writeEntityCommon("HATCH", ent);
-    w.writeString(100, "AcDbHatch");
+    w.writePlain(100, "AcDbHatch");
     writeCoord(w, 10, DRW_Coord(0, 0, ent->basePoint.z));
     writeCoord(w, 210, ent->extPoint());
     w.writeString(2, ent->name.empty() ? std::string("SOLID") : ent->name);
@@ -2540,7 +2542,7 @@ bool dxfRW::writeViewport(DRW_Viewport* ent) {
         return false;
     dxfWriter& w = *writer_;
     writeEntityCommon("VIEWPORT", ent);
-    w.writeString(100, "AcDbViewport");
+    w.writePlain(100, "AcDbViewport");
     writeCoord(w, 10, ent->basePoint);
     w.writeDouble(40, ent->pswidth);
     w.writeDouble(41, ent->psheight);
@@ -2591,7 +2593,7 @@ DRW_ImageDef* dxfRW::writeImage(DRW_Image* ent, std::string name) {
         def->imageHandle = ent->handle;
     }
     ent->ref = def->def.handle;
-    w.writeString(100, "AcDbRasterImage");
+    w.writePlain(100, "AcDbRasterImage");
     w.writeInt32(90, 0);
     writeCoord(w, 10, ent->basePoint);
     writeCoord(w, 11, ent->secPoint);
@@ -2619,7 +2621,7 @@ bool dxfRW::writeLeader(DRW_Leader* ent) {
         return false;
     dxfWriter& w = *writer_;
     writeEntityCommon("LEADER", ent);
-    w.writeString(100, "AcDbLeader");
+    w.writePlain(100, "AcDbLeader");
     w.writeString(3, ent->style);
     w.writeInt16(71, ent->arrow);
     w.writeInt16(72, ent->leadertype);
@@ -2761,7 +2763,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
         }
     }
 
-    w.writeString(100, "AcDbDimension");
+    w.writePlain(100, "AcDbDimension");
     if (st.version >= DRW::AC1024)
         w.writeInt16(280, 0);
     w.writeString(2, blockName);
@@ -2783,7 +2785,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
     switch (kind) {
     case 0:
     case 1:
-        w.writeString(100, "AcDbAlignedDimension");
+        w.writePlain(100, "AcDbAlignedDimension");
         writeCoord(w, 13, ent->def1);
         writeCoord(w, 14, ent->def2);
         if (kind == 1) {
@@ -2802,34 +2804,34 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
                 w.writeDouble(50, ent->angle);
             if (ent->oblique != 0.0)
                 w.writeDouble(52, ent->oblique);
-            w.writeString(100, "AcDbRotatedDimension");
+            w.writePlain(100, "AcDbRotatedDimension");
         }
         break;
     case 2:
-        w.writeString(100, "AcDb2LineAngularDimension");
+        w.writePlain(100, "AcDb2LineAngularDimension");
         writeCoord(w, 13, ent->def1);
         writeCoord(w, 14, ent->def2);
         writeCoord(w, 15, ent->circlePoint);
         writeCoord(w, 16, ent->arcPoint);
         break;
     case 3:
-        w.writeString(100, "AcDbDiametricDimension");
+        w.writePlain(100, "AcDbDiametricDimension");
         writeCoord(w, 15, ent->circlePoint);
         w.writeDouble(40, ent->length);
         break;
     case 4:
-        w.writeString(100, "AcDbRadialDimension");
+        w.writePlain(100, "AcDbRadialDimension");
         writeCoord(w, 15, ent->circlePoint);
         w.writeDouble(40, ent->length);
         break;
     case 5:
-        w.writeString(100, "AcDb3PointAngularDimension");
+        w.writePlain(100, "AcDb3PointAngularDimension");
         writeCoord(w, 13, ent->def1);
         writeCoord(w, 14, ent->def2);
         writeCoord(w, 15, ent->circlePoint);
         break;
     default:
-        w.writeString(100, "AcDbOrdinateDimension");
+        w.writePlain(100, "AcDbOrdinateDimension");
         writeCoord(w, 13, ent->def1);
         writeCoord(w, 14, ent->def2);
         break;

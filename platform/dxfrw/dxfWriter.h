@@ -15,6 +15,9 @@ public:
     virtual ~dxfWriter() = default;
 
     virtual void writeString(int code, std::string_view text) = 0;
+    // A string the writer's own code names (record kinds, subclass markers): printable ASCII,
+    // which every encoding gives back as it is. As writeString writes it.
+    virtual void writePlain(int code, std::string_view ascii) { writeString(code, ascii); }
     virtual void writeInt16(int code, int value) = 0;
     virtual void writeInt32(int code, dint32 value) = 0;
     virtual void writeInt64(int code, dint64 value) = 0;

@@ -178,6 +178,9 @@ public:
     // With saveWorkers above 1: the threads format blocks that hold dimensions too (true), or
     // such blocks are written on the calling thread in their turn (false); the same bytes.
     bool saveDimensionsApart = true;
+    // The file's bytes written by a thread of their own while the save formats the next (true),
+    // or on the saving thread (false); the same bytes.
+    bool saveWriteBehind = true;
     const std::string& lastError() const { return error_; }
 
     // False while no drawing is open; the writers then create nothing.

@@ -737,6 +737,7 @@ bool DXF_IO::save()
     writer.setBlockWorkers(saveWorkers);
     writer.setBlockMapping(saveMapped);
     writer.setDimensionBlocksApart(saveDimensionsApart);
+    writer.setWriteBehind(saveWriteBehind);
     const bool ok = writer.write(&adapter, DRW::Version(version), binary);
     nonFiniteWritten_ = writer.nonFiniteValues();
     if (!ok)

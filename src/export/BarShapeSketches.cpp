@@ -9,6 +9,7 @@
 #include "dxf/ExportDxfParm.h"
 #include "dxf/RebarSketch.h"
 #include "floor/FloorLayer.h"
+#include "foundation/ThreadRuns.h"
 #include "geometry/SingleLine.h"
 #include "layout/BoundProcessor.h"
 #include "model/ObjectManager.h"
@@ -101,22 +102,73 @@ void addBarGroupBars(const RebarBatch* group, std::vector<std::shared_ptr<RebarD
 
 int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next)
 {
-    const BarLineGroupIndex found = indexRebarLineGroups(bars, nullptr, false, 0);
+    // Many lines are numbered on a few threads (each writes the lines of its runs only), short
+    // lists on this one.
+    constexpr size_t kLinesPerRun = 16384;
+    const int writers = bars.size() >= 2 * kLinesPerRun ? std::min(allowedProcessorCount(), 8) : 1;
+    return numberBarShapes(bars, groups, next, writers, kLinesPerRun);
+}
+
+int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next,
+                        int threads, size_t linesPerRun)
+{
+    const BarLineGroupIndex found =
+        indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), threads, std::max<size_t>(linesPerRun / 2, 1));
     const size_t first = groups.size();
-    groups.resize(first + found.groupSizes.size());
-    for (size_t g = 0; g < found.groupSizes.size(); ++g) groups[first + g].reserve(size_t(found.groupSizes[g]));
-    // The numbers are written line by line in the list's order (the bars' order in memory),
-    // through the addresses the grouping read the lines at, and the groups filled in the same
-    // pass. The lines lie apart in memory: each is fetched a few lines ahead of its turn.
+    const size_t groupCount = found.groupSizes.size();
+    groups.resize(first + groupCount);
+    // The numbers are written through the addresses the grouping read the lines at, in runs of
+    // lines (the lines lie apart in memory: each is fetched a few lines ahead of its turn), each
+    // run counting its lines of each group; the groups are then filled run by run, each run from
+    // where the runs before it end in each group, so that a group lists its lines in the list's
+    // order. Many runs of many groups are counted in one list per run only when that list stays
+    // short beside the lines; else the groups are filled here in one pass.
     constexpr size_t kLineAhead = 16;
     const size_t n = found.lines.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kLineAhead < n) __builtin_prefetch(&found.lineAddresses[i + kLineAhead]->sketchId, 1);
-        const int32_t group = found.groupOf[i];
-        if (group < 0) continue;
-        const auto [bar, line] = found.lines[i];
-        found.lineAddresses[i]->sketchId = next + group;
-        groups[first + size_t(group)].emplace_back(bars[size_t(bar)].get(), line);
+    const size_t run = std::max<size_t>(linesPerRun, 1);
+    const size_t runs = (n + run - 1) / run;
+    const bool fillInRuns = threads > 1 && runs > 1 && runs * groupCount <= 2 * n;
+    std::vector<uint32_t> starts(fillInRuns ? runs * groupCount : 0, 0);
+    runOnThreads(runs, threads, [&](size_t r) {
+        const size_t begin = r * run, end = std::min(n, begin + run);
+        uint32_t* counts = fillInRuns ? starts.data() + r * groupCount : nullptr;
+        for (size_t i = begin; i < end; ++i) {
+            if (i + kLineAhead < end) __builtin_prefetch(&found.lineAddresses[i + kLineAhead]->sketchId, 1);
+            const int32_t group = found.groupOf[i];
+            if (group < 0) continue;
+            found.lineAddresses[i]->sketchId = next + group;
+            if (counts) ++counts[size_t(group)];
+        }
+    });
+    if (fillInRuns) {
+        for (size_t g = 0; g < groupCount; ++g) {
+            uint32_t at = 0;
+            for (size_t r = 0; r < runs; ++r) {
+                uint32_t& start = starts[r * groupCount + g];
+                const uint32_t count = start;
+                start = at;
+                at += count;
+            }
+            groups[first + g].resize(size_t(found.groupSizes[g]));
+        }
+        runOnThreads(runs, threads, [&](size_t r) {
+            const size_t begin = r * run, end = std::min(n, begin + run);
+            uint32_t* at = starts.data() + r * groupCount;
+            for (size_t i = begin; i < end; ++i) {
+                const int32_t group = found.groupOf[i];
+                if (group < 0) continue;
+                const auto [bar, line] = found.lines[i];
+                groups[first + size_t(group)][at[size_t(group)]++] = BarLinePair(bars[size_t(bar)].get(), line);
+            }
+        });
+    } else {
+        for (size_t g = 0; g < groupCount; ++g) groups[first + g].reserve(size_t(found.groupSizes[g]));
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t group = found.groupOf[i];
+            if (group < 0) continue;
+            const auto [bar, line] = found.lines[i];
+            groups[first + size_t(group)].emplace_back(bars[size_t(bar)].get(), line);
+        }
     }
     return next + int32_t(found.groupSizes.size());
 }
@@ -179,7 +231,7 @@ int32_t numberRingBars(const std::vector<PanelRingBars>& panels, std::vector<Bar
 int32_t numberTrussShapes(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
                           std::vector<BarShapeSketch>& out, int32_t next, float cellSize, float secondSize)
 {
-    for (const auto& group : summarizeTrussBars(trussBars)) {
+    for (const auto& group : summarizeSettledTrussBars(trussBars)) {
         if (group.empty() || !group.front().first)
             continue;
         walkingReinforcement& first = *group.front().first;

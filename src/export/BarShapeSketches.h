@@ -41,6 +41,11 @@ void addBarGroupBars(const RebarBatch* group, std::vector<std::shared_ptr<RebarD
 // line of each group, in the groups' order; the groups are appended to `groups`. Returns the
 // next free number.
 int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next);
+// The same on up to `threads` threads (the calling one included), the bars read and the lines
+// numbered in runs of about linesPerRun: the same numbers and groups for every count and run size.
+// The form above uses a few threads for many bars, the calling thread alone for few.
+int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next,
+                        int threads, size_t linesPerRun);
 
 // One panel's ring bars with their length in whole millimetres (0: the panel has none).
 struct PanelRingBars {

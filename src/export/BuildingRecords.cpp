@@ -1,5 +1,6 @@
 #include "export/BuildingRecords.h"
 
+#include <charconv>
 #include <cstdio>
 #include <map>
 
@@ -148,6 +149,14 @@ std::string recordConcreteGradeText(int index) { return tableText(kConcreteGrade
 std::string recordTrussTypeText(int index) { return tableText(kTrussTypes, index); }
 
 std::string idText(uint64_t id)
+{
+    // Lower-case hexadecimal digits, no leading zeros (0 is "0").
+    char text[16];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, id, 16);
+    return std::string(text, end.ptr);
+}
+
+std::string idTextByFormat(uint64_t id)
 {
     char text[24];
     std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(id));

@@ -26,6 +26,8 @@ std::string recordTrussTypeText(int index);
 
 // A member's identifier text: its id in lower-case hexadecimal without prefix or leading zeros.
 std::string idText(uint64_t id);
+// The same text through printf's formatting (the first form).
+std::string idTextByFormat(uint64_t id);
 
 struct RecordVec4 {
     float x = 0, y = 0, z = 0, w = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "floor/FloorLayer.h"
+#include "foundation/ThreadRuns.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
 #include "model/ObjectManager.h"
@@ -425,14 +426,68 @@ RatioResult verticalPrefabVolumeRatio(BuildingRecord& building, float f1, float 
 
 RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float f2, float f3)
 {
+    // The walls of floors of many children are measured on a few threads, a floor a thread;
+    // floors of few on this one.
+    constexpr size_t kChildrenForThreads = 4096;
+    size_t children = 0;
+    for (const FloorFigures& f : figures.floors().list)
+        if (!f.floor->isRemoved()) {
+            std::lock_guard<VORN::LightweightMutex> lock(f.floor->childLock);
+            children += f.floor->children.size();
+        }
+    const int threads = children >= kChildrenForThreads ? std::min(allowedProcessorCount(), 8) : 1;
+    return verticalPrefabVolumeRatio(figures, f1, f2, f3, threads);
+}
+
+RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float f2, float f3, int threads)
+{
+    std::vector<FloorFigures>& floors = figures.floors().list;
     float numerator = 0;
-    for (FloorFigures& f : figures.floors().list) {
-        for (const auto& r : f.results(1))
-            if (r && !r->hidden && resultPrefab(*r))
-                numerator += areaOf(*r) * f.H;
-        for (const auto& r : f.results(2))
-            if (r && !r->hidden && resultPrefab(*r))
-                numerator += areaOf(*r) * f.Hb;
+    if (threads <= 1 || floors.size() <= 1) {
+        for (FloorFigures& f : floors) {
+            for (const auto& r : f.results(1))
+                if (r && !r->hidden && resultPrefab(*r))
+                    numerator += areaOf(*r) * f.H;
+            for (const auto& r : f.results(2))
+                if (r && !r->hidden && resultPrefab(*r))
+                    numerator += areaOf(*r) * f.Hb;
+            const auto& walls = f.walls();
+            for (size_t i = 0; i < walls.size(); ++i) {
+                f.prefetchWall(i + 32, 0);
+                f.prefetchWall(i + 24, 1);
+                f.prefetchWall(i + 16, 2);
+                f.prefetchWall(i + 8, 3);
+                if (wallPrefab(*walls[i]) && f.wallInsideCastWall(i) == 0)
+                    numerator += f.wallLength(i) * walls[i]->thickness * f.Hb;
+            }
+        }
+        return makeRatio(numerator, f1 * f2 * f3, false);
+    }
+
+    // Each thread takes a floor: the areas of its visible column and cast-wall results, and of
+    // each counted wall (precast, outside the cast walls) its outline length times its thickness,
+    // in order, into that floor's figures only, and the precast flag of each result whose model
+    // is made already. The sum then adds the same products in the same order here, the flag of a
+    // result without a model asked here (asking makes the model).
+    enum ResultState : int8_t { kLeftOut, kNotPrefab, kPrefab, kAskHere };
+    struct FloorTerms {
+        std::vector<float> areas[2];  // of results(1) and results(2)
+        std::vector<ResultState> states[2];
+        std::vector<float> walls;     // length * thickness of each counted wall
+    };
+    std::vector<FloorTerms> terms(floors.size());
+    runOnThreads(floors.size(), threads, [&](size_t k) {
+        FloorFigures& f = floors[k];
+        FloorTerms& t = terms[k];
+        for (int kind = 0; kind < 2; ++kind)
+            for (const auto& r : f.results(kind + 1)) {
+                const bool counted = r && !r->hidden;
+                t.areas[kind].push_back(counted ? areaOf(*r) : 0.0f);
+                t.states[kind].push_back(!counted    ? kLeftOut
+                                         : !r->model ? kAskHere
+                                         : r->model->layerColours != 0 ? kPrefab
+                                                                       : kNotPrefab);
+            }
         const auto& walls = f.walls();
         for (size_t i = 0; i < walls.size(); ++i) {
             f.prefetchWall(i + 32, 0);
@@ -440,8 +495,22 @@ RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float 
             f.prefetchWall(i + 16, 2);
             f.prefetchWall(i + 8, 3);
             if (wallPrefab(*walls[i]) && f.wallInsideCastWall(i) == 0)
-                numerator += f.wallLength(i) * walls[i]->thickness * f.Hb;
+                t.walls.push_back(f.wallLength(i) * walls[i]->thickness);
         }
+    });
+    for (size_t k = 0; k < floors.size(); ++k) {
+        FloorFigures& f = floors[k];
+        const float heights[2] = {f.H, f.Hb};
+        for (int kind = 0; kind < 2; ++kind) {
+            const auto& results = f.results(kind + 1);
+            for (size_t i = 0; i < results.size(); ++i) {
+                const ResultState state = terms[k].states[kind][i];
+                if (state == kPrefab || (state == kAskHere && resultPrefab(*results[i])))
+                    numerator += terms[k].areas[kind][i] * heights[kind];
+            }
+        }
+        for (const float wall : terms[k].walls)
+            numerator += wall * f.Hb;
     }
     return makeRatio(numerator, f1 * f2 * f3, false);
 }

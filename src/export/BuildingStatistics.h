@@ -46,6 +46,10 @@ RatioResult memberPrefabRatio(BuildingFigures& figures, bool columns, bool beams
 // Prefabricated volume of columns, cast walls and 2D walls outside cast walls against f1*f2*f3.
 RatioResult verticalPrefabVolumeRatio(BuildingRecord& building, float f1, float f2, float f3);
 RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float f2, float f3);
+// The same with the floors' walls measured on up to `threads` threads (the calling one included),
+// a floor a thread: the same result for every count. The forms above use a few threads for
+// buildings of many floor children, the calling thread for the others.
+RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float f2, float f3, int threads);
 // Prefabricated volume of the members switched on against x*c*a plus the non-load-bearing walls
 // (exterior ones weighted by b).
 RatioResult weightedPrefabVolumeRatio(BuildingRecord& building, const bool (&s)[7], float x, float a, float b,

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "foundation/NumberHelpers.h"
+#include "foundation/ThreadRuns.h"
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
 #include "rebar/BarOwnerServices.h"
@@ -347,6 +348,7 @@ public:
                 distinct.close();
                 firstLine.push_back(line);
                 firstLength.push_back(length);
+                firstHash.push_back(h);
                 if (firstLine.size() * 2 > table_.size()) grow();
                 return id;
             }
@@ -357,6 +359,7 @@ public:
     FlatSignatures distinct;
     std::vector<int32_t> firstLine;   // the line that opened each class
     std::vector<float> firstLength;   // and its length
+    std::vector<uint64_t> firstHash;  // and its signature's hash (cut down to the mask)
 
 private:
     struct Slot {
@@ -446,28 +449,12 @@ struct LiveBarLines {
     std::vector<int32_t> groupSizes;
 };
 
-LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData>>& bars,
-                                     const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
-                                     uint64_t hashMask, bool readAhead)
+// Reads the lines of bars[begin .. end) in place under each bar's lock, each given the class of
+// its exact signature in classes as it is read (a line is named by its place in pairs).
+void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t begin, size_t end, bool readAhead,
+                  LineClassTable& classes, std::vector<int32_t>& classOf, std::vector<BarLineIndexPair>& pairs,
+                  std::vector<SingleLine*>& addresses)
 {
-    bool ignoreSegments = false;
-    if (!bars.empty() && options && bars.front()) {
-        if (BaseObject* group = bars.front()->owner) {
-            const auto member = group->getOwner().lock();
-            // The groups of a slab panel may skip the segment entries.
-            if (member && member->getTypeFlag() == kSlabPanelType)
-                ignoreSegments = options->ignoreSegments[side != 0 ? 1 : 0];
-        }
-    }
-
-    // Lines are measured where they are (under the bar's lock), never copied, and each is given
-    // the class of its exact signature as it is read: only the distinct signatures are kept.
-    LiveBarLines out;
-    std::vector<int32_t> classOf;
-    LineClassTable classes(bars.size(), hashMask);
-    out.pairs.reserve(bars.size());
-    if (readAhead) out.addresses.reserve(bars.size());
-    classOf.reserve(bars.size());
     // A signature has two entries and one a vertex; lines of more vertices than the buffer holds
     // are signed in a list of their own.
     constexpr size_t kBuffer = 128;
@@ -478,21 +465,21 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
     // changed while they are numbered), its first line a few bars later and that line's vertices
     // later still, the addresses read outside the bars' locks as the numbering writes its numbers.
     constexpr size_t kAhead = 24, kLineAhead = 12, kVertexAhead = 6;
-    for (size_t b = 0; b < bars.size(); ++b) {
-        if (b + kAhead < bars.size())
+    for (size_t b = begin; b < end; ++b) {
+        if (b + kAhead < end)
             if (const RebarData* ahead = bars[b + kAhead].get()) {
                 __builtin_prefetch(&ahead->removed);
                 __builtin_prefetch(&ahead->shape.lines);
                 __builtin_prefetch(&ahead->mutex);
             }
         if (readAhead) {
-            if (b + kLineAhead < bars.size())
+            if (b + kLineAhead < end)
                 if (const RebarData* ahead = bars[b + kLineAhead].get())
                     if (const SingleLine* line = ahead->shape.lines.data()) {
                         __builtin_prefetch(line);
                         __builtin_prefetch(reinterpret_cast<const char*>(line) + 48);
                     }
-            if (b + kVertexAhead < bars.size())
+            if (b + kVertexAhead < end)
                 if (const RebarData* ahead = bars[b + kVertexAhead].get())
                     if (!ahead->shape.lines.empty())
                         if (const SingleLine::Vertex* v = ahead->shape.lines.front().vertices.data()) {
@@ -515,9 +502,75 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
             uint64_t hash = 0;
             float length = 0;
             const size_t count = readLineSignature(diameter, lines[i], entries, hash, length);
-            classOf.push_back(classes.classOf({entries, count}, hash, int32_t(out.pairs.size()), length));
-            out.pairs.emplace_back(int32_t(b), int32_t(i));
-            if (readAhead) out.addresses.push_back(const_cast<SingleLine*>(&lines[i]));
+            classOf.push_back(classes.classOf({entries, count}, hash, int32_t(pairs.size()), length));
+            pairs.emplace_back(int32_t(b), int32_t(i));
+            if (readAhead) addresses.push_back(const_cast<SingleLine*>(&lines[i]));
+        }
+    }
+}
+
+LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                     const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                     uint64_t hashMask, bool readAhead, int readers = 1, size_t barsPerRun = 0)
+{
+    bool ignoreSegments = false;
+    if (!bars.empty() && options && bars.front()) {
+        if (BaseObject* group = bars.front()->owner) {
+            const auto member = group->getOwner().lock();
+            // The groups of a slab panel may skip the segment entries.
+            if (member && member->getTypeFlag() == kSlabPanelType)
+                ignoreSegments = options->ignoreSegments[side != 0 ? 1 : 0];
+        }
+    }
+
+    // Lines are measured where they are (under the bar's lock), never copied, and each is given
+    // the class of its exact signature as it is read: only the distinct signatures are kept.
+    LiveBarLines out;
+    std::vector<int32_t> classOf;
+    LineClassTable classes(bars.size(), hashMask);
+    const size_t runs = readers > 1 && barsPerRun > 0 ? (bars.size() + barsPerRun - 1) / barsPerRun : 1;
+    if (runs <= 1) {
+        out.pairs.reserve(bars.size());
+        if (readAhead) out.addresses.reserve(bars.size());
+        classOf.reserve(bars.size());
+        readBarLines(bars, 0, bars.size(), readAhead, classes, classOf, out.pairs, out.addresses);
+    } else {
+        // Runs of bars read on threads, each into classes of its own; the runs are then taken in
+        // the bars' order and each run's classes in their first-seen order, so that the classes
+        // open in the order the lines would have opened them read one after another.
+        struct Run {
+            explicit Run(size_t bars, uint64_t mask) : classes(bars, mask) {}
+            LineClassTable classes;
+            std::vector<int32_t> classOf;
+            std::vector<BarLineIndexPair> pairs;
+            std::vector<SingleLine*> addresses;
+        };
+        std::vector<std::unique_ptr<Run>> read(runs);
+        runOnThreads(runs, readers, [&](size_t r) {
+            const size_t begin = r * barsPerRun, end = std::min(bars.size(), begin + barsPerRun);
+            auto run = std::make_unique<Run>(end - begin, hashMask);
+            run->pairs.reserve(end - begin);
+            run->classOf.reserve(end - begin);
+            if (readAhead) run->addresses.reserve(end - begin);
+            readBarLines(bars, begin, end, readAhead, run->classes, run->classOf, run->pairs, run->addresses);
+            read[r] = std::move(run);
+        });
+        size_t lines = 0;
+        for (const auto& run : read) lines += run->pairs.size();
+        out.pairs.reserve(lines);
+        if (readAhead) out.addresses.reserve(lines);
+        classOf.reserve(lines);
+        std::vector<int32_t> global;
+        for (const auto& run : read) {
+            const int32_t base = int32_t(out.pairs.size());
+            const LineClassTable& local = run->classes;
+            global.resize(local.firstLine.size());
+            for (size_t c = 0; c < global.size(); ++c)
+                global[c] = classes.classOf(local.distinct[c], local.firstHash[c], base + local.firstLine[c],
+                                            local.firstLength[c]);
+            for (const int32_t c : run->classOf) classOf.push_back(global[size_t(c)]);
+            out.pairs.insert(out.pairs.end(), run->pairs.begin(), run->pairs.end());
+            if (readAhead) out.addresses.insert(out.addresses.end(), run->addresses.begin(), run->addresses.end());
         }
     }
 
@@ -578,7 +631,20 @@ BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarDa
                                        const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
                                        uint64_t hashMask)
 {
-    LiveBarLines lines = groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side, hashMask, true);
+    // Long lists are read on a few threads: the bars lie apart in memory and a thread spends most
+    // of its time waiting for them, so a few readers gain even where they share a processor's
+    // memory system. Short lists are not worth the threads' start.
+    constexpr size_t kBarsPerRun = 8192;
+    const int readers = bars.size() >= 2 * kBarsPerRun ? std::min(allowedProcessorCount(), 8) : 1;
+    return indexRebarLineGroups(bars, options, sameDirectionOnly, side, hashMask, readers, kBarsPerRun);
+}
+
+BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                       uint64_t hashMask, int readers, size_t barsPerRun)
+{
+    LiveBarLines lines =
+        groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side, hashMask, true, readers, barsPerRun);
     BarLineGroupIndex out;
     out.lines = std::move(lines.pairs);
     out.lineAddresses = std::move(lines.addresses);
@@ -668,8 +734,19 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
     return summarizeTrussBars(trussBars, trussLineByteHash);
 }
 
+TrussLineGroups summarizeSettledTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars)
+{
+    return summarizeTrussBars(trussBars, trussLineByteHash, true);
+}
+
 TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
                                    const std::function<uint32_t(std::string_view)>& H)
+{
+    return summarizeTrussBars(trussBars, H, false);
+}
+
+TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
+                                   const std::function<uint32_t(std::string_view)>& H, bool readAhead)
 {
     // Each line is looked up among the distinct keys met so far (exact values), and a new key's
     // hash is worked out once. The summary orders the lines by (signed hash, key) keeping the
@@ -723,10 +800,110 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
     lineKeys.reserve(trussBars.size());
     std::vector<float> lengths;
     // The truss bars lie apart in memory: each is fetched a few entries ahead of its turn (its
-    // chord bars only once its geometry is brought up to date under its lock).
+    // chord bars only once its geometry is brought up to date under its lock). With readAhead
+    // (the truss bars do not change while they are summarized) the chain behind each follows a
+    // link a stage, a few entries apart, read outside the locks: the member bars the key reads
+    // (top chord, web, the two bottom chords), their line lists, their first lines' vertices.
     constexpr size_t kTrussAhead = 8;
+    constexpr size_t kMembersAhead = 12, kLinesAhead = 8, kVerticesAhead = 4;
+    constexpr size_t kKeySlots[] = {0, 1, 2, 4};
+    auto memberBar = [&](size_t t, size_t slot) -> const RebarData* {
+        const walkingReinforcement* truss = t < trussBars.size() ? trussBars[t].get() : nullptr;
+        return truss ? truss->bars[slot].get() : nullptr;
+    };
+    // With readAhead, many truss bars whose member bars are up to date are measured on a few
+    // threads first, in runs of the list (each run into lists of its own); the pass below then
+    // looks their lines up in the list's order as measured. A truss bar still to be rebuilt is
+    // measured (and rebuilt) below, on this thread.
+    struct MeasuredLine {
+        float length;
+        std::array<int32_t, 4> offsets;
+    };
+    struct Measured {
+        int32_t run = -1;  // -1: not measured ahead
+        uint32_t first = 0, count = 0;
+        bool noTop = false;
+    };
+    constexpr size_t kTrussesPerRun = 512;
+    std::vector<Measured> ahead;
+    std::vector<std::vector<MeasuredLine>> aheadLines;
+    if (readAhead && trussBars.size() >= 4 * kTrussesPerRun) {
+        const size_t runs = (trussBars.size() + kTrussesPerRun - 1) / kTrussesPerRun;
+        ahead.resize(trussBars.size());
+        aheadLines.resize(runs);
+        runOnThreads(runs, std::min(allowedProcessorCount(), 8), [&](size_t r) {
+            const size_t begin = r * kTrussesPerRun, end = std::min(trussBars.size(), begin + kTrussesPerRun);
+            std::vector<MeasuredLine>& lines = aheadLines[r];
+            for (size_t t = begin; t < end; ++t) {
+                for (const size_t slot : kKeySlots) {
+                    if (const RebarData* bar = t + kMembersAhead < end ? memberBar(t + kMembersAhead, slot) : nullptr) {
+                        __builtin_prefetch(&bar->mutex);
+                        __builtin_prefetch(&bar->shape.lines);
+                    }
+                    if (const RebarData* bar = t + kLinesAhead < end ? memberBar(t + kLinesAhead, slot) : nullptr)
+                        if (const SingleLine* line = bar->shape.lines.data()) {
+                            __builtin_prefetch(line);
+                            __builtin_prefetch(reinterpret_cast<const char*>(line) + 64);
+                        }
+                    if (const RebarData* bar = t + kVerticesAhead < end ? memberBar(t + kVerticesAhead, slot) : nullptr)
+                        if (!bar->shape.lines.empty())
+                            if (const SingleLine::Vertex* v = bar->shape.lines.front().vertices.data()) {
+                                __builtin_prefetch(v);
+                                __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
+                            }
+                }
+                walkingReinforcement* truss = trussBars[t].get();
+                if (!truss || truss->removed || truss->dirty.load(std::memory_order_acquire)) continue;
+                Measured& m = ahead[t];
+                m.run = int32_t(r);
+                m.first = uint32_t(lines.size());
+                const RebarData* top = truss->bars[0].get();
+                if (!top) {
+                    m.noTop = true;
+                    continue;
+                }
+                {
+                    std::lock_guard lock(top->mutex);
+                    for (const SingleLine& line : top->shape.lines) lines.push_back({line.measureLength(), {}});
+                }
+                for (size_t i = m.first; i < lines.size(); ++i)
+                    lines[i].offsets = truss->segmentEndOffsetValues(int32_t(i - m.first));
+                m.count = uint32_t(lines.size() - m.first);
+            }
+        });
+    }
     for (size_t t = 0; t < trussBars.size(); ++t) {
-        if (t + kTrussAhead < trussBars.size())
+        if (!ahead.empty()) {
+            // What is left to read here of a truss bar measured ahead is in its own record.
+            if (t + kTrussAhead < trussBars.size())
+                if (const walkingReinforcement* next = trussBars[t + kTrussAhead].get()) {
+                    __builtin_prefetch(&next->removed);
+                    __builtin_prefetch(&next->specName);
+                }
+        } else if (readAhead) {
+            if (t + 2 * kTrussAhead < trussBars.size())
+                if (const walkingReinforcement* ahead = trussBars[t + 2 * kTrussAhead].get()) {
+                    __builtin_prefetch(&ahead->bars);
+                    __builtin_prefetch(&ahead->mutex);
+                }
+            for (const size_t slot : kKeySlots) {
+                if (const RebarData* bar = memberBar(t + kMembersAhead, slot)) {
+                    __builtin_prefetch(&bar->mutex);
+                    __builtin_prefetch(&bar->shape.lines);
+                }
+                if (const RebarData* bar = memberBar(t + kLinesAhead, slot))
+                    if (const SingleLine* line = bar->shape.lines.data()) {
+                        __builtin_prefetch(line);
+                        __builtin_prefetch(reinterpret_cast<const char*>(line) + 64);
+                    }
+                if (const RebarData* bar = memberBar(t + kVerticesAhead, slot))
+                    if (!bar->shape.lines.empty())
+                        if (const SingleLine::Vertex* v = bar->shape.lines.front().vertices.data()) {
+                            __builtin_prefetch(v);
+                            __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
+                        }
+            }
+        } else if (t + kTrussAhead < trussBars.size())
             if (const walkingReinforcement* ahead = trussBars[t + kTrussAhead].get()) {
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(&ahead->bars);
@@ -739,6 +916,19 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
             continue;
         }
         const size_t firstLine = lineKeys.size();
+        if (!ahead.empty() && ahead[t].run >= 0) {
+            const Measured& m = ahead[t];
+            if (m.noTop) continue;
+            const MeasuredLine* lines = aheadLines[size_t(m.run)].data() + m.first;
+            for (uint32_t i = 0; i < m.count; ++i) {
+                const int32_t id = keyOf(truss->typeIndex, millimetreEntry(lines[i].length), truss->specName,
+                                         lines[i].offsets, lines[i].length);
+                keys[size_t(id)].lines.push_back({truss.get(), int32_t(i)});
+                lineKeys.emplace_back(id, int32_t(i));
+            }
+            measured.add(truss.get(), firstLine, lineKeys.size());
+            continue;
+        }
         truss->updateGeometry();
         const std::shared_ptr<RebarData> top = truss->bars[0];
         if (!top) continue;

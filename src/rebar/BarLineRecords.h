@@ -117,6 +117,12 @@ BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarDa
 BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
                                        const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
                                        uint64_t hashMask);
+// The same read on up to `readers` threads (the calling one included), each taking the next run of
+// barsPerRun bars (0: one run): equal results for every count and run size. The forms above read
+// lists of many bars on a few threads, short lists on the calling thread.
+BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                       uint64_t hashMask, int readers, size_t barsPerRun);
 
 // Hash of a byte string as the truss summary uses it (MurmurHash3 x86 32-bit, seed 982448743).
 uint32_t trussLineByteHash(std::string_view bytes);
@@ -128,6 +134,12 @@ uint32_t trussLineByteHash(std::string_view bytes);
 TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars);
 TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
                                    const std::function<uint32_t(std::string_view)>& byteHash);
+// The same groups for truss bars that do not change while they are summarized (an export's
+// numbering): the member bars behind each truss bar are fetched a few bars ahead of their turn,
+// their addresses read outside the locks. readAhead false: as summarizeTrussBars.
+TrussLineGroups summarizeSettledTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars);
+TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
+                                   const std::function<uint32_t(std::string_view)>& byteHash, bool readAhead);
 
 // The groups of collectRebarLineIndexGroups (no options) for bars named by address, into buffers
 // the caller keeps from one call to the next: once they have grown, a call allocates nothing for

@@ -84,18 +84,26 @@ public:
         read.clear();
     }
 
-    // The result stored under the id, or null.
-    const std::shared_ptr<SearchResult>* find(int32_t id) const
+    // The place in `sorted` of the result stored under the id, or npos.
+    size_t placeOf(int32_t id) const
     {
         if (!place_.empty()) {
             const int64_t k = int64_t(id) - lowest_;
             if (k < 0 || uint64_t(k) >= place_.size() || place_[size_t(k)] == kNone)
-                return nullptr;
-            return &sorted[place_[size_t(k)]].second;
+                return npos;
+            return place_[size_t(k)];
         }
         const auto it = std::lower_bound(sorted.begin(), sorted.end(), id, storedIdBefore);
-        return it != sorted.end() && it->first == id ? &it->second : nullptr;
+        return it != sorted.end() && it->first == id ? size_t(it - sorted.begin()) : npos;
     }
+    // The result stored under the id, or null.
+    const std::shared_ptr<SearchResult>* find(int32_t id) const
+    {
+        const size_t k = placeOf(id);
+        return k == npos ? nullptr : &sorted[k].second;
+    }
+
+    static constexpr size_t npos = SIZE_MAX;
 
     BPCSearch::StoredIds sorted;
 
@@ -183,8 +191,17 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
     // saved, so a file keeps its order through any number of saves. A result is never its own
     // partner. The holes and items of a result go to lists of its own, so they are linked in the
     // same visit as its stored connections.
-    for (const auto& entry : byId) {
-        const std::shared_ptr<SearchResult>& result = entry.second;
+    // Each connection list is sized once: for the result's own stored links and the ways back
+    // that the results linking to it add (at most one each), not grown link by link.
+    std::vector<uint32_t> waysBack(byId.size(), 0);
+    for (size_t k = 0; k < byId.size(); ++k)
+        for (int32_t id : byId[k].second->pendingConnectionIds)
+            if (const size_t other = index.placeOf(id); other != StoredIdIndex::npos && other != k)
+                ++waysBack[other];
+    for (size_t k = 0; k < byId.size(); ++k) {
+        const std::shared_ptr<SearchResult>& result = byId[k].second;
+        if (const size_t most = result->pendingConnectionIds.size() + waysBack[k]; most > 0)
+            result->connections.reserve(result->connections.size() + most);
         resolveIds(result->pendingConnectionIds, index, [&](const auto& other) {
             if (other != result)
                 result->connectBack(other);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 
 #include "geometry/OutlineCleanup.h"
 #include "geometry/cgal/OutlineUnion.h"
@@ -220,8 +219,62 @@ std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<Ele
         return r;
     };
     const auto key = [](int64_t x, int64_t y) { return (uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ uint64_t(y); };
-    std::unordered_map<uint64_t, std::vector<uint32_t>> grid;
-    grid.reserve(groups.size() * 2);
+    // The cells' lists of groups in flat storage: an open-addressed table from a cell's key to the
+    // newest entry of its list, each entry linking to the one entered before it. (A search takes
+    // the lowest-numbered meeting group, so the order within a cell does not matter.)
+    struct CellEntry {
+        uint32_t group, next;
+    };
+    constexpr uint32_t kEnd = std::numeric_limits<uint32_t>::max();
+    std::vector<CellEntry> entries;
+    entries.reserve(groups.size() * 4);
+    std::vector<uint64_t> cellKeys;
+    std::vector<uint32_t> cellHeads;  // kEnd: slot free
+    size_t cellsUsed = 0;
+    const auto home = [](uint64_t k, size_t mask) {
+        return size_t(((k ^ (k >> 29)) * 0xBF58476D1CE4E5B9ull) >> 32) & mask;
+    };
+    const auto resizeCells = [&](size_t slots) {
+        std::vector<uint64_t> oldKeys;
+        std::vector<uint32_t> oldHeads;
+        oldKeys.swap(cellKeys);
+        oldHeads.swap(cellHeads);
+        cellKeys.assign(slots, 0);
+        cellHeads.assign(slots, kEnd);
+        for (size_t i = 0; i < oldHeads.size(); ++i)
+            if (oldHeads[i] != kEnd) {
+                size_t at = home(oldKeys[i], slots - 1);
+                while (cellHeads[at] != kEnd)
+                    at = (at + 1) & (slots - 1);
+                cellKeys[at] = oldKeys[i];
+                cellHeads[at] = oldHeads[i];
+            }
+    };
+    size_t initialSlots = 64;
+    while (initialSlots < groups.size() * 8)
+        initialSlots *= 2;
+    resizeCells(initialSlots);
+    // The slot of the cell's key, or the free slot where it would go.
+    const auto slotOf = [&](uint64_t k) {
+        const size_t mask = cellHeads.size() - 1;
+        size_t at = home(k, mask);
+        while (cellHeads[at] != kEnd && cellKeys[at] != k)
+            at = (at + 1) & mask;
+        return at;
+    };
+    const auto addToCell = [&](uint64_t k, uint32_t g) {
+        size_t at = slotOf(k);
+        if (cellHeads[at] == kEnd) {
+            if (2 * (cellsUsed + 1) > cellHeads.size()) {
+                resizeCells(cellHeads.size() * 2);
+                at = slotOf(k);
+            }
+            ++cellsUsed;
+            cellKeys[at] = k;
+        }
+        entries.push_back({g, cellHeads[at]});
+        cellHeads[at] = uint32_t(entries.size() - 1);
+    };
     std::vector<uint32_t> bigGroups;
     const auto enter = [&](size_t g) {
         const CellRange r = rangeOf(groups[g].extent);
@@ -231,7 +284,7 @@ std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<Ele
         }
         for (int64_t x = r.x0; x <= r.x1; ++x)
             for (int64_t y = r.y0; y <= r.y1; ++y)
-                grid[key(x, y)].push_back(uint32_t(g));
+                addToCell(key(x, y), uint32_t(g));
     };
     for (size_t g = 0; g < groups.size(); ++g)
         enter(g);
@@ -255,9 +308,8 @@ std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<Ele
         }
         for (int64_t x = r.x0; x <= r.x1; ++x)
             for (int64_t y = r.y0; y <= r.y1; ++y)
-                if (auto it = grid.find(key(x, y)); it != grid.end())
-                    for (uint32_t t : it->second)
-                        consider(t);
+                for (uint32_t e = cellHeads[slotOf(key(x, y))]; e != kEnd; e = entries[e].next)
+                    consider(entries[e].group);
         for (uint32_t t : bigGroups)
             consider(t);
         return best;

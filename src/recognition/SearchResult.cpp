@@ -256,21 +256,22 @@ constexpr size_t kSearchedConnections = 8;
 
 bool SearchResult::holdsConnection(const SearchResult* other)
 {
-    if (connections.empty())
-        connectionSlots_.clear();  // emptied by its owner
+    if (connections.empty() && connectionSlots_)
+        connectionSlots_->clear();  // emptied by its owner
     // No slots kept: the list has not grown beyond the searched length since it was last empty,
     // or none of its targets lives.
-    if (connectionSlots_.empty())
+    if (!connectionSlots_ || connectionSlots_->empty())
         return holdsLive(connections, other);
-    const auto slot = connectionSlots_.find(other);
-    if (slot == connectionSlots_.end())
+    auto& slots = *connectionSlots_;
+    const auto slot = slots.find(other);
+    if (slot == slots.end())
         return false;
     if (slot->second < connections.size() && isLiveTarget(connections[slot->second], other))
         return true;
     // The list was shortened or the address is another result's now: search it.
     const auto it = std::find_if(connections.begin(), connections.end(), [&](const Link& l) { return isLiveTarget(l, other); });
     if (it == connections.end()) {
-        connectionSlots_.erase(slot);
+        slots.erase(slot);
         return false;
     }
     slot->second = size_t(it - connections.begin());
@@ -281,13 +282,17 @@ void SearchResult::appendConnection(const std::shared_ptr<SearchResult>& other)
 {
     if (!other || holdsConnection(other.get()))
         return;
-    if (!connectionSlots_.empty() || connections.size() >= kSearchedConnections) {
+    const bool keepingSlots = connectionSlots_ && !connectionSlots_->empty();
+    if (keepingSlots || connections.size() >= kSearchedConnections) {
+        if (!connectionSlots_)
+            connectionSlots_ = std::make_unique<std::unordered_map<const SearchResult*, size_t>>();
+        auto& slots = *connectionSlots_;
         // Every live target of the list gets its slot once the list outgrows the search.
-        if (connectionSlots_.empty())
+        if (slots.empty())
             for (size_t i = 0; i < connections.size(); ++i)
                 if (const auto target = connections[i].lock())
-                    connectionSlots_.emplace(target.get(), i);
-        connectionSlots_[other.get()] = connections.size();
+                    slots.emplace(target.get(), i);
+        slots[other.get()] = connections.size();
     }
     connections.push_back(other);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geometry/SingleLine.h"
+#include "recognition/OutOfLineList.h"
 #include "render/LoadableIDObject.h"
 #include "vorn/core/FastArray.h"
 #include "vorn/core/Vector2.h"
@@ -235,26 +236,42 @@ public:
     bool load(Loader& loader, int32_t version);
 
     // ---- Record fields -----------------------------------------------------------------------------
+    // The flags and plain numbers lie together, so that a result takes no padding between them:
+    // a loaded floor holds tens of thousands of results, and every byte of each is written when
+    // it is made.
+    bool hidden = false;
+    bool locked = false;
+    bool notationConsistent = true;
+    bool prefab = true;
+    bool prefabEnabled = true;
+    bool labelsDirty = true;
+    bool modelShapeDirty = true;
+    bool colourDirty = true;
+    bool excluded = false;
+    bool modelSwitches[2] = {false, false};
+    bool markerShown = false;
+    int32_t kind = 0;
+    int32_t subKind = 0;
+    // Of a hole: 0 inside its slab, 1 touching the edge at one corner, 2 edge hole.
+    int32_t edgeState = 0;
+    float outlineOffset = FLT_MAX;
+    float holeExtension = FLT_MAX;
+    // 2: an item that only counts for the pieces the recognition drew inside its slab.
+    int32_t linkMode = 0;
+    // The outline shown moved inwards by `displayOffset`, for the panel cut-outs.
+    float displayOffset = 0.0f;
+    // A kind the group counts as instead of its own, when set (runtime only).
+    std::optional<int32_t> overridingKind;
+    int32_t effectiveKind() const { return overridingKind.value_or(kind); }
+    FloorLayer* ownerFloor = nullptr;
     std::shared_ptr<GfcCommentSetting> commentSetting;
     std::shared_ptr<GfcRbSetting> rbSetting;
     std::vector<std::pair<VORN::Vector3, VORN::Vector3>> pointPairs;
     VORN::FastArray<VORN::Vector3> recognisedOutline;
     VORN::FastArray<VORN::Vector3> editedOutline;
-    float outlineOffset = FLT_MAX;
-    float holeExtension = FLT_MAX;
     VORN::FastArray<VORN::Vector3> splitLines;
     VORN::FastArray<VORN::Vector3> barLines;
     VORN::FastArray<VORN::Vector3> centreLine;
-    bool hidden = false;
-    bool locked = false;
-    // Of a hole: 0 inside its slab, 1 touching the edge at one corner, 2 edge hole.
-    int32_t edgeState = 0;
-    FloorLayer* ownerFloor = nullptr;
-    int32_t kind = 0;
-    // A kind the group counts as instead of its own, when set (runtime only).
-    std::optional<int32_t> overridingKind;
-    int32_t effectiveKind() const { return overridingKind.value_or(kind); }
-    int32_t subKind = 0;
     LinkList connections;
     LinkList holes;
     LinkList cableBoxes;
@@ -268,13 +285,7 @@ public:
     SingleLineList hoopLines;
     std::string columnSettingName;
     std::string beamSettingName;
-    bool notationConsistent = true;
     std::vector<std::weak_ptr<BaseObject>> modelLinks;
-    bool prefab = true;
-    bool prefabEnabled = true;
-    bool labelsDirty = true;
-    bool modelShapeDirty = true;
-    bool colourDirty = true;
     std::shared_ptr<TextElement> slabLabel;
     std::shared_ptr<TextElement> beamNameLabel, beamTextLabel;
     std::shared_ptr<TextElement> columnLabel;
@@ -282,13 +293,11 @@ public:
         pendingOutlineItemIds;
 
     // ---- Data the member generators and the drawing side read ------------------------------------
-    bool excluded = false;
     BaseObject* modelObject = nullptr;  // the member made from the result; not owned
     std::vector<std::pair<VORN::Vector3, VORN::Vector3>> openings;  // opposite corners
     std::string name;
-    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> openingMarks;  // window marks, point pairs
-    bool modelSwitches[2] = {false, false};
-    bool markerShown = false;
+    // Window marks, point pairs.
+    OutOfLineList<std::vector<std::pair<VORN::Vector3, VORN::Vector3>>> openingMarks;
 
     // Width across the outline and the two ends of its centre line (the first at the larger
     // coordinate of the dominant direction).
@@ -298,21 +307,17 @@ public:
     };
     Box boundingBox() const;
 
-    // The outline shown moved inwards by `displayOffset`, for the panel cut-outs.
-    float displayOffset = 0.0f;
     VORN::FastArray<VORN::Vector3> displayOutline;
     // Direction segments drawn on a slab outline, read in pairs (points 0-1, 2-3, ...): panels
     // of the slab span along them.
     VORN::FastArray<VORN::Vector3> directionSegments;
     // Pieces the recognition already drew inside a slab outline.
-    std::vector<std::weak_ptr<SearchResult>> pieceLinks;
-    // 2: an item that only counts for the pieces the recognition drew inside its slab.
-    int32_t linkMode = 0;
+    OutOfLineList<std::vector<std::weak_ptr<SearchResult>>> pieceLinks;
     // Stiffener bar lines assigned to the region, plan points (x, z).
-    std::vector<std::pair<VORN::Vector2, VORN::Vector2>> stiffenerLines;
+    OutOfLineList<std::vector<std::pair<VORN::Vector2, VORN::Vector2>>> stiffenerLines;
     // Extra straight bars of a slab region, taken two by two (start, end) in the region's frame;
     // every panel of the region lays those that cross it (subPlate::layoutRegionBars).
-    VORN::FastArray<VORN::Vector3> regionBarPoints;
+    OutOfLineList<VORN::FastArray<VORN::Vector3>> regionBarPoints;
 
     // Shows the outline moved inwards by the distance and marks the linked items: edgeState 2
     // for each that reaches onto or over the shown outline, else 0.
@@ -340,7 +345,8 @@ private:
     // Where each result ever added to `connections` was put, kept once the list grows beyond a
     // few links (a short list is searched): then every live result in the list is a key (a
     // result not here is not linked), and a slot that still holds it answers without a search.
-    std::unordered_map<const SearchResult*, size_t> connectionSlots_;
+    // Made when first needed: most results keep a short list and never need it.
+    std::unique_ptr<std::unordered_map<const SearchResult*, size_t>> connectionSlots_;
 };
 
 // The live, not hidden holes of the result.

@@ -105,6 +105,11 @@ public:
     std::shared_ptr<MoveableMesh> buildFlightMesh(bool detailed, bool keyHoles, bool sidePockets,
                                                   MoveableMesh* groovedTarget, MoveableMesh* stepHoleTarget,
                                                   MoveableMesh* cutTarget, bool storeProfile);
+    // Each thread keeps the last few solids it made, by the values they were made of, and gives
+    // a copy of one when a flight is made of the same values again (the openings, grooves and
+    // railing items are made on it anew). Off (for the calling thread), every solid is made from
+    // the start, the first form, the same solid to the bit; the kept ones stay for later.
+    static void keepFlightSolids(bool on);
     // ---- Queries (subStairStairQueries.cpp); empty or zero without a stair or profile ---------
     // Whether the steps may move by x and leave both seat undersides at least 0.1 long.
     bool canShiftSteps(float x) const;

@@ -4,6 +4,9 @@
 #include <functional>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <type_traits>
 
 #include "foundation/LogBase.h"
 #include "geometry/MoveableMesh.h"
@@ -141,10 +144,10 @@ SingleLine circleSection(float r)
     return sectionLine(points);
 }
 
-// The block of the section(s) swept from z = width over g and fused onto the face there; the
-// volume counts only a block that was fused.
-void addExtension(MoveableMesh& mesh, const std::vector<Vector3>& first, const std::vector<Vector3>& second,
-                  float width, float g, bool store, float& volume)
+// The block of the section(s) swept from z = width over g and fused onto the face there; true
+// when it was fused, `volume` then its volume.
+bool addExtension(MoveableMesh& mesh, const std::vector<Vector3>& first, const std::vector<Vector3>& second,
+                  float width, float g, float& volume)
 {
     MultiLine a, b, path;
     a.addLine(sectionLine(first));
@@ -156,12 +159,83 @@ void addExtension(MoveableMesh& mesh, const std::vector<Vector3>& first, const s
     path.addPoint(Vector3(0, 0, width));
     path.addPoint(Vector3(0, 0, width + g));
     if (!mesh.sweepIntoFace(sections, path))
-        return;
-    if (store)
-        volume += float((polygonArea(first) + polygonArea(second.empty() ? first : second)) / 2 * std::abs(g));
+        return false;
+    volume = float((polygonArea(first) + polygonArea(second.empty() ? first : second)) / 2 * std::abs(g));
+    return true;
+}
+
+// The raw values a solid is made of, one after another: equal keys, equal solids.
+class SolidKey {
+public:
+    template <typename T>
+    void put(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void put(const VORN::Vector3& p) { put(std::array<float, 3>{p.x, p.y, p.z}); }
+    void put(const VORN::Vector2& p) { put(std::array<float, 2>{p.x, p.y}); }
+    void put(const SingleLine& line)
+    {
+        put(line.vertices.size());
+        for (const SingleLine::Vertex& v : line.vertices) {
+            put(std::array<float, 4>{v.x, v.y, v.z, v.arcValue});
+            put(std::array<int32_t, 2>{v.segmentsPerCircle, v.edgeFlags});
+            put(v.runtimeWord);
+            put(std::array<float, 4>{v.edgeValue, v.edgeExtraA, v.edgeExtraB, v.edgeExtraC});
+        }
+        const VORN::Quaternion& q = line.orientation;
+        put(std::array<float, 4>{q.w, q.x, q.y, q.z});
+        put(std::array<bool, 2>{line.closed, line.isCircle});
+        put(line.sweepRadius);
+        put(line.refName.size());
+        bytes += line.refName;
+    }
+    std::string bytes;
+};
+
+// The last solids made on this thread, by their keys, with the volumes of their side blocks.
+struct KeptSolid {
+    std::string key;
+    MoveableMesh mesh;
+    std::array<bool, 2> fused{};
+    std::array<float, 2> added{};
+};
+struct KeptSolids {
+    static constexpr size_t kCount = 8;
+    std::array<std::unique_ptr<KeptSolid>, kCount> entries;
+    size_t next = 0;
+    bool on = true;
+
+    const KeptSolid* find(const std::string& key) const
+    {
+        for (const auto& e : entries)
+            if (e && e->key == key)
+                return e.get();
+        return nullptr;
+    }
+    KeptSolid& slot()
+    {
+        std::unique_ptr<KeptSolid>& e = entries[next];
+        next = (next + 1) % kCount;
+        if (!e)
+            e = std::make_unique<KeptSolid>();
+        return *e;
+    }
+};
+
+KeptSolids& keptSolids()
+{
+    thread_local KeptSolids kept;
+    return kept;
 }
 
 }  // namespace
+
+void subStairStair::keepFlightSolids(bool on)
+{
+    keptSolids().on = on;
+}
 
 SingleLine subStairStair::rectangleSection(float a, float b, const VORN::Vector2& d, const VORN::Vector2& p)
 {
@@ -432,98 +506,158 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
             profile->setLine(edge, 0);
     }
     // 5. Main sweep.
-    MultiLine edgeSection, shaftSection;
-    edgeSection.addLine(edge);
-    SectionMap sections{{0, &edgeSection}};
-    if (skewed) {
-        shaftSection.addLine(shaft);
-        sections[1] = &shaftSection;
-    }
     sweepPath->clear();
     sweepPath->addPoint(Vector3(0, 0, 0));
     sweepPath->addPoint(Vector3(0, 0, width));
-    mesh = std::shared_ptr<MoveableMesh>(buildSweptMesh(sections, *sweepPath, 3, true, kPathSegments).release());
+    const float g = settingLink != 0 ? 0.0f : s->shaftWidth - s->shaftGap;
+    const bool pockets = sidePockets && own->mCreateLiftPoint_Side && own->mSideLiftPointType == 0;
+    // Steps 5 to 9 make the solid from the values put into `key` below alone; flights of one
+    // stair, and the stairs of one building, mostly share them.
+    std::array<bool, 2> fused{};
+    std::array<float, 2> added{};
+    auto makeSolid = [&] {
+        MultiLine edgeSection, shaftSection;
+        edgeSection.addLine(edge);
+        SectionMap sections{{0, &edgeSection}};
+        if (skewed) {
+            shaftSection.addLine(shaft);
+            sections[1] = &shaftSection;
+        }
+        auto made = std::shared_ptr<MoveableMesh>(buildSweptMesh(sections, *sweepPath, 3, true, kPathSegments).release());
+        // 6. Side extensions over the stairwell gap (first pieces only).
+        if (g != 0 && std::isfinite(g)) {
+            const auto& v = edge.vertices;
+            if (sideExtensionFlags & 1) {
+                const bool twoPointNosing = detailed && own->mSetChamfer && own->mEditBoxStepChamferUpper_W != 0 &&
+                                            own->mEditBoxStepChamferUpper_H != 0 && v.size() > 7;
+                std::vector<Vector3> m;
+                for (size_t k = 2; k <= (twoPointNosing ? 7u : 6u) && k < v.size(); ++k)
+                    m.emplace_back(v[k].x, v[k].y, 0.0f);
+                m[0] = Vector3(m.back().x, v[3].y, 0);
+                std::vector<Vector3> n;
+                if (std::abs(topOffsetEdge - topOffsetShaft) > 1e-4f) {
+                    for (int k : {2, 3})
+                        m[size_t(k)].x += topOffsetShaft - topOffsetEdge;
+                    n = m;
+                    for (int k : {2, 3})
+                        n[size_t(k)].x += topEndSkewAt(g);
+                }
+                fused[0] = addExtension(*made, m, n, width, g, added[0]);
+            }
+            if (sideExtensionFlags & 2) {
+                // The seat, and the soffit wedge up to the first riser when that lies further on.
+                const bool fillet = detailed && own->mSetChamfer && own->mEditBoxStepChamferDown_R != 0 && v.size() > 7;
+                const SingleLine::Vertex& foot = fillet ? v[v.size() - 2] : v.back();
+                std::vector<Vector3> k{{v[0].x, v[0].y, 0}, {v[1].x, v[1].y, 0}, {v[2].x, v[2].y, 0}};
+                float topX = v[2].x;
+                if (foot.x > v[2].x && std::abs(v[3].x - v[2].x) > 1e-9f) {
+                    const float yr = v[2].y + (foot.x - v[2].x) / (v[3].x - v[2].x) * (v[3].y - v[2].y);
+                    k.emplace_back(foot.x, yr, 0.0f);
+                    topX = foot.x;
+                }
+                k.emplace_back(topX, v[0].y, 0.0f);
+                const bool skewedBottom = std::abs(bottomOffsetEdge - bottomOffsetShaft) > 1e-4f;
+                if (skewedBottom)
+                    for (size_t i : {0u, 1u})
+                        k[i].x -= bottomOffsetShaft - bottomOffsetEdge;
+                // Profile corners on the block's top edge (the end of a riser-foot fillet) become
+                // corners of the block as well, so that its faces meet the flight's edge to edge.
+                std::vector<float> between;
+                for (size_t i = 6; i < v.size(); ++i)
+                    if (std::abs(v[i].y - v[0].y) < 1e-6f && v[i].x > k[0].x + 1e-6f && v[i].x < topX - 1e-6f)
+                        between.push_back(v[i].x);
+                std::sort(between.begin(), between.end(), std::greater<>());
+                for (float x : between)
+                    k.emplace_back(x, v[0].y, 0.0f);
+                std::vector<Vector3> l;
+                if (skewedBottom) {
+                    l = k;
+                    for (size_t i : {0u, 1u})
+                        l[i].x += bottomEndSkewAt(g);
+                }
+                fused[1] = addExtension(*made, k, l, width, g, added[1]);
+            }
+        }
+        // 7. Key holes through the seats.
+        if (keyHoles)
+            cutKeyHoles(*made, *own);
+        // 8. Side lifting recesses in the edge-side face.
+        if (pockets) {
+            const std::array<VORN::Vector2, 4> frame = getSideLiftPointFrame();
+            if (frame[2] != VORN::Vector2::ZERO)
+                for (const VORN::Vector2& at : {frame[0], frame[1]}) {
+                    MultiLine outer, inner, path;
+                    outer.addLine(rectangleSection(0.07f, 0.03f, frame[2], frame[3]));
+                    inner.addLine(rectangleSection(0.06f, 0.02f, frame[2], frame[3]));
+                    path.addPoint(Vector3(at.x, at.y, 0));
+                    path.addPoint(Vector3(at.x, at.y, 0.02f));
+                    made->attachSweepAsHoles({{0, &outer}, {1, &inner}}, path);
+                }
+        }
+        // 9. The solid's faces outwards: sweeps list both caps alike.
+        // Triangles first follow each loop's own turn (a loop may start at a reflex corner, as the
+        // stairwell-side face does once the bottom block is fused), so that the orientation test
+        // judges the loops and not a triangulation made the wrong way round.
+        orientMeshOutward(made.get());
+        return made;
+    };
+    KeptSolids& kept = keptSolids();
+    if (kept.on) {
+        SolidKey key;
+        key.put(edge);
+        key.put(skewed);
+        if (skewed)
+            key.put(shaft);
+        key.put(std::array<float, 2>{width, g});
+        key.put(std::array<int32_t, 2>{sideExtensionFlags, int32_t(settingLink != 0)});
+        key.put(std::array<bool, 3>{detailed, keyHoles, pockets});
+        key.put(own->mSetChamfer);
+        key.put(std::array<float, 3>{own->mEditBoxStepChamferUpper_W, own->mEditBoxStepChamferUpper_H,
+                                     own->mEditBoxStepChamferDown_R});
+        key.put(std::array<float, 6>{topOffsetEdge, topOffsetShaft, bottomOffsetEdge, bottomOffsetShaft,
+                                     topEndSkewAt(g), bottomEndSkewAt(g)});
+        if (keyHoles) {
+            const std::vector<Vector3> at = getKeyHolePositions(true);
+            key.put(at.size());
+            for (const Vector3& p : at)
+                key.put(p);
+            const subStairSetting& o = *own;
+            key.put(std::array<bool, 3>{o.mSetBottomKeyHole, o.mSetTopKeyHole, o.mSeperateKeyHoleSetting});
+            key.put(std::array<int32_t, 2>{int32_t(o.mKeyHoleType), int32_t(o.mKeyHoleType_2)});
+            key.put(std::array<float, 8>{o.mEditBoxKeyHoleRadius, o.mEditBoxKeyHoleRadius2, o.mEditBoxKeyHoleDepth1,
+                                         o.mEditBoxKeyHoleRadius_2, o.mEditBoxKeyHoleRadius2_2,
+                                         o.mEditBoxKeyHoleDepth1_2, o.mEditBoxPlatformDownThickness,
+                                         o.mEditBoxPlatformUperThickness});
+        }
+        if (pockets) {
+            const std::array<VORN::Vector2, 4> frame = getSideLiftPointFrame();
+            for (const VORN::Vector2& p : frame)
+                key.put(p);
+        }
+        if (const KeptSolid* k = kept.find(key.bytes)) {
+            mesh = std::make_shared<MoveableMesh>();
+            mesh->assign(k->mesh);
+            fused = k->fused;
+            added = k->added;
+        } else {
+            mesh = makeSolid();
+            KeptSolid& e = kept.slot();
+            e.key = std::move(key.bytes);
+            e.mesh.assign(*mesh);
+            e.fused = fused;
+            e.added = added;
+        }
+    } else {
+        mesh = makeSolid();
+    }
     if (storeProfile) {
         const float a = edge.getArea();
         const float b = skewed ? shaft.getArea() : a;
         concreteVolume = (a + b) / 2 * width;
+        for (size_t k = 0; k < 2; ++k)
+            if (fused[k])
+                concreteVolume += added[k];
     }
-    // 6. Side extensions over the stairwell gap (first pieces only).
-    const float g = settingLink != 0 ? 0.0f : s->shaftWidth - s->shaftGap;
-    if (g != 0 && std::isfinite(g)) {
-        const auto& v = edge.vertices;
-        if (sideExtensionFlags & 1) {
-            const bool twoPointNosing = detailed && own->mSetChamfer && own->mEditBoxStepChamferUpper_W != 0 &&
-                                        own->mEditBoxStepChamferUpper_H != 0 && v.size() > 7;
-            std::vector<Vector3> m;
-            for (size_t k = 2; k <= (twoPointNosing ? 7u : 6u) && k < v.size(); ++k)
-                m.emplace_back(v[k].x, v[k].y, 0.0f);
-            m[0] = Vector3(m.back().x, v[3].y, 0);
-            std::vector<Vector3> n;
-            if (std::abs(topOffsetEdge - topOffsetShaft) > 1e-4f) {
-                for (int k : {2, 3})
-                    m[size_t(k)].x += topOffsetShaft - topOffsetEdge;
-                n = m;
-                for (int k : {2, 3})
-                    n[size_t(k)].x += topEndSkewAt(g);
-            }
-            addExtension(*mesh, m, n, width, g, storeProfile, concreteVolume);
-        }
-        if (sideExtensionFlags & 2) {
-            // The seat, and the soffit wedge up to the first riser when that lies further on.
-            const bool fillet = detailed && own->mSetChamfer && own->mEditBoxStepChamferDown_R != 0 && v.size() > 7;
-            const SingleLine::Vertex& foot = fillet ? v[v.size() - 2] : v.back();
-            std::vector<Vector3> k{{v[0].x, v[0].y, 0}, {v[1].x, v[1].y, 0}, {v[2].x, v[2].y, 0}};
-            float topX = v[2].x;
-            if (foot.x > v[2].x && std::abs(v[3].x - v[2].x) > 1e-9f) {
-                const float yr = v[2].y + (foot.x - v[2].x) / (v[3].x - v[2].x) * (v[3].y - v[2].y);
-                k.emplace_back(foot.x, yr, 0.0f);
-                topX = foot.x;
-            }
-            k.emplace_back(topX, v[0].y, 0.0f);
-            const bool skewedBottom = std::abs(bottomOffsetEdge - bottomOffsetShaft) > 1e-4f;
-            if (skewedBottom)
-                for (size_t i : {0u, 1u})
-                    k[i].x -= bottomOffsetShaft - bottomOffsetEdge;
-            // Profile corners on the block's top edge (the end of a riser-foot fillet) become
-            // corners of the block as well, so that its faces meet the flight's edge to edge.
-            std::vector<float> between;
-            for (size_t i = 6; i < v.size(); ++i)
-                if (std::abs(v[i].y - v[0].y) < 1e-6f && v[i].x > k[0].x + 1e-6f && v[i].x < topX - 1e-6f)
-                    between.push_back(v[i].x);
-            std::sort(between.begin(), between.end(), std::greater<>());
-            for (float x : between)
-                k.emplace_back(x, v[0].y, 0.0f);
-            std::vector<Vector3> l;
-            if (skewedBottom) {
-                l = k;
-                for (size_t i : {0u, 1u})
-                    l[i].x += bottomEndSkewAt(g);
-            }
-            addExtension(*mesh, k, l, width, g, storeProfile, concreteVolume);
-        }
-    }
-    // 7. Key holes through the seats.
-    if (keyHoles)
-        cutKeyHoles(*mesh, *own);
-    // 8. Side lifting recesses in the edge-side face.
-    if (sidePockets && own->mCreateLiftPoint_Side && own->mSideLiftPointType == 0) {
-        const std::array<VORN::Vector2, 4> frame = getSideLiftPointFrame();
-        if (frame[2] != VORN::Vector2::ZERO)
-            for (const VORN::Vector2& at : {frame[0], frame[1]}) {
-                MultiLine outer, inner, path;
-                outer.addLine(rectangleSection(0.07f, 0.03f, frame[2], frame[3]));
-                inner.addLine(rectangleSection(0.06f, 0.02f, frame[2], frame[3]));
-                path.addPoint(Vector3(at.x, at.y, 0));
-                path.addPoint(Vector3(at.x, at.y, 0.02f));
-                mesh->attachSweepAsHoles({{0, &outer}, {1, &inner}}, path);
-            }
-    }
-    // 9. The solid's faces outwards: sweeps list both caps alike.
-    // Triangles first follow each loop's own turn (a loop may start at a reflex corner, as the
-    // stairwell-side face does once the bottom block is fused), so that the orientation test
-    // judges the loops and not a triangulation made the wrong way round.
-    orientMeshOutward(mesh.get());
     // The edge holes, given in the flipped frame when the stair is flipped (the mesh is mirrored
     // only at the end).
     std::vector<EdgeHole> openings = cutOuts;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <iterator>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +19,7 @@
 #include "floor/ObjectNames.h"
 #include "foundation/NumberHelpers.h"
 #include "foundation/RebarGrades.h"
+#include "foundation/ThreadRuns.h"
 #include "geometry/MultiLine.h"
 #include "rebar/BarTexts.h"
 #include "rebar/RebarBatch.h"
@@ -310,14 +312,32 @@ namespace {
 class CutRecordKeys {
 public:
     // Index of the grade's name among the names met (names, not indices, make lines equal).
-    int32_t gradeKey(int32_t gradeIndex)
+    int32_t gradeKey(int32_t gradeIndex) { return nameKey(steelGradeName(gradeIndex)); }
+    int32_t nameKey(std::string name)
     {
-        std::string name = steelGradeName(gradeIndex);
         for (size_t i = 0; i < gradeNames_.size(); ++i)
             if (gradeNames_[i] == name)
                 return int32_t(i);
         gradeNames_.push_back(std::move(name));
         return int32_t(gradeNames_.size() - 1);
+    }
+    const std::string& gradeName(int32_t key) const { return gradeNames_[size_t(key)]; }
+
+    // The run kept for each record, in the records' order.
+    size_t records() const { return recordRuns_.size(); }
+    std::span<const int32_t> recordRun(size_t record) const
+    {
+        return {arena_.data() + recordRuns_[record].first, recordRuns_[record].second};
+    }
+
+    // The record a run of another set of keys (closed there, its grade given as a key of these)
+    // belongs to, or -1 when it is new: then it is kept for the record numbered next.
+    int64_t adopt(std::span<const int32_t> run, int32_t grade, size_t nextRecord)
+    {
+        start_ = arena_.size();
+        arena_.insert(arena_.end(), run.begin(), run.end());
+        arena_[start_ + 1] = grade;
+        return lookUp(nextRecord);
     }
 
     // Starts a run at the end of the arena; the segments follow through segment().
@@ -338,6 +358,18 @@ public:
         arena_[start_ + 3] = int32_t(last - first);
         if (std::lexicographical_compare(std::make_reverse_iterator(last), std::make_reverse_iterator(first), first, last))
             std::reverse(first, last);
+        return lookUp(nextRecord);
+    }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t offset = 0, length = 0, record = 0;
+    };
+    // Finds the closed run at the end of the arena among those kept (then drops it from the
+    // arena) or keeps it for the record numbered next.
+    int64_t lookUp(size_t nextRecord)
+    {
         const uint32_t length = uint32_t(arena_.size() - start_);
         const int32_t* run = arena_.data() + start_;
         uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -352,6 +384,7 @@ public:
             if (slot.length == 0) {
                 slot = {h, uint32_t(start_), length, uint32_t(nextRecord)};
                 ++used_;
+                recordRuns_.emplace_back(uint32_t(start_), length);
                 return -1;
             }
             if (slot.hash == h && slot.length == length && sameRun(run, arena_.data() + slot.offset, length)) {
@@ -361,11 +394,6 @@ public:
         }
     }
 
-private:
-    struct Slot {
-        uint64_t hash = 0;
-        uint32_t offset = 0, length = 0, record = 0;
-    };
     // Runs are a handful of numbers: compared in place rather than through a library call.
     static bool sameRun(const int32_t* a, const int32_t* b, uint32_t length)
     {
@@ -390,6 +418,7 @@ private:
 
     std::vector<std::string> gradeNames_;
     std::vector<int32_t> arena_;
+    std::vector<std::pair<uint32_t, uint32_t>> recordRuns_;  // offset and length
     std::vector<Slot> slots_;
     size_t used_ = 0;
     size_t start_ = 0;
@@ -397,10 +426,122 @@ private:
 
 }  // namespace
 
-std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors)
+namespace {
+
+// A live bar of a panel's group as the records read it, with what its lines are counted under.
+struct CutBar {
+    RebarData* bar;
+    int32_t side, gradeIndex, grade, seismic;
+};
+
+// Appends the group's live bars to the list, read in place in the group's list under its lock
+// (the flags of a group's first bars asked for at once, of the others a few bars ahead).
+void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, int32_t grade, int32_t seismic,
+                   std::vector<CutBar>& out)
 {
-    std::vector<SlabBarCutRecord> out;
+    constexpr size_t kAhead = 16;
+    std::lock_guard groupLock(group.mutex);
+    const auto& bars = group.rebars;
+    for (size_t b = 0; b < std::min(kAhead, bars.size()); ++b)
+        if (const RebarData* bar = bars[b].get())
+            __builtin_prefetch(&bar->removed);
+    for (size_t b = 0; b < bars.size(); ++b) {
+        if (b + kAhead < bars.size())
+            if (const RebarData* next = bars[b + kAhead].get())
+                __builtin_prefetch(&next->removed);
+        if (RebarData* bar = bars[b].get(); bar && !bar->removed)
+            out.push_back({bar, side, gradeIndex, grade, seismic});
+    }
+}
+
+// Counts the lines of the listed bars into the records (see collectSlabBarCutRecords), each bar's
+// lines read in place under its lock; a new record holds its bar. The bars lie apart in memory:
+// each bar's lock and line list, its first line and that line's vertices are fetched a few bars
+// ahead of their turn, a link of the chain a stage (read outside the locks: the bars do not change
+// while the records are collected).
+void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::vector<SlabBarCutRecord>& out)
+{
+    // The bars are taken in blocks, each link of the chain asked for across the whole block in a
+    // pass of its own (the loads of a pass do not wait on each other): the bars' line lists, then
+    // their first lines, then those lines' vertices; the next block's bars while this one is read.
+    constexpr size_t kBlock = 32;
+    const SingleLine* firstLines[kBlock];
+    for (size_t b = 0; b < count; ++b) {
+        if (b % kBlock == 0) {
+            const size_t end = std::min(count, b + kBlock);
+            for (size_t k = b; k < end; ++k) {
+                const RebarData* bar = bars[k].bar;
+                __builtin_prefetch(&bar->mutex);
+                firstLines[k - b] = bar->shape.lines.empty() ? nullptr : bar->shape.lines.data();
+            }
+            for (size_t k = b; k < end; ++k)
+                if (const SingleLine* line = firstLines[k - b]) {
+                    __builtin_prefetch(line);
+                    __builtin_prefetch(reinterpret_cast<const char*>(line) + 64);
+                }
+            for (size_t k = b; k < end; ++k)
+                if (const SingleLine* line = firstLines[k - b])
+                    if (const SingleLine::Vertex* v = line->vertices.data()) {
+                        __builtin_prefetch(v);
+                        __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
+                    }
+            for (size_t k = end; k < std::min(count, end + kBlock); ++k)
+                __builtin_prefetch(&bars[k].bar->shape.lines);
+        }
+        const CutBar& entry = bars[b];
+        RebarData& bar = *entry.bar;
+        const int32_t grade = entry.grade, seismic = entry.seismic;
+        // A bar of straight lines is measured in place, all its lines under one hold of its lock;
+        // a bar with an arc line as barLineIdentity measures it.
+        const int32_t radiusMm = int32_t(std::lround(double(bar.radius) * 1000.0));
+        auto countLine = [&](int32_t line) {
+            const int64_t record = keys.finish(out.size());
+            if (record >= 0)
+                ++out[size_t(record)].count;
+            else
+                out.push_back({std::static_pointer_cast<RebarData>(bar.shared_from_this()), line, entry.gradeIndex,
+                               seismic, 1, entry.side});
+        };
+        bool arced = false;
+        {
+            std::lock_guard lock(bar.mutex);
+            const auto& lines = bar.shape.lines;
+            arced = std::any_of(lines.begin(), lines.end(), [](const SingleLine& line) { return line.hasArcEdges(); });
+            for (int32_t i = 0; !arced && i < int32_t(lines.size()); ++i) {
+                const SingleLine& line = lines[size_t(i)];
+                keys.begin(radiusMm, grade, seismic);
+                const auto& v = line.vertices;
+                const size_t n = v.size();
+                if (n >= 2) {
+                    auto mm = [](float x) { return int32_t(std::lround(double(x) * 1000.0)); };
+                    if (line.closed)
+                        keys.segment(mm(v[n - 1].position().distance(v[0].position())));
+                    for (size_t k = 1; k < n; ++k)
+                        keys.segment(mm(v[k - 1].position().distance(v[k].position())));
+                }
+                countLine(i);
+            }
+        }
+        for (int32_t i = 0; arced && i < int32_t(bar.shape.lines.size()); ++i) {
+            const BarLineIdentity id = barLineIdentity(bar, entry.gradeIndex, i, false);
+            keys.begin(id.radiusMm, grade, seismic);
+            keys.segments(id.segmentsMm);
+            countLine(i);
+        }
+    }
+}
+
+// The records of a run of floors' panels, with their keys.
+struct FloorCutRecords {
     CutRecordKeys keys;
+    std::vector<SlabBarCutRecord> records;
+};
+
+// The live bars of every group of the floors in the records' order first, then their lines: the
+// bars are fetched ahead across the groups, most of which hold a few bars.
+void collectFloorCutRecords(std::span<FloorLayer* const> floors, FloorCutRecords& out)
+{
+    std::vector<CutBar> bars;
     for (const FloorLayer* floor : floors) {
         if (!floor)
             continue;
@@ -411,7 +552,7 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLa
                 if (!panel || panel->isRemoved())
                     continue;
                 const auto settings = panel->effectivePlateSetting();
-                const int32_t grade = keys.gradeKey(settings->steelGradeIndex);
+                const int32_t grade = out.keys.gradeKey(settings->steelGradeIndex);
                 const int32_t seismic = settings->seismicClassIndex;
                 const std::pair<const RebarBatch*, int32_t> groups[] = {
                     {panel->rxBars, 0},
@@ -423,57 +564,51 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLa
                     {panel->liftPointBars, 1},
                     {panel->regionBars, 0},
                 };
-                for (const auto& [group, groupSide] : groups) {
-                    if (!group)
-                        continue;
-                    // A plain copy for the counting lambda below: clang does not let a lambda
-                    // capture a structured binding.
-                    const auto side = groupSide;
-                    for (const auto& bar : group->copyRebarList(false)) {
-                        if (!bar)
-                            continue;
-                        // A bar of straight lines is measured in place, all its lines under one
-                        // hold of its lock; a bar with an arc line as barLineIdentity measures it.
-                        const int32_t radiusMm = int32_t(std::lround(double(bar->radius) * 1000.0));
-                        auto count = [&](int32_t line) {
-                            const int64_t record = keys.finish(out.size());
-                            if (record >= 0)
-                                ++out[size_t(record)].count;
-                            else
-                                out.push_back({bar, line, settings->steelGradeIndex, seismic, 1, side});
-                        };
-                        bool arced = false;
-                        {
-                            std::lock_guard lock(bar->mutex);
-                            const auto& lines = bar->shape.lines;
-                            arced = std::any_of(lines.begin(), lines.end(),
-                                                [](const SingleLine& line) { return line.hasArcEdges(); });
-                            for (int32_t i = 0; !arced && i < int32_t(lines.size()); ++i) {
-                                const SingleLine& line = lines[size_t(i)];
-                                keys.begin(radiusMm, grade, seismic);
-                                const auto& v = line.vertices;
-                                const size_t n = v.size();
-                                if (n >= 2) {
-                                    auto mm = [](float x) { return int32_t(std::lround(double(x) * 1000.0)); };
-                                    if (line.closed)
-                                        keys.segment(mm(v[n - 1].position().distance(v[0].position())));
-                                    for (size_t k = 1; k < n; ++k)
-                                        keys.segment(mm(v[k - 1].position().distance(v[k].position())));
-                                }
-                                count(i);
-                            }
-                        }
-                        for (int32_t i = 0; arced && i < int32_t(bar->shape.lines.size()); ++i) {
-                            const BarLineIdentity id = barLineIdentity(*bar, settings->steelGradeIndex, i, false);
-                            keys.begin(id.radiusMm, grade, seismic);
-                            keys.segments(id.segmentsMm);
-                            count(i);
-                        }
-                    }
-                }
+                for (const auto& [group, side] : groups)
+                    if (group)
+                        listGroupBars(*group, side, settings->steelGradeIndex, grade, seismic, bars);
             }
         }
     }
+    countBarLines(bars.data(), bars.size(), out.keys, out.records);
+}
+
+}  // namespace
+
+std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors)
+{
+    size_t live = 0;
+    for (const FloorLayer* floor : floors)
+        live += floor ? 1 : 0;
+    return collectSlabBarCutRecords(floors, live > 1 ? std::min(allowedProcessorCount(), 8) : 1);
+}
+
+std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors, int threads)
+{
+    // Runs of floors on threads (twice as many runs as threads, so that a thread that finishes
+    // early takes another), each with keys of its own; then the runs' records in the floors'
+    // order, each run's in the order first met: a record new to the runs before opens a record
+    // (as the run's first line of it did), any other adds its count to the one it matches.
+    const size_t runs = threads > 1 ? std::min(floors.size(), size_t(threads) * 2) : 1;
+    std::vector<FloorCutRecords> perFloor(std::max<size_t>(runs, 1));
+    runOnThreads(runs, threads, [&](size_t r) {
+        const size_t begin = floors.size() * r / runs, end = floors.size() * (r + 1) / runs;
+        collectFloorCutRecords(std::span<FloorLayer* const>(floors.data() + begin, end - begin), perFloor[r]);
+    });
+    if (perFloor.size() == 1)
+        return std::move(perFloor.front().records);
+    std::vector<SlabBarCutRecord> out;
+    CutRecordKeys keys;
+    for (FloorCutRecords& floor : perFloor)
+        for (size_t r = 0; r < floor.records.size(); ++r) {
+            const std::span<const int32_t> run = floor.keys.recordRun(r);
+            const int32_t grade = keys.nameKey(floor.keys.gradeName(run[1]));
+            const int64_t record = keys.adopt(run, grade, out.size());
+            if (record >= 0)
+                out[size_t(record)].count += floor.records[r].count;
+            else
+                out.push_back(std::move(floor.records[r]));
+        }
     return out;
 }
 

@@ -90,6 +90,12 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const FloorLayer& floor);
 // The same over several floors in their order, identical lines of all floors counted into the
 // first record.
 std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors);
+// The same with the floors read on up to `threads` threads (the calling one included), in runs
+// of floors: the same records for every count. The form above uses a few threads for several
+// floors.
+// The bars must not change while they are read (an export's tables): each bar's lines are read
+// under its lock, but fetched a few bars ahead of their turn outside it.
+std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors, int threads);
 // The same through a map of BarLineIdentity values, one identity and one lock per line, as the
 // records were first collected (the oracle of the table-of-runs collection above).
 std::vector<SlabBarCutRecord> collectSlabBarCutRecordsByIdentityMap(const std::vector<FloorLayer*>& floors);

@@ -312,7 +312,8 @@ std::vector<std::vector<int32_t>> literalShapeNumbers(const std::vector<std::sha
 
 // Straight bars, hooks, U bars and closed stirrups of few lengths, two diameters, copies read
 // from the other end, segments 1 mm and 2 mm off, bars of several lines and removed bars: every
-// line gets the number of the literal greedy pass, and the groups are the same.
+// line gets the number of the literal greedy pass, and the groups are the same, also when the
+// bars are read and numbered on threads in runs of a few lines.
 TEST(BarShapeSketches, ShapeNumbersEqualTheLiteralGreedyPassOnGeneratedBars)
 {
     std::mt19937 rng(4711);
@@ -367,13 +368,20 @@ TEST(BarShapeSketches, ShapeNumbersEqualTheLiteralGreedyPassOnGeneratedBars)
         const int32_t start = 1 + int32_t(rng() % 20);
         BarLineGroups expectedGroups;
         const auto expected = literalShapeNumbers(bars, start, expectedGroups);
-        for (const auto& bar : bars)
-            for (auto& line : bar->shape.lines) line.sketchId = -7;
-        BarLineGroups groups;
-        EXPECT_EQ(numberBarShapes(bars, groups, start), start + int32_t(expectedGroups.size())) << round;
-        EXPECT_EQ(groups, expectedGroups) << round;
-        for (size_t b = 0; b < bars.size(); ++b)
-            for (size_t i = 0; i < bars[b]->shape.lines.size(); ++i)
-                EXPECT_EQ(bars[b]->shape.lines[i].sketchId, expected[b][i]) << round << " bar " << b << " line " << i;
+        // On this thread, and read and numbered on threads in runs of a few lines.
+        constexpr std::pair<int, size_t> kThreads[] = {{0, 0}, {1, 16384}, {3, 1}, {3, 5}, {2, 40}};
+        for (const auto& [threads, run] : kThreads) {
+            for (const auto& bar : bars)
+                for (auto& line : bar->shape.lines) line.sketchId = -7;
+            BarLineGroups groups;
+            const int32_t next = threads == 0 ? numberBarShapes(bars, groups, start)
+                                              : numberBarShapes(bars, groups, start, threads, run);
+            EXPECT_EQ(next, start + int32_t(expectedGroups.size())) << round << " run " << run;
+            EXPECT_EQ(groups, expectedGroups) << round << " run " << run;
+            for (size_t b = 0; b < bars.size(); ++b)
+                for (size_t i = 0; i < bars[b]->shape.lines.size(); ++i)
+                    EXPECT_EQ(bars[b]->shape.lines[i].sketchId, expected[b][i])
+                        << round << " run " << run << " bar " << b << " line " << i;
+        }
     }
 }

@@ -342,16 +342,27 @@ ElementSection box(float x0, float y0, float x1, float y1)
     return s;
 }
 
-std::vector<std::vector<size_t>> groupIndices(std::vector<ElementSection>& sections)
+// The groups as the members' places in the section list.
+std::vector<std::vector<size_t>> indicesOf(const std::vector<SectionGroup>& groups,
+                                           const std::vector<ElementSection>& sections)
 {
     std::vector<std::vector<size_t>> out;
-    const auto groups = groupSectionsByBounds(sections);
-    for (const SectionGroup& g : *groups) {
+    for (const SectionGroup& g : groups) {
         auto& ids = out.emplace_back();
         for (const ElementSection* m : g.members)
             ids.push_back(size_t(m - sections.data()));
     }
     return out;
+}
+
+std::vector<std::vector<size_t>> groupIndices(std::vector<ElementSection>& sections)
+{
+    return indicesOf(*groupSectionsByBounds(sections), sections);
+}
+
+std::vector<std::vector<size_t>> literalGroupIndices(std::vector<ElementSection>& sections)
+{
+    return indicesOf(*groupSectionsByBoundsLiteral(sections), sections);
 }
 
 TEST(GfcSectionGroups, GroupsByTouchingExtents)
@@ -394,14 +405,28 @@ TEST(GfcSectionGroups, IndexedGroupingMatchesTheLiteralScan)
             else
                 sections.push_back(alongX ? box(x, y, x + len, y + thick) : box(x, y, x + thick, y + len));
         }
-        std::vector<std::vector<size_t>> literal;
-        const auto groups = groupSectionsByBoundsLiteral(sections);
-        for (const SectionGroup& g : *groups) {
-            auto& ids = literal.emplace_back();
-            for (const ElementSection* m : g.members)
-                ids.push_back(size_t(m - sections.data()));
+        ASSERT_EQ(groupIndices(sections), literalGroupIndices(sections)) << round;
+    }
+}
+
+TEST(GfcSectionGroups, IndexedGroupingMatchesTheLiteralScanWhenBoxesCoverManyCells)
+{
+    // Large squares among specks: the grid's cells follow the mean box size, so each square
+    // covers some hundred cells and the grid grows its table of cells while it is filled.
+    uint32_t state = 777;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<ElementSection> sections;
+        const int n = 8 + round * 4;
+        for (int i = 0; i < n; ++i) {
+            const float x = next() * 150, y = next() * 150;
+            const float size = i % 8 ? 0.01f + 0.02f * next() : 20.0f + 10.0f * next();
+            sections.push_back(box(x, y, x + size, y + size));
         }
-        ASSERT_EQ(groupIndices(sections), literal) << round;
+        ASSERT_EQ(groupIndices(sections), literalGroupIndices(sections)) << round;
     }
 }
 

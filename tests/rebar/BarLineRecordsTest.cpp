@@ -434,9 +434,48 @@ TEST(TrussSummary, FlatTableOfMeasuredBarsGivesTheGroupsOfTheMaps)
         std::vector<std::shared_ptr<walkingReinforcement>> list;
         for (int k = int(random() % 900) + 1; k > 0; --k)
             list.push_back(random() % 31 == 0 ? nullptr : distinct[random() % distinct.size()]);
+        // Also with the member bars fetched ahead, as the numbering of an export reads them.
         for (size_t h = 0; h < std::size(hashes); ++h)
-            EXPECT_EQ(summarizeTrussBars(list, hashes[h]), reference::summarizeTrussBarsThroughMaps(list, hashes[h]))
-                << trial << " hash " << h;
+            for (bool readAhead : {false, true})
+                EXPECT_EQ(summarizeTrussBars(list, hashes[h], readAhead),
+                          reference::summarizeTrussBarsThroughMaps(list, hashes[h]))
+                    << trial << " hash " << h << " read ahead " << readAhead;
+    }
+}
+
+// Lists long enough to be measured ahead on threads (truss bars up to date measured there, those
+// still to be rebuilt here, null, removed and repeated entries scattered) give the groups of the
+// summary through the maps.
+TEST(TrussSummary, LongListsMeasuredAheadGiveTheGroupsOfTheMaps)
+{
+    std::mt19937 random(19391);
+    const std::function<uint32_t(std::string_view)> hashes[] = {trussLineByteHash,
+                                                                [](std::string_view) { return 3u; }};
+    for (int trial = 0; trial < 3; ++trial) {
+        std::vector<std::shared_ptr<walkingReinforcement>> distinct;
+        for (int k = 0; k < 600; ++k) {
+            auto t = truss(1.0f + 0.1f * float(random() % 8) + 0.0004f * float(random() % 3), int32_t(random() % 2),
+                           random() % 4 == 0 ? "B" : "A");
+            if (random() % 3 == 0)
+                shiftBottomStarts(*t, 0.1f * float(random() % 3), 0.1f * float(random() % 2));
+            else if (random() % 5 == 0)
+                t->dirty = true;  // rebuilt when first met
+            t->removed = random() % 13 == 0;
+            distinct.push_back(t);
+        }
+        std::vector<std::shared_ptr<walkingReinforcement>> list;
+        for (int k = 0; k < 4000; ++k)
+            list.push_back(random() % 31 == 0 ? nullptr : distinct[random() % distinct.size()]);
+        for (const auto& t : distinct)
+            if (t->dirty) list.push_back(t);
+        for (size_t h = 0; h < std::size(hashes); ++h) {
+            // The reference rebuilds the same bars as it meets them: both start from the same marks.
+            std::vector<bool> dirty;
+            for (const auto& t : distinct) dirty.push_back(t->dirty.load());
+            const auto got = summarizeTrussBars(list, hashes[h], true);
+            for (size_t k = 0; k < distinct.size(); ++k) distinct[k]->dirty = bool(dirty[k]);
+            EXPECT_EQ(got, reference::summarizeTrussBarsThroughMaps(list, hashes[h])) << trial << " hash " << h;
+        }
     }
 }
 
@@ -558,7 +597,7 @@ BarLineGroupIndex groupIndexOfSignedLists(const std::vector<std::shared_ptr<Reba
 // stale, lines of one or no vertex, lines longer than the signing buffer, copies read from the
 // other end, segments a millimetre off, removed and missing bars): the lines signed as they are
 // read and looked up by hash give the groups of the signed lists, also when the hash is cut down
-// so that many or all signatures share one.
+// so that many or all signatures share one, and when runs of a few bars are read on threads.
 TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
 {
     std::mt19937 rng(517);
@@ -599,12 +638,21 @@ TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
         }
         for (bool sameDir : {false, true}) {
             const BarLineGroupIndex expected = groupIndexOfSignedLists(bars, sameDir);
-            for (uint64_t mask : {~uint64_t(0), uint64_t(0x3) << 40, uint64_t(0)}) {
-                const BarLineGroupIndex got = indexRebarLineGroups(bars, nullptr, sameDir, 0, mask);
-                EXPECT_EQ(got.lines, expected.lines) << round << " mask " << mask;
-                EXPECT_EQ(got.groupOf, expected.groupOf) << round << " mask " << mask;
-                EXPECT_EQ(got.groupSizes, expected.groupSizes) << round << " mask " << mask;
-            }
+            // Read on the calling thread, and on threads in runs of a few bars (the runs' classes
+            // put together in the bars' order).
+            constexpr std::pair<int, size_t> kReaders[] = {{1, 0}, {3, 1}, {3, 7}, {2, 64}};
+            for (uint64_t mask : {~uint64_t(0), uint64_t(0x3) << 40, uint64_t(0)})
+                for (const auto& [readers, run] : kReaders) {
+                    const BarLineGroupIndex got = indexRebarLineGroups(bars, nullptr, sameDir, 0, mask, readers, run);
+                    EXPECT_EQ(got.lines, expected.lines) << round << " mask " << mask << " run " << run;
+                    EXPECT_EQ(got.groupOf, expected.groupOf) << round << " mask " << mask << " run " << run;
+                    EXPECT_EQ(got.groupSizes, expected.groupSizes) << round << " mask " << mask << " run " << run;
+                    ASSERT_EQ(got.lineAddresses.size(), got.lines.size()) << round;
+                    for (size_t i = 0; i < got.lines.size(); ++i)
+                        EXPECT_EQ(got.lineAddresses[i],
+                                  &bars[size_t(got.lines[i].first)]->shape.lines[size_t(got.lines[i].second)])
+                            << round << " run " << run;
+                }
             std::vector<RebarData*> byAddress;
             for (const auto& bar : bars) byAddress.push_back(bar.get());
             for (uint64_t mask : {~uint64_t(0), uint64_t(0x3) << 40, uint64_t(0)}) {

@@ -188,6 +188,95 @@ TEST(SearchResultTest, ConnectionsMatchListsSearchedInFull)
     }
 }
 
+// The lists a result keeps out of line, driven by random writes, clears, copies and moves of
+// whole results' lists, against plain lists doing the same: every read (size, items, the list
+// as a whole) gives what the plain list holds, and a copy never shares its block with the
+// original.
+TEST(SearchResultTest, OutOfLineListsReadAsPlainLists)
+{
+    using Marks = std::vector<std::pair<Vector3, Vector3>>;
+    for (unsigned seed : {5u, 61u, 907u}) {
+        std::mt19937 random(seed);
+        std::vector<SearchResult> results(4);
+        std::vector<VORN::FastArray<Vector3>> barPoints(results.size());
+        std::vector<Marks> marks(results.size());
+        const auto expectSame = [&](size_t k, int step) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step << ", result " << k);
+            const SearchResult& r = results[k];
+            ASSERT_EQ(r.regionBarPoints.empty(), barPoints[k].empty());
+            ASSERT_EQ(r.regionBarPoints.size(), barPoints[k].size());
+            EXPECT_EQ(pointsOf(r.regionBarPoints), pointsOf(barPoints[k]));
+            const VORN::FastArray<Vector3> copied = r.regionBarPoints;
+            EXPECT_EQ(pointsOf(copied), pointsOf(barPoints[k]));
+            ASSERT_EQ(r.openingMarks.size(), marks[k].size());
+            const Marks read(r.openingMarks.begin(), r.openingMarks.end());
+            EXPECT_EQ(read, marks[k]);
+            for (size_t i = 0; i < marks[k].size(); ++i)
+                EXPECT_EQ(r.openingMarks[i], marks[k][i]);
+        };
+        for (int step = 0; step < 3000; ++step) {
+            const size_t k = random() % results.size(), j = random() % results.size();
+            SearchResult& r = results[k];
+            const float v = float(random() % 100);
+            switch (random() % 9) {
+            case 0:
+            case 1:
+                r.regionBarPoints.push_back(Vector3(v, 0, -v));
+                barPoints[k].push_back(Vector3(v, 0, -v));
+                break;
+            case 2:
+            case 3:
+                r.openingMarks.emplace_back(Vector3(v, 1, 0), Vector3(0, 1, v));
+                marks[k].emplace_back(Vector3(v, 1, 0), Vector3(0, 1, v));
+                break;
+            case 4:
+                if (random() % 3 == 0) {
+                    r.regionBarPoints.clear();
+                    barPoints[k].clear();
+                } else {
+                    r.openingMarks.clear();
+                    marks[k].clear();
+                }
+                break;
+            case 5:
+                if (!marks[k].empty()) {
+                    const size_t i = random() % marks[k].size();
+                    r.openingMarks[i].first.y = v;
+                    marks[k][i].first.y = v;
+                }
+                break;
+            case 6:
+                // One result's lists copied over another's, then the source written again.
+                results[j].regionBarPoints = r.regionBarPoints;
+                results[j].openingMarks = r.openingMarks;
+                barPoints[j] = barPoints[k];
+                marks[j] = marks[k];
+                r.openingMarks.emplace_back(Vector3(-v, 0, 0), Vector3(0, 0, -v));
+                marks[k].emplace_back(Vector3(-v, 0, 0), Vector3(0, 0, -v));
+                break;
+            case 7: {
+                auto taken = std::move(r.openingMarks);
+                r.openingMarks = decltype(taken)();
+                const Marks moved(taken.begin(), taken.end());
+                EXPECT_EQ(moved, marks[k]);
+                marks[k].clear();
+                break;
+            }
+            default: {
+                const Marks some(size_t(random() % 3), {Vector3(v, 0, 0), Vector3(v, 0, 1)});
+                r.openingMarks.assign(some.begin(), some.end());
+                marks[k] = some;
+                break;
+            }
+            }
+            for (size_t i = 0; i < results.size(); ++i)
+                expectSame(i, step);
+            if (testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
 TEST(SearchResultTest, CopyDuplicatesLiveItemsThroughTheOwnerFloor)
 {
     auto floor = makeObject<FloorLayer>();

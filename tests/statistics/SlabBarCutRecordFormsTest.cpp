@@ -1,6 +1,7 @@
 // The slab bar cut records collected through the table of key runs against the former collection
 // through a map of bar line identities, on random floors of panels whose bars repeat, reverse,
-// bend, carry several lines, are removed, or differ only in grade name or seismic class.
+// bend, carry several lines, are removed, or differ only in grade name or seismic class; the
+// floors read on the calling thread or on threads, a floor a thread.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -107,18 +108,23 @@ TEST(SlabBarCutRecordForms, RandomFloorsGiveTheRecordsOfTheIdentityMap)
         if (random() % 4 == 0)
             floors.push_back(nullptr);
         const auto expected = collectSlabBarCutRecordsByIdentityMap(floors);
-        const auto got = collectSlabBarCutRecords(floors);
-        ASSERT_EQ(got.size(), expected.size()) << "trial " << trial;
-        for (size_t i = 0; i < got.size(); ++i) {
-            SCOPED_TRACE("trial " + std::to_string(trial) + ", record " + std::to_string(i));
-            EXPECT_EQ(got[i].bar, expected[i].bar);
-            EXPECT_EQ(got[i].line, expected[i].line);
-            EXPECT_EQ(got[i].gradeIndex, expected[i].gradeIndex);
-            EXPECT_EQ(got[i].seismic, expected[i].seismic);
-            EXPECT_EQ(got[i].count, expected[i].count);
-            EXPECT_EQ(got[i].side, expected[i].side);
-            counted += size_t(expected[i].count > 1);
+        // As the program calls it, and with the floors read on one thread or on three.
+        for (int threads : {0, 1, 3}) {
+            const auto got = threads == 0 ? collectSlabBarCutRecords(floors) : collectSlabBarCutRecords(floors, threads);
+            ASSERT_EQ(got.size(), expected.size()) << "trial " << trial << " threads " << threads;
+            for (size_t i = 0; i < got.size(); ++i) {
+                SCOPED_TRACE("trial " + std::to_string(trial) + ", threads " + std::to_string(threads) + ", record " +
+                             std::to_string(i));
+                EXPECT_EQ(got[i].bar, expected[i].bar);
+                EXPECT_EQ(got[i].line, expected[i].line);
+                EXPECT_EQ(got[i].gradeIndex, expected[i].gradeIndex);
+                EXPECT_EQ(got[i].seismic, expected[i].seismic);
+                EXPECT_EQ(got[i].count, expected[i].count);
+                EXPECT_EQ(got[i].side, expected[i].side);
+            }
         }
+        for (const auto& record : expected)
+            counted += size_t(record.count > 1);
         records += expected.size();
     }
     // Lines were both distinct and repeated.

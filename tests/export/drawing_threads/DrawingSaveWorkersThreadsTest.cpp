@@ -514,6 +514,47 @@ TEST(DrawingSaveWorkers, ASaveThatFindsNoRoomFailsLikeTheSerialSave)
     EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
 }
 
+// The save hands the file's bytes to a thread of their own while it formats the next: random
+// drawings of several buffers' worth, text and binary, saved serially and with the blocks
+// formatted on threads (appended in order or copied into a mapping), give the bytes of the same
+// save written on the saving thread.
+TEST(DrawingSaveWorkers, BytesWrittenBehindAreTheBytesWrittenInTurn)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int blocks;
+        bool binary;
+        int workers;
+        bool mapped;
+    };
+    const Case cases[] = {
+        {31, 700, false, 1, false},
+        {32, 600, true, 1, false},
+        {33, 700, false, 4, false},
+        {34, 700, false, 4, true},
+        {35, 700, false, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + " on " + std::to_string(c.workers) + " threads" +
+                     (c.binary ? ", binary" : "") + (c.mapped ? ", mapped" : ""));
+        const fs::path path = dir.path() / ("behind" + std::to_string(c.seed) + ".dxf");
+        DXF_IO document;
+        document.exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(document.newDocument(path.string(), c.binary));
+        drawRandomDocument(document, c.seed, c.blocks, 0.1);
+        document.saveWorkers = c.workers;
+        document.saveMapped = c.mapped;
+        document.saveWriteBehind = false;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        const std::string inTurn = fileBytes(path);
+        ASSERT_GT(inTurn.size(), size_t(2) << 20) << "too small to pass the output's buffer twice";
+        document.saveWriteBehind = true;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        EXPECT_TRUE(inTurn == fileBytes(path)) << "the bytes written behind differ";
+    }
+}
+
 // A save over a large drawing lets the old file's cached pages go while it numbers the new one:
 // the new file has the serial bytes, and a save that fails leaves the old file as it was.
 TEST(DrawingSaveWorkers, ASaveOverALargeDrawingKeepsItUntilTheNewOneIsIn)

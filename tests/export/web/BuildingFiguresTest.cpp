@@ -234,8 +234,9 @@ std::vector<RatioResult> measureSteps(BuildingRecord& building, const std::vecto
                                  : memberPrefabRatio(building, k[0], k[1], k[2], k[3], k[4], k[5]));
             break;
         case 2:
+            // Given the figures, the walls are also measured on threads, a floor a thread.
             out.push_back(former ? formerstats::verticalPrefabVolumeRatio(building, 0.3f, 0.25f, s.value)
-                          : f    ? verticalPrefabVolumeRatio(figures, 0.3f, 0.25f, s.value)
+                          : f    ? verticalPrefabVolumeRatio(figures, 0.3f, 0.25f, s.value, 1 + int(out.size() % 4))
                                  : verticalPrefabVolumeRatio(building, 0.3f, 0.25f, s.value));
             break;
         case 3:

@@ -3,6 +3,9 @@
 // defaults, shared vtables.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include <json/json.h>
 
 #include <flatbuffers/flatbuffers.h>
@@ -277,4 +280,17 @@ TEST(BuildingRecordsFlatcTest, ComponentsAndTheWireFormat)
          at = annotated.find("vtable (zel.web.RebarItem)", at + 1))
         ++rebarVtables;
     EXPECT_EQ(rebarVtables, 1u) << annotated;
+}
+
+TEST(BuildingRecords, IdTextsMatchPrintfHexadecimal)
+{
+    // The ends of the range, digit-count steps, and random ids of every length.
+    std::vector<uint64_t> ids = {0, 1, 9, 10, 0xf, 0x10, 0xff, 0x100, 0xabcdef, 0x5f3a00000100ull,
+                                 0x7fffffffffffffffull, 0x8000000000000000ull, ~0ull};
+    std::mt19937_64 rng(30);
+    for (int bits = 1; bits <= 64; ++bits)
+        for (int k = 0; k < 8; ++k)
+            ids.push_back(bits == 64 ? rng() : rng() & ((1ull << bits) - 1));
+    for (uint64_t id : ids)
+        EXPECT_EQ(idText(id), idTextByFormat(id)) << id;
 }

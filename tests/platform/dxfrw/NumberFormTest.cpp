@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -224,5 +225,45 @@ TEST(GroupLines, WrittenInPlaceAsTheirFormerForm) {
             ADD_FAILURE() << "first difference near byte " << pos << ": "
                           << sink.substr(pos, 64) << " instead of " << expected.substr(pos, 64);
             break;
+        }
+}
+
+// The writer's own names (record kinds, subclass markers) skip the encoder's look: random
+// printable-ASCII names of every length, through the text writer in UTF-8 and in a code page and
+// through the binary writer, give the bytes writeString gives them.
+TEST(GroupLines, PlainNamesAsWrittenAsStrings) {
+    std::mt19937 rng(20270104);
+    std::vector<std::string> names = {"", "LINE", "AcDbEntity", "AcDbPolyline", "AcDb3PointAngularDimension"};
+    for (int i = 0; i < 60000; ++i) {
+        std::string n(rng() % 40, ' ');
+        for (char& c : n)
+            c = static_cast<char>(' ' + rng() % 95);
+        names.push_back(n);
+    }
+    for (const bool binary : {false, true})
+        for (const bool utf8 : {true, false}) {
+            SCOPED_TRACE(std::string(binary ? "binary" : "text") + (utf8 ? ", UTF-8" : ", code page"));
+            std::string bytes[2];
+            for (int plain = 0; plain < 2; ++plain) {
+                dxfrw::DxfOutput out;
+                out.setSink(&bytes[plain]);
+                dxfrw::DxfStringEncoder enc;
+                enc.setUtf8(utf8);
+                std::unique_ptr<dxfWriter> w;
+                if (binary)
+                    w = std::make_unique<dxfrw::DxfBinaryWriter>(out, enc);
+                else
+                    w = std::make_unique<dxfrw::DxfTextWriter>(out, enc);
+                for (size_t k = 0; k < names.size(); ++k) {
+                    const int code = k % 3 == 0 ? 0 : k % 3 == 1 ? 100 : 1001 + int(k % 70);
+                    if (plain)
+                        w->writePlain(code, names[k]);
+                    else
+                        w->writeString(code, names[k]);
+                }
+                out.flush();
+            }
+            ASSERT_GT(bytes[0].size(), size_t(1) << 20) << "too few to pass the buffer";
+            EXPECT_TRUE(bytes[0] == bytes[1]) << "the names went out otherwise";
         }
 }

@@ -1,6 +1,8 @@
 // The grouping of bar lines (each line signed and looked up as it is read) reads the bars in
 // place under each bar's lock, while other threads turn the bars' shapes over to their base
-// lines and back: every grouping holds every line once, of the one shape or the other.
+// lines and back: every grouping holds every line once, of the one shape or the other. And the
+// shape numbering of an export, its bars read and its lines numbered on threads of its own, and
+// its truss summary, the truss bars measured ahead on threads.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,10 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "export/BarShapeSketches.h"
 #include "model/ObjectFactory.h"
 #include "rebar/BarLineRecords.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 
 namespace zel {
 namespace {
@@ -66,6 +70,61 @@ TEST(BarLineGroupingThreads, EveryLineGroupedOnceWhileShapesTurnOver)
     stop = true;
     for (auto& t : turners)
         t.join();
+}
+
+// Bars of a few shapes, several lines to some, read and numbered on four threads in runs of a few
+// dozen lines: the numbers and groups of numbering them on the calling thread.
+TEST(BarLineGroupingThreads, NumberingOnThreadsGivesTheNumbersOfOneThread)
+{
+    auto group = makeObject<RebarBatch>();
+    std::vector<std::shared_ptr<RebarData>> bars;
+    for (int b = 0; b < 3000; ++b) {
+        auto bar = group->addRebar(RebarKind::Plain);
+        bar->radius = b % 3 == 0 ? 0.004f : 0.005f;
+        for (int k = 0; k <= b % 3; ++k)
+            bar->shape.lines.push_back(straight(1.0f + 0.05f * float((b * 7 + k) % 11), k == 1 ? 0.2f : 0.0f));
+        bar->removed = b % 17 == 0;
+        bars.push_back(bar);
+    }
+    auto numbers = [&] {
+        std::vector<int32_t> out;
+        for (const auto& bar : bars)
+            for (const SingleLine& line : bar->shape.lines)
+                out.push_back(line.sketchId);
+        return out;
+    };
+    BarLineGroups alone;
+    const int32_t endAlone = numberBarShapes(bars, alone, 5, 1, 1 << 20);
+    const std::vector<int32_t> expected = numbers();
+    for (const auto& bar : bars)
+        for (SingleLine& line : bar->shape.lines)
+            line.sketchId = -1;
+    BarLineGroups threaded;
+    EXPECT_EQ(numberBarShapes(bars, threaded, 5, 4, 48), endAlone);
+    EXPECT_EQ(threaded, alone);
+    EXPECT_EQ(numbers(), expected);
+}
+
+// A long list of truss bars (repeated entries, some to be rebuilt when met) summarized with the
+// bars measured ahead on threads: the groups of the summary on the calling thread.
+TEST(BarLineGroupingThreads, TrussBarsMeasuredAheadGiveTheSummaryOfOneThread)
+{
+    std::vector<std::shared_ptr<walkingReinforcement>> distinct;
+    for (int k = 0; k < 400; ++k) {
+        auto t = std::make_shared<walkingReinforcement>();
+        t->typeIndex = k % 2;
+        t->specName = k % 3 == 0 ? "B" : "A";
+        t->setPathPoints({{Vector3(0, 0, 0), 1.0f + 0.1f * float(k % 9)}});
+        if (k % 7 != 0)
+            t->getChordShape();  // the others are rebuilt when first met
+        distinct.push_back(t);
+    }
+    std::vector<std::shared_ptr<walkingReinforcement>> list;
+    for (int k = 0; k < 3000; ++k)
+        list.push_back(distinct[size_t(k * 37 % 400)]);
+    const TrussLineGroups ahead = summarizeSettledTrussBars(list);
+    EXPECT_EQ(ahead, summarizeTrussBars(list));
+    EXPECT_FALSE(ahead.empty());
 }
 
 }  // namespace

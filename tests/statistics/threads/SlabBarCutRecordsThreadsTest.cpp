@@ -1,0 +1,83 @@
+// The slab bar cut records with the floors read on two or four threads, in runs of floors (bars
+// fetched ahead, the runs' records merged in the floors' order), against the former collection
+// through a map of bar line identities on the calling thread: the same records, bar for bar and
+// count for count. Run again under ThreadSanitizer by ./test.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "floor/FloorLayer.h"
+#include "model/ObjectFactory.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "statistics/SlabWorkbookRows.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+RebarBatch* barGroup(subPlate& panel, int floor, int p, int side)
+{
+    auto group = makeObject<RebarBatch>();
+    panel.addChild(group);
+    for (int b = 0; b < 30; ++b) {
+        auto bar = group->addRebar(RebarKind::Plain);
+        bar->radius = 0.004f + 0.001f * float((b + side) % 2);
+        SingleLine line;
+        line.vertices.emplace_back(Vector3(0, 0, 0));
+        // Lengths repeat within a floor and across floors; a few are the floor's own.
+        line.vertices.emplace_back(Vector3(1.0f + 0.05f * float((b * 3 + p + floor * (b % 5 == 0)) % 13), 0, 0));
+        if (b % 4 == 0)
+            line.vertices.emplace_back(Vector3(line.vertices.back().x, 0, 0.2f));
+        bar->shape.lines.push_back(line);
+        bar->removed = b % 11 == 3;
+    }
+    return group.get();
+}
+
+TEST(SlabBarCutRecordsThreads, FloorsReadOnThreadsGiveTheRecordsOfTheIdentityMap)
+{
+    std::vector<std::shared_ptr<FloorLayer>> owned;
+    std::vector<FloorLayer*> floors;
+    for (int f = 0; f < 8; ++f) {
+        auto floor = makeObject<FloorLayer>();
+        for (int p = 0; p < 6; ++p) {
+            auto region = makeObject<Plate>();
+            region->splitIntoPanels = 1;
+            auto panel = makeObject<subPlate>();
+            auto setting = std::make_shared<plateSetting>();
+            setting->steelGradeIndex = (f + p) % 3;
+            setting->seismicClassIndex = p % 2;
+            panel->ownSetting = setting;
+            panel->rxBars = barGroup(*panel, f, p, 0);
+            panel->rzBars = barGroup(*panel, f, p, 1);
+            panel->liftPointBars = barGroup(*panel, f, p, 2);
+            region->addChild(panel);
+            floor->addChild(region);
+        }
+        owned.push_back(floor);
+        floors.push_back(floor.get());
+    }
+    const auto alone = collectSlabBarCutRecordsByIdentityMap(floors);
+    // Two threads take runs of two floors, four threads runs of one.
+    for (int round = 0; round < 20; ++round) {
+        const auto threaded = collectSlabBarCutRecords(floors, round % 2 == 0 ? 4 : 2);
+        ASSERT_EQ(threaded.size(), alone.size()) << round;
+        for (size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(threaded[i].bar, alone[i].bar) << round << " record " << i;
+            EXPECT_EQ(threaded[i].line, alone[i].line) << round << " record " << i;
+            EXPECT_EQ(threaded[i].count, alone[i].count) << round << " record " << i;
+            EXPECT_EQ(threaded[i].side, alone[i].side) << round << " record " << i;
+            EXPECT_EQ(threaded[i].gradeIndex, alone[i].gradeIndex) << round << " record " << i;
+            EXPECT_EQ(threaded[i].seismic, alone[i].seismic) << round << " record " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zel
