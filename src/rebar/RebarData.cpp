@@ -48,7 +48,39 @@ void RebarData::noteChanged()
             group->noteChanged();
 }
 
-RebarData::~RebarData() = default;
+namespace {
+// Live bars with an overridden end record (see RebarData::overriddenBarCount).
+std::atomic<int64_t> gOverriddenBars{0};
+
+void noteOverrideChange(bool before, bool after)
+{
+    if (before != after) gOverriddenBars.fetch_add(after ? 1 : -1, std::memory_order_relaxed);
+}
+}  // namespace
+
+RebarData::~RebarData()
+{
+    noteOverrideChange(extraEndPoints.any(), false);
+}
+
+int64_t RebarData::overriddenBarCount() { return gOverriddenBars.load(std::memory_order_relaxed); }
+
+void RebarData::setExtraEnd(size_t i, std::shared_ptr<EndPointProperty> value)
+{
+    const bool before = extraEndPoints.any();
+    extraEndPoints.ends_[i] = std::move(value);
+    noteOverrideChange(before, extraEndPoints.any());
+}
+
+void RebarData::clearExtraEnds()
+{
+    const bool before = extraEndPoints.any();
+    extraEndPoints.ends_[0].reset();
+    extraEndPoints.ends_[1].reset();
+    noteOverrideChange(before, false);
+}
+
+void RebarData::swapExtraEnds() { std::swap(extraEndPoints.ends_[0], extraEndPoints.ends_[1]); }
 
 void RebarData::markOwnerDirty()
 {
@@ -65,9 +97,9 @@ void RebarData::copyFrom(const RebarData& other)
     endPoints[1] = other.endPoints[1];
     for (int i = 0; i < 2; ++i) {
         if (!other.extraEndPoints[i]) {
-            extraEndPoints[i].reset();
+            setExtraEnd(size_t(i), nullptr);
         } else {
-            if (!extraEndPoints[i]) extraEndPoints[i] = std::make_shared<EndPointProperty>();
+            if (!extraEndPoints[i]) setExtraEnd(size_t(i), std::make_shared<EndPointProperty>());
             *extraEndPoints[i] = *other.extraEndPoints[i];
         }
     }
@@ -183,13 +215,13 @@ void RebarData::setEndTreatment(int32_t type, float hookLength, const Vector3& d
 
 void RebarData::setStartExtraProperty(const EndPointProperty& value)
 {
-    if (!extraEndPoints[0]) extraEndPoints[0] = std::make_shared<EndPointProperty>();
+    if (!extraEndPoints[0]) setExtraEnd(0, std::make_shared<EndPointProperty>());
     *extraEndPoints[0] = value;
 }
 
 void RebarData::setEndExtraProperty(const EndPointProperty& value)
 {
-    if (!extraEndPoints[1]) extraEndPoints[1] = std::make_shared<EndPointProperty>();
+    if (!extraEndPoints[1]) setExtraEnd(1, std::make_shared<EndPointProperty>());
     *extraEndPoints[1] = value;
 }
 
@@ -284,7 +316,7 @@ void RebarData::mirrorZ(bool reverse)
     if (reverse) {
         std::swap(axisStart, axisEnd);
         std::swap(endPoints[0], endPoints[1]);
-        std::swap(extraEndPoints[0], extraEndPoints[1]);
+        swapExtraEnds();
     }
     if (lineMarks_) {
         lineMarks_->selected.clear();
@@ -310,10 +342,7 @@ void RebarData::reset(bool dropExtras)
     endPlate.reset();
     startPlateRadius = endPlateRadius = 0;
     extraPlates.clear();
-    if (dropExtras) {
-        extraEndPoints[0].reset();
-        extraEndPoints[1].reset();
-    }
+    if (dropExtras) clearExtraEnds();
     axisStart = axisEnd = Vector3(1, 1, 1);
     baseLines.clear();
     baseSwapped = false;

@@ -230,7 +230,27 @@ public:
     VORN::Vector3 axisStart{1, 1, 1}, axisEnd{1, 1, 1};
     VORN::Vector3 startBend = VORN::Vector3::ZERO, endBend = VORN::Vector3::ZERO;
     EndPointProperty endPoints[2];
-    std::shared_ptr<EndPointProperty> extraEndPoints[2];
+    // The overridden end records (null: the end as laid). Read here; set through setExtraEnd,
+    // clearExtraEnds and swapExtraEnds, which keep the count of overriddenBarCount().
+    class ExtraEnds {
+    public:
+        const std::shared_ptr<EndPointProperty>& operator[](size_t i) const { return ends_[i]; }
+        const std::shared_ptr<EndPointProperty>* begin() const { return ends_; }
+        const std::shared_ptr<EndPointProperty>* end() const { return ends_ + 2; }
+        bool any() const { return ends_[0] || ends_[1]; }
+
+    private:
+        friend class RebarData;
+        std::shared_ptr<EndPointProperty> ends_[2];
+    };
+    ExtraEnds extraEndPoints;
+    // Sets (or with null clears) the overridden record of end i (0 start, 1 end).
+    void setExtraEnd(size_t i, std::shared_ptr<EndPointProperty> value);
+    void clearExtraEnds();
+    void swapExtraEnds();
+    // Bars alive in the program with at least one overridden end record: 0 lets a pass that
+    // looks for overrides skip its bars.
+    static int64_t overriddenBarCount();
     std::shared_ptr<AnchorPlate> startPlate, endPlate;
     std::vector<std::shared_ptr<AnchorPlate>> extraPlates;
     SingleLineList baseLines;  // lines before hooks; empty when the bar never had one

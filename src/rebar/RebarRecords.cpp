@@ -46,7 +46,7 @@ bool readOlderLayoutFields(RebarData& bar, Loader& l, int32_t v)
         const int32_t t[2] = {t0, t1};
         for (int i = 0; i < 2; ++i) {
             if (t[i] == 0) continue;
-            bar.extraEndPoints[i] = std::make_shared<RebarData::EndPointProperty>();
+            bar.setExtraEnd(size_t(i), std::make_shared<RebarData::EndPointProperty>());
             bar.extraEndPoints[i]->type = t[i];
             bar.extraEndPoints[i]->extension = a[i];
         }
@@ -221,13 +221,13 @@ void RebarData::load(Loader& loader, int32_t version)
     if (v >= 300) {
         readEndRecord(endPoints[0], in, v);
         readEndRecord(endPoints[1], in, v);
-        for (auto& extra : extraEndPoints) {
+        for (size_t i = 0; i < 2; ++i) {
             const int32_t present = in.readInt();
             if (present != 0) {
-                extra = std::make_shared<EndPointProperty>();
-                readEndRecord(*extra, in, v);
+                setExtraEnd(i, std::make_shared<EndPointProperty>());
+                readEndRecord(*extraEndPoints[i], in, v);
             } else {
-                extra.reset();
+                setExtraEnd(i, nullptr);
             }
         }
     } else {
@@ -327,14 +327,14 @@ bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
     if (v >= 300) {
         loadEndRecordFirstForm(bar.endPoints[0], l, v);
         loadEndRecordFirstForm(bar.endPoints[1], l, v);
-        for (auto& extra : bar.extraEndPoints) {
+        for (size_t i = 0; i < 2; ++i) {
             int32_t present;
             l.readIntOrThrow(present);
             if (present != 0) {
-                extra = std::make_shared<RebarData::EndPointProperty>();
-                loadEndRecordFirstForm(*extra, l, v);
+                bar.setExtraEnd(i, std::make_shared<RebarData::EndPointProperty>());
+                loadEndRecordFirstForm(*bar.extraEndPoints[i], l, v);
             } else {
-                extra.reset();
+                bar.setExtraEnd(i, nullptr);
             }
         }
     } else {

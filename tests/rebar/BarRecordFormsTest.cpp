@@ -69,9 +69,9 @@ std::shared_ptr<RebarData> randomBar(uint32_t seed)
     }
     bar->endPoints[0] = randomEnd(random);
     bar->endPoints[1] = randomEnd(random);
-    for (auto& extra : bar->extraEndPoints)
+    for (size_t i = 0; i < 2; ++i)
         if (random() % 3 == 0)
-            extra = std::make_shared<RebarData::EndPointProperty>(randomEnd(random));
+            bar->setExtraEnd(i, std::make_shared<RebarData::EndPointProperty>(randomEnd(random)));
     if (random() % 2 == 0) {
         bar->axisStart = smallVector(random);
         bar->axisEnd = smallVector(random);

@@ -186,7 +186,7 @@ TEST(PanelBarLine, CrossingsAxisLineAndEdgesBarsPassThrough)
         record->type = 0x100;
         record->extension = -0.05f;
         record->name = "fixed";
-        fixed->extraEndPoints[1] = record;
+        fixed->setExtraEnd(1, record);
         fixed->setOffset(Vector3(0, 0, 0.6f));
         rect->buildBarLine(fixed.get(), false, false, true, nullptr);
         const auto r = runs(*fixed, false);
