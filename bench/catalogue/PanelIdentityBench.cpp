@@ -44,7 +44,7 @@ struct Tower {
                 SingleLine l;
                 l.vertices.emplace_back(a);
                 l.vertices.emplace_back(b);
-                bar->shape.lines.push_back(l);
+                bar->editShape().lines.push_back(l);
             };
             auto rx = group(p->rxBars);
             for (float z = 0.05f; z < W; z += 0.15f)

@@ -122,8 +122,8 @@ void BM_WriteFinalBarArrays(benchmark::State& state)
         for (Final& f : finals) {
             std::lock_guard lock(f.bar->mutex);
             f.bar->offset = f.offset;
-            f.bar->radius = f.radius;
-            f.bar->shape.lines = f.lines;
+            f.bar->assignRadius(f.radius);
+            f.bar->editShape().lines = f.lines;
             f.bar->markOwnerDirty();
         }
     state.SetItemsProcessed(state.iterations() * kFloors * kPerFloor);

@@ -169,7 +169,7 @@ void tagSketches()
     for (auto& c : columns().columns)
         for (auto& record : c->rebarGroupRecords)
             if (record.bar && size_t(record.lineIndex) < record.bar->shape.lines.size())
-                record.bar->shape.lines[size_t(record.lineIndex)].sketchId = 1 + (record.barClassCode % 4);
+                record.bar->editShape().lines[size_t(record.lineIndex)].sketchId = 1 + (record.barClassCode % 4);
 }
 
 void BM_WorkbookRowsWithPictures(benchmark::State& state)

@@ -77,7 +77,7 @@ struct AvoidanceFloor {
                 SingleLine line;
                 line.addPoint(V(x0, 0, zb));
                 line.addPoint(V(x0 + 5.7f, 0, zb));
-                bar->shape.lines = {line};
+                bar->editShape().lines = {line};
                 bar->axisStart = V(x0, 0, zb);
                 bar->axisEnd = V(x0 + 5.7f, 0, zb);
                 bar->axisSet = true;

@@ -274,7 +274,7 @@ struct ManyBars {
             line.vertices.push_back(SingleLine::Vertex(Vector3(0, 0, float(i) * 0.1f)));
             line.vertices.push_back(SingleLine::Vertex(Vector3(3, 0, float(i) * 0.1f)));
             line.vertices.push_back(SingleLine::Vertex(Vector3(3, 0.2f, float(i) * 0.1f)));
-            bar->shape.addLine(line);
+            bar->editShape().addLine(line);
             bar->rebuildPending = false;
             map[bar] = {0};
         }
@@ -303,7 +303,7 @@ void BM_SumLineLengths(benchmark::State& state)
     for (auto _ : state) {
         double total = 0;
         for (const auto& [bar, lines] : bars.map)
-            total += bar->shape.lines.front().getLength();
+            total += bar->editShape().lines.front().getLength();
         benchmark::DoNotOptimize(total);
     }
     state.counters["bars"] = double(bars.map.size());

@@ -136,7 +136,7 @@ std::shared_ptr<RebarBatch> barGroup()
         for (const auto& [p, arc] : vertices)
             line.addPoint(p, arc);
         bar->getShape().lines.push_back(line);
-        bar->radius = 0.006f;
+        bar->assignRadius(0.006f);
     };
     const float r = 0.05f;
     add({{{0, 0, -0.3f}, 0}, {{1 - r, 0, -0.3f}, 0}, {{1, r, -0.3f}, -r}, {{1, 1, -0.3f}, 0}});

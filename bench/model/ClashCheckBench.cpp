@@ -145,7 +145,7 @@ void literalCheck(Building& b, size_t threads)
         uint32_t n = 0;
         if (auto* bar = dynamic_cast<RebarData*>(records[i].get())) {
             if (bar->kindFlag & 0x41329)
-                for (SingleLine& line : bar->shape.lines) {
+                for (SingleLine& line : bar->editShape().lines) {
                     line.buildArcCaches();
                     n += static_cast<uint32_t>(line.vertices.size());
                     for (size_t k = 1; k < line.vertices.size(); ++k)

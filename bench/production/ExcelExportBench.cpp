@@ -94,12 +94,12 @@ struct BarSet {
         // 200,000 straight lines of 400 lengths and two radii.
         for (int i = 0; i < 200000; ++i) {
             auto bar = group->addRebar(RebarKind::Plain);
-            bar->radius = (rng() % 2) ? 0.004f : 0.005f;
+            bar->assignRadius((rng() % 2) ? 0.004f : 0.005f);
             SingleLine line;
             const float length = 0.5f + 0.01f * float(rng() % 400);
             line.addPoint(Vector3(0, 0, float(i) * 0.001f));
             line.addPoint(Vector3(length, 0, float(i) * 0.001f));
-            bar->shape.lines.push_back(line);
+            bar->editShape().lines.push_back(line);
             bars.push_back(bar);
         }
         for (int i = 0; i < 6000; ++i) {
@@ -176,12 +176,12 @@ struct SlabBuilding {
                 panel->rxBars = bars.get();
                 for (int b = 0; b < 6; ++b) {
                     auto bar = bars->addRebar(RebarKind::Plain);
-                    bar->radius = 0.004f;
+                    bar->assignRadius(0.004f);
                     SingleLine line;
                     line.addPoint(Vector3(0.02f, 0, 0.1f + 0.2f * float(b)));
                     line.addPoint(Vector3(length - 0.02f, 0, 0.1f + 0.2f * float(b)));
                     line.sketchId = int32_t(rng() % 40);
-                    bar->shape.lines.push_back(line);
+                    bar->editShape().lines.push_back(line);
                 }
                 auto region = makeObject<Plate>();
                 region->addChild(panel);

@@ -28,7 +28,7 @@ std::vector<std::shared_ptr<zel::RebarData>> makeBars()
             m.addPoint(Vector3(x, 0, 0));
             m.addPoint(Vector3(x + 3, 0, 0));
             m.addPoint(Vector3(x + 3, 1, 0));
-            bar->shape = m;
+            bar->editShape() = m;
             bar->endPoints[0].type = i % 4 == 0 ? 3 : 7;
             bar->endPoints[0].hookParamA = 0.02f;
             bar->endPoints[1].type = 4;

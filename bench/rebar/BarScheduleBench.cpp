@@ -38,7 +38,7 @@ std::vector<std::shared_ptr<zel::RebarData>> makeBars()
     std::vector<std::shared_ptr<zel::RebarData>> bars;
     for (int i = 0; i < kLines; ++i) {
         auto bar = std::make_shared<zel::RebarData>();
-        bar->radius = 0.004f + 0.001f * float(rng() % 3);
+        bar->assignRadius(0.004f + 0.001f * float(rng() % 3));
         std::vector<float> seg = kinds[rng() % kinds.size()];
         if (rng() % 2) seg.assign(seg.rbegin(), seg.rend());
         zel::SingleLine line;
@@ -48,7 +48,7 @@ std::vector<std::shared_ptr<zel::RebarData>> makeBars()
             (k % 2 == 0 ? p.x : p.z) += seg[k];
             line.vertices.emplace_back(p);
         }
-        bar->shape.lines.push_back(line);
+        bar->editShape().lines.push_back(line);
         bars.push_back(bar);
     }
     return bars;

@@ -141,7 +141,7 @@ void clipAgainstLoops(const FitJob& job)
         }
     }
     std::sort(hits.begin(), hits.end());
-    auto& lines = job.bar->shape.lines;
+    auto& lines = job.bar->editShape().lines;
     lines.resize(hits.size() / 2);
     for (size_t k = 0; k + 1 < hits.size(); k += 2) {
         auto& line = lines[k / 2];

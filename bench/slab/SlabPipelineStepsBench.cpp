@@ -53,9 +53,9 @@ void addBar(RebarBatch& g, const Vector3& offset, const Vector3& end)
     SingleLine line;
     line.vertices.emplace_back(Vector3::ZERO);
     line.vertices.emplace_back(end);
-    bar->shape.lines = {line};
+    bar->editShape().lines = {line};
     bar->offset = offset;
-    bar->radius = 0.004f;
+    bar->assignRadius(0.004f);
 }
 
 Seeded seed(bool flags)

@@ -53,11 +53,11 @@ const Building& building()
             member.qualifiedName = "M" + std::to_string(m);
             for (int l = 0; l < kLinesPerMember; ++l) {
                 auto bar = std::make_shared<zel::RebarData>();
-                bar->radius = 0.004f + 0.001f * float(random() % 8);
-                bar->shape.addPoint(VORN::Vector3(0, 0, 0));
-                bar->shape.addPoint(VORN::Vector3(0.5f + 0.01f * float(random() % 300), 0, 0));
+                bar->assignRadius(0.004f + 0.001f * float(random() % 8));
+                bar->editShape().addPoint(VORN::Vector3(0, 0, 0));
+                bar->editShape().addPoint(VORN::Vector3(0.5f + 0.01f * float(random() % 300), 0, 0));
                 // About 93 % of the lines carry a sketch.
-                bar->shape.lines.front().sketchId = random() % 100 < 93 ? int32_t(random() % kSketches) : -1;
+                bar->editShape().lines.front().sketchId = random() % 100 < 93 ? int32_t(random() % kSketches) : -1;
                 zel::RebarGroupRecord record;
                 record.bar = bar;
                 record.count = 1 + int(random() % 12);

@@ -69,9 +69,9 @@ void straightBar(RebarBatch& g, const Vector3& offset, const Vector3& a, const V
     SingleLine line;
     line.vertices.emplace_back(a);
     line.vertices.emplace_back(b);
-    r->shape.lines = {line};
+    r->editShape().lines = {line};
     r->offset = offset;
-    r->radius = radius;
+    r->assignRadius(radius);
 }
 
 struct Building {
@@ -131,11 +131,11 @@ struct Building {
                     r.count = 2 + b;
                     r.scheduleName = "砼墙纵筋";
                     r.bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-                    r.bar->radius = 0.004f + 0.001f * float(b % 4);
-                    r.bar->shape.addPoint(Vector3(0, 0, 0));
-                    r.bar->shape.addPoint(Vector3(0, 1.0f + 0.1f * float(b), 0));
+                    r.bar->assignRadius(0.004f + 0.001f * float(b % 4));
+                    r.bar->editShape().addPoint(Vector3(0, 0, 0));
+                    r.bar->editShape().addPoint(Vector3(0, 1.0f + 0.1f * float(b), 0));
                     if (b % 3 == 0)
-                        r.bar->shape.addPoint(Vector3(0.2f, 1.0f + 0.1f * float(b), 0));
+                        r.bar->editShape().addPoint(Vector3(0.2f, 1.0f + 0.1f * float(b), 0));
                     wall->statistics.barRows.push_back(r);
                 }
                 walls.back().push_back(wall);

@@ -119,22 +119,22 @@ struct SyntheticBuilding {
                 RebarBatch* rx = addGroup(panel->rxBars);
                 for (float z = 0.1f; z < width; z += 0.2f) {
                     auto bar = rx->addRebar(RebarKind::Plain);
-                    bar->radius = 0.004f;
+                    bar->assignRadius(0.004f);
                     SingleLine line;
                     line.addPoint(Vector3(0.02f, 0, z));
                     line.addPoint(Vector3(length - 0.02f, 0, z));
                     line.sketchId = int32_t(random() % kSketches);
-                    bar->shape.lines = {line};
+                    bar->editShape().lines = {line};
                 }
                 RebarBatch* rz = addGroup(panel->rzBars);
                 for (float x = 0.1f; x < length; x += 0.2f) {
                     auto bar = rz->addRebar(RebarKind::Plain);
-                    bar->radius = 0.005f;
+                    bar->assignRadius(0.005f);
                     SingleLine line;
                     line.addPoint(Vector3(x, 0, 0.02f));
                     line.addPoint(Vector3(x, 0, width - 0.02f));
                     line.sketchId = int32_t(random() % kSketches);
-                    bar->shape.lines = {line};
+                    bar->editShape().lines = {line};
                 }
                 RebarBatch* trusses = addGroup(panel->trusses);
                 auto truss = trusses->addWalkingReinforcement();

@@ -23,7 +23,7 @@ struct Fixture {
         std::uniform_real_distribution<float> x(0.0f, 6.0f), y(0.0f, 2.9f), r(0.003f, 0.006f);
         for (int i = 0; i < 300; ++i) {
             bars.push_back(std::make_shared<RebarData>());
-            bars.back()->radius = r(random);
+            bars.back()->assignRadius(r(random));
             ties.push_back({x(random), y(random), bars.back().get()});
         }
         for (int i = 0; i < 3000; ++i)

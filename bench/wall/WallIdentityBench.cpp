@@ -32,9 +32,9 @@ const std::vector<std::shared_ptr<Wall_prefab3D>>& tower()
             for (int b = 0; b < kBarsPerWall; ++b) {
                 auto bar = groups[b % 3]->addRebar(1);
                 const float x = unit(random) * wall->size.x;
-                bar->shape.addPoint({x, 0.05f, 0.05f});
-                bar->shape.addPoint({x, 2.8f, 0.05f});
-                bar->radius = 0.004f;
+                bar->editShape().addPoint({x, 0.05f, 0.05f});
+                bar->editShape().addPoint({x, 2.8f, 0.05f});
+                bar->assignRadius(0.004f);
                 bar->offset = {0.0f, 0.0f, unit(random) * 0.01f};
             }
             out.push_back(wall);

@@ -67,8 +67,8 @@ struct BottomBarEndWriter {
                 a.type = b.type = 256;
             beam.setLongitudinalBarEnds(bar, a, b, true, arg != 0, true);
             if (set.mBootomRebar_stagger && (i % 2) == 1 && !bar.shape.lines.empty()) {
-                SingleLine& first = bar.shape.lines.front();
-                SingleLine& last = bar.shape.lines.back();
+                SingleLine& first = bar.editShape().lines.front();
+                SingleLine& last = bar.editShape().lines.back();
                 if (!first.vertices.empty() && bar.offset.x + first.vertices.front().x < left)
                     first.vertices.front().x -= set.mBootomRebar_stagger_distance;
                 if (!last.vertices.empty() && bar.offset.x + last.vertices.back().x > right)

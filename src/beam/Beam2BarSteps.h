@@ -26,11 +26,11 @@ inline std::vector<std::shared_ptr<RebarData>> liveBarsOfKind(const RebarBatch* 
 // One straight line from x0 to x1 along the local x axis.
 inline void setStraightShape(RebarData& bar, float x0, float x1)
 {
-    bar.shape.lines.clear();
-    bar.shape.currentLine = -1;
-    bar.shape.addPoint(VORN::Vector3(x0, 0, 0));
-    bar.shape.addPoint(VORN::Vector3(x1, 0, 0));
-    bar.shape.currentLine = -1;
+    bar.editShape().lines.clear();
+    bar.editShape().currentLine = -1;
+    bar.editShape().addPoint(VORN::Vector3(x0, 0, 0));
+    bar.editShape().addPoint(VORN::Vector3(x1, 0, 0));
+    bar.editShape().currentLine = -1;
 }
 
 // Counts from the plan notation or a panel: the automatic mark and negatives are none, and no row

@@ -36,7 +36,7 @@ void placeBarRow(const std::vector<std::shared_ptr<RebarData>>& bars, size_t& ne
         RebarData& bar = *bars[next];
         const float z = n == 1 ? 0.0f : -half + 2.0f * half * float(i) / float(n - 1);
         bar.setOffset(VORN::Vector3(0, y, z));
-        bar.radius = radius[size_t(i)];
+        bar.assignRadius(radius[size_t(i)]);
         if (bar.shape.lines.empty() || bar.shape.lines.front().vertices.size() < 2)
             setStraightShape(bar, -length * 0.5f, length * 0.5f);
         bar.rebuildPending = true;
@@ -134,7 +134,7 @@ void Beam2::generateSideBars()
         for (int side = 0; side < 2 && size_t(2 * j + side) < bars.size(); ++side) {
             RebarData& bar = *bars[size_t(2 * j + side)];
             bar.setOffset(VORN::Vector3(0, first + float(j) * step, side ? -z1 : z1));
-            bar.radius = radius;
+            bar.assignRadius(radius);
             if (bar.shape.lines.empty() || bar.shape.lines.front().vertices.size() < 2)
                 setStraightShape(bar, -length * 0.5f, length * 0.5f);
             bar.rebuildPending = true;
@@ -142,7 +142,7 @@ void Beam2::generateSideBars()
     applySideBarEnds(0);
     if (s.UseSpecialEnd && rows > 0)
         for (size_t i = size_t(2 * (rows - 1)); i < bars.size() && i < size_t(2 * rows); ++i) {
-            SingleLine& line = bars[i]->shape.lines.front();
+            SingleLine& line = bars[i]->editShape().lines.front();
             if (line.vertices.size() < 2)
                 continue;
             line.vertices.front().x -= s.EditBoxEndLength;
@@ -163,7 +163,7 @@ void Beam2::splitSideBarsAtBreaks()
     const auto bars = liveBarsOfKind(sideBars, RebarKind::BendStructural);
     // Join earlier cuts back into one line.
     for (const auto& bar : bars) {
-        auto& lines = bar->shape.lines;
+        auto& lines = bar->editShape().lines;
         if (lines.size() > 1 && lines.front().vertices.size() > 1 && lines.back().vertices.size() > 1) {
             SingleLine joined = lines.front();
             joined.vertices.pop_back();
@@ -252,7 +252,7 @@ void Beam2::splitSideBarsAtBreaks()
             piece.addPoint(VORN::Vector3(b, line.vertices.back().y, line.vertices.back().z));
             lines.push_back(std::move(piece));
         }
-        bar->shape.lines = std::move(lines);
+        bar->editShape().lines = std::move(lines);
         bar->rebuildPending = true;
         bar->rebuild();
     }

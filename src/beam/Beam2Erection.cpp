@@ -18,11 +18,11 @@ void setPolyline(RebarData& bar, const std::vector<VORN::Vector3>& points, const
 {
     bar.clearGeometry();
     for (const VORN::Vector3& p : points)
-        bar.shape.addPoint(p);
-    bar.shape.currentLine = -1;
+        bar.editShape().addPoint(p);
+    bar.editShape().currentLine = -1;
     bar.setOffset(offset);
     bar.offset = offset;
-    bar.radius = radius;
+    bar.assignRadius(radius);
     bar.rebuildPending = true;
 }
 
@@ -296,10 +296,10 @@ struct HaunchBarWriter {
                 return;
             RebarData& bar = *bars[next++];
             bar.clearGeometry();
-            bar.radius = radius;
+            bar.assignRadius(radius);
             for (const VORN::Vector2& pt : points)
-                bar.shape.addPoint(i < 2 ? VORN::Vector3(pt.x, p, pt.y) : VORN::Vector3(pt.x, pt.y, p));
-            bar.shape.currentLine = -1;
+                bar.editShape().addPoint(i < 2 ? VORN::Vector3(pt.x, p, pt.y) : VORN::Vector3(pt.x, pt.y, p));
+            bar.editShape().currentLine = -1;
             RebarData::EndPointProperty end = bar.endPoints[isLeft ? 0 : 1];
             if (end.type != endType || (end.hookDirection - direction).length() > 0.001f ||
                 std::fabs(end.hookLength - endLength) > 1.1920929e-7f) {

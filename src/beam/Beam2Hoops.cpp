@@ -102,7 +102,7 @@ struct HoopLayout {
         clipToHaunches(rect, right);
         const float w = rect.z1 - rect.z0, ht = rect.y1 - rect.y0;
         bar.setOffset(VORN::Vector3(x, (rect.y0 + rect.y1) / 2, (rect.z0 + rect.z1) / 2));
-        bar.radius = rh;
+        bar.assignRadius(rh);
         int32_t type = kind;
         if (hoop) {
             if (std::fabs(hoop->hoopWidth - w) > 0.0001f)

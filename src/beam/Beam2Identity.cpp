@@ -38,7 +38,7 @@ VORN::Vector3 turned(const VORN::Vector3& p, bool mirrored) { return mirrored ? 
 float barLength(RebarData& bar)
 {
     float total = 0.0f;
-    for (SingleLine& line : bar.shape.lines)
+    for (SingleLine& line : bar.editShape().lines)
         total += line.getLength();
     return total;
 }

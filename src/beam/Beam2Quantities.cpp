@@ -30,7 +30,7 @@ float Beam2::steelVolume()
                 std::lock_guard guard(bar->mutex);
                 radius = bar->radius < 1e-4f ? group->maxBarRadius : bar->radius;
                 if (body.hasMesh()) {
-                    body.splitLinesAtMesh(bar->shape, bar->offset, outside, inside);
+                    body.splitLinesAtMesh(bar->editShape(), bar->offset, outside, inside);
                 } else {
                     outside = bar->shape;
                 }

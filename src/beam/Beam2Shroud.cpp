@@ -65,17 +65,17 @@ void addBuiltInBar(Beam2& beam, RebarBatch* group, const WallBuildIn_base* item,
     std::shared_ptr<RebarData> bar = group->addRebar(RebarKind::Beam);
     if (!bar)
         return;
-    bar->radius = property->halfSize_x;
+    bar->assignRadius(property->halfSize_x);
     const float p = item->position.x, q = item->position.y;
     if (property->type == 2 && Beam2::isVerticalBuiltIn(*item)) {
-        bar->shape.addPoint(VORN::Vector3(p, 0, q));
-        bar->shape.addPoint(VORN::Vector3(p, beam.precastHeight, q));
+        bar->editShape().addPoint(VORN::Vector3(p, 0, q));
+        bar->editShape().addPoint(VORN::Vector3(p, beam.precastHeight, q));
     } else {
         const float half = beam.width / 2 + 0.0004f;
-        bar->shape.addPoint(VORN::Vector3(p, q, -half));
-        bar->shape.addPoint(VORN::Vector3(p, q, half));
+        bar->editShape().addPoint(VORN::Vector3(p, q, -half));
+        bar->editShape().addPoint(VORN::Vector3(p, q, half));
     }
-    bar->shape.currentLine = -1;
+    bar->editShape().currentLine = -1;
     bar->rebuildPending = true;
     bar->markOwnerDirty();
 }

@@ -171,12 +171,12 @@ void Beam2::setLongitudinalBarEnds(RebarData& bar, const RebarData::EndPointProp
     treat(b, false);
     const float xs = x0 - a.extension, xe = x1 + b.extension;
     if (bar.shape.lines.empty() || bar.shape.lines.front().vertices.size() < 2) {
-        bar.shape.lines.clear();
+        bar.editShape().lines.clear();
         SingleLine line;
         line.vertices = {SingleLine::Vertex(VORN::Vector3(xs, 0, 0)), SingleLine::Vertex(VORN::Vector3(xe, 0, 0))};
-        bar.shape.lines.push_back(line);
+        bar.editShape().lines.push_back(line);
     } else {
-        auto& v = bar.shape.lines.front().vertices;
+        auto& v = bar.editShape().lines.front().vertices;
         if (straightStart && straightEnd) {
             v = {SingleLine::Vertex(VORN::Vector3(xs, 0, 0)), SingleLine::Vertex(VORN::Vector3(xe, 0, 0))};
         } else if (straightStart) {

@@ -48,11 +48,11 @@ void shapeBar(RebarData& bar, const Outline& outline, const VORN::Vector3& offse
 {
     bar.clearGeometry();
     for (const Vertex& v : outline)
-        bar.shape.addPoint(v.p, v.arc);
-    bar.shape.currentLine = -1;
+        bar.editShape().addPoint(v.p, v.arc);
+    bar.editShape().currentLine = -1;
     bar.setOffset(offset);
     bar.offset = offset;
-    bar.radius = radius;
+    bar.assignRadius(radius);
     bar.rebuildPending = true;
 }
 
@@ -128,7 +128,7 @@ struct EndHoopLayout {
     void finish(RebarData& bar, float bottom, float top, float width)
     {
         bar.setOffset(VORN::Vector3(x, (bottom + top) / 2, 0));
-        bar.radius = radius;
+        bar.assignRadius(radius);
         if (auto* hoop = dynamic_cast<RebarData_Hooping*>(&bar)) {
             if (std::fabs(hoop->hoopHeight - (top - bottom)) > 0.0001f)
                 hoop->hoopHeight = top - bottom;

@@ -350,12 +350,12 @@ void readSketchSourcesAhead(const std::vector<const BeamSheetSnapshot*>& beams, 
         touch(&bar.radius);
     });
     eachBar(2, [&touch](RebarData& bar, size_t line) {
-        const auto& lines = bar.getShape().lines;
+        const auto& lines = bar.shape.lines;
         if (line < lines.size())
             touch(&lines[line]);
     });
     eachBar(1, [&touchRange](RebarData& bar, size_t line) {
-        const auto& lines = bar.getShape().lines;
+        const auto& lines = bar.shape.lines;
         if (line < lines.size()) {
             const auto& vertices = lines[line].vertices;
             touchRange(vertices.data(), vertices.data() + vertices.size());

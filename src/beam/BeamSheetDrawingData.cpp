@@ -68,7 +68,7 @@ std::shared_ptr<RebarBatch> sheetBarsCopy(const std::vector<std::shared_ptr<Reba
             twin->copyFrom(*bar);
             // A ring copies only its placement; the sheet draws the lines the ring has now.
             if (twin->shape.lines.empty())
-                twin->shape = bar->shape;
+                twin->editShape() = bar->editShape();
             twin->startPlate = sheetPlateCopy(bar->startPlate);
             twin->endPlate = sheetPlateCopy(bar->endPlate);
             for (const auto& plate : bar->extraPlates)

@@ -434,7 +434,7 @@ void appendBeamBarRows(const std::map<int32_t, std::vector<std::shared_ptr<Rebar
                         : code == 74                 ? 6
                                                      : grades->hoop;
             if (line >= 0 && line < static_cast<int32_t>(row.firstBar->shape.lines.size())) {
-                SingleLine& shapeLine = row.firstBar->shape.lines[size_t(line)];
+                SingleLine& shapeLine = row.firstBar->editShape().lines[size_t(line)];
                 row.lineLength = shapeLine.getLength();
                 row.sketchId = shapeLine.sketchId;
             }

@@ -32,7 +32,7 @@ void RebarStateUndo::apply(bool undo)
         RebarData& bar = *s.bar;
         {
             std::lock_guard lock(bar.mutex);
-            std::swap(bar.shape, s.shape);
+            std::swap(bar.editShape(), s.shape);
             std::swap(bar.baseLines, s.baseLines);
             std::swap(bar.axisStart, s.axisStart);
             std::swap(bar.axisEnd, s.axisEnd);

@@ -46,7 +46,7 @@ float storeyHeightOf(Column2& column)
 SingleLine::Vertex* topVertex(RebarData& bar)
 {
     if (bar.shape.lines.empty() || bar.shape.lines.front().vertices.empty()) return nullptr;
-    return &bar.shape.lines.front().vertices.back();
+    return &bar.editShape().lines.front().vertices.back();
 }
 
 }  // namespace
@@ -115,14 +115,14 @@ void Column2::placeVerticalBarGroup(const ColumnVerticalBarContext& context, con
             {
                 std::lock_guard lock(bar.mutex);
                 SingleLine line;
-                line.vertices = takeVertexStorage(bar.shape.lines);
+                line.vertices = takeVertexStorage(bar.editShape().lines);
                 line.vertices.reserve(2);
                 bar.baseLines.clear();
-                bar.shape.lines.clear();
+                bar.editShape().lines.clear();
                 line.addPoint(Vector3::ZERO);
                 line.addPoint(Vector3(0, H + c - d, 0));
                 line.markArcsStale();
-                bar.shape.lines.push_back(std::move(line));
+                bar.editShape().lines.push_back(std::move(line));
             }
             bar.setOffset(Vector3(p.x, d, p.y));
             bar.rebuildPending = true;

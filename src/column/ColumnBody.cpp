@@ -359,7 +359,7 @@ float Column2::barVolumeOutsideBody()
             {
                 std::lock_guard guard(bar->mutex);
                 radius = bar->radius;
-                body.splitLinesAtMesh(bar->shape, bar->offset, outside, inside);
+                body.splitLinesAtMesh(bar->editShape(), bar->offset, outside, inside);
             }
             for (SingleLine& piece : outside.lines) {
                 const double r = piece.sweepRadius < 1e-4f ? radius : piece.sweepRadius;

@@ -39,7 +39,7 @@ void stackGroutPipes(const std::vector<RebarData*>& pipes, bool second)
         const float previousRadius = items[i - 1].pipe->radius, previousHeight = items[i - 1].h;
         {
             std::lock_guard lock(pipe.mutex);
-            auto& v = pipe.shape.lines.front().vertices;
+            auto& v = pipe.editShape().lines.front().vertices;
             const VORN::Vector3 a = v[0].position(), b = v[1].position();
             const float length = (b - a).length();
             const float at = std::min(0.01f, length);
@@ -48,7 +48,7 @@ void stackGroutPipes(const std::vector<RebarData*>& pipes, bool second)
             const float t = previousRadius + 0.01f + pipe.radius - (items[i].h - previousHeight);
             for (size_t k = 2; k < v.size(); ++k) v[k].y += t;
             if (second && v.size() >= 2) v.back().y = v[v.size() - 2].y;
-            pipe.shape.lines.front().markArcsStale();
+            pipe.editShape().lines.front().markArcsStale();
             items[i].h += t;
         }
         pipe.markOwnerDirty();

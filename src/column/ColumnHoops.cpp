@@ -125,13 +125,13 @@ void Column2::generateHoops()
         {
             std::lock_guard lock(bar.mutex);
             bar.baseLines.clear();
-            bar.shape.lines.resize(total);
+            bar.editShape().lines.resize(total);
             size_t cursor = 0;
-            if (!G.empty()) writeHoopGroup(G[0], 0, bar.shape.lines, cursor);
+            if (!G.empty()) writeHoopGroup(G[0], 0, bar.editShape().lines, cursor);
             for (size_t j = 1; 2 * j - 1 < G.size(); ++j) {
-                writeHoopGroup(G[2 * j - 1], -2.0f * static_cast<float>(j) * hoopRadius, bar.shape.lines, cursor);
+                writeHoopGroup(G[2 * j - 1], -2.0f * static_cast<float>(j) * hoopRadius, bar.editShape().lines, cursor);
                 if (2 * j < G.size())
-                    writeHoopGroup(G[2 * j], 2.0f * static_cast<float>(j) * hoopRadius, bar.shape.lines, cursor);
+                    writeHoopGroup(G[2 * j], 2.0f * static_cast<float>(j) * hoopRadius, bar.editShape().lines, cursor);
             }
         }
         bar.rebuildPending = true;

@@ -45,11 +45,11 @@ void layLine(RebarData& bar, float radius, const std::vector<Vector3>& points)
     {
         std::lock_guard lock(bar.mutex);
         bar.baseLines.clear();
-        bar.shape.lines.clear();
+        bar.editShape().lines.clear();
         SingleLine line;
         for (const Vector3& p : points) line.addPoint(p);
         line.markArcsStale();
-        bar.shape.lines.push_back(std::move(line));
+        bar.editShape().lines.push_back(std::move(line));
     }
     bar.rebuildPending = true;
     bar.markOwnerDirty();
@@ -120,7 +120,7 @@ void Column2::placeAirOutletAndInserts()
             layLine(bar, r, {Vector3(0, ys, 0), Vector3(0, yr, 0), end});
             {
                 std::lock_guard lock(bar.mutex);
-                SingleLine& line = bar.shape.lines.front();
+                SingleLine& line = bar.editShape().lines.front();
                 if (!end.positionEquals(Vector3(0, yr, 0), 1e-6f)) line.filletEdges(0, 1, 1, 2, 2.5f * r);
             }
             Vector3 o = Vector3::ZERO;

@@ -79,7 +79,7 @@ float topLevel(const RebarData& bar)
 void setTopLevel(RebarData& bar, float level)
 {
     std::lock_guard lock(bar.mutex);
-    SingleLineList& work = bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
+    SingleLineList& work = bar.baseLines.empty() ? bar.editShape().lines : bar.baseLines;
     if (work.empty() || work.back().vertices.empty()) return;
     work.back().vertices.back().y = level - bar.offset.y;
     bar.rebuildPending = true;
@@ -93,13 +93,13 @@ void layStraightBar(RebarData& bar, float radius, const Vector3& from, const Vec
     {
         std::lock_guard lock(bar.mutex);
         SingleLine line;
-        line.vertices = takeVertexStorage(bar.shape.lines);
+        line.vertices = takeVertexStorage(bar.editShape().lines);
         line.vertices.reserve(2);
         bar.baseLines.clear();
-        bar.shape.lines.clear();
+        bar.editShape().lines.clear();
         line.addPoint(Vector3::ZERO);
         line.addPoint(to - from);
-        bar.shape.lines.push_back(std::move(line));
+        bar.editShape().lines.push_back(std::move(line));
     }
     // From a clean offset: setOffset ignores moves under 0.1 mm, and a reused bar must end where a
     // new one would, whatever it held before.
@@ -114,7 +114,7 @@ void raiseBarFoot(RebarData& bar, float o)
 {
     {
         std::lock_guard lock(bar.mutex);
-        for (SingleLineList* lines : {&bar.shape.lines, &bar.baseLines}) {
+        for (SingleLineList* lines : {&bar.editShape().lines, &bar.baseLines}) {
             bool first = true;
             for (SingleLine& line : *lines) {
                 for (SingleLine::Vertex& v : line.vertices) {
@@ -416,7 +416,7 @@ void Column2::splitWithCoupler(RebarData& bar, float s, float upperRadius, float
     if (s <= 0.1f) return;
     {
         std::lock_guard lock(bar.mutex);
-        SingleLineList& work = bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
+        SingleLineList& work = bar.baseLines.empty() ? bar.editShape().lines : bar.baseLines;
         if (work.empty()) return;
         SingleLine& line = work.front();
         size_t k = 0;

@@ -464,7 +464,7 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
             d.normalise();
             const bool alongBar = std::fabs(d.dotProduct(treatment.hookDirection)) > 0.999f;
             if ((treatment.type & 1) || !alongBar) {
-                auto& lines = bar.shape.lines;
+                auto& lines = bar.editShape().lines;
                 BendVector vertex = end.atStart ? lines.front().vertices.front().position() : lines.back().vertices.back().position();
                 const float current = end.atStart ? (bar.axisStart - vertex).dotProduct(d) : (vertex - bar.axisEnd).dotProduct(d);
                 if (std::fabs(current - treatment.extension) > 1.1920929e-7f) {

@@ -388,7 +388,7 @@ void GUI_CustomRebar::acceptEdit(CEGUI::Window* box)
             return;
         const long d = std::strtol(text.c_str(), nullptr, 10);
         if (d >= 1 && d <= 32) {
-            bar->radius = float(d) / 2000.0f;
+            bar->assignRadius(float(d) / 2000.0f);
             bar->rebuildPending = true;
             bar->markOwnerDirty();
             // The sample draws a copy of the edited bar: showing the dialog again takes the new

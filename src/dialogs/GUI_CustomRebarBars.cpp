@@ -104,11 +104,11 @@ bool makeHookForm(RebarData& bar, const CustomRebarShape& shape, float D, float 
             endHook = true, endLength = L[1], endAngle = angles[0];
         }
     }
-    bar.shape.lines.clear();
+    bar.editShape().lines.clear();
     SingleLine line;
     line.vertices.push_back(SingleLine::Vertex(ShapeVector(0, 0, 0)));
     line.vertices.push_back(SingleLine::Vertex(ShapeVector(main, 0, 0)));
-    bar.shape.addLine(line);
+    bar.editShape().addLine(line);
     if (startHook)
         bar.setEndPointProperty(true, shapeHook(startLength, startAngle, D, r));
     if (endHook)
@@ -121,7 +121,7 @@ void makePolylineForm(RebarData& bar, const CustomRebarShape& shape, float a)
     bar.copyFrom(*shape.templateBar);
     if (bar.shape.lines.empty())
         return;
-    SingleLine& line = bar.shape.lines.front();
+    SingleLine& line = bar.editShape().lines.front();
     auto& v = line.vertices;
     const float scale = shape.isCommon ? 0.01f : 0.001f;
     const SingleLine::VertexList original = v;
@@ -195,14 +195,14 @@ std::shared_ptr<RebarData> GUI_CustomRebar::buildRebar(int index)
     const float D = shape.flatDiameter;
     auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
     bar->bendFactor = D + 1;
-    bar->radius = r;
+    bar->assignRadius(r);
     bar->rebuildPending = true;
     if (shape.stirrupKind != 0) {
         auto hoop = std::dynamic_pointer_cast<RebarData_Hooping>(RebarBatch::createRebarData(nullptr, RebarKind::Hoop));
         if (!hoop)
             return nullptr;
         hoop->hoopType = shape.stirrupKind == 1 ? 6 : 4;
-        hoop->radius = shape.hoopBar->radius;
+        hoop->assignRadius(shape.hoopBar->radius);
         hoop->hoopNormal = ShapeVector(0, 1, 0);
         hoop->hoopUp = ShapeVector(0, 0, -1);
         const float L0 = shape.segmentLengths.size() > 0 ? float(shape.segmentLengths[0]) / 1000.0f : 0;
@@ -254,7 +254,7 @@ void GUI_CustomRebar::fillRebarInfo(const std::shared_ptr<rebarInfo>& row, const
     row->sketchBox = {0, 0, 1.0f, 0.25f};
     row->radius = bar->radius;
     float length = 0;
-    for (SingleLine& line : bar->shape.lines)
+    for (SingleLine& line : bar->editShape().lines)
         length += line.getLength();
     row->unitLength = length;
     row->unitWeight = bar->computeWeight(-1);

@@ -272,11 +272,11 @@ void GUI_CustomRebar::createDefaultShapes()
         shape.hoopBar = newLibraryBar(RebarKind::Hoop);
         if (d.stirrupKind == 0) {
             shape.flatDiameter = 5;
-            shape.templateBar->radius = 0.004f;
+            shape.templateBar->assignRadius(0.004f);
             SingleLine line;
             for (const auto& [x, z] : d.vertices)
                 line.vertices.push_back(SingleLine::Vertex(VORN::Vector3(x, 0, z)));
-            shape.templateBar->shape.addLine(line);
+            shape.templateBar->editShape().addLine(line);
         } else if (auto* hoop = dynamic_cast<RebarData_Hooping*>(shape.hoopBar.get())) {
             hoop->hoopType = d.stirrupKind == 1 ? 6 : 4;
             hoop->hoopWidth = 1;
@@ -307,9 +307,9 @@ CustomRebarShape GUI_CustomRebar::makeNewShape()
     SingleLine line;
     line.vertices.push_back(SingleLine::Vertex(VORN::Vector3(-0.5f, 0, 0)));
     line.vertices.push_back(SingleLine::Vertex(VORN::Vector3(0.5f, 0, 0)));
-    shape.templateBar->shape.lines.clear();
-    shape.templateBar->shape.addLine(line);
-    shape.templateBar->radius = 0.01f;
+    shape.templateBar->editShape().lines.clear();
+    shape.templateBar->editShape().addLine(line);
+    shape.templateBar->assignRadius(0.01f);
     shape.templateBar->rebuildPending = true;
     shape.hoopBar = newLibraryBar(RebarKind::Hoop);
     return shape;

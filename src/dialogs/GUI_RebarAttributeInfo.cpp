@@ -53,9 +53,9 @@ void restoreBarAttributes(const std::vector<BarAttributeState>& states)
         auto bar = s.bar.lock();
         if (!bar)
             continue;
-        bar->radius = s.radius;
+        bar->assignRadius(s.radius);
         for (size_t i = 0; i < bar->shape.lines.size() && i < s.lineRadii.size(); ++i)
-            bar->shape.lines[i].sweepRadius = s.lineRadii[i];
+            bar->editShape().lines[i].sweepRadius = s.lineRadii[i];
         bar->setEndPointProperty(true, s.ends[0]);
         bar->setEndPointProperty(false, s.ends[1]);
         bar->rebuildPending = true;
@@ -289,7 +289,7 @@ void GUI_RebarAttributeInfo::fillFromShownBars()
                 continue;
             radiusMixed = radiusMixed || std::fabs(lineRadius(*bar, line) - c) > 0.0001f;
             // One length per line serves both totals (the weight as RebarData::computeWeight has it).
-            SingleLine& shapeLine = bar->shape.lines[size_t(line)];
+            SingleLine& shapeLine = bar->editShape().lines[size_t(line)];
             const float lineLength = shapeLine.getLength();
             const double r = std::fabs(shapeLine.sweepRadius) >= 1e-6f ? shapeLine.sweepRadius : bar->radius;
             // The weight is linear in r² x length: summed here, scaled once below.
@@ -337,19 +337,19 @@ void GUI_RebarAttributeInfo::applyChanges()
     for (const auto& [bar, lines] : shownBars) {
         if (newRadius > 0) {
             if (bar->shape.lines.size() == 1) {
-                bar->radius = newRadius;
-                bar->shape.lines.front().sweepRadius = 0;
+                bar->assignRadius(newRadius);
+                bar->editShape().lines.front().sweepRadius = 0;
             } else {
                 for (int line : lines)
                     if (line >= 0 && size_t(line) < bar->shape.lines.size())
-                        bar->shape.lines[size_t(line)].sweepRadius = newRadius;
+                        bar->editShape().lines[size_t(line)].sweepRadius = newRadius;
                 bool same = true;
                 for (size_t k = 0; k < bar->shape.lines.size(); ++k)
                     same = same && std::fabs(lineRadius(*bar, int(k)) - newRadius) <= 0.0001f;
                 if (same) {
-                    for (SingleLine& line : bar->shape.lines)
+                    for (SingleLine& line : bar->editShape().lines)
                         line.sweepRadius = 0;
-                    bar->radius = newRadius;
+                    bar->assignRadius(newRadius);
                 }
             }
             bar->rebuildPending = true;

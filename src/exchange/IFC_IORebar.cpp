@@ -174,14 +174,14 @@ std::vector<RebarSweepLine> rebarSweepLines(RebarData& bar, int arcLevel)
 {
     std::vector<RebarSweepLine> out;
     const int segments = SingleLine::kLevelSegments[std::clamp(arcLevel, 0, SingleLine::kCacheLevels - 1)];
-    MultiLine& shape = bar.getShape();
+    MultiLine& shape = bar.shapeCaches();
     out.reserve(shape.lines.size());
     for (SingleLine& line : shape.lines) {
         line.buildArcCaches();
         RebarSweepLine sweep;
         sweep.points = line.getTessellatedPoints(segments);
         sweep.closed = line.closed;
-        sweep.radii.assign(sweep.points.size(), bar.radius);
+        sweep.radii.assign(sweep.points.size(), bar.radiusValue());
         out.push_back(std::move(sweep));
     }
     return out;
@@ -306,7 +306,7 @@ std::shared_ptr<IfcProductDefinitionShape> IFC_IO::makeRebarShape(RebarData* bar
 {
     if (!bar)
         return nullptr;
-    return rebarSweepShape(*this, rebarSweepLines(*bar, arcLevel), bar->radius);
+    return rebarSweepShape(*this, rebarSweepLines(*bar, arcLevel), bar->radiusValue());
 }
 
 std::shared_ptr<IfcProductDefinitionShape> IFC_IO::makeAnchorHeadShape(AnchorPlate* plate)
@@ -328,13 +328,13 @@ std::shared_ptr<IfcReinforcingBar> IFC_IO::exportRebar(RebarData* bar, const std
         createLocalPlacement(bar->offset, VORN::Vector3(1, 0, 0), VORN::Vector3(0, 0, 1), placement);
     entity->m_PredefinedType = rebarType(IfcReinforcingBarTypeEnum::ENUM_EDGE);
     entity->m_Name = std::make_shared<IfcLabel>(toIfcText(name));
-    const float r = bar->radius;
+    const float r = bar->radiusValue();
     entity->m_NominalDiameter = positiveLength(2.0f * r);
     const float area = r * r * float(M_PI);
     if (area > 0.0f)
         entity->m_CrossSectionArea = std::make_shared<IfcAreaMeasure>(double(area));
     float length = 0.0f;
-    for (SingleLine& line : bar->getShape().lines)
+    for (SingleLine& line : bar->shapeCaches().lines)
         length += line.getLength();
     entity->m_BarLength = positiveLength(length);
     entity->m_Representation = makeRebarShape(bar);
@@ -444,7 +444,7 @@ namespace {
 // whole, which stalls the loop over the bars on every bar.
 void addRebarLines(IfcSizeCounts& counts, RebarData& bar, int segments, int32_t n)
 {
-    for (SingleLine& line : bar.getShape().lines) {
+    for (SingleLine& line : bar.shapeCaches().lines) {
         if (line.cacheStale.load(std::memory_order_acquire))
             line.buildArcCaches();
         counts += countRebarSweepLine(line.getTessellatedPointCount(segments), line.closed, n);
@@ -464,22 +464,22 @@ void prefetchCountRun(size_t first, size_t last, int level, bool liveOnly, BarAt
     for (size_t k = first; k < last; ++k)
         if (const RebarData* bar = barAt(k)) {
             __builtin_prefetch(bar);
-            __builtin_prefetch(&bar->shape.lines);
+            __builtin_prefetch(&bar->shapeView().lines);
         }
     auto counted = [&](size_t k) -> const RebarData* {
         const RebarData* bar = barAt(k);
-        return bar && !(liveOnly && bar->removed) ? bar : nullptr;
+        return bar && !(liveOnly && bar->isRemoved()) ? bar : nullptr;
     };
     for (size_t k = first; k < last; ++k)
         if (const RebarData* bar = counted(k))
-            for (const SingleLine& line : bar->shape.lines) {
+            for (const SingleLine& line : bar->shapeView().lines) {
                 __builtin_prefetch(&line);
                 __builtin_prefetch(reinterpret_cast<const char*>(&line) + 64);
             }
     for (int stage = 0; stage < 2; ++stage)
         for (size_t k = first; k < last; ++k)
             if (const RebarData* bar = counted(k))
-                for (const SingleLine& line : bar->shape.lines)
+                for (const SingleLine& line : bar->shapeView().lines)
                     line.prefetchPointCount(level, stage);
 }
 
@@ -538,7 +538,7 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
             prefetchCountRun(first, last, level, true, [&](size_t k) { return bars[k].get(); });
             for (size_t k = first; k < last; ++k) {
                 const auto& bar = bars[k];
-                if (!bar || bar->removed)
+                if (!bar || bar->isRemoved())
                     continue;
                 addRebarLines(counts, *bar, segments, n);
                 if (bar->kindFlag != RebarKind::BendStructural)
@@ -570,7 +570,7 @@ void IFC_IO::prepareBarGroup(RebarBatch* group)
     if (!group)
         return;
     const auto buildLines = [](RebarData& bar) {
-        for (SingleLine& line : bar.getShape().lines)
+        for (SingleLine& line : bar.shapeCaches().lines)
             line.buildArcCaches();
     };
     for (const auto& bar : group->copyRebarList(true)) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "dxf/ExportDxfParm.h"
 #include "exchange/IFC_IO.h"
@@ -133,7 +134,7 @@ double UnitechnikExportLog::trussWeight(const walkingReinforcement& truss)
         std::lock_guard lock(bar->mutex);
         add(&bar->radius, sizeof bar->radius);
         add(&bar->baseSwapped, sizeof bar->baseSwapped);
-        for (const SingleLineList* lines : {&bar->shape.lines, &bar->baseLines})
+        for (const SingleLineList* lines : {&bar->shape.lines, &std::as_const(bar->baseLines)})
             for (const SingleLine& line : *lines) {
                 key += line.closed ? 'c' : 'o';
                 add(&line.arcMode, sizeof line.arcMode);

@@ -82,7 +82,7 @@ BarShapeSketch barSketch(const BarLinePair& first, bool detailed, bool projectio
 void setSketchId(RebarData* bar, size_t line, int32_t number)
 {
     if (bar && line < bar->shape.lines.size())
-        bar->shape.lines[line].sketchId = number;
+        bar->editShape().lines[line].sketchId = number;
 }
 
 }  // namespace
@@ -220,7 +220,7 @@ int32_t numberRingBars(const std::vector<PanelRingBars>& panels, std::vector<Bar
         for (const PanelRingBars* p : owners)
             for (const auto& bar : p->bars)
                 if (bar)
-                    for (auto& line : bar->shape.lines)
+                    for (auto& line : bar->editShape().lines)
                         line.sketchId = next;
         out.push_back(plainSketch(float(mm) / 1000.0f, false, cellSize, secondSize, next));
         ++next;

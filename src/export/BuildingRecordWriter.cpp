@@ -106,7 +106,7 @@ float lineLengthAt(RebarData& bar, int32_t i)
 {
     if (i < 0 || size_t(i) >= bar.shape.lines.size())
         return 0.0f;
-    return bar.shape.lines[size_t(i)].getLength();
+    return bar.shapeCaches().lines[size_t(i)].getLength();
 }
 
 // The bar statistics rows of a slab panel as record rows: the three part bars of a truss entry,
@@ -453,7 +453,7 @@ void writeReverseModelRecord(BaseObject& model, FloorLayer& floor, BuildingRecor
         row(truss->name, lookupWalkingChordGradeA(&spec), truss->count, first, truss->unitLength, chords[0]);
         float webLength = 0;
         if (chords[1])
-            for (SingleLine& line : chords[1]->shape.lines)
+            for (SingleLine& line : chords[1]->editShape().lines)
                 webLength += line.getLength();
         row("腹筋", lookupWalkingWebGrade(&spec), 2 * truss->count, second, webLength, chords[1]);
         if (chords[3] && !chords[3]->removed)

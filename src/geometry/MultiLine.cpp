@@ -104,10 +104,12 @@ void MultiLine::notifyListeners() const
 
 namespace {
 
-// The current line, started (and made current) when there is none.
+// The current line, started (and made current) when there is none. An index past the lines (the
+// lines were replaced or cut since, which leave the index as it was) counts as none rather than
+// reaching past the list.
 SingleLine& lineToExtend(MultiLine& m)
 {
-    if (m.currentLine == -1) {
+    if (m.currentLine < 0 || size_t(m.currentLine) >= m.lines.size()) {
         m.lines.emplace_back();
         m.currentLine = int32_t(m.lines.size()) - 1;
     }

@@ -245,7 +245,7 @@ ProjectionSet buildBarTubeSet(const MultiLine& shape, const Vector3& offset, flo
 
 ProjectionSet projectBarTube(const HiddenLineMesh& hiddenLineMesh, RebarData& bar, const TubeViewInput& input)
 {
-    const MultiLine& shape = bar.getShape();
+    const MultiLine& shape = bar.shape;
     if (shape.lines.empty())
         return {};
     std::optional<Vector3> lo, hi;

@@ -141,7 +141,7 @@ std::shared_ptr<MultiLine> mappedShape(const MultiLine& shape, const Vector3& of
 
 std::shared_ptr<MultiLine> transformMultiLine(RebarData& bar, const VORN::Matrix4& viewMatrix)
 {
-    return mappedShape(bar.getShape(), bar.offset, viewMatrix * placementOf(bar.owner));
+    return mappedShape(bar.shape, bar.offset, viewMatrix * placementOf(bar.owner));
 }
 
 std::shared_ptr<MultiLine> transformTrussBarLine(walkingReinforcement& trussBar, const VORN::Matrix4& viewMatrix,
@@ -152,7 +152,7 @@ std::shared_ptr<MultiLine> transformTrussBarLine(walkingReinforcement& trussBar,
     if (index < 0 || index > 4 || !trussBar.bars[0] || !trussBar.bars[size_t(index)])
         return std::make_shared<MultiLine>();
     RebarData& bar = *trussBar.bars[size_t(index)];
-    return mappedShape(bar.getShape(), bar.offset, viewMatrix * placementOf(trussBar.owner));
+    return mappedShape(bar.shape, bar.offset, viewMatrix * placementOf(trussBar.owner));
 }
 
 SharedSegment2DList projectMeshOutline(const Vector3Array& points, const VORN::FastArray<PolygonData>& polygons,

@@ -359,7 +359,7 @@ ProjectionResult projectBarSections(RebarBatch& batch, const Matrix4& viewMatrix
         sections.circles.push_back(circle);
     };
     const auto sectionOf = [&](RebarData& bar) {
-        for (SingleLine& line : bar.getShape().lines) {
+        for (SingleLine& line : bar.shapeCaches().lines) {
             const float radius = line.sweepRadius != 0 ? line.sweepRadius : bar.radius;
             if (line.hasArcEdges())
                 line.buildArcCaches();

@@ -76,7 +76,7 @@ ColumnLiftInput liftverify_column::gather(Column2& column)
     if (column.mj2Parts) {
         for (const std::shared_ptr<RebarData>& bar : column.mj2Parts->copyRebarList(false)) {
             float y = bar->offset.y;
-            const MultiLine& shape = bar->getShape();
+            const MultiLine& shape = bar->shape;
             if (!shape.lines.empty() && !shape.lines.front().vertices.empty())
                 y += shape.lines.front().vertices.front().y;
             in.pins.push_back({bar->radius, y - body.centreY});

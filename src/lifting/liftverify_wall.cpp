@@ -51,7 +51,7 @@ WallLiftInput liftverify_wall::gather(Wall_prefab3D& wall)
     if (wall.barGroupA) {
         for (const std::shared_ptr<RebarData>& bar : wall.barGroupA->copyRebarList(true)) {
             VORN::Vector3 p = bar->offset;
-            const MultiLine& shape = bar->getShape();
+            const MultiLine& shape = bar->shape;
             if (!shape.lines.empty() && !shape.lines.front().vertices.empty()) {
                 const SingleLine::Vertex& v = shape.lines.front().vertices.front();
                 p += VORN::Vector3(v.x, v.y, v.z);

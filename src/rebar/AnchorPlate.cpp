@@ -377,12 +377,12 @@ void AnchorPlate::buildPipes(const std::vector<Vector3>& path)
         nearRadius = found ? s[8] : 0;
     }
     auto [nearAt, farAt] = pipePositions();
-    farPipe->shape = line;
-    nearPipe->shape = line;
+    farPipe->editShape() = line;
+    nearPipe->editShape() = line;
     farPipe->offset = farAt;
     nearPipe->offset = nearAt;
-    farPipe->radius = farRadius;
-    nearPipe->radius = nearRadius;
+    farPipe->assignRadius(farRadius);
+    nearPipe->assignRadius(nearRadius);
     farPipe->markOwnerDirty();
     nearPipe->markOwnerDirty();
 }

@@ -358,7 +358,7 @@ void RebarBatch::updateRenderData()
             bar->rebuildPending = false;
             bar->rebuild();
         }
-        for (SingleLine& line : bar->shape.lines) {
+        for (SingleLine& line : bar->editShape().lines) {
             points += linePoints(line);
             ++lines;
         }
@@ -375,7 +375,7 @@ void RebarBatch::updateRenderData()
         truss->updateGeometry();
         for (const auto& member : truss->bars)
             if (member && !member->removed)
-                for (SingleLine& line : member->shape.lines) {
+                for (SingleLine& line : member->editShape().lines) {
                     points += linePoints(line);
                     ++lines;
                 }
@@ -393,7 +393,7 @@ void RebarBatch::updateRenderData()
     for (const auto& bar : bars) {
         const auto count = int32_t(bar->shape.lines.size());
         for (int32_t i = 0; i < count; ++i) {
-            SingleLine& line = bar->shape.lines[size_t(i)];
+            SingleLine& line = bar->editShape().lines[size_t(i)];
             const float r = line.sweepRadius != 0.0f ? line.sweepRadius : bar->radius;
             const size_t run = display.runs->size();
             display.runs->push_back({r, kBarStyleBase, int32_t(linePoints(line))});
@@ -426,7 +426,7 @@ void RebarBatch::updateRenderData()
             }
             for (const auto& member : truss->bars) {
                 if (!member || member->removed || i >= int32_t(member->shape.lines.size())) continue;
-                SingleLine& line = member->shape.lines[size_t(i)];
+                SingleLine& line = member->editShape().lines[size_t(i)];
                 display.runs->push_back({member->radius, style, int32_t(linePoints(line))});
                 appendBarLine(member.get(), i);
             }
@@ -455,7 +455,7 @@ void RebarBatch::appendAnchorPlateDisplay(AnchorPlate* plate, int32_t style)
     for (RebarData* pipe : {plate->farPipe.get(), plate->nearPipe.get()}) {
         if (!pipe) continue;
         for (int32_t j = 0; j < int32_t(pipe->shape.lines.size()); ++j) {
-            SingleLine& line = pipe->shape.lines[size_t(j)];
+            SingleLine& line = pipe->editShape().lines[size_t(j)];
             const size_t run = display.runs->size();
             display.runs->push_back({pipe->radius, style, int32_t(linePoints(line))});
             // A removed pipe draws nothing, so its run must not claim points.
@@ -567,11 +567,11 @@ void RebarBatch::updateLevelOfDetail(uint32_t viewMask, float distance, bool rec
                 updateTessellationParameter();
         }
         for (const auto& bar : copyRebarList(false))
-            if (bar->shape.updateArcSegmentCounts(distance)) bar->markOwnerDirty();
+            if (bar->editShape().updateArcSegmentCounts(distance)) bar->markOwnerDirty();
         for (const auto& truss : copyWalkingList()) {
             bool changed = false;
             for (const auto& member : truss->bars)
-                if (member && member->shape.updateArcSegmentCounts(distance)) changed = true;
+                if (member && member->editShape().updateArcSegmentCounts(distance)) changed = true;
             if (changed) truss->markOwnerDirty();
         }
     }

@@ -468,30 +468,29 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
     for (size_t b = begin; b < end; ++b) {
         if (b + kAhead < end)
             if (const RebarData* ahead = bars[b + kAhead].get()) {
-                __builtin_prefetch(&ahead->removed);
-                __builtin_prefetch(&ahead->shape.lines);
+                __builtin_prefetch(&ahead->shapeView().lines);
                 __builtin_prefetch(&ahead->mutex);
             }
         if (readAhead) {
             if (b + kLineAhead < end)
                 if (const RebarData* ahead = bars[b + kLineAhead].get())
-                    if (const SingleLine* line = ahead->shape.lines.data()) {
+                    if (const SingleLine* line = ahead->shapeView().lines.data()) {
                         __builtin_prefetch(line);
                         __builtin_prefetch(reinterpret_cast<const char*>(line) + 48);
                     }
             if (b + kVertexAhead < end)
                 if (const RebarData* ahead = bars[b + kVertexAhead].get())
-                    if (!ahead->shape.lines.empty())
-                        if (const SingleLine::Vertex* v = ahead->shape.lines.front().vertices.data()) {
+                    if (!ahead->shapeView().lines.empty())
+                        if (const SingleLine::Vertex* v = ahead->shapeView().lines.front().vertices.data()) {
                             __builtin_prefetch(v);
                             __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
                         }
         }
         const auto& bar = bars[b];
-        if (!bar || bar->removed) continue;
+        if (!bar || bar->isRemoved()) continue;
         std::lock_guard lock(bar->mutex);
-        const auto& lines = bar->shape.lines;
-        const int32_t diameter = millimetreEntry(2.0 * double(bar->radius));
+        const auto& lines = bar->shapeView().lines;
+        const int32_t diameter = millimetreEntry(2.0 * double(bar->radiusValue()));
         for (size_t i = 0; i < lines.size(); ++i) {
             const size_t most = lines[i].vertices.size() + 2;
             int32_t* entries = buffer;
@@ -936,8 +935,8 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
         lengths.clear();
         {
             std::lock_guard lock(top->mutex);
-            lengths.reserve(top->shape.lines.size());
-            for (const SingleLine& line : top->shape.lines) lengths.push_back(line.measureLength());
+            lengths.reserve(top->shapeView().lines.size());
+            for (const SingleLine& line : top->shapeView().lines) lengths.push_back(line.measureLength());
         }
         for (size_t i = 0; i < lengths.size(); ++i) {
             const int32_t id = keyOf(truss->typeIndex, millimetreEntry(lengths[i]), truss->specName,
@@ -976,10 +975,10 @@ void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly,
     out.lengths.clear();
     for (size_t b = 0; b < bars.size(); ++b) {
         const RebarData* bar = bars[b];
-        if (!bar || bar->removed) continue;
+        if (!bar || bar->isRemoved()) continue;
         std::lock_guard lock(bar->mutex);
-        const int32_t diameter = millimetreEntry(2.0 * double(bar->radius));
-        const auto& lines = bar->shape.lines;
+        const int32_t diameter = millimetreEntry(2.0 * double(bar->radiusValue()));
+        const auto& lines = bar->shapeView().lines;
         for (size_t i = 0; i < lines.size(); ++i) {
             const size_t at = out.entries.size();
             out.entries.resize(at + lines[i].vertices.size() + 2);

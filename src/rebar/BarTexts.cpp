@@ -86,8 +86,8 @@ std::wstring hookDescription(const RebarData& bar)
     return L"无弯钩";
 }
 
-std::string& barShapeFirstName(RebarData& bar) { return bar.shape.editLabel(1); }
-std::string& barShapeSecondName(RebarData& bar) { return bar.shape.editLabel(2); }
+std::string& barShapeFirstName(RebarData& bar) { return bar.editShape().editLabel(1); }
+std::string& barShapeSecondName(RebarData& bar) { return bar.editShape().editLabel(2); }
 
 std::string steelGradeName(int32_t gradeIndex)
 {

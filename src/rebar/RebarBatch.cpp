@@ -133,13 +133,15 @@ bool anyShortLine(const RebarData& bar)
 
 }  // namespace
 
-RebarBatch::RebarBatch()
+RebarBatch::RebarBatch() : changeCount_(nextChangeCount())
 {
     layerIndex = 12;
     displayMode = 1;  // bar materials
 }
 
 RebarBatch::~RebarBatch() = default;
+
+void RebarBatch::noteChanged() { changeCount_.store(nextChangeCount(), std::memory_order_release); }
 
 void RebarBatch::updateCollisionData()
 {
@@ -241,6 +243,7 @@ std::shared_ptr<RebarData> RebarBatch::addRebar(int32_t kind)
     {
         std::lock_guard lock(mutex);
         rebars.push_back(bar);
+        noteChanged();
     }
     markRenderDataDirty();
     return bar;
@@ -258,6 +261,7 @@ std::shared_ptr<RebarData> RebarBatch::insertRebarSorted(const Vector3& point, b
                                            return value < key(other->offset);
                                        });
             rebars.insert(at, bar);
+            noteChanged();
             markRenderDataDirty();
             return bar;
         }
@@ -276,6 +280,7 @@ void RebarBatch::addExistingRebar(const std::shared_ptr<RebarData>& bar)
     {
         std::lock_guard lock(mutex);
         rebars.push_back(bar);
+        noteChanged();
     }
     markRenderDataDirty();
 }
@@ -283,7 +288,10 @@ void RebarBatch::addExistingRebar(const std::shared_ptr<RebarData>& bar)
 void RebarBatch::removeRebar(RebarData* bar)
 {
     auto it = std::find_if(rebars.begin(), rebars.end(), [bar](const auto& b) { return b.get() == bar; });
-    if (it != rebars.end()) rebars.erase(it);
+    if (it != rebars.end()) {
+        rebars.erase(it);
+        noteChanged();
+    }
 }
 
 std::shared_ptr<walkingReinforcement> RebarBatch::addWalkingReinforcement()
@@ -323,6 +331,7 @@ void RebarBatch::clear()
 {
     std::lock_guard lock(mutex);
     rebars.clear();
+    noteChanged();
     for (auto& truss : walkingRebars) truss->detachLinks();
     walkingRebars.clear();
     markRenderDataDirty();
@@ -550,6 +559,7 @@ void RebarBatch::copyFrom(BaseObject& source)
     const auto bars = other->copyRebarList(true);
     const auto trusses = other->copyWalkingList();
     rebars.clear();
+    noteChanged();
     for (const auto& bar : bars) {
         auto copy = addRebar(bar->kindFlag);
         if (copy) copy->copyFrom(*bar);
@@ -629,6 +639,7 @@ void RebarBatch::poolCurrentBars()
         std::lock_guard lock(mutex);
         working_ = std::move(rebars);
         rebars.clear();
+        noteChanged();
         for (auto& truss : walkingRebars) truss->detachLinks();
         walkingRebars.clear();
     }
@@ -763,6 +774,7 @@ bool RebarBatch::readTruss(Loader& l, int32_t v, uint64_t start, uint64_t bound,
         std::lock_guard lock(mutex);
         for (auto& bar : working_)
             if (std::find(rebars.begin(), rebars.end(), bar) == rebars.end()) rebars.push_back(bar);
+        noteChanged();
     }
     return true;
 }
@@ -774,7 +786,10 @@ bool RebarBatch::load(Loader& l, int32_t v)
     } catch (const LoaderError&) {
         return false;
     }
-    return readGroupPart(l, v);
+    noteChanged();
+    const bool read = readGroupPart(l, v);
+    noteChanged();
+    return read;
 }
 
 RebarBatch::ListHeader RebarBatch::readListHeader(Loader& l, int32_t v, int32_t& n, int32_t& kind)
@@ -809,6 +824,7 @@ bool RebarBatch::readGroupPart(Loader& l, int32_t v)
         poolCurrentBars();
         readBars(l, v, n, kind, true, l.size() + 1);
         handOverWorkingList(rebars, working_, mutex, readBarsInBlocks);
+        noteChanged();
         if (!readTruss(l, v, start, l.size() + 1, false)) return false;
         if (v <= 101) mergeTrussBarsIntoPaths();
         working_.clear();
@@ -861,6 +877,7 @@ bool RebarBatch::loadBounded(Loader& l, int32_t v, std::string_view tag)
         poolCurrentBars();
         if (l.position() < bound) readBars(l, v, n, kind, false, bound);
         handOverWorkingList(rebars, working_, mutex, readBarsInBlocks);
+        noteChanged();
         if (!readTruss(l, v, start, bound, true)) {
             working_.clear();
             pool_.clear();

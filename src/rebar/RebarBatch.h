@@ -3,6 +3,7 @@
 // lock, readers work on the copies.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,12 @@ public:
     // What follows the object record: the bars, the truss bars and the runs of further classes.
     bool readGroupPart(Loader& loader, int32_t version);
 
+    // Raised when a bar of the group is edited (through the bar's writers) and when bars are
+    // added, removed, reordered or replaced through the group's own list edits, loads, copies and
+    // record restores; values come from nextChangeCount(). Safe to read from any thread.
+    uint64_t changeCount() const { return changeCount_.load(std::memory_order_acquire); }
+    void noteChanged();
+
     uint32_t typeFlag = kTypeFlag;  // kept per object
     // Bars that a record read makes are placed in shared blocks of up to kBarsPerBlock bars, one
     // allocation per block (a block is freed with the last of its bars); false: one allocation
@@ -141,6 +148,7 @@ private:
 
     BarPool pool_;
     std::vector<std::shared_ptr<RebarData>> working_;
+    std::atomic<uint64_t> changeCount_;
 };
 
 }  // namespace zel

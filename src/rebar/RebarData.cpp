@@ -20,7 +20,12 @@ namespace {
 std::atomic<float> gSteelDensity{7850.0f};
 std::atomic<float> gWeightFactor{1.0f};
 
+// The source of every bar's and group's change count: each raise takes the next value.
+std::atomic<uint64_t> gChangeCounter{0};
+
 }  // namespace
+
+uint64_t nextChangeCount() { return gChangeCounter.fetch_add(1, std::memory_order_acq_rel) + 1; }
 
 void setRebarSteelFactors(float density, float factor)
 {
@@ -30,9 +35,52 @@ void setRebarSteelFactors(float density, float factor)
 float rebarSteelDensity() { return gSteelDensity; }
 float rebarWeightFactor() { return gWeightFactor; }
 
-RebarData::RebarData(BaseObject* newOwner, int32_t kind) : ConflicData_Base(kind), owner(newOwner) {}
+RebarData::RebarData(BaseObject* newOwner, int32_t kind)
+    : ConflicData_Base(kind), changeCount_(nextChangeCount()), owner(newOwner)
+{
+}
 
-RebarData::~RebarData() = default;
+void RebarData::noteChanged()
+{
+    changeCount_.store(nextChangeCount(), std::memory_order_release);
+    if (owner && owner->getTypeFlag() == RebarBatch::kTypeFlag)
+        if (auto* group = dynamic_cast<RebarBatch*>(owner))
+            group->noteChanged();
+}
+
+namespace {
+// Live bars with an overridden end record (see RebarData::overriddenBarCount).
+std::atomic<int64_t> gOverriddenBars{0};
+
+void noteOverrideChange(bool before, bool after)
+{
+    if (before != after) gOverriddenBars.fetch_add(after ? 1 : -1, std::memory_order_relaxed);
+}
+}  // namespace
+
+RebarData::~RebarData()
+{
+    noteOverrideChange(extraEndPoints.any(), false);
+}
+
+int64_t RebarData::overriddenBarCount() { return gOverriddenBars.load(std::memory_order_relaxed); }
+
+void RebarData::setExtraEnd(size_t i, std::shared_ptr<EndPointProperty> value)
+{
+    const bool before = extraEndPoints.any();
+    extraEndPoints.ends_[i] = std::move(value);
+    noteOverrideChange(before, extraEndPoints.any());
+}
+
+void RebarData::clearExtraEnds()
+{
+    const bool before = extraEndPoints.any();
+    extraEndPoints.ends_[0].reset();
+    extraEndPoints.ends_[1].reset();
+    noteOverrideChange(before, false);
+}
+
+void RebarData::swapExtraEnds() { std::swap(extraEndPoints.ends_[0], extraEndPoints.ends_[1]); }
 
 void RebarData::markOwnerDirty()
 {
@@ -43,15 +91,15 @@ void RebarData::copyFrom(const RebarData& other)
 {
     if (&other == this) return;
     offset = other.offset;
-    shape = other.shape;
-    radius = other.radius;
+    editShape() = other.shape;
+    assignRadius(other.radius);
     endPoints[0] = other.endPoints[0];
     endPoints[1] = other.endPoints[1];
     for (int i = 0; i < 2; ++i) {
         if (!other.extraEndPoints[i]) {
-            extraEndPoints[i].reset();
+            setExtraEnd(size_t(i), nullptr);
         } else {
-            if (!extraEndPoints[i]) extraEndPoints[i] = std::make_shared<EndPointProperty>();
+            if (!extraEndPoints[i]) setExtraEnd(size_t(i), std::make_shared<EndPointProperty>());
             *extraEndPoints[i] = *other.extraEndPoints[i];
         }
     }
@@ -104,13 +152,13 @@ void RebarData::setOwner(BaseObject* newOwner)
 
 void RebarData::setShape(const MultiLine& value)
 {
-    shape = value;
+    editShape() = value;
     markOwnerDirty();
 }
 
 void RebarData::setRadius(float value)
 {
-    radius = value;
+    assignRadius(value);
     rebuildPending = true;
     if (owner) owner->markRenderDataDirty();
     markOwnerDirty();
@@ -119,7 +167,7 @@ void RebarData::setRadius(float value)
 void RebarData::setRemoved(bool value, bool flagPanel)
 {
     if (bool(removed) == value) return;
-    removed = value;
+    assignRemoved(value);
     markOwnerDirty();
     if (!flagPanel || !owner) return;
     std::shared_ptr<BaseObject> panel = owner->getOwner().lock();
@@ -167,13 +215,13 @@ void RebarData::setEndTreatment(int32_t type, float hookLength, const Vector3& d
 
 void RebarData::setStartExtraProperty(const EndPointProperty& value)
 {
-    if (!extraEndPoints[0]) extraEndPoints[0] = std::make_shared<EndPointProperty>();
+    if (!extraEndPoints[0]) setExtraEnd(0, std::make_shared<EndPointProperty>());
     *extraEndPoints[0] = value;
 }
 
 void RebarData::setEndExtraProperty(const EndPointProperty& value)
 {
-    if (!extraEndPoints[1]) extraEndPoints[1] = std::make_shared<EndPointProperty>();
+    if (!extraEndPoints[1]) setExtraEnd(1, std::make_shared<EndPointProperty>());
     *extraEndPoints[1] = value;
 }
 
@@ -246,8 +294,9 @@ void RebarData::removeLines(const std::vector<int32_t>& indices)
     }
     {
         std::lock_guard lock(mutex);
-        shape.lines = std::move(kept);
-        shape.currentLine = -1;
+        MultiLine& lines = editShape();
+        lines.lines = std::move(kept);
+        lines.currentLine = -1;
         if (hasBase) baseLines = std::move(keptBase);
     }
     markOwnerDirty();
@@ -262,12 +311,12 @@ void RebarData::mirrorZ(bool reverse)
     offset.z = -offset.z;
     axisStart.z = -axisStart.z;
     axisEnd.z = -axisEnd.z;
-    mirrorLines(shape.lines, reverse, reverse);
+    mirrorLines(editShape().lines, reverse, reverse);
     mirrorLines(baseLines, reverse, reverse);
     if (reverse) {
         std::swap(axisStart, axisEnd);
         std::swap(endPoints[0], endPoints[1]);
-        std::swap(extraEndPoints[0], extraEndPoints[1]);
+        swapExtraEnds();
     }
     if (lineMarks_) {
         lineMarks_->selected.clear();
@@ -278,8 +327,8 @@ void RebarData::mirrorZ(bool reverse)
 
 void RebarData::reset(bool dropExtras)
 {
-    shape.lines.clear();
-    shape.currentLine = -1;
+    editShape().lines.clear();
+    editShape().currentLine = -1;
     offset = Vector3::ZERO;
     for (EndPointProperty& end : endPoints) {
         end.type = 1;
@@ -293,10 +342,7 @@ void RebarData::reset(bool dropExtras)
     endPlate.reset();
     startPlateRadius = endPlateRadius = 0;
     extraPlates.clear();
-    if (dropExtras) {
-        extraEndPoints[0].reset();
-        extraEndPoints[1].reset();
-    }
+    if (dropExtras) clearExtraEnds();
     axisStart = axisEnd = Vector3(1, 1, 1);
     baseLines.clear();
     baseSwapped = false;
@@ -304,8 +350,8 @@ void RebarData::reset(bool dropExtras)
 
 void RebarData::clearGeometry()
 {
-    shape.lines.clear();
-    shape.currentLine = -1;
+    editShape().lines.clear();
+    editShape().currentLine = -1;
     baseLines.clear();
     baseSwapped = false;
     startBend = endBend = Vector3::ZERO;
@@ -324,7 +370,7 @@ void RebarData::clearGeometry()
 float RebarData::computeLength()
 {
     float total = 0;
-    for (SingleLine& line : shape.lines) total += line.getLength();
+    for (SingleLine& line : shapeCaches().lines) total += line.getLength();
     return total;
 }
 
@@ -343,9 +389,10 @@ float RebarData::computeWeight(int32_t lineIndex)
         const float r = std::fabs(line.sweepRadius) >= 1e-6f ? line.sweepRadius : radius;
         return computeSteelWeight(r, line.getLength());
     };
-    if (lineIndex >= 0) return lineIndex < int32_t(shape.lines.size()) ? weigh(shape.lines[lineIndex]) : 0.0f;
+    MultiLine& lines = shapeCaches();
+    if (lineIndex >= 0) return lineIndex < int32_t(lines.lines.size()) ? weigh(lines.lines[lineIndex]) : 0.0f;
     float total = 0;
-    for (SingleLine& line : shape.lines) total += weigh(line);
+    for (SingleLine& line : lines.lines) total += weigh(line);
     return total;
 }
 
@@ -353,8 +400,8 @@ void RebarData::swapBaseShape()
 {
     if (baseLines.empty()) return;
     std::lock_guard lock(mutex);
-    std::swap(shape.lines, baseLines);
-    shape.currentLine = -1;
+    std::swap(editShape().lines, baseLines);
+    editShape().currentLine = -1;
     baseSwapped = !baseSwapped;
 }
 

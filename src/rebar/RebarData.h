@@ -3,6 +3,7 @@
 // added. The kinds (bent bar, hoop, ring, shrouding wire) add their own fields and records.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,10 @@ inline constexpr int32_t Hoop2 = 0x80000;
 inline constexpr int32_t Beam = 0x200000;
 }  // namespace RebarKind
 
+// The next value of the program-wide change counter that bars and bar groups draw their change
+// counts from (never 0, never repeated).
+uint64_t nextChangeCount();
+
 // Steel density (kg/m3) and weight factor used by bar weights; the object manager sets them from
 // the project settings.
 void setRebarSteelFactors(float density, float factor);
@@ -70,7 +75,8 @@ public:
 
     // Slot 0: tells the owner that its render data is stale.
     void markOwnerDirty() override;
-    virtual MultiLine& getShape() { return shape; }
+    // The lines for writing (as editShape).
+    virtual MultiLine& getShape() { return editShape(); }
     // Copies offset, lines, radius, end records, axis points, base lines and the spare values;
     // kind, owner, plates, bends and selections stay.
     virtual void copyFrom(const RebarData& other);
@@ -142,14 +148,64 @@ public:
     std::vector<int32_t>& editSelectedLines();
     std::vector<int32_t>& editHighlightedLines();
 
+    // ---- change count ----------------------------------------------------------------------------
+    // Raised by every edit of the lines, the radius or the removed flag (editShape, assignRadius,
+    // assignRemoved and the writers built on them); each value is drawn from one counter of the
+    // whole program, so a bar never shows a value another bar (or an earlier bar at the same
+    // address) showed. A result kept from these fields stays valid while the counts it read
+    // before it was computed are unchanged. Safe to read from any thread.
+    uint64_t changeCount() const { return changeCount_.load(std::memory_order_acquire); }
+    // The lines for writing: raises the count (and the owning group's) first.
+    MultiLine& editShape()
+    {
+        noteChanged();
+        return shape_;
+    }
+    // The lines for the calls that only fill their derived caches (arc points, lengths, areas)
+    // and leave the vertices, arcs and line list as they are: the count stays.
+    MultiLine& shapeCaches() const { return shape_; }
+    // The radius and removed flag alone, without the dirty marks of setRadius and setRemoved.
+    void assignRadius(float value)
+    {
+        noteChanged();
+        radius_ = value;
+    }
+    void assignRemoved(bool value)
+    {
+        noteChanged();
+        removed_ = value;
+    }
+    // Raises the count of the bar and of the group that owns it.
+    void noteChanged();
+
+    // Read-only views of the fields below (bound to them for the bar's life); they are written
+    // through the writers above.
+    const bool& removed{removed_};
+    const float& radius{radius_};
+    const MultiLine& shape{shape_};
+    // The same fields read without going through the views: their addresses follow from the
+    // bar's alone, so the passes that ask for a bar's fields ahead of reading them (prefetches)
+    // and their inner loops need no load of a view first.
+    const MultiLine& shapeView() const { return shape_; }
+    float radiusValue() const { return radius_; }
+    bool isRemoved() const { return removed_; }
+
+private:
     // What the passes over every bar of a building read (the line groupings, cut records and
     // statistics): whether the bar is removed, its radius, its lock and its lines, kept together
     // at the front of the record, after the kind flag, so that a bar is read from two or three
     // neighbouring cache lines rather than from five spread over its 640 bytes.
-    bool removed = false;  // deleted but kept for undo
-    float radius = 0.004f;
+    bool removed_ = false;  // deleted but kept for undo
+    float radius_ = 0.004f;
+    std::atomic<uint64_t> changeCount_;
+
+public:
     mutable VORN::LightweightMutex mutex;
-    MultiLine shape;
+
+private:
+    mutable MultiLine shape_;
+
+public:
 
     // Statistics class of the bar (column 47-56, wall 8 and 11-38) and, per shape line, the number
     // of its group of identical lines; written by the members' statistics steps on the
@@ -174,7 +230,27 @@ public:
     VORN::Vector3 axisStart{1, 1, 1}, axisEnd{1, 1, 1};
     VORN::Vector3 startBend = VORN::Vector3::ZERO, endBend = VORN::Vector3::ZERO;
     EndPointProperty endPoints[2];
-    std::shared_ptr<EndPointProperty> extraEndPoints[2];
+    // The overridden end records (null: the end as laid). Read here; set through setExtraEnd,
+    // clearExtraEnds and swapExtraEnds, which keep the count of overriddenBarCount().
+    class ExtraEnds {
+    public:
+        const std::shared_ptr<EndPointProperty>& operator[](size_t i) const { return ends_[i]; }
+        const std::shared_ptr<EndPointProperty>* begin() const { return ends_; }
+        const std::shared_ptr<EndPointProperty>* end() const { return ends_ + 2; }
+        bool any() const { return ends_[0] || ends_[1]; }
+
+    private:
+        friend class RebarData;
+        std::shared_ptr<EndPointProperty> ends_[2];
+    };
+    ExtraEnds extraEndPoints;
+    // Sets (or with null clears) the overridden record of end i (0 start, 1 end).
+    void setExtraEnd(size_t i, std::shared_ptr<EndPointProperty> value);
+    void clearExtraEnds();
+    void swapExtraEnds();
+    // Bars alive in the program with at least one overridden end record: 0 lets a pass that
+    // looks for overrides skip its bars.
+    static int64_t overriddenBarCount();
     std::shared_ptr<AnchorPlate> startPlate, endPlate;
     std::vector<std::shared_ptr<AnchorPlate>> extraPlates;
     SingleLineList baseLines;  // lines before hooks; empty when the bar never had one

@@ -132,7 +132,7 @@ void RebarData_Ring::copyFrom(const RebarData& other)
         ringName = ring->ringName;
     }
     offset = other.offset;
-    radius = other.radius;
+    assignRadius(other.radius);
     rebuildPending = true;
 }
 
@@ -145,7 +145,9 @@ void RebarData_Ring::load(Loader& loader, int32_t version)
     loader.readQuaternion(ringOrientation);
     loader.readStringOrThrow(ringName);
     loader.readFloatOrThrow(offset.x).readFloatOrThrow(offset.y).readFloatOrThrow(offset.z);
-    loader.readFloatOrThrow(radius);
+    float readRadius = radius;
+    loader.readFloatOrThrow(readRadius);
+    assignRadius(readRadius);
 }
 
 void RebarData_Ring::save(ArchiveWriter& writer) const
@@ -204,12 +206,12 @@ void RebarData_Ring::rebuild()
         clearGeometry();
         return;
     }
-    radius = r;
+    assignRadius(r);
     for (SingleLine& line : lines) {
         for (SingleLine::Vertex& vertex : line.vertices) vertex.setPosition(ringOrientation * vertex.position());
         if (line.hasArcEdges()) line.markArcsStale();
     }
-    shape.lines = std::move(lines);
+    editShape().lines = std::move(lines);
     markOwnerDirty();
 }
 

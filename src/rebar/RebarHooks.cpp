@@ -222,8 +222,8 @@ void RebarData::rebuildWithHooks(bool syncPlates)
     if (syncPlates) syncEndPlates(N);
     {
         std::lock_guard lock(mutex);
-        shape.lines = std::move(N);
-        shape.currentLine = -1;
+        editShape().lines = std::move(N);
+        editShape().currentLine = -1;
     }
     markOwnerDirty();
 }
@@ -298,7 +298,7 @@ void RebarData::undoEndBend(bool atStart)
     if (lockedChain(*this)) return;
     Vector3& stored = atStart ? startBend : endBend;
     if (stored == Vector3::ZERO) return;
-    SingleLineList& work = baseLines.empty() ? shape.lines : baseLines;
+    SingleLineList& work = baseLines.empty() ? editShape().lines : baseLines;
     if (work.empty()) return;
     auto& v = (atStart ? work.front() : work.back()).vertices;
     if (v.size() < 3) return;
@@ -320,7 +320,7 @@ void RebarData::undoEndBend(bool atStart)
 bool RebarData::bendEnd(const Vector3& bend, bool atStart, bool rebuildAfter)
 {
     if (lockedChain(*this)) return false;
-    SingleLineList& work = baseLines.empty() ? shape.lines : baseLines;
+    SingleLineList& work = baseLines.empty() ? editShape().lines : baseLines;
     if (work.empty() || work.front().vertices.empty() || work.back().vertices.empty()) return false;
     const Vector3& stored = atStart ? startBend : endBend;
     if (bend.positionEquals(stored, 0.001f)) return false;

@@ -136,7 +136,7 @@ void RebarData_Hooping::addHoopLines(float width, float height, const Vector3& c
     for (const auto& points : lines) {
         // A rebuild fills its own list (swapped in under the lock when done); a call on its own
         // appends to the shape.
-        SingleLineList& target = building_ ? *building_ : shape.lines;
+        SingleLineList& target = building_ ? *building_ : editShape().lines;
         std::unique_lock lock(mutex, std::defer_lock);
         if (!building_) lock.lock();
         if (usedLines_ >= target.size()) target.emplace_back();
@@ -212,8 +212,8 @@ void RebarData_Hooping::rebuild()
         built.resize(usedLines_);
         for (SingleLine& line : built) line.markArcsStale();
         std::lock_guard lock(mutex);
-        shape.lines.swap(built);
-        shape.currentLine = -1;
+        editShape().lines.swap(built);
+        editShape().currentLine = -1;
     }
     markOwnerDirty();
 }
@@ -232,7 +232,7 @@ void RebarData_Hooping::copyFrom(const RebarData& other)
         bendRadius = hoop->bendRadius;
     }
     offset = other.offset;
-    radius = other.radius;
+    assignRadius(other.radius);
     rebuildPending = true;
 }
 
@@ -281,7 +281,7 @@ void RebarData_Hooping::save(ArchiveWriter& w) const
     hoopType = in.readInt();
     if (v >= 270) {
         readVectorFields(offset);
-        radius = in.readFloat();
+        assignRadius(in.readFloat());
     }
     if (v >= 287) bendRadius = in.readFloat();
     if (v >= 334) {
@@ -315,7 +315,9 @@ void loadHoopRecordFirstForm(RebarData_Hooping& hoop, Loader& l, int32_t v)
     l.readIntOrThrow(hoop.hoopType);
     if (v >= 270) {
         readVector(l, hoop.offset);
-        l.readFloatOrThrow(hoop.radius);
+        float readRadius = hoop.radius;
+        l.readFloatOrThrow(readRadius);
+        hoop.assignRadius(readRadius);
     }
     if (v >= 287) l.readFloatOrThrow(hoop.bendRadius);
     if (v >= 334) {
@@ -351,7 +353,7 @@ void ShroudingWireRebarData::copyFrom(const RebarData& other)
         turnCode = wire->turnCode;
     }
     offset = other.offset;
-    radius = other.radius;
+    assignRadius(other.radius);
     rebuildPending = true;
 }
 
@@ -537,15 +539,15 @@ void ShroudingWireRebarData::buildWireShape()
             line.vertices = std::move(shape.lines.front().vertices);
             line.vertices.assign(std::begin(points), std::end(points));
             line.markArcsStale();
-            shape.lines.front() = std::move(line);
+            editShape().lines.front() = std::move(line);
         } else {
             line.vertices.assign(std::begin(points), std::end(points));
             line.markArcsStale();
             built.resize(1);
             built[0] = std::move(line);
-            shape.lines.swap(built);
+            editShape().lines.swap(built);
         }
-        shape.currentLine = -1;
+        editShape().currentLine = -1;
     }
     setOffset(wireStart);
 }
@@ -583,7 +585,11 @@ void ShroudingWireRebarData::load(Loader& l, int32_t v)
     else
         l.readFloatOrThrow(wrappedRadiusEnd);
     if (v >= 304) l.readBoolOrThrow(equalRadii);
-    if (v >= 387) l.readFloatOrThrow(radius);
+    if (v >= 387) {
+        float readRadius = radius;
+        l.readFloatOrThrow(readRadius);
+        assignRadius(readRadius);
+    }
     rebuildPending = true;
     buildWireShape();
     if (v >= 248) {

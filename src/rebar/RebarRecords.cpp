@@ -46,7 +46,7 @@ bool readOlderLayoutFields(RebarData& bar, Loader& l, int32_t v)
         const int32_t t[2] = {t0, t1};
         for (int i = 0; i < 2; ++i) {
             if (t[i] == 0) continue;
-            bar.extraEndPoints[i] = std::make_shared<RebarData::EndPointProperty>();
+            bar.setExtraEnd(size_t(i), std::make_shared<RebarData::EndPointProperty>());
             bar.extraEndPoints[i]->type = t[i];
             bar.extraEndPoints[i]->extension = a[i];
         }
@@ -211,23 +211,23 @@ void RebarData::load(Loader& loader, int32_t version)
     // A reused bar must not bring back base lines of its former record.
     baseLines.clear();
     baseSwapped = false;
-    shape.lines.clear();
-    shape.currentLine = -1;
+    editShape().lines.clear();
+    editShape().currentLine = -1;
     FieldReader in(l);
     readVectorFields(in, offset);
-    radius = in.readFloat();
+    assignRadius(in.readFloat());
     readVectorFields(in, axisStart);
     readVectorFields(in, axisEnd);
     if (v >= 300) {
         readEndRecord(endPoints[0], in, v);
         readEndRecord(endPoints[1], in, v);
-        for (auto& extra : extraEndPoints) {
+        for (size_t i = 0; i < 2; ++i) {
             const int32_t present = in.readInt();
             if (present != 0) {
-                extra = std::make_shared<EndPointProperty>();
-                readEndRecord(*extra, in, v);
+                setExtraEnd(i, std::make_shared<EndPointProperty>());
+                readEndRecord(*extraEndPoints[i], in, v);
             } else {
-                extra.reset();
+                setExtraEnd(i, nullptr);
             }
         }
     } else {
@@ -237,11 +237,11 @@ void RebarData::load(Loader& loader, int32_t version)
         if (startHook > 0) setStartTreatment(4, 0, Vector3(0, 1, 0));
     }
     if (v >= 112 && v <= 173) in.readInt();
-    readMultiLineRecord(shape, in, v, plainRecords());
+    readMultiLineRecord(editShape(), in, v, plainRecords());
     if (v >= 346) {
         // Of the fields only older layouts hold, these hold just the spare flag (as
         // readOlderLayoutFields reads it), read in place.
-        tidyReadLines(shape, v);
+        tidyReadLines(editShape(), v);
         if (in.atEnd()) {
             in.commit();
             return false;
@@ -251,7 +251,7 @@ void RebarData::load(Loader& loader, int32_t version)
         baseSwapped = true;
     } else {
         in.commit();
-        tidyReadLines(shape, v);
+        tidyReadLines(editShape(), v);
         if (!readOlderLayoutFields(*this, l, v)) return false;
         in.resync();
     }
@@ -316,23 +316,25 @@ bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
 {
     bar.baseLines.clear();
     bar.baseSwapped = false;
-    bar.shape.lines.clear();
-    bar.shape.currentLine = -1;
+    bar.editShape().lines.clear();
+    bar.editShape().currentLine = -1;
     readVector(l, bar.offset);
-    l.readFloatOrThrow(bar.radius);
+    float readRadius = bar.radius;
+    l.readFloatOrThrow(readRadius);
+    bar.assignRadius(readRadius);
     readVector(l, bar.axisStart);
     readVector(l, bar.axisEnd);
     if (v >= 300) {
         loadEndRecordFirstForm(bar.endPoints[0], l, v);
         loadEndRecordFirstForm(bar.endPoints[1], l, v);
-        for (auto& extra : bar.extraEndPoints) {
+        for (size_t i = 0; i < 2; ++i) {
             int32_t present;
             l.readIntOrThrow(present);
             if (present != 0) {
-                extra = std::make_shared<RebarData::EndPointProperty>();
-                loadEndRecordFirstForm(*extra, l, v);
+                bar.setExtraEnd(i, std::make_shared<RebarData::EndPointProperty>());
+                loadEndRecordFirstForm(*bar.extraEndPoints[i], l, v);
             } else {
-                extra.reset();
+                bar.setExtraEnd(i, nullptr);
             }
         }
     } else {
@@ -346,8 +348,8 @@ bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
         int32_t ignored;
         l.readIntOrThrow(ignored);
     }
-    loadMultiLineRecordFirstForm(bar.shape, l, v, RecordMergeContext{});
-    tidyReadLines(bar.shape, v);
+    loadMultiLineRecordFirstForm(bar.editShape(), l, v, RecordMergeContext{});
+    tidyReadLines(bar.editShape(), v);
     if (!readOlderLayoutFields(bar, l, v)) return false;
     if (v >= 213) l.readIntOrThrow(bar.kindFlag);
     if (v >= 338) {

@@ -560,7 +560,7 @@ void applyTies(const TieGridLayout& L)
         for (size_t i = 0; i < ties.size() && i < live.size(); ++i) {
             const TieRecord& tie = ties[i];
             RebarData& bar = *live[i];
-            bar.radius = tie.radius;
+            bar.assignRadius(tie.radius);
             // Each owner is told once, after its bars are laid (the marks only set flags).
             if (bar.owner && (owners.empty() || owners.back() != bar.owner)) owners.push_back(bar.owner);
             if (auto* wire = asShroudingWire(bar); wire && L.outputMode == 4) {

@@ -328,7 +328,7 @@ float walkingReinforcement::computeLength(int32_t index)
 {
     // The top chord as it is, without a rebuild.
     if (!bars[0]) return 0;
-    auto& lines = bars[0]->shape.lines;
+    auto& lines = bars[0]->shapeCaches().lines;
     if (index >= 0) return index < int32_t(lines.size()) ? lines[size_t(index)].getLength() : 0.0f;
     float total = 0;
     for (auto& line : lines) total += line.getLength();
@@ -788,7 +788,7 @@ void walkingReinforcement::updateGeometry()
         SingleLine line;
         line.addPoint(a);
         line.addPoint(b);
-        bar.shape.lines.push_back(std::move(line));
+        bar.editShape().lines.push_back(std::move(line));
     };
     // Web bars: a zig-zag with bends of radius a = |T - B0| / 15 at the feet and at the top.
     auto web = [&](RebarData& bar, const WebBarParams& params, const Vector3& B0, const Vector3& T,
@@ -799,7 +799,7 @@ void walkingReinforcement::updateGeometry()
             buildWebBarAlongZ(params, B0, T, B1, line, a);
         else
             buildWebBar(params, B0, T, B1, line, a);
-        bar.shape.lines.push_back(std::move(line));
+        bar.editShape().lines.push_back(std::move(line));
     };
     // An end is free when both probes meet an outline edge of kind 1 (or none) and no obstacle.
     auto endFree = [&](const Vector3& P1, const Vector3& P2, const Vector3& d) {
@@ -865,10 +865,10 @@ void walkingReinforcement::updateGeometry()
     const Vector3 C = alongZ ? positionZ : position;
     for (int slot = 0; slot < 5; ++slot) {
         RebarData& bar = *bars[slot];
-        bar.radius = radii[slot];
+        bar.assignRadius(radii[slot]);
         bar.rebuildPending = true;
-        if (steelPipe && (slot == 2 || slot == 4)) bar.removed = 1;
-        for (auto& line : bar.shape.lines)
+        if (steelPipe && (slot == 2 || slot == 4)) bar.assignRemoved(1);
+        for (auto& line : bar.editShape().lines)
             for (auto& v : line.vertices) {
                 Vector3 q = orientation * (v.position() - C);
                 if (mirrorFlags & 1) q.x = -q.x;
@@ -876,7 +876,7 @@ void walkingReinforcement::updateGeometry()
                 if (mirrorFlags & 4) q.z = -q.z;
                 v.setPosition(q + C);
             }
-        for (auto& line : bar.shape.lines) line.markArcsStale();
+        for (auto& line : bar.editShape().lines) line.markArcsStale();
     }
     // The member bars are complete: readers that find the flag clear see all of them.
     dirty.store(false, std::memory_order_release);

@@ -126,15 +126,15 @@ void ParmTabSearchProssor::buildPanelBars(subPlate& panel, plateSetting& setting
                 std::shared_ptr<RebarData> bar = target->addRebar(1);
                 if (!bar)
                     continue;
-                bar->radius = drawn->halfSpacing;
+                bar->assignRadius(drawn->halfSpacing);
                 bar->rebuildPending = true;
                 bar->markOwnerDirty();
                 bar->setOffset(s);
                 bar->axisStart = VORN::Vector3::ZERO;
                 bar->axisEnd = e - s;
                 bar->axisSet = true;
-                bar->shape.clear();
-                bar->shape.addLine(line);
+                bar->editShape().clear();
+                bar->editShape().addLine(line);
                 // End treatments with the extensions of the drawn ends beyond the outline.
                 VORN::Vector3 u = e - s;
                 u.y = 0;
@@ -163,7 +163,7 @@ void ParmTabSearchProssor::buildPanelBars(subPlate& panel, plateSetting& setting
                         bar->bendFactor = candidates[k];
                         bar->rebuild();
                         float L = 0;
-                        for (SingleLine& l : bar->shape.lines)
+                        for (SingleLine& l : bar->editShape().lines)
                             L += l.getLength();
                         misses[k] = std::fabs(drawn->rowUnitLength - L);
                     }

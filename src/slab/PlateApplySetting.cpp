@@ -209,7 +209,7 @@ void setPanelFlags(subPlate& p, const SettingChangeGroups& g, const plateSetting
         f.regionBarsDirty = f.edgeGeometryDirty = p.needsRefresh = 1;
     if (g.customStiffeners) {
         for (const auto& bar : liveBarsOf(p.regionBars)) {
-            bar->radius = next.customStiffenerRadius;
+            bar->assignRadius(next.customStiffenerRadius);
             bar->rebuildPending = true;
         }
         f.barHeightsDirty = 1;

@@ -56,7 +56,7 @@ bool usableSpacing(subPlate& panel, float spacing)
 }
 
 // The bar's path lines: its separate base lines when it has any, else the lines of its shape.
-SingleLineList& pathLines(RebarData& bar) { return bar.baseLines.empty() ? bar.shape.lines : bar.baseLines; }
+SingleLineList& pathLines(RebarData& bar) { return bar.baseLines.empty() ? bar.editShape().lines : bar.baseLines; }
 const SingleLineList& pathLines(const RebarData& bar)
 {
     return bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;

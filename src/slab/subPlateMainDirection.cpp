@@ -44,7 +44,7 @@ void rotateBarGroup(const Quaternion& q, RebarBatch* group)
         {
             std::lock_guard lock(bar->mutex);
             rotateLinePoints(q, bar->baseLines);
-            rotateLinePoints(q, bar->shape.lines);
+            rotateLinePoints(q, bar->editShape().lines);
             offset = q * bar->offset;
         }
         bar->setOffset(offset);

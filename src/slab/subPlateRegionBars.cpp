@@ -68,9 +68,9 @@ void subPlate::layoutRegionBars()
         const auto bar = regionBars->addRebar(RebarKind::Plain);
         const Vector3 O = alongZ ? Vector3(S.x, S.y, 0) : Vector3(0, S.y, S.z);
         bar->setOffset(O);
-        bar->shape.addPoint(S - O);
+        bar->editShape().addPoint(S - O);
         bar->markOwnerDirty();
-        bar->shape.addPoint(E - O);
+        bar->editShape().addPoint(E - O);
         bar->markOwnerDirty();
         bar->setRadius(s->customStiffenerRadius);
         bar->rebuildPending = true;

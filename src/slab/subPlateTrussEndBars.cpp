@@ -74,7 +74,7 @@ void addTrussEndBars(RebarBatch& group, const EndBarContext& context, const Reba
     auto bar = group.addRebar(RebarKind::Plain);
     if (!bar)
         return;
-    bar->radius = context.radius;
+    bar->assignRadius(context.radius);
     bar->rebuildPending = true;
     bar->markOwnerDirty();
     SingleLine::VertexList loop;

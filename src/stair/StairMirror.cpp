@@ -186,7 +186,7 @@ void mirrorRebarBatchZ(RebarBatch* group)
         VORN::Vector3 offset = bar->offset;
         offset.z = -offset.z;
         bar->setOffset(offset);
-        for (SingleLine& line : bar->shape.lines) {
+        for (SingleLine& line : bar->editShape().lines) {
             for (SingleLine::Vertex& v : line.vertices)
                 v.z = -v.z;
             line.cacheStale = true;

@@ -261,7 +261,7 @@ void subStairStair::splitOldFlightBars()
     RebarBatch* top = ensureGroup(FTLT);
     for (const auto& bar : moving) {
         bottom->removeRebar(bar.get());
-        bar->removed = false;
+        bar->assignRemoved(false);
         top->addExistingRebar(bar);
     }
 }

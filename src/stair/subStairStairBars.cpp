@@ -44,7 +44,7 @@ struct subStairStair::BarStack {
             all = g->rebars;
         }
         for (const auto& bar : all)
-            bar->removed = false;
+            bar->assignRemoved(false);
         stack.assign(all.rbegin(), all.rend());
     }
     std::shared_ptr<RebarData> take(int32_t kind)
@@ -60,7 +60,7 @@ struct subStairStair::BarStack {
     void finish()
     {
         for (const auto& bar : stack)
-            bar->removed = true;
+            bar->assignRemoved(true);
         stack.clear();
         group->markRenderDataDirty();
     }
@@ -254,7 +254,7 @@ void subStairStair::cutBarAtOpenings(RebarData& bar) const
                  pieces.end());
     for (SingleLine& l : pieces)
         l.cacheStale = true;
-    bar.shape.lines = std::move(pieces);
+    bar.editShape().lines = std::move(pieces);
     bar.rebuildPending = true;
     bar.markOwnerDirty();
 }
@@ -299,7 +299,7 @@ void subStairStair::trimHoopsAtOpenings(RebarBatch* g) const
             const float o = beyond ? (alongX ? h.maxX : h.maxZ) - boxLo : boxHi - (alongX ? h.minX : h.minZ);
             float& dimension = trimHeight ? hoop->hoopHeight : hoop->hoopWidth;
             if (dimension - o < 0.05f) {
-                hoop->removed = true;
+                hoop->assignRemoved(true);
                 break;
             }
             dimension -= o;
@@ -382,7 +382,7 @@ subStairStair::EndBox subStairStair::buildEndBlockHoops(BarStack& stack, float x
         auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get());
         if (!hoop)
             continue;
-        hoop->radius = rh;
+        hoop->assignRadius(rh);
         hoop->hoopType = 6;
         const float height = box.hy1 - box.hy0;
         const float width = isTop ? box.hx1 - box.hx0 + k : box.hx1 - box.hx0 - k;
@@ -431,7 +431,7 @@ void subStairStair::buildEndBlockTransverseBars(BarStack& stack, const EndBox& b
     const float yLow = box.hy0 + rl + rh, yHigh = box.hy1 - rl - rh;
     for (size_t i = 0; i < n; ++i) {
         std::shared_ptr<RebarData> bar = stack.take(RebarKind::Plain);
-        bar->radius = rl;
+        bar->assignRadius(rl);
         bar->setOffset(Vector3(p1[i], 0, 0));
         const float dx = p2[i] - p1[i];
         SingleLine lower, upper;
@@ -444,7 +444,7 @@ void subStairStair::buildEndBlockTransverseBars(BarStack& stack, const EndBox& b
             line->vertices = {a, b};
             line->cacheStale = true;
         }
-        bar->shape.lines = {lower, upper};
+        bar->editShape().lines = {lower, upper};
         bar->rebuildPending = true;
         bar->markOwnerDirty();
     }
@@ -555,17 +555,17 @@ void subStairStair::buildFlightBars()
     BarStack bottoms(group(FTL)), tops(group(FTLT));
     for (float z : bottomDepths) {
         std::shared_ptr<RebarData> bar = bottoms.take(RebarKind::Plain);
-        bar->shape.lines = {bottomLine};
+        bar->editShape().lines = {bottomLine};
         bar->setOffset(Vector3(0, 0, z));
-        bar->radius = rb;
+        bar->assignRadius(rb);
         bar->rebuildPending = true;
         bar->markOwnerDirty();
     }
     for (float z : topDepths) {
         std::shared_ptr<RebarData> bar = tops.take(RebarKind::Plain);
-        bar->shape.lines = {topLine};
+        bar->editShape().lines = {topLine};
         bar->setOffset(Vector3(0, 0, z));
-        bar->radius = rt;
+        bar->assignRadius(rt);
         bar->rebuildPending = true;
         bar->markOwnerDirty();
     }
@@ -574,7 +574,7 @@ void subStairStair::buildFlightBars()
     // 6. A skewed bottom end moves the bars' starts with it.
     if (std::abs(bottomOffsetEdge - bottomOffsetShaft) > 1e-4f)
         for (const auto& bar : live(group(FTL)))
-            for (SingleLine& line : bar->shape.lines)
+            for (SingleLine& line : bar->editShape().lines)
                 if (!line.vertices.empty()) {
                     line.vertices.front().x += bottomEndSkewAt(bar->offset.z + line.vertices.front().z);
                     line.cacheStale = true;
@@ -595,7 +595,7 @@ void subStairStair::buildFlightBars()
         if (!hoop)
             continue;
         hoop->hoopType = 7;
-        hoop->radius = rh;
+        hoop->assignRadius(rh);
         auto set = [](float& field, float value) {
             if (std::abs(field - value) > 1e-4f)
                 field = value;
@@ -710,12 +710,12 @@ void subStairStair::resolveEndBlockClashes()
     for (const auto& bar : topBars) {
         if (bar->shape.lines.empty() || bar->shape.lines[0].vertices.size() < 2)
             continue;
-        auto& v = bar->shape.lines[0].vertices;
+        auto& v = bar->editShape().lines[0].vertices;
         const Vector3 end = v[0].position() + delta * length;
         v[1].x = end.x;
         v[1].y = end.y;
         v[1].z = end.z;
-        bar->shape.lines[0].cacheStale = true;
+        bar->editShape().lines[0].cacheStale = true;
         bar->rebuildPending = true;
     }
     group(FTLT)->markRenderDataDirty();
@@ -792,7 +792,7 @@ void subStairStair::buildKeyHoleBars()
         p.x = -p.x;
     auto add = [&](const std::vector<OutlinePoint>& outline, const Vector3& centre, float yLow, float yHigh) {
         std::shared_ptr<RebarData> bar = g->addRebar(RebarKind::Plain);
-        bar->radius = rk;
+        bar->assignRadius(rk);
         bar->setOffset(Vector3(centre.x, 0, centre.z));
         // The setting takes 0 to 4 layers (setStairKeyHoleRebarCount); a record read with more
         // (a damaged file) lays at most that many rather than millions.
@@ -812,7 +812,7 @@ void subStairStair::buildKeyHoleBars()
             line.cacheStale = true;
             lines.push_back(std::move(line));
         }
-        bar->shape.lines = std::move(lines);
+        bar->editShape().lines = std::move(lines);
         bar->rebuildPending = true;
         bar->markOwnerDirty();
     };
@@ -894,13 +894,13 @@ void subStairStair::buildEdgeBars()
     for (auto [line, r] : {std::pair<const SingleLine*, float>{&lower, reb}, {&upper, ret}}) {
         std::shared_ptr<RebarData> bar = stack.take(RebarKind::Plain);
         bar->setOffset(Vector3::ZERO);
-        bar->radius = r;
+        bar->assignRadius(r);
         SingleLine first = *line, second = *line;
         for (SingleLine::Vertex& x : first.vertices)
             x.z = z1;
         for (SingleLine::Vertex& x : second.vertices)
             x.z = z2;
-        bar->shape.lines = {first, second};
+        bar->editShape().lines = {first, second};
         bar->rebuildPending = true;
         bar->markOwnerDirty();
     }
@@ -908,7 +908,7 @@ void subStairStair::buildEdgeBars()
     const bool bottomSkew = std::abs(bottomOffsetEdge - bottomOffsetShaft) > 1e-4f;
     const bool topSkew = std::abs(topOffsetEdge - topOffsetShaft) > 1e-4f;
     for (const auto& bar : live(g))
-        for (SingleLine& line : bar->shape.lines) {
+        for (SingleLine& line : bar->editShape().lines) {
             if (line.vertices.empty())
                 continue;
             if (bottomSkew)
@@ -941,7 +941,7 @@ void subStairStair::buildLiftPointBars()
     // Only rings are reused among the lifting rings; the side parts are always new.
     for (const auto& bar : rings.stack)
         if (bar->kindFlag != RebarKind::Ring)
-            bar->removed = true;
+            bar->assignRemoved(true);
     rings.stack.erase(std::remove_if(rings.stack.begin(), rings.stack.end(),
                                      [](const std::shared_ptr<RebarData>& b) { return b->removed; }),
                       rings.stack.end());
@@ -1021,7 +1021,7 @@ void subStairStair::buildLiftPointBars()
             depths.push_back(i == 1 ? za + spacing / 2 + e : depths.back() + spacing);
         depths.push_back(zb);
         std::shared_ptr<RebarData> bar = points.take(RebarKind::Plain);
-        bar->radius = rl;
+        bar->assignRadius(rl);
         bar->setOffset(Vector3::ZERO);
         SingleLineList lines;
         for (float depth : depths) {
@@ -1030,7 +1030,7 @@ void subStairStair::buildLiftPointBars()
                 vx.z = depth;
             lines.push_back(std::move(line));
         }
-        bar->shape.lines = std::move(lines);
+        bar->editShape().lines = std::move(lines);
         bar->rebuildPending = true;
         bar->markOwnerDirty();
         for (int j = 0; j < k; ++j) {
@@ -1047,9 +1047,9 @@ void subStairStair::buildLiftPointBars()
         const SingleLine::Vertex& a = s0.vertices[4];
         const SingleLine::Vertex& b = s2.vertices[4];
         std::shared_ptr<RebarData> tie = points.take(RebarKind::Plain);
-        tie->radius = rl;
+        tie->assignRadius(rl);
         tie->setOffset(Vector3::ZERO);
-        tie->shape.lines = {openLine({Vector3(a.x, a.y - 2 * rl, c), Vector3(a.x, a.y - 2 * rl, w - c)}),
+        tie->editShape().lines = {openLine({Vector3(a.x, a.y - 2 * rl, c), Vector3(a.x, a.y - 2 * rl, w - c)}),
                             openLine({Vector3(b.x, b.y - 2 * rl, c), Vector3(b.x, b.y - 2 * rl, w - c)})};
         tie->rebuildPending = true;
         cutBarAtOpenings(*tie);
@@ -1071,7 +1071,7 @@ void subStairStair::buildLiftPointBars()
                 ring->rebuildPending = true;
             } else {
                 std::shared_ptr<RebarData> loop = lss->addRebar(RebarKind::Plain);
-                loop->radius = 0.006f;
+                loop->assignRadius(0.006f);
                 loop->setOffset(Vector3(p.x, p.y, 0));
                 SingleLine line;
                 const float table[8][3] = {{-0.098f, 0.29f, 0},   {-0.098f, 0.35f, 0},     {-0.038f, 0.35f, -0.03f},
@@ -1086,7 +1086,7 @@ void subStairStair::buildLiftPointBars()
                     line.vertices.push_back(vx);
                 }
                 line.cacheStale = true;
-                loop->shape.lines = {line};
+                loop->editShape().lines = {line};
                 loop->rebuildPending = true;
             }
         }

@@ -230,7 +230,7 @@ void subStairStair::prepareDrawingData()
             for (size_t i = 0; i < copies.size() && i < originals.size(); ++i) {
                 RebarData& original = *originals[i];
                 std::lock_guard guard(original.mutex);
-                copies[i]->shape = original.shape;
+                copies[i]->editShape() = original.editShape();
                 copies[i]->barClassCode = original.barClassCode;
                 copies[i]->lineGroupNumbers = original.lineGroupNumbers;
                 copies[i]->auxListB = original.auxListB;

@@ -441,7 +441,7 @@ std::vector<TrussLineGroup> groupTrussLinesNamed(const std::vector<TrussBarEntry
                     lengths.clear();
                     {
                         std::lock_guard lock(chord->mutex);
-                        for (SingleLine& line : chord->shape.lines)
+                        for (SingleLine& line : chord->editShape().lines)
                             lengths.push_back(line.getLength());
                     }
                     const std::string* text = specTextOf(bar);

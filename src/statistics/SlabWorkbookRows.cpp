@@ -730,9 +730,9 @@ void writeSlabBarCutRow(xl::Sheet& sheet, const SlabBarCutRecord& record, int& r
 std::shared_ptr<RebarData> makeLiftingPointBar(float length, float radius)
 {
     auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-    bar->radius = radius;
-    bar->shape.addPoint(VORN::Vector3(0, 0, 0));
-    bar->shape.addPoint(VORN::Vector3(length, 0, 0));
+    bar->assignRadius(radius);
+    bar->editShape().addPoint(VORN::Vector3(0, 0, 0));
+    bar->editShape().addPoint(VORN::Vector3(length, 0, 0));
     return bar;
 }
 

@@ -29,11 +29,11 @@ RebarData* addPlainBar(RebarBatch& batch, float diameter, const std::vector<BarP
     std::shared_ptr<RebarData> bar = batch.addRebar(RebarKind::Plain);
     if (!bar)
         return nullptr;
-    bar->radius = diameter / 2;
+    bar->assignRadius(diameter / 2);
     bar->rebuildPending = true;
     for (const BarPoint& point : points)
-        bar->shape.addPoint(point.p, point.arc);
-    bar->shape.closeCurrentLine(false);
+        bar->editShape().addPoint(point.p, point.arc);
+    bar->editShape().closeCurrentLine(false);
     bar->markOwnerDirty();
     return bar.get();
 }

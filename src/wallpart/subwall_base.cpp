@@ -661,15 +661,15 @@ int32_t subwall_base::segmentIndex() const
 std::vector<std::shared_ptr<subwall_WeightReduce>> subwall_base::weightReduceBlocks() const
 {
     std::vector<std::shared_ptr<subwall_WeightReduce>> out;
-    for (const BaseObject* o = this; o; ) {
-        if (o->isRemoved())
-            return out;
-        std::shared_ptr<BaseObject> up = o->owner.lock();
-        o = up.get();
-    }
-    for (const auto& child : getChildren())
+    // A part that is removed, or whose wall (or anything above it) is, has none.
+    if (isRemoved())
+        return out;
+    // Read in place under the child lock: a part holds its bar groups and blocks as children,
+    // and a copy of the list would count every one of them up and down.
+    forEachChild([&out](const std::shared_ptr<BaseObject>& child) {
         if (child && child->getTypeFlag() == subwall_WeightReduce::kTypeFlag && !(child->stateFlags & kRemoved))
             out.push_back(std::static_pointer_cast<subwall_WeightReduce>(child));
+    });
     return out;
 }
 
@@ -791,7 +791,7 @@ void subwall_base::crankAroundBeamBars(RebarBatch* group)
         if (bar->kindFlag == RebarKind::Hoop || bar->shape.lines.empty())
             continue;
         bool changed = false;
-        for (SingleLine& line : bar->shape.lines)
+        for (SingleLine& line : bar->editShape().lines)
             changed |= crankVerticalLine(line, bar->offset, bar->radius, segments);
         if (changed)
             bar->markOwnerDirty();
@@ -830,7 +830,7 @@ void subwall_base::crankAroundBodyBars(RebarBatch* group)
         if (bar->kindFlag == RebarKind::Hoop || bar->shape.lines.empty())
             continue;
         bool changed = false;
-        for (SingleLine& line : bar->shape.lines)
+        for (SingleLine& line : bar->editShape().lines)
             changed |= crankHorizontalLine(line, bar->offset, bar->radius, segments);
         if (changed)
             bar->markOwnerDirty();
@@ -911,14 +911,19 @@ WallPartSettingsState subwall_base::settingsState() const
     std::vector<RebarBatch*> groups;
     collectRebarBatches(groups);
     state.barGroups.resize(groups.size());
+    // With no bar of the program holding an overridden end, no group here does: the bars are
+    // not walked.
+    const bool anyOverride = RebarData::overriddenBarCount() != 0;
     for (size_t g = 0; g < groups.size(); ++g) {
         if (!groups[g])
             continue;
         WallPartBarGroupState& kept = state.barGroups[g];
         kept.present = true;
+        if (!anyOverride)
+            continue;
         std::lock_guard lock(groups[g]->mutex);
         kept.overrides = std::any_of(groups[g]->rebars.begin(), groups[g]->rebars.end(), [](const auto& bar) {
-            return bar && (bar->extraEndPoints[0] || bar->extraEndPoints[1]) && barIsSaved(*bar);
+            return bar && bar->extraEndPoints.any() && barIsSaved(*bar);
         });
         if (!kept.overrides)
             continue;
@@ -964,9 +969,8 @@ void subwall_base::restoreSettingsState(const WallPartSettingsState& state)
         }
         if (!kept.overrides) {
             for (const auto& bar : now)
-                if (bar && (bar->extraEndPoints[0] || bar->extraEndPoints[1])) {
-                    bar->extraEndPoints[0].reset();
-                    bar->extraEndPoints[1].reset();
+                if (bar && bar->extraEndPoints.any()) {
+                    bar->clearExtraEnds();
                     bar->rebuildPending = true;
                 }
             continue;
@@ -990,7 +994,7 @@ void subwall_base::restoreSettingsState(const WallPartSettingsState& state)
             for (int e = 0; e < 2; ++e) {
                 const std::shared_ptr<const RebarData::EndPointProperty> want = ends ? ends->ends[e] : nullptr;
                 if (!sameEnd(bar.extraEndPoints[e], want)) {
-                    bar.extraEndPoints[e] = want ? std::make_shared<RebarData::EndPointProperty>(*want) : nullptr;
+                    bar.setExtraEnd(size_t(e), want ? std::make_shared<RebarData::EndPointProperty>(*want) : nullptr);
                     bar.rebuildPending = true;
                 }
             }

@@ -254,7 +254,7 @@ void subwall_beam::mirrorRebars()
         if (!g)
             continue;
         for (const auto& bar : g->copyRebarList(true)) {
-            for (SingleLine& line : bar->shape.lines)
+            for (SingleLine& line : bar->editShape().lines)
                 for (auto& v : line.vertices)
                     v.x = L - v.x;
             bar->markOwnerDirty();

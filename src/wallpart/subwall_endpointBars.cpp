@@ -1036,7 +1036,7 @@ void mirrorAnchorDevice(AnchorPlate& device, float length)
     for (const std::shared_ptr<RebarData>& pipe : {device.nearPipe, device.farPipe}) {
         if (!pipe)
             continue;
-        for (SingleLine& line : pipe->shape.lines)
+        for (SingleLine& line : pipe->editShape().lines)
             for (auto& v : line.vertices)
                 v.x = -v.x;
         pipe->markOwnerDirty();
@@ -1057,7 +1057,7 @@ void subwall_endpoint::mirrorBatchAlongLength(RebarBatch* group)
         if (!bar)
             continue;
         bar->setOffset(Vector3(L - bar->offset.x, bar->offset.y, bar->offset.z));
-        for (SingleLine& line : bar->shape.lines)
+        for (SingleLine& line : bar->editShape().lines)
             for (auto& v : line.vertices)
                 v.x = -v.x;
         for (const std::shared_ptr<AnchorPlate>& plate : {bar->startPlate, bar->endPlate})

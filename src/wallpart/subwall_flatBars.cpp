@@ -707,7 +707,7 @@ void subwall_flat::bendHoopsAroundItems(const std::vector<std::shared_ptr<RebarD
     const float c = cover + 3.5f * v, bend = 3.5f * v, leg = 12 * v;
     for (const auto& hoop : hoops) {
         const Vector3 o = hoop->offset;
-        SingleLineList& lines = hoop->shape.lines;
+        SingleLineList& lines = hoop->editShape().lines;
         bool changed = false;
         for (size_t li = 0; li < lines.size(); ++li) {
             if (lines[li].vertices.empty() || lines[li].vertices[0].y + o.y > ymax)
@@ -899,7 +899,7 @@ void subwall_flat::mirrorRebars()
         if (!g)
             continue;
         for (const auto& hoop : g->copyRebarList(true)) {
-            for (SingleLine& line : hoop->shape.lines)
+            for (SingleLine& line : hoop->editShape().lines)
                 for (auto& v : line.vertices)
                     v.x = L - v.x;
             hoop->markOwnerDirty();

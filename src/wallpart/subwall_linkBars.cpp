@@ -178,7 +178,7 @@ void crankAroundBodiesInWallFrame(Wall_prefab3D& wall, RebarBatch* group)
         return;
     for (const auto& bar : group->copyRebarList(true)) {
         bool changed = false;
-        for (SingleLine& line : bar->shape.lines)
+        for (SingleLine& line : bar->editShape().lines)
             changed |= crankHorizontalLine(line, bar->offset, bar->radius, segments);
         if (changed)
             bar->markOwnerDirty();
@@ -196,7 +196,7 @@ void crankAroundBeamInWallFrame(Wall_prefab3D& wall, RebarBatch* group)
         return;
     for (const auto& bar : group->copyRebarList(true)) {
         bool changed = false;
-        for (SingleLine& line : bar->shape.lines)
+        for (SingleLine& line : bar->editShape().lines)
             changed |= crankVerticalLine(line, bar->offset, bar->radius, segments);
         if (changed)
             bar->markOwnerDirty();

@@ -33,12 +33,12 @@ void addMeshBar(RebarBatch& batch, float radius, const std::vector<std::pair<Vec
         batch.rebars.push_back(bar);
     }
     batch.markRenderDataDirty();
-    bar->radius = radius;
+    bar->assignRadius(radius);
     bar->rebuildPending = true;
     for (const auto& [a, b] : lines) {
-        bar->shape.addPoint(a);
-        bar->shape.addPoint(b);
-        bar->shape.closeCurrentLine(false);
+        bar->editShape().addPoint(a);
+        bar->editShape().addPoint(b);
+        bar->editShape().closeCurrentLine(false);
     }
     bar->markOwnerDirty();
 }
@@ -140,13 +140,13 @@ void subwall_outside::addCornerBar(float x, float y, int direction, float zc)
     std::shared_ptr<RebarData> bar = re->addRebar(RebarKind::Plain);
     if (!bar)
         return;
-    bar->radius = outsideSetting->conRebea_Radius;
+    bar->assignRadius(outsideSetting->conRebea_Radius);
     bar->rebuildPending = true;
     const float q = float((outsideSetting->conRebea_Len / 2) / kSqrt2);
     const float qx = direction == 0 ? q : -q;
-    bar->shape.addPoint(Vector3(qx, q, zc));
-    bar->shape.addPoint(Vector3(-qx, -q, zc));
-    bar->shape.closeCurrentLine(false);
+    bar->editShape().addPoint(Vector3(qx, q, zc));
+    bar->editShape().addPoint(Vector3(-qx, -q, zc));
+    bar->editShape().closeCurrentLine(false);
     bar->setOffset(Vector3(x, y, 0));
     bar->markOwnerDirty();
 }

@@ -125,12 +125,12 @@ void subwall_windowplate_base::layBottomOrTopBars(const Wall_prefab3D& constWall
             head->rebars.push_back(bar);
         }
         head->markRenderDataDirty();
-        bar->radius = br;
+        bar->assignRadius(br);
         bar->rebuildPending = true;
         bar->setOffset(Vector3(L / 2, y, z));
-        bar->shape.addPoint(Vector3(hl, 0, 0));
-        bar->shape.addPoint(Vector3(-hl, 0, 0));
-        bar->shape.closeCurrentLine(false);
+        bar->editShape().addPoint(Vector3(hl, 0, 0));
+        bar->editShape().addPoint(Vector3(-hl, 0, 0));
+        bar->editShape().closeCurrentLine(false);
         bar->axisStart = Vector3(hl, 0, 0);
         bar->axisEnd = Vector3(-hl, 0, 0);
         bar->axisSet = true;

@@ -78,7 +78,7 @@ inline std::vector<BeamRebarTableRow> fullBeamBarRowsFirstForm(Beam2& beam)
             row.grade = code == 57 ? bottomGrade : (code == 58 || code == 59) ? sideGrade : code == 74 ? 6 : hoopGrade;
             row.radius = bar->radius;
             if (line >= 0 && line < static_cast<int32_t>(row.firstBar->shape.lines.size())) {
-                SingleLine& shapeLine = row.firstBar->shape.lines[line];
+                SingleLine& shapeLine = row.firstBar->editShape().lines[line];
                 row.lineLength = shapeLine.getLength();
                 row.sketchId = shapeLine.sketchId;
             }

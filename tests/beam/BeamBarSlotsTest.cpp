@@ -53,7 +53,7 @@ TEST(BeamBarSlots, BentBarsKeepTheirShapeWhileTheCountHolds)
     auto beam = makeObject<Beam2>();
     auto bars = beam->barsOfBatch(BeamBarSlot::BottomBars, 2, RebarKind::Bend);
     ASSERT_EQ(bars.size(), 2u);
-    bars[0]->radius = 0.011f;
+    bars[0]->assignRadius(0.011f);
     EXPECT_FLOAT_EQ(beam->barsOfBatch(BeamBarSlot::BottomBars, 2, RebarKind::Bend)[0]->radius, 0.011f);
     EXPECT_TRUE(beam->barsOfBatch(BeamBarSlot::BottomBars, 0, RebarKind::Bend).empty());
     EXPECT_TRUE(beam->bottomBars->copyRebarList(true).empty());

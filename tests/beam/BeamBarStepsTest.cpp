@@ -165,7 +165,7 @@ TEST(BeamBarStepsTest, SteelVolumeOfTheBars)
         for (const auto& bar : group->copyRebarList(true)) {
             const double r = bar->radius < 1e-4f ? group->maxBarRadius : bar->radius;
             double length = 0;
-            for (SingleLine& line : bar->shape.lines)
+            for (SingleLine& line : bar->editShape().lines)
                 length += line.getLength();
             expected += M_PI * r * r * length;
         }

@@ -41,18 +41,18 @@ void editBars(Beam2& beam, std::mt19937& rng)
             if (!bar)
                 continue;
             switch (pick(rng)) {
-            case 0: bar->removed = true; break;
+            case 0: bar->assignRemoved(true); break;
             case 1:
-                for (SingleLine& line : bar->shape.lines)
+                for (SingleLine& line : bar->editShape().lines)
                     line.vertices.clear(), line.markArcsStale();
                 break;
             case 2:
-                for (SingleLine& line : bar->shape.lines)
+                for (SingleLine& line : bar->editShape().lines)
                     std::reverse(line.vertices.begin(), line.vertices.end()), line.markArcsStale();
-                std::reverse(bar->shape.lines.begin(), bar->shape.lines.end());
+                std::reverse(bar->editShape().lines.begin(), bar->editShape().lines.end());
                 break;
             case 3:
-                for (SingleLine& line : bar->shape.lines)
+                for (SingleLine& line : bar->editShape().lines)
                     for (size_t v = 1; v < line.vertices.size(); ++v)
                         if (pick(rng) < 4) {
                             line.vertices[v].arcValue = (pick(rng) < 5 ? 1 : -1) * (0.02f + 0.01f * float(pick(rng)));
@@ -74,13 +74,13 @@ void editBars(Beam2& beam, std::mt19937& rng)
                            !bar->shape.lines.front().vertices.empty()) {
                     // Starting where the bar before starts: equal sort keys keep the group's order.
                     const auto& from = bars[i - 1]->shape.lines.front().vertices.front();
-                    auto& to = bar->shape.lines.front().vertices.front();
+                    auto& to = bar->editShape().lines.front().vertices.front();
                     bar->offset = bars[i - 1]->offset;
                     to.x = from.x, to.y = from.y, to.z = from.z;
-                    bar->shape.lines.front().markArcsStale();
+                    bar->editShape().lines.front().markArcsStale();
                 }
                 break;
-            case 7: bar->radius = 0.004f + 0.001f * float(pick(rng)); break;
+            case 7: bar->assignRadius(0.004f + 0.001f * float(pick(rng))); break;
             default: break;
             }
         }
@@ -157,7 +157,7 @@ void buildCachesAfresh(Beam2& beam)
         if (group)
             for (const auto& bar : group->rebars)
                 if (bar)
-                    for (SingleLine& line : bar->shape.lines)
+                    for (SingleLine& line : bar->editShape().lines)
                         line.buildArcCachesFirstForm();
 }
 
@@ -199,10 +199,12 @@ TEST(BeamIdentityFacts, RebuiltBarsGiveTheRecordsOfCachesBuiltAfresh)
                         if (beam->hoops)
                             for (const auto& bar : beam->hoops->rebars)
                                 if (auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get())) {
-                                    (what == 0   ? hoop->hoopWidth
-                                     : what == 1 ? hoop->hoopHeight
-                                     : what == 2 ? hoop->bendRadius
-                                                 : hoop->radius) += change;
+                                    if (what == 3)
+                                        hoop->assignRadius(hoop->radius + change);
+                                    else
+                                        (what == 0   ? hoop->hoopWidth
+                                         : what == 1 ? hoop->hoopHeight
+                                                     : hoop->bendRadius) += change;
                                     hoop->rebuild();
                                 }
                         break;

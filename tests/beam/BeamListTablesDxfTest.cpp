@@ -51,8 +51,8 @@ std::shared_ptr<RebarData> straightBar(float length)
     SingleLine line;
     line.vertices.resize(2);
     line.vertices[1].x = length;
-    bar->shape.lines.push_back(line);
-    bar->radius = 0.008f;
+    bar->editShape().lines.push_back(line);
+    bar->assignRadius(0.008f);
     return bar;
 }
 
@@ -69,8 +69,8 @@ std::shared_ptr<RebarData> bentBar(const std::vector<float>& legs, float radius)
         line.addPoint(at);
         alongX = !alongX;
     }
-    bar->shape.lines.push_back(line);
-    bar->radius = radius;
+    bar->editShape().lines.push_back(line);
+    bar->assignRadius(radius);
     return bar;
 }
 
@@ -161,7 +161,7 @@ TEST(BeamListTablesDxf, ReadingBarsAheadDrawsWhatTheFirstFormDraws)
                     legs.push_back(float(pick(2) ? 1 : -1) * (0.1f + float(pick(40)) / 10.0f));
                 auto bar = bentBar(legs, 0.004f + float(pick(10)) / 1000.0f);
                 if (kind == 4)
-                    bar->shape.lines.push_back(bar->shape.lines[0]);
+                    bar->editShape().lines.push_back(bar->editShape().lines[0]);
                 shapes.push_back(bar);
             }
         }

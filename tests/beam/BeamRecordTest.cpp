@@ -54,11 +54,11 @@ std::string groupRecord(int n, float radius)
     auto group = makeObject<RebarBatch>();
     for (int k = 0; k < n; ++k) {
         auto bar = group->addRebar(RebarKind::Bend);
-        bar->radius = radius;
+        bar->assignRadius(radius);
         bar->offset = VORN::Vector3(0, 0.05f, -0.1f + 0.1f * float(k));
-        bar->shape.addPoint(VORN::Vector3(-2.8f, 0, 0));
-        bar->shape.addPoint(VORN::Vector3(2.8f, 0, 0));
-        bar->shape.currentLine = -1;
+        bar->editShape().addPoint(VORN::Vector3(-2.8f, 0, 0));
+        bar->editShape().addPoint(VORN::Vector3(2.8f, 0, 0));
+        bar->editShape().currentLine = -1;
     }
     return saved(*group).substr(1);
 }

@@ -450,7 +450,7 @@ TEST(BeamSheetSnapshotTest, BarRowsEqualTheFirstRowLoopsOnRandomBeams)
         for (RebarBatch* group : beam->barSlots)
             if (group)
                 for (const auto& bar : group->copyRebarList(true))
-                    for (auto& line : bar->shape.lines)
+                    for (auto& line : bar->editShape().lines)
                         line.sketchId = rng() % 3 == 0 ? -1 : int32_t(rng() % 50);
         if (rng() % 2 == 0)
             buildBeamSheetSnapshot(*beam);

@@ -31,7 +31,7 @@ inline VORN::Vector3 turned(const VORN::Vector3& p, bool mirrored) { return mirr
 inline float barLength(RebarData& bar)
 {
     float total = 0.0f;
-    for (SingleLine& line : bar.shape.lines)
+    for (SingleLine& line : bar.editShape().lines)
         total += line.getLength();
     return total;
 }

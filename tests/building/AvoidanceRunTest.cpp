@@ -75,7 +75,7 @@ struct AvoidanceModel {
         beam->sideBars = groups[1].get();
         beam->hoops = groups[2].get();
         auto bar = groups[0]->addRebar(RebarKind::Bend);
-        bar->shape.lines = {line({V(x0, 0, z), V(x1, 0, z)})};
+        bar->editShape().lines = {line({V(x0, 0, z), V(x1, 0, z)})};
         bar->axisStart = V(x0, 0, z);
         bar->axisEnd = V(x1, 0, z);
         bar->axisSet = true;
@@ -93,7 +93,7 @@ struct AvoidanceModel {
         panel->addChild(group);
         panel->rxBars = group.get();  // the panel's X bottom bars
         auto bar = group->addRebar(RebarKind::Plain);
-        bar->shape.lines = {line({V(x0, 0, 1), V(x1, 0, 1)})};
+        bar->editShape().lines = {line({V(x0, 0, 1), V(x1, 0, 1)})};
         bar->axisStart = V(x0, 0, 1);
         bar->axisEnd = V(x1, 0, 1);
         bar->axisSet = true;

@@ -139,7 +139,7 @@ TEST(PostLoad, FaultyBarsAreThoseBeyondAHundredMetres)
         v.x = x;
         v.y = y;
         line.vertices.push_back(v);
-        b->shape.lines.push_back(line);
+        b->editShape().lines.push_back(line);
         batch->rebars.push_back(b);
     };
     bar(99.0f, -100.0f, RebarKind::Plain);  // at the limit: fine
@@ -324,7 +324,7 @@ TEST(LoadingPeriod, FaultyPanelsAreReportedOnce)
         SingleLine::Vertex v;
         v.x = 250.0f;
         line.vertices.push_back(v);
-        b->shape.lines.push_back(line);
+        b->editShape().lines.push_back(line);
         batch->rebars.push_back(b);
     }
     m.manager.collectFaultyPanelBars(m.floor(), panel, *batch, 0);
@@ -398,7 +398,7 @@ TEST(LoadingPeriod, OldPanelDataIsRepairedByVersion)
                 SingleLine::Vertex far;
                 far.z = -300.0f;
                 barLine.vertices.push_back(far);
-                bar->shape.lines.push_back(barLine);
+                bar->editShape().lines.push_back(barLine);
                 batch->rebars.push_back(bar);
             }
         }

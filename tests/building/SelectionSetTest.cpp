@@ -115,7 +115,7 @@ TEST_F(SelectionSetTest, BarGroupsSelectedThroughTheirPartsLeave)
     bar->owner = group.get();
     auto gone = std::make_shared<RebarData>();
     gone->owner = other.get();
-    gone->removed = 1;
+    gone->assignRemoved(1);
     auto removedObject = probe();
     removedObject->stateFlags |= BaseObject::kRemoved;
     SelectionSet s;

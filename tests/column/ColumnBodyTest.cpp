@@ -275,7 +275,7 @@ TEST(ColumnIdData, SizesByOrientationIndex)
         shape.lines.push_back(line);
         bars[size_t(k)]->setShape(shape);
         bars[size_t(k)]->offset = VORN::Vector3(xs[k], 0.02f, zs[k]);
-        bars[size_t(k)]->radius = 0.01f;
+        bars[size_t(k)]->assignRadius(0.01f);
     }
     auto withBars = c->makeIdData(0);
     ASSERT_EQ(withBars->lists[9].size(), 18u);

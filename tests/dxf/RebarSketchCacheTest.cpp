@@ -38,7 +38,7 @@ std::shared_ptr<RebarData> randomBar(std::mt19937& rng)
 {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     auto bar = std::make_shared<RebarData>();
-    bar->radius = 0.004f + 0.012f * unit(rng);
+    bar->assignRadius(0.004f + 0.012f * unit(rng));
     SingleLine line;
     const bool xz = unit(rng) < 0.5f;
     auto at = [&](float a, float b) { return xz ? Vector3(a, 0.3f, b) : Vector3(a, b, 0.4f); };
@@ -48,7 +48,7 @@ std::shared_ptr<RebarData> randomBar(std::mt19937& rng)
         const float w = 0.15f + 0.6f * unit(rng), h = 0.15f + 0.6f * unit(rng);
         for (auto [da, db] : {std::pair{0.0f, 0.0f}, {w, 0.0f}, {w, h}, {0.0f, h}, {0.0f, 0.0f}})
             line.addPoint(at(a + da, b + db));
-        bar->shape.lines.push_back(line);
+        bar->editShape().lines.push_back(line);
         return bar;
     }
     line.addPoint(at(a, b));
@@ -70,7 +70,7 @@ std::shared_ptr<RebarData> randomBar(std::mt19937& rng)
         const float arc = i + 1 < legs && unit(rng) < 0.25f ? 0.02f + 0.03f * unit(rng) : 0.0f;
         line.addPoint(at(a, b), arc);
     }
-    bar->shape.lines.push_back(line);
+    bar->editShape().lines.push_back(line);
     return bar;
 }
 
@@ -155,8 +155,8 @@ TEST(RebarSketchCache, BarsWithoutALineDrawOnlyTheFrame)
     RebarSketchCache cache;
     RebarData empty;
     RebarData single;
-    single.shape.lines.emplace_back();
-    single.shape.lines.back().addPoint(Vector3(1, 0, 0));
+    single.editShape().lines.emplace_back();
+    single.editShape().lines.back().addPoint(Vector3(1, 0, 0));
     for (RebarData* bar : {static_cast<RebarData*>(nullptr), &empty, &single})
         for (int piece : {0, 1, -1}) {
             RebarSketchResult a{-1, -1}, b{-1, -1};

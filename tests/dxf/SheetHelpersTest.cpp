@@ -518,13 +518,13 @@ TEST_F(SheetDoc, WritingAnEmptySketchWritesNothing)
 std::unique_ptr<RebarData> hookedBar()
 {
     auto bar = std::make_unique<RebarData>();
-    bar->radius = 0.005f;
+    bar->assignRadius(0.005f);
     bar->bendFactor = 2.5f;
     for (int i = 0; i < 3; ++i) {
         SingleLine piece;
         piece.addPoint(Vector3(float(i), 0, 0));
         piece.addPoint(Vector3(float(i) + 1, 0, 0));
-        bar->shape.lines.push_back(piece);
+        bar->editShape().lines.push_back(piece);
     }
     bar->endPoints[0].type = 4;
     bar->endPoints[1].type = 4;
@@ -574,7 +574,7 @@ TEST_F(SheetDoc, FramedSketchBordersFollowTheGrownHeight)
     l.addPoint(Vector3(0, 0, 0));
     l.addPoint(Vector3(2, 0, 0));
     l.addPoint(Vector3(2, 0.5f, 0));
-    bar.shape.lines.push_back(l);
+    bar.editShape().lines.push_back(l);
     RebarSketchResult result;
     drawFramedRebarSketch(result, Vector3(0, 0, 0), 0.6f, 0.08f, 15, &bar, 0, doc, {}, false, false);
     ASSERT_GE(result.first, 0.08f);

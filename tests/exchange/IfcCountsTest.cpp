@@ -171,7 +171,7 @@ void fillRandomGroup(RebarBatch& group, uint32_t seed)
         for (SingleLine& line : bar->getShape().lines)
             line.arcMode = uint8_t(rng() % 2);
         bar->setRadius(0.006f);
-        bar->removed = rng() % 7 == 0;
+        bar->assignRemoved(rng() % 7 == 0);
         for (auto* plate : {&bar->startPlate, &bar->endPlate})
             if (rng() % 3 == 0) {
                 *plate = makeAnchorPlate();

@@ -97,8 +97,8 @@ struct TwoStoreyExport : ::testing::Test {
             for (float x : {0.5f, 1.5f}) {
                 // A bent-up end drawn as a bulge arc that ends the bar.
                 auto bar = addBar(*second->rzBars, {x, 0.028f, 0}, {{0, 0, -0.1f}, {0, 0, 1.1f}, {0, 0.1f, 1.2f}});
-                bar->shape.lines[0].arcMode = 1;
-                bar->shape.lines[0].vertices[2].arcValue = 0.4142f;
+                bar->editShape().lines[0].arcMode = 1;
+                bar->editShape().lines[0].vertices[2].arcValue = 0.4142f;
             }
             // "3": a lattice girder with a lifting point on its top chord, and no loose bars.
             auto third = f->addPanel("3", 3.0f, 1.5f);

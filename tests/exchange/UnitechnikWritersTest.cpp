@@ -143,8 +143,8 @@ TEST_F(WriterFixture, BentBarsAcrossTurnThePanelAndLayTheBarsInTwoTouchingLayers
     // Bars along the panel's z with a bent-up end drawn as a bulge arc.
     for (float x : {0.5f, 1.5f}) {
         auto bar = addBar(*panel->rzBars, {x, 0.028f, 0}, {{0, 0, 0}, {0, 0, 1.1f}, {0, 0.1f, 1.2f}});
-        bar->shape.lines[0].arcMode = 1;
-        bar->shape.lines[0].vertices[2].arcValue = 0.4142f;
+        bar->editShape().lines[0].arcMode = 1;
+        bar->editShape().lines[0].vertices[2].arcValue = 0.4142f;
     }
     const auto path = written(*panel);
     const auto lines = fileLines(path);

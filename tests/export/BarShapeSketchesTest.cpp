@@ -94,7 +94,7 @@ TEST(BarShapeSketches, IdenticalBarsShareOneNumber)
     std::vector<std::shared_ptr<walkingReinforcement>> trusses;
     addBarGroupBars(nullptr, added, trusses);
     EXPECT_TRUE(added.empty());
-    bars[2]->removed = true;
+    bars[2]->assignRemoved(true);
     addBarGroupBars(group.get(), added, trusses);
     EXPECT_EQ(added.size(), 2u);
 }
@@ -350,19 +350,19 @@ TEST(BarShapeSketches, ShapeNumbersEqualTheLiteralGreedyPassOnGeneratedBars)
         const int count = 1 + int(rng() % 80);
         for (int i = 0; i < count; ++i) {
             auto bar = group->addRebar(RebarKind::Plain);
-            bar->radius = pick({0.004f, 0.005f});
+            bar->assignRadius(pick({0.004f, 0.005f}));
             if (rng() % 4 == 0 && !bars.empty()) {
-                bar->shape.lines = bars[rng() % bars.size()]->shape.lines;
-                if (rng() % 2 == 0) bar->shape.lines.front().reverse();
+                bar->editShape().lines = bars[rng() % bars.size()]->editShape().lines;
+                if (rng() % 2 == 0) bar->editShape().lines.front().reverse();
             } else {
                 const int lines = 1 + int(rng() % 2);
-                for (int k = 0; k < lines; ++k) bar->shape.lines.push_back(randomLine());
+                for (int k = 0; k < lines; ++k) bar->editShape().lines.push_back(randomLine());
             }
             // Translated copies sign alike.
             const float dz = 0.1f * float(i);
-            for (auto& line : bar->shape.lines)
+            for (auto& line : bar->editShape().lines)
                 for (auto& v : line.vertices) v.z += dz;
-            bar->removed = rng() % 10 == 0;
+            bar->assignRemoved(rng() % 10 == 0);
             bars.push_back(bar);
         }
         const int32_t start = 1 + int32_t(rng() % 20);
@@ -372,7 +372,7 @@ TEST(BarShapeSketches, ShapeNumbersEqualTheLiteralGreedyPassOnGeneratedBars)
         constexpr std::pair<int, size_t> kThreads[] = {{0, 0}, {1, 16384}, {3, 1}, {3, 5}, {2, 40}};
         for (const auto& [threads, run] : kThreads) {
             for (const auto& bar : bars)
-                for (auto& line : bar->shape.lines) line.sketchId = -7;
+                for (auto& line : bar->editShape().lines) line.sketchId = -7;
             BarLineGroups groups;
             const int32_t next = threads == 0 ? numberBarShapes(bars, groups, start)
                                               : numberBarShapes(bars, groups, start, threads, run);

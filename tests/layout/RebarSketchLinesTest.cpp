@@ -78,7 +78,7 @@ TEST(RebarSketchLines, BendsScaledToTheLimitAndTangentAfterRefit)
     // L-bar with a 90 degree bend of radius 0.05: scaled by 0.4 at most.
     const float r = 0.05f;
     RebarData bar;
-    bar.radius = 0.006f;
+    bar.assignRadius(0.006f);
     setShape(bar, {{{0, 0, 0}, 0}, {{1 - r, 0, 0}, 0}, {{1, r, 0}, -r}, {{1, 0.5f, 0}, 0}});
     std::vector<Vector3> markers;
     float ring = 0;
@@ -107,7 +107,7 @@ TEST(RebarSketchLines, OuterLengthsOfALegBetweenTwoBends)
 {
     const float r = 0.05f, barRadius = 0.006f;
     RebarData bar;
-    bar.radius = barRadius;
+    bar.assignRadius(barRadius);
     setShape(bar, {{{0, 0.3f, 0}, 0},
                    {{0, r, 0}, 0},
                    {{r, 0, 0}, r},

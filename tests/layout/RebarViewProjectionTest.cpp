@@ -45,7 +45,7 @@ std::shared_ptr<RebarData> addBar(RebarBatch& batch, std::initializer_list<std::
     line.closed = closed;
     shape.lines.push_back(line);
     bar->getShape() = shape;
-    bar->radius = radius;
+    bar->assignRadius(radius);
     return bar;
 }
 
@@ -172,7 +172,7 @@ TEST(RebarViewProjection, SectionCircles)
             line.addPoint(p);
         line.closed = c.closed;
         bar->getShape().lines.push_back(line);
-        bar->radius = 0.008f;
+        bar->assignRadius(0.008f);
         const ProjectionResult result = projectBarSections(*batch, Matrix4::IDENTITY);
         EXPECT_TRUE(result.segments->empty());
         const auto& circles = result.sections->circles;

@@ -156,7 +156,7 @@ TEST(TubeViewStage, StraightBarThroughABox)
     HiddenLineMesh mesh;
     mesh.setMesh(&box.points, &box.triangles);
     RebarData bar;
-    bar.radius = 0.01f;
+    bar.assignRadius(0.01f);
     bar.getShape() = shapeOf({{{-1, 0.5f, 0.5f}, 0}, {{2, 0.5f, 0.5f}, 0}});
     TubeViewInput input;
     ProjectionSet set = projectBarTube(mesh, bar, input);
@@ -199,7 +199,7 @@ TEST(TubeViewStage, RotatedMemberCapsUseTheWorldDepthAxis)
     HiddenLineMesh mesh;
     mesh.setMesh(&box.points, &box.triangles);
     RebarData bar;
-    bar.radius = 0.01f;
+    bar.assignRadius(0.01f);
     bar.getShape() = shapeOf({{{-0.5f, 0.5f, -1}, 0}, {{-0.5f, 0.5f, 2}, 0}});
     TubeViewInput input;
     input.objectOrientation = Quaternion(VORN::Radian(VORN::Math::PI / 2), Vector3::UNIT_Y);

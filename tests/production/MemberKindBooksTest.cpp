@@ -249,7 +249,7 @@ TEST(MemberDataBooks, SketchRowsTakeTheirKindsHeight)
             stack.floor(0).addChild(member);
         for (const auto& bar : bars)
             if (bar)
-                for (auto& line : bar->shape.lines)
+                for (auto& line : bar->editShape().lines)
                     line.sketchId = 7;
         ExportDxfParm parm = onePerComponent(stack.floor(0));
         const testsupport::TempDir dirScratch(std::string("sketch_") + c.kind);

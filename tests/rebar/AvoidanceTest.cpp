@@ -150,8 +150,8 @@ protected:
     std::shared_ptr<RebarData> addBar(RebarBatch* group, int32_t kind, float radius, const std::vector<V>& pts)
     {
         auto bar = group->addRebar(kind);
-        bar->radius = radius;
-        bar->shape.lines = {line(pts)};
+        bar->assignRadius(radius);
+        bar->editShape().lines = {line(pts)};
         bar->axisStart = pts.front();
         bar->axisEnd = pts.back();
         bar->axisSet = true;
@@ -237,10 +237,10 @@ TEST_F(AvoidanceTest, ShiftsFromPlanAndHeightOffsetsOfTheContact)
 {
     // Bent bar A along X at the origin (radius 0.01), bar B of radius 0.006; distance 0.01.
     RebarData a(nullptr, RebarKind::Bend), b(nullptr, RebarKind::Plain);
-    a.radius = 0.01f;
-    b.radius = 0.006f;
-    a.shape.lines = {line({V(0, 0, 0), V(6, 0, 0)})};
-    b.shape.lines = {line({V(3, 0, -1), V(3, 0, 1)})};
+    a.assignRadius(0.01f);
+    b.assignRadius(0.006f);
+    a.editShape().lines = {line({V(0, 0, 0), V(6, 0, 0)})};
+    b.editShape().lines = {line({V(3, 0, -1), V(3, 0, 1)})};
     struct Case {
         V local;
         float reduction;
@@ -269,8 +269,8 @@ TEST_F(AvoidanceTest, ShiftsFromPlanAndHeightOffsetsOfTheContact)
     // A plain bar along Z measures its plan offset along X; a hoop along X as well; no height part.
     RebarData plain(nullptr, RebarKind::Plain), hoop(nullptr, RebarKind::Hoop);
     for (RebarData* bar : {&plain, &hoop}) {
-        bar->radius = 0.01f;
-        bar->shape.lines = {line({V(3, 0, -1), V(3, 0, 1)})};
+        bar->assignRadius(0.01f);
+        bar->editShape().lines = {line({V(3, 0, -1), V(3, 0, 1)})};
         AvoidItem item;
         item.barA = bar;
         item.barB = &b;
@@ -285,9 +285,9 @@ TEST_F(AvoidanceTest, ShiftsFromPlanAndHeightOffsetsOfTheContact)
 TEST_F(AvoidanceTest, ReachInPlanAroundTheClashEdge)
 {
     RebarData bar;
-    bar.radius = 0.01f;
+    bar.assignRadius(0.01f);
     bar.offset = V(0, 0, 1);
-    bar.shape.lines = {line({V(0, 0, 0), V(2, 0, 0), V(2, 0, 2)})};
+    bar.editShape().lines = {line({V(0, 0, 0), V(2, 0, 0), V(2, 0, 2)})};
     struct Case {
         int32_t edge;
         V local;

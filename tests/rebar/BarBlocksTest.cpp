@@ -92,7 +92,7 @@ void randomBar(RebarBatch& group, std::mt19937& random)
     const int32_t kind = kKinds[size_t(kindPick(random))];
     auto bar = group.addRebar(kind);
     bar->kindFlag = kind;
-    bar->radius = 0.004f + 0.01f * std::fabs(unit(random));
+    bar->assignRadius(0.004f + 0.01f * std::fabs(unit(random)));
     bar->offset = Vector3(unit(random), unit(random), coin(random) == 0 ? 0.0f : unit(random));
     bar->endPoints[0].type = coin(random) == 0 ? 4 : 1;
     bar->endPoints[1].name = coin(random) == 0 ? "端" : "";
@@ -112,7 +112,7 @@ void randomBar(RebarBatch& group, std::mt19937& random)
             line.addPoint(p, coin(random) == 0 ? 0.2f : 0.0f);
         }
         line.closed = coin(random) == 0;
-        bar->shape.lines.push_back(line);
+        bar->editShape().lines.push_back(line);
     }
     if (coin(random) == 0)
         bar->setRemoved(true, false);
@@ -211,8 +211,8 @@ TEST(BarBlocks, BarsPutBackDuringARunAreTakenAgainAsByTheFirstForm)
         for (int i = 0; i < 4; ++i) {
             auto bar = writer.addRebar(c.recordKind);
             bar->offset = Vector3(float(i), 0, 0);
-            bar->shape.addPoint(Vector3(float(i), 0, 0));
-            bar->shape.addPoint(Vector3(float(i), 1, 0));
+            bar->editShape().addPoint(Vector3(float(i), 0, 0));
+            bar->editShape().addPoint(Vector3(float(i), 1, 0));
         }
         const std::string bytes = groupBytes(writer);
         RebarBatch one, blocks;
@@ -221,9 +221,9 @@ TEST(BarBlocks, BarsPutBackDuringARunAreTakenAgainAsByTheFirstForm)
             for (size_t i = 0; i < c.heldKinds.size(); ++i) {
                 auto bar = group->addRebar(c.heldKinds[i]);
                 bar->kindFlag = c.heldKinds[i];
-                bar->shape.addPoint(Vector3(0, float(i), 0));
+                bar->editShape().addPoint(Vector3(0, float(i), 0));
                 if (!c.shortLines)
-                    bar->shape.addPoint(Vector3(1, float(i), 0));
+                    bar->editShape().addPoint(Vector3(1, float(i), 0));
             }
         expectSame(loadInto(blocks, bytes), loadInto(one, bytes));
         expectSame(loadInto(blocks, bytes), loadInto(one, bytes));
@@ -235,8 +235,8 @@ TEST(BarBlocks, BarsOutliveTheirGroupAndEachOther)
     RebarBatch writer;
     for (int i = 0; i < RebarBatch::kBarsPerBlock + 3; ++i) {
         auto bar = writer.addRebar(i % 2 ? 0x40000 : 1);
-        bar->shape.addPoint(Vector3(float(i), 0, 0));
-        bar->shape.addPoint(Vector3(float(i), 1, 0));
+        bar->editShape().addPoint(Vector3(float(i), 0, 0));
+        bar->editShape().addPoint(Vector3(float(i), 1, 0));
     }
     const std::string bytes = groupBytes(writer);
     std::shared_ptr<RebarData> first, last;
@@ -294,7 +294,7 @@ TEST(BarBlocks, LinesTakenFromBarsOfARecordOutliveTheBarsAndTheirPool)
                 copied.push_back(bar.shape.lines);
                 // Self-assignment leaves the lines as they are.
                 const SingleLineList& self = bar.shape.lines;
-                bar.shape.lines = self;
+                bar.editShape().lines = self;
                 if (i % 3 == 0) {
                     // The bar's base lines move out and back in through a plain list.
                     SingleLineList base(std::move(bar.baseLines));
@@ -306,7 +306,7 @@ TEST(BarBlocks, LinesTakenFromBarsOfARecordOutliveTheBarsAndTheirPool)
             for (size_t i = 0; i < all.size(); ++i)
                 moved.push_back(std::move(all[i]->shape.lines));
             for (size_t i = 0; i < all.size(); ++i)
-                all[i]->shape.lines = moved[i];
+                all[i]->editShape().lines = moved[i];
         }
         // The group, its pool and every other bar are gone.
         for (size_t i = 0; i < wantShape.size(); ++i) {

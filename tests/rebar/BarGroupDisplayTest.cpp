@@ -32,8 +32,8 @@ std::shared_ptr<RebarData> barWith(RebarBatch& group, const std::vector<Vector3>
     SingleLine line;
     for (const Vector3& p : points) line.addPoint(p);
     line.closed = closed;
-    bar->shape.lines = {line};
-    bar->radius = radius;
+    bar->editShape().lines = {line};
+    bar->assignRadius(radius);
     bar->rebuildPending = false;  // keep the drawn line as given
     return bar;
 }
@@ -49,7 +49,7 @@ std::shared_ptr<RebarBatch> groupWithoutDrawablePoints()
 {
     auto group = makeObject<RebarBatch>();
     auto bar = group->addRebar(RebarKind::Plain);
-    bar->shape.lines.clear();
+    bar->editShape().lines.clear();
     bar->rebuildPending = false;
     group->markRenderDataDirty();
     return group;
@@ -180,7 +180,7 @@ TEST(BarGroupDisplayTest, LineRadiusFallsBackToTheBarRadius)
     for (const auto& [own, drawn] : {std::pair{0.0f, 0.004f}, {0.01f, 0.01f}}) {
         auto group = makeObject<RebarBatch>();
         auto bar = barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0)});
-        bar->shape.lines[0].sweepRadius = own;
+        bar->editShape().lines[0].sweepRadius = own;
         rebuild(*group);
         EXPECT_FLOAT_EQ((*group->display.runs)[0].radius, drawn);
         EXPECT_NEAR(((*group->display.frames)[0] * Vector3::UNIT_X).length(), drawn, 1e-6f);
@@ -192,8 +192,8 @@ TEST(BarGroupDisplayTest, ArcBendsAreDrawnWithTheirInteriorPoints)
 {
     auto group = makeObject<RebarBatch>();
     auto bar = barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(2, 0, 1)});
-    bar->shape.lines[0].vertices[2].arcValue = -1.0f;
-    bar->shape.lines[0].markArcsStale();
+    bar->editShape().lines[0].vertices[2].arcValue = -1.0f;
+    bar->editShape().lines[0].markArcsStale();
     rebuild(*group);
     const BarDisplayArrays& d = group->display;
     EXPECT_GT(d.positions->size(), 3u);
@@ -371,7 +371,7 @@ TEST(BarGroupDisplayTest, PlatePipesAreDrawnAfterTheProfileWithTheLineStyle)
     for (const BarRunRecord& r : *d.runs) covered += r.pointCount;
     EXPECT_EQ(size_t(covered), d.positions->size());
     // A removed pipe claims no run and no point.
-    plate->nearPipe->removed = true;
+    plate->nearPipe->assignRemoved(true);
     rebuild(*group);
     EXPECT_EQ(group->display.runs->size(), 1 + vertices + 1);
     EXPECT_EQ(group->display.positions->size(), 2 + vertices + 3);

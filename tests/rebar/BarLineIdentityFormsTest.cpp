@@ -75,9 +75,9 @@ TEST(BarLineIdentityForms, RandomLinesHaveTheIdentityOfTheirMeasuredCopy)
     int straight = 0, arced = 0;
     for (int trial = 0; trial < 600; ++trial) {
         RebarData bar;
-        bar.radius = 0.003f + 0.001f * float(random() % 8);
+        bar.assignRadius(0.003f + 0.001f * float(random() % 8));
         for (int k = int(random() % 4); k > 0; --k)
-            bar.shape.lines.push_back(randomLine(random));
+            bar.editShape().lines.push_back(randomLine(random));
         for (int32_t lineIndex = -1; lineIndex <= int32_t(bar.shape.lines.size()); ++lineIndex) {
             const int32_t grade = int32_t(random() % 5);
             const bool flag = random() % 2 == 0;

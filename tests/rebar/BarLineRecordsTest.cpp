@@ -31,14 +31,14 @@ std::shared_ptr<RebarData> zigzagBar(const std::vector<float>& segments, float r
                                      BaseObject* owner = nullptr)
 {
     auto bar = std::make_shared<RebarData>(owner);
-    bar->radius = radius;
+    bar->assignRadius(radius);
     std::vector<Vector3> pts{Vector3(0, 0, 0)};
     for (size_t i = 0; i < segments.size(); ++i) {
         Vector3 p = pts.back();
         (i % 2 == 0 ? p.x : p.y) += segments[i];
         pts.push_back(p);
     }
-    bar->shape.lines.push_back(polyline(pts));
+    bar->editShape().lines.push_back(polyline(pts));
     return bar;
 }
 
@@ -102,9 +102,10 @@ TEST(BarLineRecords, DiameterRemovedBarsAndEmptyList)
     EXPECT_TRUE(collectRebarLineRecords({}, nullptr, false, 0).empty());
     std::vector<std::shared_ptr<RebarData>> bars{zigzagBar({1.0f}, 0.005f), zigzagBar({1.0f}, 0.006f),
                                                  zigzagBar({1.0f}, 0.005f)};
-    bars[2]->removed = true;
+    bars[2]->assignRemoved(true);
     EXPECT_EQ(indexed(collectRebarLineRecords(bars, nullptr, false, 0), bars), (std::vector<P>{{{0, 0}}, {{1, 0}}}));
-    bars[0]->removed = bars[1]->removed = true;
+    bars[1]->assignRemoved(true);
+    bars[0]->assignRemoved(true);
     EXPECT_TRUE(collectRebarLineRecords(bars, nullptr, false, 0).empty());
 }
 
@@ -250,10 +251,10 @@ TEST(BarLineRecords, GroupsEqualThoseOfCopiedLinesOnGeneratedBars)
         const int count = 1 + int(rng() % 40);
         for (int i = 0; i < count; ++i) {
             auto bar = std::make_shared<RebarData>(nullptr);
-            bar->radius = pick({0.005f, 0.006f});
+            bar->assignRadius(pick({0.005f, 0.006f}));
             if (rng() % 4 == 0 && !bars.empty()) {
-                bar->shape.lines = bars[rng() % bars.size()]->shape.lines;
-                if (rng() % 2 == 0) bar->shape.lines.front().reverse();
+                bar->editShape().lines = bars[rng() % bars.size()]->editShape().lines;
+                if (rng() % 2 == 0) bar->editShape().lines.front().reverse();
             } else {
                 const int lines = 1 + int(rng() % 3);
                 for (int l = 0; l < lines; ++l) {
@@ -265,12 +266,12 @@ TEST(BarLineRecords, GroupsEqualThoseOfCopiedLinesOnGeneratedBars)
                         line.addPoint(p, rng() % 3 == 0 ? pick({-0.05f, 0.05f, 0.2f}) : 0.0f);
                     }
                     line.closed = rng() % 4 == 0;
-                    bar->shape.lines.push_back(line);
+                    bar->editShape().lines.push_back(line);
                 }
             }
-            for (auto& line : bar->shape.lines)
+            for (auto& line : bar->editShape().lines)
                 if (rng() % 2 == 0) line.buildArcCaches();
-            bar->removed = rng() % 10 == 0;
+            bar->assignRemoved(rng() % 10 == 0);
             bars.push_back(bar);
         }
         std::vector<bool> stale;
@@ -304,8 +305,8 @@ std::shared_ptr<walkingReinforcement> truss(float length, int32_t type = 0, cons
 
 void shiftBottomStarts(walkingReinforcement& t, float first, float second)
 {
-    t.bars[2]->shape.lines[0].vertices.front().x -= first;
-    t.bars[4]->shape.lines[0].vertices.front().x -= second;
+    t.bars[2]->editShape().lines[0].vertices.front().x -= first;
+    t.bars[4]->editShape().lines[0].vertices.front().x -= second;
 }
 
 }  // namespace
@@ -425,8 +426,8 @@ TEST(TrussSummary, FlatTableOfMeasuredBarsGivesTheGroupsOfTheMaps)
                 shiftBottomStarts(*t, 0.1f * float(random() % 3), 0.1f * float(random() % 2));
             if (random() % 3 == 0) {
                 // The bottom chords' ends moved too: the third and fourth offsets differ.
-                t->bars[2]->shape.lines[0].vertices.back().x += 0.1f * float(random() % 2);
-                t->bars[4]->shape.lines[0].vertices.back().x += 0.1f * float(random() % 3);
+                t->bars[2]->editShape().lines[0].vertices.back().x += 0.1f * float(random() % 2);
+                t->bars[4]->editShape().lines[0].vertices.back().x += 0.1f * float(random() % 3);
             }
             t->removed = random() % 13 == 0;
             distinct.push_back(t);
@@ -613,10 +614,10 @@ TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
                 continue;
             }
             auto bar = std::make_shared<RebarData>(nullptr);
-            bar->radius = pick({0.004f, 0.005f, 0.006f});
+            bar->assignRadius(pick({0.004f, 0.005f, 0.006f}));
             if (rng() % 4 == 0 && !bars.empty() && bars.back()) {
-                bar->shape.lines = bars.back()->shape.lines;
-                if (rng() % 2 == 0) bar->shape.lines.front().reverse();
+                bar->editShape().lines = bars.back()->editShape().lines;
+                if (rng() % 2 == 0) bar->editShape().lines.front().reverse();
             } else {
                 const int lines = 1 + int(rng() % 3);
                 for (int l = 0; l < lines; ++l) {
@@ -630,10 +631,10 @@ TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
                     }
                     line.closed = rng() % 4 == 0;
                     if (rng() % 2 == 0) line.buildArcCaches();
-                    bar->shape.lines.push_back(line);
+                    bar->editShape().lines.push_back(line);
                 }
             }
-            bar->removed = rng() % 12 == 0;
+            bar->assignRemoved(rng() % 12 == 0);
             bars.push_back(bar);
         }
         for (bool sameDir : {false, true}) {

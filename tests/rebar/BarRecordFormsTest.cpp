@@ -56,22 +56,22 @@ std::shared_ptr<RebarData> randomBar(uint32_t seed)
     std::mt19937 random(seed);
     static const int32_t kKinds[] = {RebarKind::Plain, RebarKind::Plain, RebarKind::GroupDefault, RebarKind::Beam};
     auto bar = RebarBatch::createRebarData(nullptr, kKinds[random() % std::size(kKinds)]);
-    bar->radius = 0.004f + 0.001f * float(random() % 8);
+    bar->assignRadius(0.004f + 0.001f * float(random() % 8));
     bar->offset = smallVector(random);
     const int lines = int(random() % 4);
     for (int i = 0; i < lines; ++i) {
         const int points = int(random() % 5);
         for (int k = 0; k < points; ++k)
-            bar->shape.addPoint(smallVector(random), random() % 6 == 0 ? 0.05f : 0.0f);
-        bar->shape.closeCurrentLine(false);
+            bar->editShape().addPoint(smallVector(random), random() % 6 == 0 ? 0.05f : 0.0f);
+        bar->editShape().closeCurrentLine(false);
         if (random() % 2 == 0)
-            bar->shape.addLine(SingleLine());
+            bar->editShape().addLine(SingleLine());
     }
     bar->endPoints[0] = randomEnd(random);
     bar->endPoints[1] = randomEnd(random);
-    for (auto& extra : bar->extraEndPoints)
+    for (size_t i = 0; i < 2; ++i)
         if (random() % 3 == 0)
-            extra = std::make_shared<RebarData::EndPointProperty>(randomEnd(random));
+            bar->setExtraEnd(i, std::make_shared<RebarData::EndPointProperty>(randomEnd(random)));
     if (random() % 2 == 0) {
         bar->axisStart = smallVector(random);
         bar->axisEnd = smallVector(random);
@@ -215,7 +215,7 @@ void fillHoop(RebarData_Hooping& hoop, uint32_t seed)
     hoop.hookLengthB = smallFloat(random);
     hoop.hoopType = int32_t(random() % 20) - 2;
     hoop.offset = smallVector(random);
-    hoop.radius = smallFloat(random);
+    hoop.assignRadius(smallFloat(random));
     hoop.bendRadius = smallFloat(random);
     hoop.innerHoops.resize(random() % 4);
     for (auto& inner : hoop.innerHoops)

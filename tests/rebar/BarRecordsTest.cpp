@@ -39,13 +39,13 @@ std::string savedBar(const RebarData& bar)
 std::shared_ptr<RebarData> sampleBar()
 {
     auto bar = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
-    bar->radius = 0.006f;
+    bar->assignRadius(0.006f);
     bar->offset = Vector3(1, 2, 3);
     MultiLine m;
     m.addPoint(Vector3(0, 0, 0));
     m.addPoint(Vector3(1, 0, 0));
     m.addPoint(Vector3(1, 1, 0));
-    bar->shape = m;
+    bar->editShape() = m;
     bar->endPoints[0].type = 3;
     bar->endPoints[1].type = 4;
     bar->endPoints[1].name = "端部";
@@ -77,8 +77,8 @@ TEST(BarRecords, GoldenBytesOfThePlainRecord)
     EXPECT_EQ(savedBar(*bar), h.bytes);
 
     // Kind 16 stores no lines even when it has some.
-    bar->shape.addPoint(Vector3(0, 0, 0));
-    bar->shape.addPoint(Vector3(1, 0, 0));
+    bar->editShape().addPoint(Vector3(0, 0, 0));
+    bar->editShape().addPoint(Vector3(1, 0, 0));
     EXPECT_EQ(savedBar(*bar), h.bytes);
     Loader l(h.bytes);
     auto back = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
@@ -91,7 +91,7 @@ TEST(BarRecords, GoldenBytesOfThePlainRecord)
 TEST(BarRecords, RemovedBarWritesNothing)
 {
     auto bar = sampleBar();
-    bar->removed = 1;
+    bar->assignRemoved(1);
     HandBytes empty;
     EXPECT_EQ(savedBar(*bar), empty.bytes);
 }

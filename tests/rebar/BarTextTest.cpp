@@ -12,7 +12,7 @@ namespace {
 std::shared_ptr<RebarData> barWithSegments(const std::vector<float>& segments, float radius = 0.005f)
 {
     auto bar = std::make_shared<RebarData>();
-    bar->radius = radius;
+    bar->assignRadius(radius);
     SingleLine line;
     Vector3 p(0, 0, 0);
     line.vertices.emplace_back(p);
@@ -20,7 +20,7 @@ std::shared_ptr<RebarData> barWithSegments(const std::vector<float>& segments, f
         (i % 2 == 0 ? p.x : p.z) += segments[i];
         line.vertices.emplace_back(p);
     }
-    bar->shape.lines.push_back(line);
+    bar->editShape().lines.push_back(line);
     return bar;
 }
 
@@ -44,7 +44,7 @@ TEST(BarText, HookDescription)
     };
     for (const auto& c : cases) {
         RebarData bar;
-        bar.radius = 0.005f;
+        bar.assignRadius(0.005f);
         bar.endPoints[0].type = c.startType;
         bar.endPoints[0].hookLength = c.startHook;
         bar.endPoints[1].type = c.endType;

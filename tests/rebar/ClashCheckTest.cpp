@@ -148,8 +148,8 @@ struct Scene {
                                           int32_t kind = RebarKind::Plain)
     {
         auto bar = g.addRebar(kind);
-        bar->radius = r;
-        bar->shape.lines = {polyline({a, b})};
+        bar->assignRadius(r);
+        bar->editShape().lines = {polyline({a, b})};
         return bar;
     }
 };
@@ -334,7 +334,7 @@ TEST_F(ClashCheckTest, WithoutTheFullShapeBarsAreTestedWithTheirLinesBeforeHooks
     auto b = scene_.member(RebarConflictProcessor::kBeamFlag);
     // The hook at the end of a's bar bends down onto b's bar; the line before the hook stays clear.
     auto hooked = Scene::bar(Scene::group(*a), V(-1, 0.2f, 0), V(0, 0.2f, 0));
-    hooked->shape.lines = {polyline({V(-1, 0.2f, 0), V(0, 0.2f, 0), V(0, 0, 0)})};
+    hooked->editShape().lines = {polyline({V(-1, 0.2f, 0), V(0, 0.2f, 0), V(0, 0, 0)})};
     hooked->baseLines = {polyline({V(-1, 0.2f, 0), V(0, 0.2f, 0)})};
     auto other = Scene::bar(Scene::group(*b), V(0, 0.01f, -1), V(0, 0.01f, 1));
     for (const auto& [full, hits] : std::vector<std::pair<bool, size_t>>{{true, 1}, {false, 0}}) {
@@ -355,7 +355,7 @@ TEST_F(ClashCheckTest, EdgeIndicesCountOverAllLinesOfAnItem)
     auto a = scene_.member(RebarConflictProcessor::kBeamFlag);
     auto b = scene_.member(RebarConflictProcessor::kBeamFlag);
     auto twoLines = Scene::bar(Scene::group(*a), V(0, 0, 0), V(0, 0, 0));
-    twoLines->shape.lines = {polyline({V(-1, 0.5f, 0), V(0, 0.5f, 0), V(1, 0.5f, 0)}),
+    twoLines->editShape().lines = {polyline({V(-1, 0.5f, 0), V(0, 0.5f, 0), V(1, 0.5f, 0)}),
                              polyline({V(-1, 0, 0.3f), V(-1, 0, 0), V(1, 0, 0)})};
     auto other = Scene::bar(Scene::group(*b), V(0, 0.01f, -1), V(0, 0.01f, 0.1f));
     runPair(a, b);

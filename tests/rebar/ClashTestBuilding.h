@@ -43,7 +43,7 @@ inline SingleLine polyline(const std::vector<VORN::Vector3>& points, const std::
 
 inline void setLines(RebarData& bar, SingleLineList lines)
 {
-    bar.shape.lines = std::move(lines);
+    bar.editShape().lines = std::move(lines);
 }
 
 struct BuildingSpec {
@@ -245,7 +245,7 @@ inline Building makeBuilding(const BuildingSpec& spec)
             b.ballast.push_back(std::make_shared<std::vector<char>>(ballastRng() % 200 + 1));
     }
     for (BarPlan& plan : plans) {
-        plan.bar->radius = plan.radius;
+        plan.bar->assignRadius(plan.radius);
         setLines(*plan.bar, std::move(plan.lines));
         plan.group->addExistingRebar(plan.bar);
         ++b.itemCount;

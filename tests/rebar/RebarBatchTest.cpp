@@ -33,7 +33,7 @@ void giveLine(RebarData& bar, float x, int vertices = 2)
 {
     SingleLine line;
     for (int i = 0; i < vertices; ++i) line.addPoint(Vector3(x, float(i), 0));
-    bar.shape.lines = {line};
+    bar.editShape().lines = {line};
 }
 
 std::string savedGroup(const RebarBatch& group)
@@ -64,7 +64,7 @@ TEST(RebarBatch, ListCopiesFilterByKindAndRemoval)
     giveLine(*bent, 1);
     auto ring = group.addRebar(0x4000);
     auto gone = group.addRebar(8);
-    gone->removed = 1;
+    gone->assignRemoved(1);
     EXPECT_EQ(group.copyRebarList(true).size(), 6u);
     const auto drawn = group.copyRebarList(false);
     EXPECT_EQ(drawn, (std::vector<std::shared_ptr<RebarData>>{plain, hoop, bent}));

@@ -45,7 +45,7 @@ TEST(RebarDataRing, RecordFrom329)
     ring.ringOrientation = Quaternion(0.5f, 0.5f, 0.5f, 0.5f);
     ring.ringName = "DD_2";
     ring.offset = {1, 2, 3};
-    ring.radius = 0.006f;
+    ring.assignRadius(0.006f);
     ArchiveWriter w;
     ring.save(w);
     HandBytes h;
@@ -102,7 +102,7 @@ TEST(RebarDataRing, CopyTakesValuesAndAsksForRebuild)
     a.ringOrientation = Quaternion(0, 1, 0, 0);
     a.ringName = "X";
     a.offset = {1, 1, 1};
-    a.radius = 0.01f;
+    a.assignRadius(0.01f);
     b.copyFrom(a);
     EXPECT_EQ(b.ringName, "X");
     EXPECT_EQ(b.offset, a.offset);

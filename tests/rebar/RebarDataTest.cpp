@@ -16,11 +16,11 @@ namespace {
 std::shared_ptr<RebarData> straightBarOfLength(float length, float radius = 0.004f, int32_t kind = 1)
 {
     auto bar = RebarBatch::createRebarData(nullptr, kind);
-    bar->radius = radius;
+    bar->assignRadius(radius);
     MultiLine m;
     m.addPoint(Vector3(0, 0, 0));
     m.addPoint(Vector3(length, 0, 0));
-    bar->shape = m;
+    bar->editShape() = m;
     bar->rebuildPending = false;
     return bar;
 }
@@ -85,7 +85,7 @@ TEST(RebarData, RemovingLines)
         line.addPoint(Vector3(float(i) + 0.5f, 0, 0));
         m.lines.push_back(line);
     }
-    bar->shape = m;
+    bar->editShape() = m;
     bar->endPoints[0].type = 3;
     bar->endPoints[1].type = 4;
     bar->removeLines({0});
@@ -103,7 +103,7 @@ TEST(RebarData, WeightOfOneMetre)
     auto bar = straightBarOfLength(1.0f);
     EXPECT_NEAR(bar->computeWeight(-1), 7850 * 3.14159265 * 0.000016, 1e-4);
     EXPECT_NEAR(bar->computeWeight(-1), 0.3946, 1e-4);
-    bar->shape.lines[0].sweepRadius = 0.006f;
+    bar->editShape().lines[0].sweepRadius = 0.006f;
     EXPECT_NEAR(bar->computeWeight(0), 7850 * 3.14159265 * 0.000036, 1e-4);
     EXPECT_EQ(bar->computeWeight(5), 0.0f);
 }
@@ -179,7 +179,7 @@ TEST(RebarData, LosingEveryLineAsksThePanelForNewBars)
     MultiLine m;
     m.addPoint(Vector3(0, 0, 0));
     m.addPoint(Vector3(1, 0, 0));
-    bar->shape = m;
+    bar->editShape() = m;
     bar->removeLines({0});
     EXPECT_TRUE(bar->removed);
     EXPECT_TRUE(panel->barRefresh);

@@ -14,10 +14,10 @@ namespace {
 std::shared_ptr<RebarData> bar(std::vector<Vector3> points, float radius = 0.005f)
 {
     auto b = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
-    b->radius = radius;
+    b->assignRadius(radius);
     MultiLine m;
     for (const Vector3& p : points) m.addPoint(p);
-    b->shape = m;
+    b->editShape() = m;
     return b;
 }
 

@@ -26,7 +26,7 @@ void setSegments(RebarData& bar, const std::vector<float>& segments)
         (i % 2 == 0 ? p.x : p.z) += segments[i];
         line.vertices.emplace_back(p);
     }
-    bar.shape.lines.push_back(line);
+    bar.editShape().lines.push_back(line);
 }
 
 // Floors, each with slab regions, each with panels; groups made on demand.
@@ -58,7 +58,7 @@ struct Building {
                                           int32_t kind = RebarKind::Plain)
     {
         auto b = group(panel, field).addRebar(kind);
-        b->radius = 0.005f;
+        b->assignRadius(0.005f);
         setSegments(*b, segments);
         return b;
     }
@@ -108,7 +108,7 @@ TEST(ScheduleRow, GroupOrderFlagsAndSkippedBars)
     Building::bar(p, p.rxBars, {0.4f});
     Building::bar(p, p.rxcBars, {0.7f});  // second group of kind 1 is not listed
     Building::bar(p, p.trussAuxBars, {0.7f});  // nor is kind 4
-    Building::bar(p, p.czBars, {0.4f})->removed = true;
+    Building::bar(p, p.czBars, {0.4f})->assignRemoved(true);
     Building::group(p, p.rzBars).addRebar(RebarKind::Hoop);  // a hoop without lines
     Building::bar(p, p.liftPointBars, {0.5f});
     std::vector<BarScheduleRow> rows;
@@ -116,7 +116,7 @@ TEST(ScheduleRow, GroupOrderFlagsAndSkippedBars)
     ASSERT_EQ(rows.size(), 4u);
     const std::vector<std::pair<int32_t, bool>> expected{{400, false}, {400, true}, {500, true}, {900, false}};
     for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(int32_t(std::lround(rows[i].bar->shape.lines[0].getLength() * 1000)), expected[i].first) << i;
+        EXPECT_EQ(int32_t(std::lround(rows[i].bar->editShape().lines[0].getLength() * 1000)), expected[i].first) << i;
         EXPECT_EQ(rows[i].flag, expected[i].second) << i;
         EXPECT_EQ(rows[i].count, 1) << i;
     }
@@ -153,7 +153,7 @@ TEST(ScheduleRow, CollectorMatchesThePlainPassOnGeneratedBars)
     std::vector<std::pair<RebarData*, const subPlate*>> list;
     for (int i = 0; i < 400; ++i) {
         auto bar = std::make_shared<RebarData>();
-        bar->radius = 0.004f + 0.001f * float(rng() % 2);
+        bar->assignRadius(0.004f + 0.001f * float(rng() % 2));
         std::vector<float> seg;
         for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) seg.push_back(0.1f * float(1 + rng() % 3));
         setSegments(*bar, seg);

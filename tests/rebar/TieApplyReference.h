@@ -85,8 +85,8 @@ inline void buildWireShapeFirstForm(ShroudingWireRebarData& w)
         SingleLineList built(1);
         built[0] = std::move(line);
         std::lock_guard lock(w.mutex);
-        w.shape.lines.swap(built);
-        w.shape.currentLine = -1;
+        w.editShape().lines.swap(built);
+        w.editShape().currentLine = -1;
     }
     w.setOffset(w.wireStart);
 }
@@ -115,7 +115,7 @@ inline void applyTiesFirstForm(const TieGridLayout& L)
         for (size_t i = 0; i < ties.size() && i < live.size(); ++i) {
             const TieRecord& tie = ties[i];
             RebarData& bar = *live[i];
-            bar.radius = tie.radius;
+            bar.assignRadius(tie.radius);
             bar.rebuildPending = true;
             bar.markOwnerDirty();
             if (auto* wire = dynamic_cast<ShroudingWireRebarData*>(&bar); wire && L.outputMode == 4) {

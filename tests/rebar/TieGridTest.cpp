@@ -24,11 +24,11 @@ namespace {
 std::shared_ptr<RebarData> straightBarBetween(const Vector3& a, const Vector3& b, float radius = 0.005f)
 {
     auto bar = std::make_shared<RebarData>();
-    bar->radius = radius;
+    bar->assignRadius(radius);
     SingleLine line;
     line.vertices.emplace_back(a);
     line.vertices.emplace_back(b);
-    bar->shape.lines.push_back(line);
+    bar->editShape().lines.push_back(line);
     return bar;
 }
 
@@ -525,10 +525,10 @@ TEST(TieGrid, LaidTiesMatchTheFirstFormOnRandomGroups)
                     SingleLine line;
                     for (int i = 0; i < 2 + l; ++i) line.vertices.emplace_back(Vector3(float(i), float(l), 0.5f));
                     line.closed = l == 1;
-                    bar->shape.lines.push_back(line);
+                    bar->editShape().lines.push_back(line);
                 }
                 bar->offset = at;
-                bar->radius = radius;
+                bar->assignRadius(radius);
                 if (auto* wire = dynamic_cast<ShroudingWireRebarData*>(bar)) wire->wireStart = at;
             }
             if (pick(4) == 0) {
@@ -550,16 +550,16 @@ TEST(TieGrid, LaidTiesMatchTheFirstFormOnRandomGroups)
                 case 1: bar.clearGeometry(); break;
                 case 2: bar.offset += Vector3(0.01f, 0, 0); break;
                 case 3:
-                    if (!bar.shape.lines.empty()) bar.shape.lines.front().closed = true;
+                    if (!bar.editShape().lines.empty()) bar.editShape().lines.front().closed = true;
                     break;
-                case 4: bar.shape.lines.push_back(SingleLine()); break;
+                case 4: bar.editShape().lines.push_back(SingleLine()); break;
                 case 5:
                     if (!bar.shape.lines.empty() && !bar.shape.lines.front().vertices.empty()) {
-                        bar.shape.lines.front().vertices.back().z += 0.02f;
-                        bar.shape.lines.front().markArcsStale();
+                        bar.editShape().lines.front().vertices.back().z += 0.02f;
+                        bar.editShape().lines.front().markArcsStale();
                     }
                     break;
-                case 6: bar.shape.currentLine = 0; break;
+                case 6: bar.editShape().currentLine = 0; break;
                 default: break;  // left as laid
                 }
             }
@@ -647,7 +647,7 @@ TEST(TieGrid, LayingTheSameWireAgainKeepsItsLineAndRebuildsChangedOnes)
         applyTies(a);
         tieApplyReference::applyTiesFirstForm(b);
         ASSERT_EQ(mine->rebars.size(), 1u) << c.name;
-        SingleLine& line = mine->rebars[0]->shape.lines.front();
+        SingleLine& line = mine->rebars[0]->editShape().lines.front();
         line.getLength();
         ASSERT_FALSE(line.cacheStale.load()) << c.name;
         c.change(a.ties[mine.get()].front(), *mine->rebars[0]);
@@ -680,7 +680,7 @@ TEST(TieGrid, WireShapesOfRunsOfNearlyEqualWiresAreThoseOfTheFirstForm)
         v = pick(2) ? std::nextafter(v, pick(2) ? 1.0f : -1.0f) : v + 0.002f * float(1 + pick(3));
     };
     ShroudingWireRebarData last;
-    last.radius = 0.003f;
+    last.assignRadius(0.003f);
     last.wireStart = Vector3(0.1f, 0.2f, -0.05f);
     last.wireEnd = Vector3(0.1f, 0.2f, 0.07f);
     last.wrappedRadiusStart = 0.006f;
@@ -690,7 +690,12 @@ TEST(TieGrid, WireShapesOfRunsOfNearlyEqualWiresAreThoseOfTheFirstForm)
         next.copyFrom(last);
         next.equalRadii = last.equalRadii;
         switch (pick(14)) {
-        case 0: nudge(next.radius); break;
+        case 0: {
+            float r = next.radius;
+            nudge(r);
+            next.assignRadius(r);
+            break;
+        }
         case 1: nudge(next.wrappedRadiusStart); break;
         case 2: nudge(next.wrappedRadiusEnd); break;
         case 3: nudge(next.startOffset); break;
@@ -717,7 +722,7 @@ TEST(TieGrid, WireShapesOfRunsOfNearlyEqualWiresAreThoseOfTheFirstForm)
             if (lineInPlace) {  // a line of an earlier shape in place
                 SingleLine old;
                 old.vertices.emplace_back(Vector3(1, 2, 3));
-                w->shape.lines.push_back(old);
+                w->editShape().lines.push_back(old);
             }
             w->rebuildPending = true;
         }
@@ -778,10 +783,10 @@ TEST(TieGrid, BarBoxesMatchTheFirstFormOnRandomBars)
                 }
                 return list;
             };
-            bar->shape.lines = lines();
+            bar->editShape().lines = lines();
             if (pick(4) == 0) bar->baseLines = lines();
             bar->offset = point();
-            bar->radius = 0.004f + 0.001f * float(pick(3));
+            bar->assignRadius(0.004f + 0.001f * float(pick(3)));
             bars.push_back(bar);
         }
         std::optional<VORN::Matrix4> transform;

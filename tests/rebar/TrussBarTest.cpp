@@ -294,13 +294,13 @@ TEST(TrussBar, LengthTextAndEndOffsets)
     EXPECT_EQ(t.computeLength(1), 0.0f);
     // Bottom chords sticking out: 30 mm at the start, 20 at the end on both sides.
     for (int slot : {2, 4}) {
-        auto& v = t.bars[size_t(slot)]->shape.lines[0].vertices;
+        auto& v = t.bars[size_t(slot)]->editShape().lines[0].vertices;
         v.front().x -= 0.03f;
         v.back().x += 0.02f;
     }
     EXPECT_EQ(t.lengthCompositionText(0), "30+2400+20");
-    t.bars[4]->shape.lines[0].vertices.front().x += 0.02f;
-    t.bars[4]->shape.lines[0].vertices.back().x -= 0.02f;
+    t.bars[4]->editShape().lines[0].vertices.front().x += 0.02f;
+    t.bars[4]->editShape().lines[0].vertices.back().x -= 0.02f;
     EXPECT_EQ(t.lengthCompositionText(0), "30+2400+20\\P10+2400+0");
 }
 
@@ -589,7 +589,7 @@ TEST(TrussBar, KilometreSeedIsBoundedWhenRead)
         EXPECT_LE(count, webVertexBound(t.pathX, t.pipePitch)) << slot;
         EXPECT_LE(count, 4100u) << slot;
         EXPECT_GT(count, 3000u) << slot;  // still the zig-zag, not a straight stand-in
-        for (auto& line : bars[size_t(slot)]->shape.lines) EXPECT_TRUE(std::isfinite(line.getLength()));
+        for (auto& line : bars[size_t(slot)]->editShape().lines) EXPECT_TRUE(std::isfinite(line.getLength()));
     }
 }
 

@@ -270,8 +270,8 @@ TEST(TrussRecordRead, GroupsWithTrussBarsReadAsInTheFirstForms)
         }
         for (int i = 0, n = int(random() % 4); i < n; ++i) {
             auto bar = source.group->addRebar(i % 2 ? 16 : 1);
-            bar->shape.addPoint(Vector3(float(i), 0, 0));
-            bar->shape.addPoint(Vector3(float(i), 0, 1));
+            bar->editShape().addPoint(Vector3(float(i), 0, 0));
+            bar->editShape().addPoint(Vector3(float(i), 0, 1));
         }
         for (int i = 0, n = int(random() % 5); i < n; ++i) {
             auto truss = source.group->addWalkingReinforcement();

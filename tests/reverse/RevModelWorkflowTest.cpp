@@ -480,7 +480,7 @@ TEST_F(RevModelWorkflow, SlabFlipRuleAddsAHalfTurn)
             MultiLine shape;
             shape.addPoint(VORN::Vector3(0, 0, 0));
             shape.addPoint(VORN::Vector3(1, 0, 0));
-            b->shape = shape;
+            b->editShape() = shape;
             b->endPoints[0].type = start;
             b->endPoints[1].type = end;
         };

@@ -234,17 +234,17 @@ TEST(SlabPanelFromSheet, HookedBarsPickTheBendMultipleOfTheirRowLength)
     const auto rebuiltLength = [](float multiple) {
         RebarBatch group;
         std::shared_ptr<RebarData> bar = group.addRebar(1);
-        bar->radius = 0.004f;
+        bar->assignRadius(0.004f);
         SingleLine line;
         line.addPoint(VORN::Vector3(0, 0, 0), 0);
         line.addPoint(VORN::Vector3(2.96f, 0, 0), 0);
-        bar->shape.addLine(line);
+        bar->editShape().addLine(line);
         bar->setStartTreatment(4, 0, VORN::Vector3::UNIT_Y);
         bar->setEndTreatment(4, 0, VORN::Vector3::UNIT_Y);
         bar->bendFactor = multiple;
         bar->rebuild();
         float L = 0;
-        for (SingleLine& l : bar->shape.lines)
+        for (SingleLine& l : bar->editShape().lines)
             L += l.getLength();
         return L;
     };

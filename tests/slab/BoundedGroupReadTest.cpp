@@ -41,7 +41,7 @@ std::string randomGroupRecord(std::mt19937& rng)
         const int vertices = std::uniform_int_distribution<int>(0, 4)(rng);
         for (int i = 0; i < vertices; ++i)
             line.addPoint(VORN::Vector3(float(b), float(i) * 0.5f, float(rng() % 3)));
-        bar->shape.lines = {line};
+        bar->editShape().lines = {line};
     }
     return savedGroup(group);
 }
@@ -127,7 +127,7 @@ TEST(BoundedGroupRead, DamagedGroupStopsBeforeTheNextSection)
     SingleLine line;
     line.addPoint(VORN::Vector3(0, 0, 0));
     line.addPoint(VORN::Vector3(0, 1, 0));
-    bar->shape.lines = {line};
+    bar->editShape().lines = {line};
     std::string bytes = savedGroup(writer);
     bytes.resize(bytes.size() - 12);
     ArchiveWriter next;

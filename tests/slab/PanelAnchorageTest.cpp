@@ -15,11 +15,11 @@ namespace {
 std::shared_ptr<RebarData> barWithEnd(RebarBatch& group, int32_t type)
 {
     auto bar = group.addRebar(RebarKind::Plain);
-    bar->radius = 0.006f;
+    bar->assignRadius(0.006f);
     SingleLine line;
     line.vertices.emplace_back(Vector3(0, 0, 0));
     line.vertices.emplace_back(Vector3(2, 0, 0));
-    bar->shape.lines.push_back(line);
+    bar->editShape().lines.push_back(line);
     RebarData::EndPointProperty end;
     end.type = type;
     bar->endPoints[0] = end;

@@ -16,11 +16,11 @@ namespace {
 std::shared_ptr<RebarData> straightBar(RebarBatch& group, float length)
 {
     auto bar = group.addRebar(RebarKind::Plain);
-    bar->radius = 0.004f;
+    bar->assignRadius(0.004f);
     SingleLine line;
     line.vertices.emplace_back(Vector3(0, 0, 0));
     line.vertices.emplace_back(Vector3(length, 0, 0));
-    bar->shape.lines.push_back(line);
+    bar->editShape().lines.push_back(line);
     return bar;
 }
 
@@ -76,7 +76,7 @@ TEST(PanelClassification, IdenticalBarsFoldPerGroupAndKind)
     straightBar(x, 1.5f);
     straightBar(xc, 2.0f);  // same line, other group: its own row
     straightBar(z, 1.0f);
-    straightBar(z, 1.0f)->removed = true;
+    straightBar(z, 1.0f)->assignRemoved(true);
     const auto rows = panel.classifyRebarBatches(nullptr);
     struct Row {
         int32_t kind, count;

@@ -218,7 +218,7 @@ TEST(PanelBarTips, TipsOnTheOutlineEdgeMoveInByTheCover)
         SingleLine line;
         line.addPoint(c.start);
         line.addPoint(c.end);
-        bar->shape.lines = {line};
+        bar->editShape().lines = {line};
         bar->endPoints[0].type = c.startType;
         bar->endPoints[1].type = c.endType;
         bar->offset = c.offset;
@@ -237,7 +237,7 @@ TEST(PanelBarTips, TipsOnTheOutlineEdgeMoveInByTheCover)
     line.addPoint(Vector3(1, 0, 0));
     line.addPoint(Vector3(1, 0, 2));
     bar->baseLines = {line};
-    bar->shape.lines = {line};
+    bar->editShape().lines = {line};
     EXPECT_TRUE(p.pullBarTipsFromEdges(2.5f, group.get()));
     EXPECT_NEAR(bar->baseLines.front().vertices.front().z, 0.015f, 1e-5f);
     EXPECT_NEAR(bar->baseLines.front().vertices.back().z, 1.985f, 1e-5f);
@@ -264,7 +264,7 @@ TEST(PanelMirror, BarGroupsMirrorAcrossTheXAxis)
     SingleLine line;
     line.addPoint(Vector3(0.5f, 0, 0.1f));
     line.addPoint(Vector3(0.5f, 0, 1.9f));
-    cross->shape.lines = {line};
+    cross->editShape().lines = {line};
     cross->endPoints[0].type = 1;
     cross->endPoints[1].type = 4;
     std::fill(panel->steps.bytes(), panel->steps.bytes() + RegenerationFlags::kCount, uint8_t(0));

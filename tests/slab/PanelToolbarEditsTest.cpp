@@ -53,7 +53,7 @@ std::shared_ptr<RebarData> toolbarBar(RebarBatch& group, const Vector3& a, const
     SingleLine line;
     line.addPoint(a);
     line.addPoint(b);
-    bar->shape.lines = {line};
+    bar->editShape().lines = {line};
     bar->endPoints[0].type = 1;
     bar->endPoints[1].type = 1;
     return bar;

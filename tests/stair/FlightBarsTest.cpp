@@ -422,7 +422,7 @@ TEST(FlightSteelVolume, EveryBarPieceAddsItsVolume)
     double bars = 0;
     for (int slot = 0; slot < subStairStair::kGroupCount; ++slot)
         for (const auto& bar : live(f->group(slot)))
-            for (SingleLine& line : bar->shape.lines) {
+            for (SingleLine& line : bar->editShape().lines) {
                 const double r = line.sweepRadius < 1e-4f ? bar->radius : line.sweepRadius;
                 bars += double(line.getLength()) * M_PI * r * r;
             }
@@ -434,14 +434,14 @@ TEST(FlightSteelVolume, EveryBarPieceAddsItsVolume)
 
     // A straight bar of 2 m right through the flight adds 2 π r², split or not.
     RebarData& extra = *f->ensureGroup(subStairStair::ER)->addRebar(RebarKind::Plain);
-    extra.radius = 0.01f;
+    extra.assignRadius(0.01f);
     SingleLine line;
     line.addPoint(Vector3(-0.5f, 0.05f, 0.7f));
     line.addPoint(Vector3(1.5f, 0.05f, 0.7f));
-    extra.shape.lines.push_back(line);
+    extra.editShape().lines.push_back(line);
     EXPECT_NEAR(f->getSteelVolume() - before, 2 * M_PI * 1e-4, 1e-7);
     // A removed bar counts no more.
-    extra.removed = true;
+    extra.assignRemoved(true);
     EXPECT_NEAR(f->getSteelVolume(), before, 1e-7);
 }
 

@@ -119,7 +119,7 @@ TEST(FlightLifting, OneCapacityPerRingOfTheLiftingGroup)
 
     // Removed rings do not count.
     const auto bars = f->group(subStairStair::LS)->copyRingRebarList();
-    bars[0]->removed = true;
+    bars[0]->assignRemoved(true);
     EXPECT_EQ(f->getLiftingCapacities().size(), 3u);
     library.clear();
 }

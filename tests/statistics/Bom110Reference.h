@@ -125,7 +125,7 @@ float chordLineLength(walkingReinforcement& bar, int32_t line)
     if (!top || line < 0)
         return 0.0f;
     std::lock_guard lock(top->mutex);
-    return size_t(line) < top->shape.lines.size() ? top->shape.lines[size_t(line)].getLength() : 0.0f;
+    return size_t(line) < top->editShape().lines.size() ? top->editShape().lines[size_t(line)].getLength() : 0.0f;
 }
 
 // The key of a truss bar's chord line: designation, "-" and the line's length in whole mm.

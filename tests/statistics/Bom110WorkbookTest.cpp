@@ -97,7 +97,7 @@ double trussPartsKg(walkingReinforcement& bar, int copies, int diameter)
         if (!part || std::lround(part->radius * 2000.0f) != diameter)
             continue;
         const double r = part->radius;
-        kg += part->shape.lines.at(0).getLength() * M_PI * r * r * 7850.0 * (j == 0 ? 1 : 2) * copies;
+        kg += part->editShape().lines.at(0).getLength() * M_PI * r * r * 7850.0 * (j == 0 ? 1 : 2) * copies;
     }
     return kg;
 }
@@ -214,7 +214,7 @@ TEST_F(Bom110Records, TrussWeightsGoToTheirPartsDiameters)
     std::map<int, double> expected;
     for (int j = 0; j < 3; ++j) {
         auto& part = *bar->bars[size_t(j)];
-        const double length = part.shape.lines.at(0).getLength();
+        const double length = part.editShape().lines.at(0).getLength();
         // Unit mass of the part's diameter (7850 kg/m³), twice for the paired parts, two bars.
         const double kg = length * M_PI * double(part.radius) * double(part.radius) * 7850.0 * (j == 0 ? 1 : 2) * 2;
         expected[int(std::lround(part.radius * 2000.0f))] += kg;

@@ -68,7 +68,7 @@ inline std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEnt
                 std::vector<float> lengths;
                 {
                     std::lock_guard lock(chord->mutex);
-                    for (SingleLine& line : chord->shape.lines)
+                    for (SingleLine& line : chord->editShape().lines)
                         lengths.push_back(line.getLength());
                 }
                 std::string name = bar->specName;

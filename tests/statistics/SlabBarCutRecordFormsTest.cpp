@@ -53,11 +53,11 @@ RebarBatch* randomGroup(subPlate& panel, std::mt19937& random)
     panel.addChild(group);
     for (int b = int(random() % 6); b > 0; --b) {
         auto bar = group->addRebar(random() % 7 == 0 ? RebarKind::Hoop : RebarKind::Plain);
-        bar->radius = 0.004f + 0.0005f * float(random() % 3);
+        bar->assignRadius(0.004f + 0.0005f * float(random() % 3));
         for (int k = int(random() % 4); k > 0; --k)
-            bar->shape.lines.push_back(randomLine(random));
+            bar->editShape().lines.push_back(randomLine(random));
         if (random() % 9 == 0)
-            bar->removed = true;
+            bar->assignRemoved(true);
     }
     return group.get();
 }

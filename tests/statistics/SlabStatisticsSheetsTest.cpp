@@ -132,7 +132,7 @@ struct SlabBookFixture {
                 auto& bars = pipeline::group(*p, p->rxBars);
                 for (float z : {0.2f, 1.0f}) {
                     auto bar = pipeline::xBar(bars, z, 0.02f, 2.98f, 0.004f);
-                    bar->shape.lines.front().sketchId = 3;
+                    bar->editShape().lines.front().sketchId = 3;
                 }
             }
             IDData data;

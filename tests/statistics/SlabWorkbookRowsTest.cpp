@@ -258,10 +258,10 @@ TEST_P(SlabWorkbookRowsTest, BarCutRowsWithPicturesOfEverySize)
     int row = 3;
     for (int i = 0; i < 6; ++i) {
         auto bar = std::make_shared<RebarData>();
-        bar->radius = 0.004f;
-        bar->shape.addPoint(Vector3(0, 0, 0));
-        bar->shape.addPoint(Vector3(3.2f, 0, 0));
-        bar->shape.lines.front().sketchId = keys[i];
+        bar->assignRadius(0.004f);
+        bar->editShape().addPoint(Vector3(0, 0, 0));
+        bar->editShape().addPoint(Vector3(3.2f, 0, 0));
+        bar->editShape().lines.front().sketchId = keys[i];
         bars.push_back(bar);
         writeSlabBarCutRow(*sheet, {bar, 0, 2, seismic[i], 5, 0}, row, i + 1, 3, format, format, book, &cache,
                            pictures);
@@ -412,7 +412,7 @@ TEST_P(SlabWorkbookRowsTest, RebarDetailBlocksOfABarePanelAndAFullOne)
     float z = 0.1f;
     for (const auto& [radius, mm] : diameters) {
         auto bar = pipeline::xBar(bars, z, 0.0f, 2.9f, radius);
-        bar->shape.lines.front().sketchId = mm == 9 ? 1 : -1;
+        bar->editShape().lines.front().sketchId = mm == 9 ? 1 : -1;
         z += 0.2f;
     }
     SketchImageSet cache;
@@ -480,9 +480,9 @@ TEST(SlabWorkbookRowsWeights, BarWeightsWithinHalfAPercentOfTheStandardMasses)
                                             {14, 1.21f},  {16, 1.58f},  {20, 2.47f},  {25, 3.85f}};
     for (const auto& [diameter, mass] : masses) {
         RebarData bar;
-        bar.radius = float(diameter) / 2000.0f;
-        bar.shape.addPoint(Vector3(0, 0, 0));
-        bar.shape.addPoint(Vector3(1, 0, 0));
+        bar.assignRadius(float(diameter) / 2000.0f);
+        bar.editShape().addPoint(Vector3(0, 0, 0));
+        bar.editShape().addPoint(Vector3(1, 0, 0));
         EXPECT_NEAR(bar.computeWeight(0), mass, mass * 0.005f) << diameter;
     }
 }

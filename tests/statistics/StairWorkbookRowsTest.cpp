@@ -26,14 +26,14 @@ namespace {
 std::shared_ptr<RebarData> stairBar(float radius, std::vector<float> lengths, int32_t key = -1)
 {
     auto bar = std::make_shared<RebarData>();
-    bar->radius = radius;
+    bar->assignRadius(radius);
     float y = 0;
     for (float length : lengths) {
         SingleLine line;
         line.addPoint(Vector3(0, y, 0));
         line.addPoint(Vector3(length, y, 0));
         line.sketchId = key;
-        bar->shape.lines.push_back(line);
+        bar->editShape().lines.push_back(line);
         y += 0.1f;
     }
     return bar;

@@ -39,10 +39,10 @@ namespace {
 std::shared_ptr<RebarData> wallBar(float radius, float length, int32_t key = -1)
 {
     auto bar = std::make_shared<RebarData>();
-    bar->radius = radius;
-    bar->shape.addPoint(Vector3(0, 0, 0));
-    bar->shape.addPoint(Vector3(0, length, 0));
-    bar->shape.lines.front().sketchId = key;
+    bar->assignRadius(radius);
+    bar->editShape().addPoint(Vector3(0, 0, 0));
+    bar->editShape().addPoint(Vector3(0, length, 0));
+    bar->editShape().lines.front().sketchId = key;
     return bar;
 }
 

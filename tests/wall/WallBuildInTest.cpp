@@ -311,9 +311,9 @@ TEST(WallBuildInTest, OnlyBarsOnTheFrontHalfBlockHandHoles)
     flat->ve = group.get();
     for (const auto& [x, z] : {std::pair{1.0f, -0.05f}, std::pair{3.0f, 0.05f}}) {
         auto bar = group->addRebar(1);
-        bar->shape.addPoint({x, 0.0f, z});
-        bar->shape.addPoint({x, 2.0f, z});
-        bar->radius = 0.006f;
+        bar->editShape().addPoint({x, 0.0f, z});
+        bar->editShape().addPoint({x, 2.0f, z});
+        bar->assignRadius(0.006f);
     }
     const auto [free, occupied] = wall->barFreeIntervals();
     const float c = wall->mainSetting->protection_Layer_Thickness;

@@ -172,15 +172,15 @@ TEST(WallHoopZonesTest, GridRemovesExactlyWhatThePairwiseTestRemoves)
     std::vector<TieCandidate> ties;
     for (int i = 0; i < 300; ++i) {
         bars.push_back(std::make_shared<RebarData>());
-        bars.back()->radius = r(random);
+        bars.back()->assignRadius(r(random));
         ties.push_back({x(random), y(random), bars.back().get()});
     }
     // Ties on a cell border and at exact reach, and a tie with a radius from a damaged file.
     bars.push_back(std::make_shared<RebarData>());
-    bars.back()->radius = 0.005f;
+    bars.back()->assignRadius(0.005f);
     ties.push_back({0.055f, 0.055f, bars.back().get()});
     bars.push_back(std::make_shared<RebarData>());
-    bars.back()->radius = std::numeric_limits<float>::infinity();
+    bars.back()->assignRadius(std::numeric_limits<float>::infinity());
     ties.push_back({3.0f, 1.0f, bars.back().get()});
     std::vector<VORN::Vector2> points;
     for (int i = 0; i < 3000; ++i)
@@ -219,7 +219,7 @@ TEST(WallHoopZonesTest, GridMatchesThePairwiseTestOnOtherLayouts)
         std::vector<TieCandidate> ties;
         for (int i = 0; i < l.ties; ++i) {
             bars.push_back(std::make_shared<RebarData>());
-            bars.back()->radius = r(random);
+            bars.back()->assignRadius(r(random));
             ties.push_back({tx(random), ty(random), bars.back().get()});
         }
         std::vector<VORN::Vector2> points;
@@ -230,7 +230,7 @@ TEST(WallHoopZonesTest, GridMatchesThePairwiseTestOnOtherLayouts)
         points.emplace_back(ties[0].x + reach, ties[0].y);
         points.emplace_back(ties[0].x, ties[0].y - std::nextafter(reach, 0.0f));
         bars.push_back(std::make_shared<RebarData>());
-        bars.back()->radius = 0.004f;
+        bars.back()->assignRadius(0.004f);
         ties.push_back({std::nanf(""), 1.0f, bars.back().get()});
         const std::vector<bool> grid = tiesToRemove(ties, points);
         EXPECT_EQ(grid, tiesToRemovePairwise(ties, points));

@@ -322,8 +322,8 @@ TEST(WallRecordTest, SeededRoundTripIsByteIdentical)
         // A bar group with one bar is written; one with only removed bars is not.
         RebarBatch* cv = wall->prepareBarGroup(wall->barGroupCV);
         auto bar = cv->addRebar(1);
-        bar->shape.addPoint({0, 0, 0});
-        bar->shape.addPoint({0, 1, 0});
+        bar->editShape().addPoint({0, 0, 0});
+        bar->editShape().addPoint({0, 1, 0});
         RebarBatch* ch = wall->prepareBarGroup(wall->barGroupCH);
         ch->addRebar(1)->setRemoved(true, false);
 
@@ -480,8 +480,8 @@ TEST(WallRecordTest, RingsReadBackAreKeptBySavingAgain)
                 ASSERT_NE(group, nullptr);
                 if (withPlainBar) {
                     auto bar = group->addRebar(1);
-                    bar->shape.addPoint({0, 0, 0});
-                    bar->shape.addPoint({0, 1, 0});
+                    bar->editShape().addPoint({0, 0, 0});
+                    bar->editShape().addPoint({0, 1, 0});
                 }
                 auto ring = std::dynamic_pointer_cast<RebarData_Ring>(group->addRebar(kind));
                 ASSERT_NE(ring, nullptr);

@@ -156,9 +156,9 @@ TEST(WallRegenerationTest, IdentityRecordIgnoresTheOrderOfBarsItemsAndOpenings)
             std::reverse(xs.begin(), xs.end());
         for (float x : xs) {
             auto bar = group->addRebar(1);
-            bar->shape.addPoint({x, 0.1f, 0});
-            bar->shape.addPoint({x, 2.5f, 0});
-            bar->radius = x > 1 ? 0.006f : 0.005f;
+            bar->editShape().addPoint({x, 0.1f, 0});
+            bar->editShape().addPoint({x, 2.5f, 0});
+            bar->assignRadius(x > 1 ? 0.006f : 0.005f);
         }
         return wall->makeIdData();
     };

@@ -390,6 +390,66 @@ TEST(WeightReduceLayout, PartReusesItsBlocks)
     EXPECT_TRUE(part->weightReduceBlocks().empty());
 }
 
+// The part's blocks as first read: the owner chain walked part by part, then a copy of the child
+// list filtered.
+std::vector<std::shared_ptr<subwall_WeightReduce>> blocksAsFirstRead(const subwall_base& part)
+{
+    std::vector<std::shared_ptr<subwall_WeightReduce>> out;
+    for (const BaseObject* o = &part; o;) {
+        if (o->isRemoved())
+            return out;
+        std::shared_ptr<BaseObject> up = o->owner.lock();
+        o = up.get();
+    }
+    for (const auto& child : part.getChildren())
+        if (child && child->getTypeFlag() == subwall_WeightReduce::kTypeFlag && !(child->stateFlags & BaseObject::kRemoved))
+            out.push_back(std::static_pointer_cast<subwall_WeightReduce>(child));
+    return out;
+}
+
+// Seeded walls of parts holding blocks (some flagged removed) among their bar groups, with parts
+// and walls flagged removed now and then: the part lists the blocks the first reading listed, in
+// the same order, and the states made of them agree.
+TEST(WeightReduceLayout, BlocksMatchTheFirstReadingOnRandomParts)
+{
+    std::mt19937 random(20270103);
+    for (int round = 0; round < 60; ++round) {
+        auto wall = makeWall();
+        std::vector<std::shared_ptr<subwall_base>> parts;
+        for (int p = 0, n = 1 + int(random() % 4); p < n; ++p) {
+            std::shared_ptr<subwall_base> part;
+            if (random() % 2)
+                part = addPart<subwall_flat>(*wall);
+            else
+                part = addPart<subwall_endpoint>(*wall);
+            for (int c = 0, m = int(random() % 7); c < m; ++c) {
+                std::shared_ptr<BaseObject> child;
+                if (random() % 3)
+                    child = makeObject<subwall_WeightReduce>();
+                else
+                    child = makeObject<RebarBatch>();
+                part->addChild(child);
+                child->setPositionPlain(VORN::Vector3(0.1f * float(c), 0.2f, 0));
+                if (random() % 4 == 0)
+                    child->stateFlags |= BaseObject::kRemoved;
+            }
+            if (random() % 6 == 0)
+                part->stateFlags |= BaseObject::kRemoved;
+            parts.push_back(part);
+        }
+        if (random() % 8 == 0)
+            wall->stateFlags |= BaseObject::kRemoved;
+        for (const auto& part : parts) {
+            const auto expected = blocksAsFirstRead(*part);
+            EXPECT_EQ(part->weightReduceBlocks(), expected) << "round " << round;
+            const std::vector<WeightReduceBlockState> states = part->weightReduceBlockStates();
+            ASSERT_EQ(states.size(), expected.size()) << "round " << round;
+            for (size_t i = 0; i < states.size(); ++i)
+                EXPECT_EQ(states[i].position, expected[i]->getPosition()) << "round " << round;
+        }
+    }
+}
+
 // Undo: a change recorded with recordStateUndo, undone, gives the record from before; redone,
 // the record from after. For every kind.
 TEST(PartUndo, StateUndoGivesTheRecordsBeforeAndAfter)

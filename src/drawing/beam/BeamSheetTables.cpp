@@ -182,7 +182,7 @@ DxfTable buildBeamBarScheduleTable(const BeamSheetContext& context, DXF_IO* docu
         const int32_t line = r->lineIndex;
         float length = 0;
         if (line >= 0 && size_t(line) < bar->shape.lines.size())
-            length = bar->shape.lines[size_t(line)].getLength();
+            length = bar->shapeCaches().lines[size_t(line)].getLength();
         const int64_t lengthMm = std::lround(double(length) * 1000.0);
         const float weight = bar->computeWeight(line);
         beamTableCell(table, r->mark, 0, row);

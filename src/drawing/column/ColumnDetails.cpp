@@ -64,10 +64,10 @@ std::shared_ptr<RebarData> oneLegCopy(const RebarData& hoop, const SingleLine& l
 {
     auto bar = std::make_shared<RebarData>(nullptr, hoop.kindFlag);
     bar->offset = hoop.offset;
-    bar->radius = hoop.radius;
+    bar->assignRadius(hoop.radius);
     bar->barClassCode = hoop.barClassCode;
     bar->bendFactor = hoop.bendFactor;
-    bar->shape.lines.push_back(leg);
+    bar->editShape().lines.push_back(leg);
     bar->lineGroupNumbers = {lineGroup};
     return bar;
 }

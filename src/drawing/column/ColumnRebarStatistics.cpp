@@ -72,13 +72,13 @@ namespace {
 void mergeBarListBounds(Column2& column, const std::vector<std::shared_ptr<RebarData>>& bars)
 {
     for (const auto& bar : bars) {
-        if (bar->kindFlag == RebarKind::Hoop || bar->shape.lines.empty())
+        if (bar->kindFlag == RebarKind::Hoop || bar->shapeView().lines.empty())
             continue;
         const SingleLine* line = nullptr;
         if (!bar->baseLines.empty())
             line = &bar->baseLines.front();
-        else if (!bar->shape.lines.empty())
-            line = &bar->shape.lines.front();
+        else if (!bar->shapeView().lines.empty())
+            line = &bar->shapeView().lines.front();
         if (!line)
             continue;
         for (const auto& v : line->vertices)
@@ -97,7 +97,7 @@ void mergeRebarBatchBounds(Column2& column, const RebarBatch* group)
 // Records a bar line's group in the bar's list of line groups (sized to its lines first).
 static void stampLineGroup(RebarData& bar, int32_t line, int32_t group)
 {
-    const size_t n = bar.shape.lines.size();
+    const size_t n = bar.shapeView().lines.size();
     if (n == 0)
         return;
     if (bar.lineGroupNumbers.size() != n)
@@ -138,9 +138,9 @@ namespace {
 // The first first-line vertex walk of mergeBarListBounds for one bar.
 void mergeBarBounds(Column2& column, const RebarData& bar)
 {
-    if (bar.kindFlag == RebarKind::Hoop || bar.shape.lines.empty())
+    if (bar.kindFlag == RebarKind::Hoop || bar.shapeView().lines.empty())
         return;
-    const SingleLine& line = !bar.baseLines.empty() ? bar.baseLines.front() : bar.shape.lines.front();
+    const SingleLine& line = !bar.baseLines.empty() ? bar.baseLines.front() : bar.shapeView().lines.front();
     for (const auto& v : line.vertices)
         column.barBounds.merge(v.position() + bar.offset);
 }
@@ -158,11 +158,10 @@ void prefetchBarRecord(const RebarData& bar)
 {
     __builtin_prefetch(&bar.kindFlag, 1);
     __builtin_prefetch(&bar.offset);
-    __builtin_prefetch(&bar.removed);
-    __builtin_prefetch(&bar.shape.lines);
+    __builtin_prefetch(&bar.shapeView().lines);
     __builtin_prefetch(&bar.baseLines);
-    __builtin_prefetch(&bar.radius);
     __builtin_prefetch(&bar.lineGroupNumbers);
+    // The removed flag and the radius lie just before the lock.
     __builtin_prefetch(&bar.mutex, 1);
 }
 
@@ -171,7 +170,7 @@ void prefetchBarRecord(const RebarData& bar)
 // must have been asked for.
 void prefetchBarLines(const RebarData& bar)
 {
-    for (const SingleLine& line : bar.shape.lines) {
+    for (const SingleLine& line : bar.shapeView().lines) {
         const char* at = reinterpret_cast<const char*>(&line);
         __builtin_prefetch(at, 1);
         __builtin_prefetch(at + sizeof(SingleLine) - 1, 1);
@@ -191,7 +190,7 @@ void prefetchBarVertices(const RebarData& bar)
         for (size_t k = 0; k < bytes; k += 64)
             __builtin_prefetch(at + k);
     };
-    for (const SingleLine& line : bar.shape.lines)
+    for (const SingleLine& line : bar.shapeView().lines)
         vertices(line);
     if (!bar.baseLines.empty())
         vertices(bar.baseLines.front());
@@ -277,7 +276,7 @@ void Column2::collectRebarStatistics()
 
     barBounds = VORN::Aabb(concreteBox.getCenter(), VORN::Vector3::ZERO);
     for (size_t i = classStart[0]; i < classStart[kVerticalClasses]; ++i)
-        if (!bars[i]->removed)
+        if (!bars[i]->isRemoved())
             mergeBarBounds(*this, *bars[i]);
     drawingBounds = barBounds;
     drawingBounds.merge(concreteBox);
@@ -290,7 +289,7 @@ void Column2::collectRebarStatistics()
     for (size_t k = 0; k < kClasses; ++k) {
         size_t to = classStart[k];
         for (size_t i = classStart[k]; i < classStart[k + 1]; ++i)
-            if (!bars[i]->removed) {
+            if (!bars[i]->isRemoved()) {
                 bars[i]->barClassCode = classes[k].first;
                 bars[to++] = bars[i];
             }

@@ -53,7 +53,7 @@ std::shared_ptr<RebarBatch> sectionBaseCopy(const RebarBatch& group)
         std::lock_guard lock(bar->mutex);
         twin->copyFrom(*bar);
         if (!bar->baseSwapped && !bar->baseLines.empty())
-            twin->shape.lines = bar->baseLines;
+            twin->editShape().lines = bar->baseLines;
         twin->rebuildPending = false;
     }
     return copy;

@@ -62,7 +62,7 @@ StairBatchingBar copyScheduledBar(const RebarGroupRecord& entry)
     const int32_t n = int32_t(out.copy->shape.lines.size());
     out.lineIndex = entry.lineIndex >= 0 && entry.lineIndex < n ? entry.lineIndex : (n > 0 ? 0 : -1);
     if (out.lineIndex >= 0) {
-        out.lengthMm = std::llround(double(out.copy->shape.lines[size_t(out.lineIndex)].getLength()) * 1000.0);
+        out.lengthMm = std::llround(double(out.copy->shapeCaches().lines[size_t(out.lineIndex)].getLength()) * 1000.0);
         out.weight = out.copy->computeWeight(out.lineIndex);
     }
     return out;

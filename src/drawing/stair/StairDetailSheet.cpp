@@ -322,7 +322,7 @@ std::shared_ptr<RebarData> copyBarInto(RebarBatch& group, const std::shared_ptr<
     {
         std::lock_guard guard(bar->mutex);
         copy->copyFrom(*bar);
-        copy->shape = bar->shape;
+        copy->editShape() = bar->editShape();
         copy->barClassCode = bar->barClassCode;
         copy->lineGroupNumbers = bar->lineGroupNumbers;
         copy->auxListB = bar->auxListB;
@@ -1068,7 +1068,7 @@ std::shared_ptr<RebarBatch> copyEdgeBarsForSection(const RebarBatch* group, floa
         return out;
     for (const auto& bar : group->copyRebarList(true)) {
         std::shared_ptr<RebarData> copy = copyBarInto(*out, bar);
-        auto& lines = copy->shape.lines;
+        auto& lines = copy->editShape().lines;
         if (!lines.empty() && !lines[0].vertices.empty()) {
             const bool below = lines[0].vertices[0].z + copy->offset.z < zM;
             // The per-line marks follow their lines.

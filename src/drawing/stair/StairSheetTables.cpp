@@ -198,7 +198,7 @@ void drawBarScheduleTable(subStairStair& flight, DXF_IO& document, Vector3& orig
         copy->rebuildPending = false;
         const int32_t lines = int32_t(copy->shape.lines.size());
         const int32_t line = entry.lineIndex >= 0 && entry.lineIndex < lines ? entry.lineIndex : (lines ? 0 : -1);
-        const int64_t single = line >= 0 ? std::llround(double(copy->shape.lines[size_t(line)].getLength()) * 1000.0) : 0;
+        const int64_t single = line >= 0 ? std::llround(double(copy->shapeCaches().lines[size_t(line)].getLength()) * 1000.0) : 0;
         const double weight = line >= 0 ? double(copy->computeWeight(line)) : 0.0;
         addSheetTableText(table, escapeTableCellText(entry.legendCode), 0, row);
         addSheetTableText(table, std::to_string(entry.count), 1, row);

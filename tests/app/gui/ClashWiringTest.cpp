@@ -115,7 +115,7 @@ protected:
             auto group = makeObject<RebarBatch>();
             beam->addChild(group);
             crossing[i] = RebarBatch::createRebarData(group.get(), RebarKind::Bend);
-            crossing[i]->radius = 0.01f;
+            crossing[i]->assignRadius(0.01f);
             setLines(*crossing[i], {i == 0 ? polyline({V(19, 10, 0), V(21, 10, 0)})
                                            : polyline({V(20, 10.015f, -1), V(20, 10.015f, 1)})});
             group->addExistingRebar(crossing[i]);

@@ -238,13 +238,13 @@ namespace {
 std::shared_ptr<RebarData> pipeAt(float height, float radius)
 {
     auto pipe = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-    pipe->radius = radius;
+    pipe->assignRadius(radius);
     pipe->offset = VORN::Vector3(0, height, 0);
     SingleLine line;
     line.addPoint(VORN::Vector3(0, 0, 0));
     line.addPoint(VORN::Vector3(0.1f, 0, 0));
     line.addPoint(VORN::Vector3(0.1f, 0, -0.2f));
-    pipe->shape.lines.push_back(line);
+    pipe->editShape().lines.push_back(line);
     return pipe;
 }
 

@@ -338,7 +338,7 @@ TEST(ColumnBarVolume, OnlyThePartsAboveTheBodyCount)
     ASSERT_FALSE(liveBars(p.c->hoops).empty());
     for (RebarBatch* g : {p.c->hoops, p.c->addedHoops})
         for (const auto& bar : liveBars(g))
-            for (SingleLine& line : bar->shape.lines) line.buildArcCaches();
+            for (SingleLine& line : bar->editShape().lines) line.buildArcCaches();
     const float b0 = p.c->setting->onsiteHeightBottom();
     MultiLine section = testing::squareOutline(0.3f);
     MultiLine path;

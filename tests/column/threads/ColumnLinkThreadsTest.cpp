@@ -122,7 +122,7 @@ std::vector<float> fullFingerprint(const RandomBuilding& b)
                 for (const auto& plate : bar->extraPlates) out.push_back(plate->barRadius);
                 if (AnchorPlate* sleeve = bar->getEndAnchorPlate(true))
                     out.insert(out.end(), {sleeve->barRadius, float(sleeve->catalogueIndex), sleeve->getSize()});
-                for (const auto* lines : {&bar->shape.lines, &bar->baseLines})
+                for (const SingleLineList* lines : {&bar->shape.lines, &std::as_const(bar->baseLines)})
                     for (const auto& line : *lines) {
                         out.push_back(float(line.vertices.size()));
                         for (const auto& v : line.vertices) out.insert(out.end(), {v.x, v.y, v.z, v.arcValue});

@@ -134,8 +134,8 @@ std::shared_ptr<Plate> trussRegion(FloorLayer& floor, float trussLength, int32_t
     panel->trusses = group.get();
     auto truss = group->addWalkingReinforcement();
     truss->bars[0] = std::make_shared<RebarData>();
-    truss->bars[0]->shape.addPoint(V(0, 0, 0));
-    truss->bars[0]->shape.addPoint(V(trussLength, 0, 0));
+    truss->bars[0]->editShape().addPoint(V(0, 0, 0));
+    truss->bars[0]->editShape().addPoint(V(trussLength, 0, 0));
     return region;
 }
 

@@ -86,8 +86,7 @@ TEST_F(RebarEditTest, EndNearerTheMouseIsCutOrLengthenedToThePlane)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        bar->extraEndPoints[0].reset();
-        bar->extraEndPoints[1].reset();
+        bar->clearExtraEnds();
         panel->placeBarLine(bar, bar->offset, false, true, nullptr);
         undo.clear();
         ASSERT_TRUE(bar && bar->axisSet);

@@ -37,7 +37,7 @@ void stiffenerAt(subPlate& panel, float z)
     SingleLine line;
     line.vertices.emplace_back(Vector3(0.1f, 0, z));
     line.vertices.emplace_back(Vector3(2.9f, 0, z));
-    bar->shape.lines = {line};
+    bar->editShape().lines = {line};
 }
 
 // The z of the stiffeners along X laid beyond those given (first vertex plus offset).

@@ -63,7 +63,7 @@ protected:
         b->axisStart = V3(0, y, 0);
         b->axisEnd = V3(4, y, 0);
         b->axisSet = true;
-        b->radius = 0.01f;
+        b->assignRadius(0.01f);
         return b;
     }
     // The member picked again (every step clears the selection), then its picked bar ends.
@@ -255,7 +255,7 @@ TEST_F(BendRebar, ABeamWhoseBarWasBentChecksItsBentBarsAgainAfterEveryStep)
     bent->axisStart = bar->axisStart;
     bent->axisEnd = bar->axisEnd;
     bent->axisSet = true;
-    bent->radius = 0.01f;
+    bent->assignRadius(0.01f);
     SelectionSet s;
     s.objects = {beam};
     main->selection = s;

@@ -42,12 +42,12 @@ protected:
     {
         const int i = library->insertShape(-1);
         CustomRebarShape& s = library->shapes[size_t(i)];
-        s.templateBar->shape.lines.clear();
+        s.templateBar->editShape().lines.clear();
         SingleLine line;
         for (auto [x, z] : points)
             line.vertices.push_back(SingleLine::Vertex(VORN::Vector3(x, 0, z)));
-        s.templateBar->shape.addLine(line);
-        s.templateBar->radius = radius;
+        s.templateBar->editShape().addLine(line);
+        s.templateBar->assignRadius(radius);
         s.segmentLengths = std::move(lengths);
         s.flatDiameter = D;
         return i;

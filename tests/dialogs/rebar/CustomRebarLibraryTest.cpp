@@ -230,13 +230,13 @@ TEST_F(CustomRebarLibrary, NewAndCopiedShapesTakeTheFirstFreeName)
     EXPECT_EQ(library.shapes[library.insertShape(-1)].name, "钢筋2");
     library.shapes[0].name = "A";
     library.shapes[1].name = "A2";
-    library.shapes[0].templateBar->radius = 0.006f;
+    library.shapes[0].templateBar->assignRadius(0.006f);
     const int copy = library.insertShape(0);
     EXPECT_EQ(copy, 1);
     EXPECT_EQ(library.shapes[1].name, "A3");
     EXPECT_NE(library.shapes[1].templateBar, library.shapes[0].templateBar);
     EXPECT_FLOAT_EQ(library.shapes[1].templateBar->radius, 0.006f);
-    library.shapes[1].templateBar->radius = 0.01f;
+    library.shapes[1].templateBar->assignRadius(0.01f);
     EXPECT_FLOAT_EQ(library.shapes[0].templateBar->radius, 0.006f);
     const auto& fresh = library.makeNewShape();
     ASSERT_EQ(fresh.templateBar->shape.lines.size(), 1u);

@@ -43,7 +43,7 @@ protected:
             SingleLine line;
             line.vertices.push_back(SingleLine::Vertex({float(i), 0, 0}));
             line.vertices.push_back(SingleLine::Vertex({float(i + 1), 0, 0}));
-            b->shape.addLine(line);
+            b->editShape().addLine(line);
         }
         b->endPoints[0].type = start;
         b->endPoints[1].type = end;
@@ -161,9 +161,9 @@ TEST_F(RebarAttributeInfo, DiameterOfPickedLinesAndTheBarsOwnRadius)
     EXPECT_FLOAT_EQ(a->shape.lines[0].sweepRadius, 0.0f);
     EXPECT_FLOAT_EQ(a->radius, 0.004f);
     // The other two at 12 as well: the own radii go back to 0 and the bar takes 0.006.
-    a->shape.lines[0].sweepRadius = 0.006f;
-    a->shape.lines[2].sweepRadius = 0.006f;
-    a->shape.lines[1].sweepRadius = 0;
+    a->editShape().lines[0].sweepRadius = 0.006f;
+    a->editShape().lines[2].sweepRadius = 0.006f;
+    a->editShape().lines[1].sweepRadius = 0;
     dialog->showBars({{a, {1}}});
     dialog->radiusBox->setText("12");
     dialog->applyChanges();
@@ -231,7 +231,7 @@ TEST_F(RebarAttributeInfo, ShowingAKeptMapEqualsShowingACopy)
         case 4: {
             // The bar changes, the map does not.
             RebarData& b = *pool[random() % pool.size()];
-            b.radius = 0.001f * float(3 + random() % 10);
+            b.assignRadius(0.001f * float(3 + random() % 10));
             b.endPoints[random() % 2].type = 1 + int(random() % 5);
             break;
         }

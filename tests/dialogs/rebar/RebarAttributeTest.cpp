@@ -53,7 +53,7 @@ protected:
         SingleLine line;
         line.vertices.push_back(SingleLine::Vertex({0, 0, 0}));
         line.vertices.push_back(SingleLine::Vertex({2, 0, 0}));
-        b->shape.addLine(line);
+        b->editShape().addLine(line);
         return b;
     }
     static VORN::Ray rayDownAt(float x) { return VORN::Ray({x, 10, 0}, {0, -1, 0}); }
@@ -112,7 +112,7 @@ TEST_F(RebarPickEdit, BarsOutsideSlabPanelsAreSkipped)
     SingleLine line;
     line.vertices.push_back(SingleLine::Vertex({0, 0, 0}));
     line.vertices.push_back(SingleLine::Vertex({1, 0, 0}));
-    b->shape.addLine(line);
+    b->editShape().addLine(line);
     UndoBase* group = nullptr;
     EXPECT_FALSE(dialog->applyToPickedBarWithRay(b, rayDownAt(0), group));
     EXPECT_FALSE(dialog->applyToPickedBarWithRay(panel->rxBars->addRebar(1), rayDownAt(0), group)) << "no lines";

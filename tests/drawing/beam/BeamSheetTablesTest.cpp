@@ -42,8 +42,8 @@ std::shared_ptr<RebarData> straightBar(float length, float radius)
     SingleLine line;
     line.addPoint(Vector3(0, 0, 0), 0);
     line.addPoint(Vector3(length, 0, 0), 0);
-    bar->shape.lines.push_back(line);
-    bar->radius = radius;
+    bar->editShape().lines.push_back(line);
+    bar->assignRadius(radius);
     bar->rebuildPending = false;
     return bar;
 }

@@ -404,10 +404,10 @@ TEST(BeamSheetViews, LongitudinalGroupsWithoutBentBarsDrawEveryView)
             SingleLine line;
             line.addPoint(Vector3(-2.9f, 0, 0), 0);
             line.addPoint(Vector3(2.9f, 0, 0), 0);
-            bar->shape.lines.push_back(line);
+            bar->editShape().lines.push_back(line);
         }
         bar->offset = Vector3(0, y, z);
-        bar->radius = 0.01f;
+        bar->assignRadius(0.01f);
         bar->rebuildPending = false;
         return bar;
     };

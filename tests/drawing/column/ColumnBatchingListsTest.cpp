@@ -24,8 +24,8 @@ std::shared_ptr<RebarData> straight(float length, float radius = 0.006f)
     auto b = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
     SingleLine line;
     line.vertices = {SingleLine::Vertex(VORN::Vector3(0, 0, 0)), SingleLine::Vertex(VORN::Vector3(length, 0, 0))};
-    b->shape.lines.push_back(line);
-    b->radius = radius;
+    b->editShape().lines.push_back(line);
+    b->assignRadius(radius);
     return b;
 }
 

@@ -50,9 +50,9 @@ std::shared_ptr<RebarData> straightBar(float length, float x, float z, float rad
     auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
     SingleLine line;
     line.vertices = {SingleLine::Vertex(VORN::Vector3(0, 0, 0)), SingleLine::Vertex(VORN::Vector3(0, length, 0))};
-    bar->shape.lines.push_back(line);
+    bar->editShape().lines.push_back(line);
     bar->offset = VORN::Vector3(x, 0, z);
-    bar->radius = radius;
+    bar->assignRadius(radius);
     return bar;
 }
 
@@ -218,8 +218,8 @@ TEST(ColumnRebarStatistics, EveryLineOfABarGetsItsOwnGroupNumber)
     auto a = straightBar(2.0f, 0, 0);
     auto b = straightBar(1.0f, 0.1f, 0);
     auto three = straightBar(3.0f, 0.2f, 0);
-    three->shape.lines.push_back(b->shape.lines[0]);
-    three->shape.lines.push_back(a->shape.lines[0]);
+    three->editShape().lines.push_back(b->editShape().lines[0]);
+    three->editShape().lines.push_back(a->editShape().lines[0]);
     for (auto& bar : {a, b, three})
         c.verticalCornerBars->rebars.push_back(bar);
     c.collectRebarStatistics();
@@ -506,7 +506,7 @@ std::shared_ptr<RebarData> randomBar(std::mt19937& rng, int32_t kind)
 {
     auto bar = std::make_shared<RebarData>(nullptr, kind);
     const float radii[] = {0.006f, 0.008f, 0.008f, 0.0125f};
-    bar->radius = radii[rng() % 4];
+    bar->assignRadius(radii[rng() % 4]);
     bar->offset = VORN::Vector3(0.01f * float(rng() % 60) - 0.3f, 0.01f * float(rng() % 20), 0.01f * float(rng() % 60) - 0.3f);
     const int lines = rng() % 9 == 0 ? int(rng() % 4) : 1;
     for (int l = 0; l < lines; ++l) {
@@ -527,7 +527,7 @@ std::shared_ptr<RebarData> randomBar(std::mt19937& rng, int32_t kind)
             break;
         case 5: {  // one length, the bend 1 mm further on each step: neighbours match, others not
             const float k = 0.001f * float(rng() % 3);
-            bar->radius = 0.008f;
+            bar->assignRadius(0.008f);
             put(0, 0, 0), put(0, 0.5f + k, 0), put(0.7f - k, 0.5f + k, 0);
             break;
         }
@@ -536,7 +536,7 @@ std::shared_ptr<RebarData> randomBar(std::mt19937& rng, int32_t kind)
             break;
         }
         line.markArcsStale();
-        bar->shape.lines.push_back(line);
+        bar->editShape().lines.push_back(line);
     }
     if (rng() % 5 == 0 && !bar->shape.lines.empty()) {
         bar->baseLines.push_back(bar->shape.lines.front());
@@ -544,7 +544,7 @@ std::shared_ptr<RebarData> randomBar(std::mt19937& rng, int32_t kind)
             v.x += 0.05f;
     }
     if (rng() % 13 == 0)
-        bar->removed = true;
+        bar->assignRemoved(true);
     return bar;
 }
 
@@ -560,7 +560,7 @@ TEST(ColumnRebarStatistics, ALineTakenByOneGroupIsNotTakenAgainByALaterOne)
     std::vector<std::shared_ptr<RebarData>> bars;
     for (float k : {0.0f, 0.002f, 0.001f}) {  // bends 500, 502, 501 mm up a 1200 mm bar
         auto bar = straightBar(0.5f + k, 0.1f * float(bars.size()), 0);
-        bar->shape.lines[0].vertices.push_back(SingleLine::Vertex(VORN::Vector3(0.7f - k, 0.5f + k, 0)));
+        bar->editShape().lines[0].vertices.push_back(SingleLine::Vertex(VORN::Vector3(0.7f - k, 0.5f + k, 0)));
         c.verticalCornerBars->rebars.push_back(bar);
         bars.push_back(bar);
     }
@@ -597,7 +597,7 @@ TEST(ColumnRebarStatistics, SameRecordsCodesAndNumbersAsTheFormerStepsOnRandomCo
             for (int i = 0; i < count; ++i) {
                 auto bar = randomBar(rng, kind);
                 if (count == 70 && !bar->shape.lines.empty() && !bar->shape.lines[0].vertices.empty())
-                    bar->shape.lines[0].vertices.back().y += 0.003f * float(i);
+                    bar->editShape().lines[0].vertices.back().y += 0.003f * float(i);
                 group->rebars.push_back(bar);
                 if (rng() % 17 == 0)
                     group->rebars.push_back(bar);  // listed twice

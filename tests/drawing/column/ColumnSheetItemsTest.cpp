@@ -213,7 +213,7 @@ TEST(ColumnSheetLegend, RowsAtScale30)
             SingleLine piece;
             piece.vertices.push_back(SingleLine::Vertex(Vector3(0, 0, 0)));
             piece.vertices.push_back(SingleLine::Vertex(Vector3(0, 0, 0.05f)));
-            bars.at(0)->shape.lines.push_back(piece);
+            bars.at(0)->editShape().lines.push_back(piece);
         }
         NewDocument d;
         const Vector2 size = column->drawLegend(d.doc, Vector3(50, 60, 0));
@@ -452,7 +452,7 @@ TEST(ColumnSheetPlanViews, DirectionSymbolAndVentLabel)
     ASSERT_NE(column->airOutlets, nullptr);
     auto vents = column->airOutlets->copyRebarList(false);
     ASSERT_FALSE(vents.empty());
-    vents.front()->radius = 0.015f;
+    vents.front()->assignRadius(0.015f);
     NewDocument d;
     column->drawBottomView(d.doc, Vector3::ZERO);
     int labels = 0;

@@ -36,9 +36,9 @@ std::shared_ptr<RebarData> bar(std::vector<float> lengths, float radius)
     for (float length : lengths) {
         SingleLine line;
         line.vertices = {SingleLine::Vertex(VORN::Vector3(0, 0, 0)), SingleLine::Vertex(VORN::Vector3(length, 0, 0))};
-        b->shape.lines.push_back(line);
+        b->editShape().lines.push_back(line);
     }
-    b->radius = radius;
+    b->assignRadius(radius);
     return b;
 }
 

@@ -95,8 +95,8 @@ TEST(ColumnWorkbookRows, FourSheetsReadBackByOpenpyxl)
     ASSERT_GE(listed.size(), 2u);
     const int savedFirst = listed[0]->bar->shape.lines[size_t(listed[0]->lineIndex)].sketchId;
     const int savedSecond = listed[1]->bar->shape.lines[size_t(listed[1]->lineIndex)].sketchId;
-    listed[0]->bar->shape.lines[size_t(listed[0]->lineIndex)].sketchId = 1;
-    listed[1]->bar->shape.lines[size_t(listed[1]->lineIndex)].sketchId = 2;
+    listed[0]->bar->editShape().lines[size_t(listed[0]->lineIndex)].sketchId = 1;
+    listed[1]->bar->editShape().lines[size_t(listed[1]->lineIndex)].sketchId = 2;
 
     xl::Book book(xl::Book::Kind::Xlsx);
     xl::Format* fa = book.addFormat();
@@ -154,8 +154,8 @@ TEST(ColumnWorkbookRows, FourSheetsReadBackByOpenpyxl)
         EXPECT_TRUE(hasDumpLine(de, expected)) << expected << "\n" << all;
     EXPECT_TRUE(hasDumpLine(de, "cell A3 s:" + first.scheduleName));
 
-    listed[0]->bar->shape.lines[size_t(listed[0]->lineIndex)].sketchId = savedFirst;
-    listed[1]->bar->shape.lines[size_t(listed[1]->lineIndex)].sketchId = savedSecond;
+    listed[0]->bar->editShape().lines[size_t(listed[0]->lineIndex)].sketchId = savedFirst;
+    listed[1]->bar->editShape().lines[size_t(listed[1]->lineIndex)].sketchId = savedSecond;
 }
 
 TEST(ColumnWorkbookRows, XlsRowsReadByXlrdAndTheRowLimitFails)

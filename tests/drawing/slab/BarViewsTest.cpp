@@ -32,7 +32,7 @@ std::shared_ptr<RebarData> addPolylineBar(RebarBatch& batch, std::initializer_li
     for (const Vector3& p : points)
         line.addPoint(p, 0);
     bar->getShape().lines.push_back(line);
-    bar->radius = radius;
+    bar->assignRadius(radius);
     return bar;
 }
 
@@ -284,7 +284,7 @@ TEST(BarViews, BatchLabelsCarryTheLegendCodeAndSkipTinyPieces)
     SingleLine stub;  // a second piece of 5 mm: no label
     stub.addPoint({1.2f, 0.1f, 0}, 0);
     stub.addPoint({1.205f, 0.1f, 0}, 0);
-    bar->shape.lines.push_back(stub);
+    bar->editShape().lines.push_back(stub);
     bar->barClassCode = 47;
     bar->lineGroupNumbers = {1, 2};
     const LabelLines horizontal{{{0, -0.3f}, {2, -0.3f}}};

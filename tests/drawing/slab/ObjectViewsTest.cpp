@@ -31,7 +31,7 @@ std::shared_ptr<RebarData> addStraightBar(RebarBatch& batch, const Vector3& a, c
     line.addPoint(a, 0);
     line.addPoint(b, 0);
     bar->getShape().lines.push_back(line);
-    bar->radius = radius;
+    bar->assignRadius(radius);
     return bar;
 }
 

@@ -61,10 +61,10 @@ int indexIn(const std::vector<double>& edges, double v, bool descending)
 std::shared_ptr<RebarData> bentBar(float radius, float a, float b)
 {
     auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-    bar->radius = radius;
-    bar->shape.addPoint(VORN::Vector3(0, 0, 0));
-    bar->shape.addPoint(VORN::Vector3(a, 0, 0));
-    bar->shape.addPoint(VORN::Vector3(a, b, 0));
+    bar->assignRadius(radius);
+    bar->editShape().addPoint(VORN::Vector3(0, 0, 0));
+    bar->editShape().addPoint(VORN::Vector3(a, 0, 0));
+    bar->editShape().addPoint(VORN::Vector3(a, b, 0));
     return bar;
 }
 
@@ -140,7 +140,7 @@ TEST(OverviewDxf, EveryTableReadBackByEzdxfAndPrintedByLibreCad)
     }
     // The tables that place themselves and draw their sketches.
     std::vector<std::shared_ptr<RebarData>> lifting{bentBar(0.004f, 0.28f, 0.0f)};
-    lifting.front()->shape.lines.front().vertices.pop_back();
+    lifting.front()->editShape().lines.front().vertices.pop_back();
     {
         std::vector<std::shared_ptr<DxfTable>> t;
         VORN::Vector3 at(0, -20, 0);

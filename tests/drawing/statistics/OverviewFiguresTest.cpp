@@ -119,9 +119,9 @@ TEST(OverviewFigures, SingleBarWeightsWithinHalfAPercentOfTheStandardMasses)
         r.legendCode = std::to_string(++number);
         r.count = 1;
         r.bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-        r.bar->radius = float(d) * 0.0005f;
-        r.bar->shape.addPoint(VORN::Vector3(0, 0, 0));
-        r.bar->shape.addPoint(VORN::Vector3(0, 1.0f, 0));
+        r.bar->assignRadius(float(d) * 0.0005f);
+        r.bar->editShape().addPoint(VORN::Vector3(0, 0, 0));
+        r.bar->editShape().addPoint(VORN::Vector3(0, 1.0f, 0));
         wall->statistics.barRows.push_back(r);
     }
     DXF_IO doc;

@@ -363,9 +363,9 @@ TEST(SlabBarCutTable, WorkedRecordsLiftingPointRowsAndTotals)
     std::vector<std::shared_ptr<RebarData>> lifting;
     for (int i = 0; i < 4; ++i) {
         auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-        bar->radius = 0.004f;
-        bar->shape.addPoint(Vector3(0, 0, 0));
-        bar->shape.addPoint(Vector3(0.28f, 0, 0));
+        bar->assignRadius(0.004f);
+        bar->editShape().addPoint(Vector3(0, 0, 0));
+        bar->editShape().addPoint(Vector3(0.28f, 0, 0));
         lifting.push_back(bar);
     }
     std::vector<std::shared_ptr<DxfTable>> tables;
@@ -430,9 +430,9 @@ TEST(SlabBarCutTable, ThirtyTwoPiecesMakeTwoTablesTheSecondWithTheLiftingRows)
         pipeline::xBar(extra, 0.5f, 0.1f, 0.2f + 0.05f * float(i));
     const std::vector<std::shared_ptr<RebarData>> lifting{[] {
         auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-        bar->radius = 0.005f;
-        bar->shape.addPoint(Vector3(0, 0, 0));
-        bar->shape.addPoint(Vector3(0.3f, 0, 0));
+        bar->assignRadius(0.005f);
+        bar->editShape().addPoint(Vector3(0, 0, 0));
+        bar->editShape().addPoint(Vector3(0.3f, 0, 0));
         return bar;
     }()};
     DXF_IO doc;

@@ -63,9 +63,9 @@ baseExportDataSet wallGroup(const std::vector<std::shared_ptr<Wall_prefab3D>>& w
 std::shared_ptr<RebarData> straightBar(float radius, float length)
 {
     auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-    bar->radius = radius;
-    bar->shape.addPoint(VORN::Vector3(0, 0, 0));
-    bar->shape.addPoint(VORN::Vector3(0, length, 0));
+    bar->assignRadius(radius);
+    bar->editShape().addPoint(VORN::Vector3(0, 0, 0));
+    bar->editShape().addPoint(VORN::Vector3(0, length, 0));
     return bar;
 }
 
@@ -390,11 +390,11 @@ TEST(WallBatchingList, ATallSketchGrowsItsRow)
     auto wall = wallOn(*floor, "w");
     // A bent bar with a long vertical leg needs more than 200 high in a 1.4 x 0.2 box.
     auto bent = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-    bent->radius = 0.006f;
-    bent->shape.addPoint(VORN::Vector3(0, 0, 0));
-    bent->shape.addPoint(VORN::Vector3(0.3f, 0, 0));
-    bent->shape.addPoint(VORN::Vector3(0.3f, 2.0f, 0));
-    bent->shape.addPoint(VORN::Vector3(0.6f, 2.0f, 0));
+    bent->assignRadius(0.006f);
+    bent->editShape().addPoint(VORN::Vector3(0, 0, 0));
+    bent->editShape().addPoint(VORN::Vector3(0.3f, 0, 0));
+    bent->editShape().addPoint(VORN::Vector3(0.3f, 2.0f, 0));
+    bent->editShape().addPoint(VORN::Vector3(0.6f, 2.0f, 0));
     wall->statistics.barRows = {record("1", 2, bent), record("2", 2, straightBar(0.005f, 1.0f))};
     DXF_IO doc;
     ASSERT_TRUE(doc.newDocument("unused.dxf", false));
@@ -423,13 +423,13 @@ TEST(WallBatchingList, SketchesPlacedAgainDrawWhatFreshSketchesDraw)
     std::vector<std::shared_ptr<RebarData>> shapes;
     for (int i = 0; i < 12; ++i) {
         auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-        bar->radius = 0.004f + 0.001f * float(rng() % 8);
+        bar->assignRadius(0.004f + 0.001f * float(rng() % 8));
         const int legs = 1 + int(rng() % 4);
         VORN::Vector3 at(0, 0, 0);
-        bar->shape.addPoint(at);
+        bar->editShape().addPoint(at);
         for (int k = 0; k < legs; ++k) {
             at += k % 2 == 0 ? VORN::Vector3(uniform(0.1f, 3.0f), 0, 0) : VORN::Vector3(0, uniform(-2.5f, 2.5f), 0);
-            bar->shape.addPoint(at);
+            bar->editShape().addPoint(at);
         }
         shapes.push_back(bar);
     }

@@ -44,9 +44,9 @@ TEST(OverviewTablesThreads, EightFloorsAtOnceWithAMissingCableBox)
         r.legendCode = "1";
         r.count = 2;
         r.bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-        r.bar->radius = 0.006f;
-        r.bar->shape.addPoint(VORN::Vector3(0, 0, 0));
-        r.bar->shape.addPoint(VORN::Vector3(0, 2.4f, 0));
+        r.bar->assignRadius(0.006f);
+        r.bar->editShape().addPoint(VORN::Vector3(0, 0, 0));
+        r.bar->editShape().addPoint(VORN::Vector3(0, 2.4f, 0));
         wall->statistics.barRows = {r};
         walls.push_back(wall);
     }

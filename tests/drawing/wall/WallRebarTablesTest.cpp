@@ -30,8 +30,8 @@ std::shared_ptr<RebarData> straightBar(float length, float radius)
     auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
     SingleLine line;
     line.vertices = {SingleLine::Vertex(VORN::Vector3(0, 0, 0)), SingleLine::Vertex(VORN::Vector3(length, 0, 0))};
-    bar->shape.lines.push_back(line);
-    bar->radius = radius;
+    bar->editShape().lines.push_back(line);
+    bar->assignRadius(radius);
     return bar;
 }
 

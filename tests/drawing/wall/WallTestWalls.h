@@ -27,7 +27,7 @@ inline void addPlateBar(subwall_base& part, int32_t type, const std::string& nam
     shape.addPoint({0, 0, 0});
     shape.addPoint({0, 1, 0});
     bar->setShape(shape);
-    bar->radius = barRadius;
+    bar->assignRadius(barRadius);
     auto plate = makeAnchorPlate();
     plate->type = type;
     plate->name = name;

@@ -337,7 +337,7 @@ TEST(RebarTaskBook, EveryLineOfAWallBarIsAPiece)
         for (const auto& group : groups)
             for (const auto& bar : group ? group->copyRebarList(false) : std::vector<std::shared_ptr<RebarData>>{}) {
                 if (!doubled && bar->shape.lines.size() == 1 && bar->shape.lines[0].vertices.size() >= 2) {
-                    bar->shape.lines.push_back(bar->shape.lines[0]);
+                    bar->editShape().lines.push_back(bar->editShape().lines[0]);
                     doubled = true;
                 }
                 lines += bar->shape.lines.size();
@@ -368,7 +368,7 @@ TEST(RebarTaskBook, BarSketchesAsPictures)
     for (Plate* region : b.floor->childrenOfType<Plate>())
         for (subPlate* panel : region->childrenOfType<subPlate>())
             for (const auto& bar : panel->rxBars->copyRebarList(true))
-                for (auto& line : bar->shape.lines)
+                for (auto& line : bar->editShape().lines)
                     line.sketchId = 7;
     const testsupport::TempDir dirScratch("rebartask_pictures");
     const auto& dir = dirScratch.path();

@@ -84,7 +84,7 @@ inline float lineLengthAt(RebarData& bar, int32_t i)
 {
     if (i < 0 || size_t(i) >= bar.shape.lines.size())
         return 0.0f;
-    return bar.shape.lines[size_t(i)].getLength();
+    return bar.shapeCaches().lines[size_t(i)].getLength();
 }
 
 // The bar statistics rows of a slab panel as record rows: the three part bars of a truss entry,

@@ -123,8 +123,8 @@ std::shared_ptr<RebarData> addBar(RebarBatch& group, const std::vector<Vector3>&
     SingleLine line;
     for (const Vector3& p : points) line.addPoint(p);
     line.closed = closed;
-    bar->shape.lines = {line};
-    bar->radius = radius;
+    bar->editShape().lines = {line};
+    bar->assignRadius(radius);
     bar->rebuildPending = false;
     return bar;
 }
@@ -198,7 +198,7 @@ TEST_F(BarGroupDisplayGLTest, GroupAttachesItsTubesAndFollowsTheViewingDistance)
         EXPECT_EQ(uint32_t(group->tessellationWord) >> 24, uint32_t(sides));
     }
     // Once every bar is gone the pair is emptied.
-    group->rebars.front()->removed = true;
+    group->rebars.front()->assignRemoved(true);
     group->markRenderDataDirty();
     group->updateCollisionData();
     EXPECT_FALSE(group->lineRenderable->hasGeometry());

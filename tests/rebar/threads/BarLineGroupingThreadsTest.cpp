@@ -39,10 +39,10 @@ TEST(BarLineGroupingThreads, EveryLineGroupedOnceWhileShapesTurnOver)
     size_t lines = 0;
     for (int b = 0; b < 120; ++b) {
         auto bar = group->addRebar(RebarKind::Plain);
-        bar->radius = 0.004f;
+        bar->assignRadius(0.004f);
         // One or two lines, as many in the base lines: a turned shape has as many lines.
         for (int k = 0; k <= b % 2; ++k) {
-            bar->shape.lines.push_back(straight(1.0f + 0.05f * float(b % 7), 0));
+            bar->editShape().lines.push_back(straight(1.0f + 0.05f * float(b % 7), 0));
             bar->baseLines.push_back(straight(0.9f + 0.05f * float(b % 5), 0.1f));
             ++lines;
         }
@@ -80,10 +80,10 @@ TEST(BarLineGroupingThreads, NumberingOnThreadsGivesTheNumbersOfOneThread)
     std::vector<std::shared_ptr<RebarData>> bars;
     for (int b = 0; b < 3000; ++b) {
         auto bar = group->addRebar(RebarKind::Plain);
-        bar->radius = b % 3 == 0 ? 0.004f : 0.005f;
+        bar->assignRadius(b % 3 == 0 ? 0.004f : 0.005f);
         for (int k = 0; k <= b % 3; ++k)
-            bar->shape.lines.push_back(straight(1.0f + 0.05f * float((b * 7 + k) % 11), k == 1 ? 0.2f : 0.0f));
-        bar->removed = b % 17 == 0;
+            bar->editShape().lines.push_back(straight(1.0f + 0.05f * float((b * 7 + k) % 11), k == 1 ? 0.2f : 0.0f));
+        bar->assignRemoved(b % 17 == 0);
         bars.push_back(bar);
     }
     auto numbers = [&] {
@@ -97,7 +97,7 @@ TEST(BarLineGroupingThreads, NumberingOnThreadsGivesTheNumbersOfOneThread)
     const int32_t endAlone = numberBarShapes(bars, alone, 5, 1, 1 << 20);
     const std::vector<int32_t> expected = numbers();
     for (const auto& bar : bars)
-        for (SingleLine& line : bar->shape.lines)
+        for (SingleLine& line : bar->editShape().lines)
             line.sketchId = -1;
     BarLineGroups threaded;
     EXPECT_EQ(numberBarShapes(bars, threaded, 5, 4, 48), endAlone);

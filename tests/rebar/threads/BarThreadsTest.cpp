@@ -22,7 +22,7 @@ std::shared_ptr<RebarData> straightBar(float length)
     MultiLine m;
     m.addPoint(Vector3(0, 0, 0));
     m.addPoint(Vector3(length, 0, 0));
-    bar->shape = m;
+    bar->editShape() = m;
     return bar;
 }
 
@@ -61,7 +61,7 @@ TEST(BarThreads, ParallelRebuildsShareTheHookCache)
         workers.emplace_back([&, t] {
             for (int i = 0; i < 300; ++i) {
                 auto bar = straightBar(1.0f + 0.001f * float(i % 7));
-                bar->radius = 0.004f + 0.001f * float((i + t) % 5);
+                bar->assignRadius(0.004f + 0.001f * float((i + t) % 5));
                 bar->endPoints[0].type = 4;
                 bar->endPoints[1].type = 3;
                 bar->rebuild();

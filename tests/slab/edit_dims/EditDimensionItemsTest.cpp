@@ -272,7 +272,7 @@ TEST_F(EditDimensionItems, ViewSideMovesOuterRowsAndPicksTheBarEnd)
 {
     // A slanted X bar: its first end at z 0.4, its last at z 0.42.
     auto x = panel->rxBars->copyRebarList(true);
-    x[1]->shape.lines[0].vertices[1].z = 0.02f;
+    x[1]->editShape().lines[0].vertices[1].z = 0.02f;
     const auto coordinates = [&](const DimProcessor& p, size_t list) {
         std::vector<float> out;
         for (const auto& item : p.outerItems[list]) out.push_back(item->coordinate);

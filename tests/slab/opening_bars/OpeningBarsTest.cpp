@@ -75,9 +75,9 @@ std::shared_ptr<zel::subPlate> panelWith(const zel::plateSetting& s, const zel::
         SingleLine line;
         line.vertices.emplace_back(Vector3(0, 0, 0));
         line.vertices.emplace_back(Vector3(0, 0, 3));
-        r->shape.lines = {line};
+        r->editShape().lines = {line};
         r->offset = Vector3(x, 0, 0);
-        r->radius = 0.004f;
+        r->assignRadius(0.004f);
     }
     auto* rx = groupFor(panel->rxBars);
     for (float z : xBarsZ) {
@@ -85,9 +85,9 @@ std::shared_ptr<zel::subPlate> panelWith(const zel::plateSetting& s, const zel::
         SingleLine line;
         line.vertices.emplace_back(Vector3(0, 0, 0));
         line.vertices.emplace_back(Vector3(6, 0, 0));
-        r->shape.lines = {line};
+        r->editShape().lines = {line};
         r->offset = Vector3(0, 0, z);
-        r->radius = 0.004f;
+        r->assignRadius(0.004f);
     }
     groupFor(panel->cxBars);
     groupFor(panel->czBars);
@@ -221,7 +221,7 @@ TEST(OpeningBarsStep, UserKeptBarsSurviveWithTheirOffsets)
         SingleLine line;
         line.vertices.emplace_back(Vector3(0, 0, 0));
         line.vertices.emplace_back(Vector3(1, 0, 0));
-        r->shape.lines = {line};
+        r->editShape().lines = {line};
         r->offset = offset;
         r->auxFlag = kept;
         return r;

@@ -41,11 +41,11 @@ inline void setRectangle(subPlate& panel, float length, float width)
 inline std::shared_ptr<RebarData> addBar(RebarBatch& group, const Vector3& a, const Vector3& b, float radius = 0.004f)
 {
     auto bar = group.addRebar(RebarKind::Plain);
-    bar->radius = radius;
+    bar->assignRadius(radius);
     SingleLine line;
     line.vertices.emplace_back(a);
     line.vertices.emplace_back(b);
-    bar->shape.lines.push_back(line);
+    bar->editShape().lines.push_back(line);
     return bar;
 }
 

@@ -45,7 +45,7 @@ const std::vector<Edit>& edits()
          [](subPlate& p) {
              addBar(*p.rxBars, Vector3(0.05f, 0, 1.0f), Vector3(2.95f, 0, 1.0f), 0.005f);
              const auto bars = p.rxcBars->copyRebarList(false);
-             bars.front()->radius = bars.front()->radius + 0.001f;
+             bars.front()->assignRadius(bars.front()->radius + 0.001f);
          }},
         {"zBottomBars", [](PanelUndoScope& s) { s.zBottomBars = 1; },
          [](subPlate& p) {

@@ -146,7 +146,7 @@ TEST(PanelBarHeights, RingsStiffenersTrussesAndAdditionalBars)
     auto& extra = pipeline::group(panel, panel.liftPointBars);
     for (RebarBatch* g : {&lifting, &extra}) {
         auto ring = g->addRebar(RebarKind::Ring);
-        ring->radius = 0.005f;
+        ring->assignRadius(0.005f);
         ring->offset = Vector3(1.0f, 0.5f, 0.3f);
     }
     // Edge stiffeners: one crossing the Z bar, one beside it.
@@ -245,7 +245,7 @@ TEST(PanelBarHeights, BarCrossesListTouchesAndMisses)
         SingleLine line;
         line.vertices.emplace_back(c.start);
         line.vertices.emplace_back(c.end);
-        b->shape.lines = {line};
+        b->editShape().lines = {line};
         b->offset = c.offset;
         EXPECT_EQ(barCrossesList(*b, {a}), c.crosses);
     }

@@ -61,9 +61,9 @@ inline std::shared_ptr<zel::RebarData> bar(zel::RebarBatch& g, const Vector3& of
     zel::SingleLine line;
     line.vertices.emplace_back(a);
     line.vertices.emplace_back(b);
-    r->shape.lines = {line};
+    r->editShape().lines = {line};
     r->offset = offset;
-    r->radius = radius;
+    r->assignRadius(radius);
     return r;
 }
 

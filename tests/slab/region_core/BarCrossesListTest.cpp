@@ -58,7 +58,7 @@ std::shared_ptr<RebarData> shapedBar(float x0, float z0, float x1, float z1, Vec
     line.vertices.emplace_back(Vector3(x0, 0, z0));
     line.vertices.emplace_back(Vector3((x0 + x1) / 2, 0, (z0 + z1) / 2));
     line.vertices.emplace_back(Vector3(x1, 0, z1));
-    b->shape.lines = {line};
+    b->editShape().lines = {line};
     b->offset = offset;
     return b;
 }

@@ -186,7 +186,7 @@ TEST(PanelBarLine, CrossingsAxisLineAndEdgesBarsPassThrough)
         record->type = 0x100;
         record->extension = -0.05f;
         record->name = "fixed";
-        fixed->extraEndPoints[1] = record;
+        fixed->setExtraEnd(1, record);
         fixed->setOffset(Vector3(0, 0, 0.6f));
         rect->buildBarLine(fixed.get(), false, false, true, nullptr);
         const auto r = runs(*fixed, false);
@@ -209,7 +209,7 @@ TEST(PanelBarLine, CrossingsAxisLineAndEdgesBarsPassThrough)
     SingleLine old;
     old.vertices.emplace_back(Vector3(0, 0, 0));
     old.vertices.emplace_back(Vector3(1, 0, 0));
-    outside->shape.lines = {old};
+    outside->editShape().lines = {old};
     outside->setOffset(Vector3(0, 0, 5));
     panel->buildBarLine(outside.get(), false, true, true, nullptr);
     ASSERT_EQ(outside->shape.lines.size(), 1u);

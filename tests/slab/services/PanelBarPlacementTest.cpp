@@ -190,7 +190,7 @@ TEST(PanelBarPlacement, RadiiFollowTheSettings)
             rx.addRebar(RebarKind::Plain);
         for (size_t i = 0; i < c.z.size(); ++i)
             rz.addRebar(RebarKind::Plain);
-        rz.rebars[1]->removed = true;  // removed bars take their radius too
+        rz.rebars[1]->assignRemoved(true);  // removed bars take their radius too
         panel->steps.diametersDirty = 1;
         panel->steps.barHeightsDirty = 0;
         panel->applyBottomBarDiameters();
@@ -204,7 +204,7 @@ TEST(PanelBarPlacement, RadiiFollowTheSettings)
     // Without the flag nothing changes.
     auto panel = testpanel::rectangle(3.0f, 1.2f, s);
     auto& rx = testpanel::group(*panel, panel->rxBars);
-    rx.addRebar(RebarKind::Plain)->radius = 0.011f;
+    rx.addRebar(RebarKind::Plain)->assignRadius(0.011f);
     panel->steps.diametersDirty = 0;
     panel->applyBottomBarDiameters();
     EXPECT_FLOAT_EQ(rx.rebars.front()->radius, 0.011f);

@@ -199,7 +199,7 @@ TEST(PanelBottomBars, TypicalValueAndTipAlignment)
     bars[1]->barExtensionMark = 0;
     bars[2]->barExtensionMark = 0;
     panel->endExtraLengths[0] = {0.01f};
-    bars[0]->shape.lines[0].vertices[0].x = 0.0f;
+    bars[0]->editShape().lines[0].vertices[0].x = 0.0f;
     alignExtendedBarTips(*panel, panel->rxBars, true);
     EXPECT_NEAR(barTipPoint(0, *bars[0]).x, 0.0f, 1e-6f);
     EXPECT_EQ(panel->endExtraLengths[0].size(), 1u);

@@ -44,8 +44,8 @@ inline std::shared_ptr<zel::RebarData> bar(zel::RebarBatch& g, const VORN::Vecto
     zel::SingleLine line;
     line.vertices.emplace_back(a);
     line.vertices.emplace_back(b);
-    r->shape.lines = {line};
-    r->radius = radius;
+    r->editShape().lines = {line};
+    r->assignRadius(radius);
     return r;
 }
 

@@ -122,7 +122,7 @@ TEST(PanelSteelVolume, StraightBarsCountTheirFullLength)
     testpanel::bar(rx, Vector3(-0.5f, 0.03f, 0.8f), Vector3(2.5f, 0.03f, 0.8f), 0.004f);
     auto& free = testpanel::group(*panel, panel->edgeStiffenerBars);
     auto removed = testpanel::bar(free, Vector3(0.1f, 0.03f, 0.2f), Vector3(1.1f, 0.03f, 0.2f), 0.006f);
-    removed->removed = true;
+    removed->assignRemoved(true);
     const float expected = kPi * 0.005f * 0.005f * 2.8f + kPi * 0.004f * 0.004f * 3.0f;
 
     EXPECT_NEAR(panel->embeddedSteelVolume(), expected, expected * 1e-4f);

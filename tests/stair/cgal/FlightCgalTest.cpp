@@ -224,7 +224,7 @@ TEST(FlightCgal, BarWeightsAreTheNominalMasses)
                 continue;
             const float weight = bar->computeWeight(-1);
             double nominal = 0;
-            for (SingleLine& line : bar->shape.lines) {
+            for (SingleLine& line : bar->editShape().lines) {
                 const double r = std::abs(line.sweepRadius) >= 1e-6f ? line.sweepRadius : bar->radius;
                 const double d = 2000 * r;
                 nominal += 0.00617 * d * d * line.getLength();

@@ -50,7 +50,7 @@ SketchImageSet randomSketches(std::mt19937& random)
 std::shared_ptr<RebarData> randomBar(std::mt19937& random)
 {
     auto bar = std::make_shared<RebarData>();
-    bar->radius = 0.003f + 0.001f * float(random() % 10);
+    bar->assignRadius(0.003f + 0.001f * float(random() % 10));
     const int lines = 1 + int(random() % 3);
     for (int l = 0; l < lines; ++l) {
         SingleLine line;
@@ -58,7 +58,7 @@ std::shared_ptr<RebarData> randomBar(std::mt19937& random)
         line.addPoint(VORN::Vector3(0.2f + 0.01f * float(random() % 400), float(l), 0));
         // -1 (no sketch) now and then.
         line.sketchId = int32_t(random() % (kSketchKeys + 6)) - 1;
-        bar->shape.lines.push_back(line);
+        bar->editShape().lines.push_back(line);
     }
     return bar;
 }
@@ -268,7 +268,7 @@ TEST_F(RebarDetailBlocksThreads, ASketchThatCannotBeEncodedFailsWhereTheRowsMeet
         for (const int32_t key : order) {
             RebarGroupRecord record;
             record.bar = randomBar(random);
-            record.bar->shape.lines.front().sketchId = key;
+            record.bar->editShape().lines.front().sketchId = key;
             record.lineIndex = 0;
             record.count = 1;
             record.legendCode = std::to_string(key);

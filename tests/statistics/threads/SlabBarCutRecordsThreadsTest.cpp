@@ -27,15 +27,15 @@ RebarBatch* barGroup(subPlate& panel, int floor, int p, int side)
     panel.addChild(group);
     for (int b = 0; b < 30; ++b) {
         auto bar = group->addRebar(RebarKind::Plain);
-        bar->radius = 0.004f + 0.001f * float((b + side) % 2);
+        bar->assignRadius(0.004f + 0.001f * float((b + side) % 2));
         SingleLine line;
         line.vertices.emplace_back(Vector3(0, 0, 0));
         // Lengths repeat within a floor and across floors; a few are the floor's own.
         line.vertices.emplace_back(Vector3(1.0f + 0.05f * float((b * 3 + p + floor * (b % 5 == 0)) % 13), 0, 0));
         if (b % 4 == 0)
             line.vertices.emplace_back(Vector3(line.vertices.back().x, 0, 0.2f));
-        bar->shape.lines.push_back(line);
-        bar->removed = b % 11 == 3;
+        bar->editShape().lines.push_back(line);
+        bar->assignRemoved(b % 11 == 3);
     }
     return group.get();
 }

@@ -30,7 +30,7 @@ void oneBarOfLength(RebarBatch& group, float length)
     shape.addPoint({0, 0, 0});
     shape.addPoint({0, length, 0});
     bar->setShape(shape);
-    bar->radius = 0.006f;
+    bar->assignRadius(0.006f);
 }
 
 size_t marksOfKind(const Wall_prefab3D& w, uint16_t kind)

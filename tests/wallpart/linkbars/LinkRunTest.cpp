@@ -258,7 +258,7 @@ TEST(LinkRunTest, StagesRunOncePerMark)
     ASSERT_FALSE(bars.empty());
     const MultiLine before = bars.front()->shape;
     const size_t ties = live(leader->shroudBars).size();
-    bars.front()->shape.lines.clear();
+    bars.front()->editShape().lines.clear();
     leader->generateRebars();
     EXPECT_TRUE(bars.front()->shape.lines.empty());  // no new stage flag: left as it was
     EXPECT_EQ(live(leader->shroudBars).size(), ties);  // ties are laid again every time

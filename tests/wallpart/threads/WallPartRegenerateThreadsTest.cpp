@@ -8,6 +8,7 @@
 
 #include "../WallPartFixture.h"
 #include "geometry/MoveableMesh.h"
+#include "rebar/RebarBatch.h"
 #include "wallpart/WeightReduceShapeCache.h"
 #include "wallpart/subwall_WeightReduce.h"
 #include "wallpart/subwall_endpoint.h"
@@ -64,4 +65,52 @@ TEST(WallPartRegenerateThreads, WallsRegenerateTheirOwnPartsSideBySide)
             EXPECT_EQ(block->mesh, weightReduceShapeCache().peek(slot)) << "one mesh per slot";
         }
     }
+}
+
+// A part's blocks read by several threads at once (a background save and the frame update read
+// the same parts) while another thread gives the parts bar groups and takes them out again: each
+// reads the child list in place under the part's child lock and every thread lists the same
+// blocks, those not flagged removed, in child order.
+TEST(WallPartRegenerateThreads, BlocksReadSideBySideListTheSameBlocks)
+{
+    auto wall = wallfixture::makeWall();
+    std::vector<std::shared_ptr<subwall_base>> parts;
+    std::vector<std::vector<std::shared_ptr<subwall_WeightReduce>>> expected;
+    for (int p = 0; p < 4; ++p) {
+        auto part = wallfixture::addPart<subwall_flat>(*wall);
+        expected.emplace_back();
+        for (int b = 0; b < 5; ++b) {
+            auto block = makeObject<subwall_WeightReduce>();
+            part->addChild(block);
+            if ((b + p) % 3 == 0)
+                block->stateFlags |= BaseObject::kRemoved;
+            else
+                expected.back().push_back(block);
+        }
+        parts.push_back(part);
+    }
+    constexpr int kReaders = 4;
+    std::vector<int> matched(kReaders, 0);
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r)
+        readers.emplace_back([&parts, &expected, &count = matched[size_t(r)]] {
+            for (int round = 0; round < 50; ++round)
+                for (size_t p = 0; p < parts.size(); ++p)
+                    if (parts[p]->weightReduceBlocks() == expected[p] &&
+                        parts[p]->weightReduceBlockStates().size() == expected[p].size())
+                        ++count;
+        });
+    std::thread groups([&parts] {
+        for (int round = 0; round < 50; ++round)
+            for (auto& part : parts) {
+                auto group = makeObject<RebarBatch>();
+                part->addChild(group);
+                part->removeChild(group.get(), false);
+            }
+    });
+    groups.join();
+    for (auto& t : readers)
+        t.join();
+    for (int count : matched)
+        EXPECT_EQ(count, 50 * int(parts.size()));
 }

@@ -1,0 +1,370 @@
+// The change counts of bars and bar groups: a result kept from a group's bars under the counts
+// read before it was computed must equal a fresh computation after any sequence of edits.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "building/RebarStateUndo.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+// What a pass over the group's listed bars reads: removed flag, radius and every line.
+std::vector<float> freshGroupDigest(RebarBatch& group)
+{
+    std::vector<float> out;
+    for (const auto& bar : group.copyRebarList(true)) {
+        out.push_back(bar->removed ? 1.0f : 0.0f);
+        out.push_back(bar->radius);
+        out.push_back(float(bar->shape.lines.size()));
+        for (const SingleLine& line : bar->shape.lines) {
+            out.push_back(float(line.vertices.size()) + (line.closed ? 0.5f : 0.0f));
+            for (const auto& v : line.vertices) out.insert(out.end(), {v.x, v.y, v.z, v.arcValue});
+        }
+    }
+    return out;
+}
+
+// The digest kept between calls: keyed by the group's count alone, or by each listed bar and
+// its count (a bar moved in from another owner raises only its own).
+class KeptDigest {
+public:
+    explicit KeptDigest(bool perBar) : perBar_(perBar) {}
+
+    const std::vector<float>& get(RebarBatch& group)
+    {
+        std::vector<uint64_t> key{group.changeCount()};
+        if (perBar_)
+            for (const auto& bar : group.copyRebarList(true)) {
+                key.push_back(uint64_t(reinterpret_cast<uintptr_t>(bar.get())));
+                key.push_back(bar->changeCount());
+            }
+        if (key_ && *key_ == key) return value_;
+        value_ = freshGroupDigest(group);
+        key_ = std::move(key);
+        return value_;
+    }
+
+private:
+    bool perBar_;
+    std::optional<std::vector<uint64_t>> key_;
+    std::vector<float> value_;
+};
+
+std::string groupRecordBytes(const RebarBatch& group)
+{
+    ArchiveWriter w;
+    group.save(w);
+    return w.bytes();
+}
+
+std::string barRecordBytes(const RebarData& bar)
+{
+    ArchiveWriter w;
+    bar.save(w);
+    return w.bytes();
+}
+
+SingleLine randomBarLine(std::mt19937& rng, int vertices)
+{
+    std::uniform_real_distribution<float> at(-1.0f, 1.0f);
+    SingleLine line;
+    for (int i = 0; i < vertices; ++i) line.addPoint(Vector3(at(rng) + float(i), at(rng), at(rng)));
+    return line;
+}
+
+void giveRandomLines(RebarData& bar, std::mt19937& rng)
+{
+    MultiLine shape;
+    shape.addLine(randomBarLine(rng, 2 + int(rng() % 3)));
+    if (rng() % 2) shape.addLine(randomBarLine(rng, 2));
+    bar.setShape(shape);
+}
+
+// A member holding the group (a group's record is restored only into a group with an owner).
+class CountedMember : public BaseObject {
+public:
+    const uint32_t& getTypeFlag() const override { return flag_; }
+    void updateCollisionData() override {}
+    void updateCollisionDataEx() override {}
+
+private:
+    uint32_t flag_ = 0x1000;
+};
+
+// The edits the program makes to bars and their groups, picked by number.
+enum Edit {
+    kMoveVertex,
+    kAddPoint,
+    kSetShape,
+    kGetShapeWrite,
+    kSetRadius,
+    kAssignRadius,
+    kSetRemoved,
+    kAssignRemoved,
+    kCopyBar,
+    kSwapBase,
+    kMirror,
+    kRebuildHooked,
+    kRemoveLines,
+    kClearGeometry,
+    kReset,
+    kLoadBar,
+    kAddBar,
+    kRemoveBar,
+    kClearGroup,
+    kLoadGroup,
+    kRestoreGroup,
+    kCopyGroup,
+    kUndoRedo,
+    kEditCount
+};
+
+struct EditScene {
+    std::shared_ptr<BaseObject> member = std::make_shared<CountedMember>();
+    std::shared_ptr<RebarBatch> group = std::make_shared<RebarBatch>();
+    RebarBatch other;
+    std::unique_ptr<RebarStateUndo> undo;
+    bool undone = false;
+
+    EditScene()
+    {
+        member->addChild(group);
+        group->readBarsInBlocks = false;
+    }
+};
+
+std::shared_ptr<RebarData> pickListedBar(EditScene& s, std::mt19937& rng)
+{
+    std::vector<std::shared_ptr<RebarData>> bars;
+    {
+        std::lock_guard lock(s.group->mutex);
+        bars = s.group->rebars;  // removed bars too, so that they come back
+    }
+    if (bars.empty()) return nullptr;
+    return bars[rng() % bars.size()];
+}
+
+void applyBarEdit(EditScene& s, int edit, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> unit(0.1f, 1.0f);
+    RebarBatch& group = *s.group;
+    if (edit == kAddBar || group.rebars.empty()) {
+        auto bar = group.addRebar(RebarKind::Plain);
+        giveRandomLines(*bar, rng);
+        return;
+    }
+    auto bar = pickListedBar(s, rng);
+    if (!bar) return;
+    switch (edit) {
+    case kMoveVertex:
+        if (!bar->shape.lines.empty() && !bar->shape.lines[0].vertices.empty())
+            bar->editShape().lines[0].vertices.back().x += unit(rng);
+        break;
+    case kAddPoint: bar->editShape().addPoint(Vector3(unit(rng), 2, 0)); break;
+    case kSetShape: giveRandomLines(*bar, rng); break;
+    case kGetShapeWrite: bar->getShape().addLine(randomBarLine(rng, 2)); break;
+    case kSetRadius: bar->setRadius(0.002f * unit(rng)); break;
+    case kAssignRadius: bar->assignRadius(0.003f * unit(rng)); break;
+    case kSetRemoved: bar->setRemoved(!bar->removed, false); break;
+    case kAssignRemoved: bar->assignRemoved(!bar->removed); break;
+    case kCopyBar: {
+        auto from = pickListedBar(s, rng);
+        if (from) bar->copyFrom(*from);
+        break;
+    }
+    case kSwapBase:
+        if (bar->baseLines.empty()) bar->baseLines = {randomBarLine(rng, 3)};
+        bar->swapBaseShape();
+        break;
+    case kMirror: bar->mirrorZ(rng() % 2 == 0); break;
+    case kRebuildHooked:
+        bar->endPoints[rng() % 2].type = rng() % 2 ? 3 : 1;
+        bar->rebuild();
+        break;
+    case kRemoveLines: bar->removeLines({1}); break;
+    case kClearGeometry: bar->clearGeometry(); break;
+    case kReset: bar->reset(rng() % 2 == 0); break;
+    case kLoadBar: {
+        auto from = pickListedBar(s, rng);
+        if (!from || from->removed || from->shape.lines.empty()) break;  // a removed bar writes nothing
+        const std::string bytes = barRecordBytes(*from);
+        Loader l(bytes);
+        bar->load(l, kArchiveVersion);
+        break;
+    }
+    case kRemoveBar: group.removeRebar(bar.get()); break;
+    case kClearGroup:
+        if (rng() % 4 == 0) group.clear();
+        break;
+    case kLoadGroup:
+    case kRestoreGroup: {
+        // Another group's record, with bars of other lines, read into this one.
+        s.other.clear();
+        for (int i = 0; i < 1 + int(rng() % 3); ++i) giveRandomLines(*s.other.addRebar(RebarKind::Plain), rng);
+        const std::string bytes = groupRecordBytes(s.other);
+        if (edit == kRestoreGroup) {
+            group.restoreFromRecord(bytes);
+        } else {
+            Loader l(bytes);
+            group.load(l, kArchiveVersion);
+        }
+        break;
+    }
+    case kCopyGroup:
+        s.other.clear();
+        giveRandomLines(*s.other.addRebar(RebarKind::Plain), rng);
+        group.copyFrom(s.other);
+        break;
+    case kUndoRedo:
+        if (!s.undo) {
+            s.undo.reset(RebarStateUndo::ofGroups({&group}));
+            s.undone = false;
+        } else {
+            s.undo->apply(!s.undone);
+            s.undone = !s.undone;
+            if (rng() % 3 == 0) s.undo.reset();
+        }
+        break;
+    default: break;
+    }
+    // An undo record holds bars that may have left the group since; it exchanges only theirs.
+}
+
+}  // namespace
+
+// Random sequences of every kind of edit, the kept digests asked for between some of them: each
+// must equal a digest computed afresh.
+TEST(BarChangeCount, KeptResultsFollowEveryKindOfEdit)
+{
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        EditScene s;
+        KeptDigest byGroup(false), byBar(true);
+        for (int step = 0; step < 300; ++step) {
+            const int edit = int(rng() % kEditCount);
+            applyBarEdit(s, edit, rng);
+            if (rng() % 3 == 0) continue;  // several edits between two asks
+            const std::vector<float> fresh = freshGroupDigest(*s.group);
+            ASSERT_EQ(byGroup.get(*s.group), fresh) << "seed " << seed << " step " << step << " edit " << edit;
+            ASSERT_EQ(byBar.get(*s.group), fresh) << "seed " << seed << " step " << step << " edit " << edit;
+        }
+    }
+}
+
+// Each writer on its own raises the bar's count and its group's, and leaves the other bar's.
+TEST(BarChangeCount, EachWriterRaisesTheBarAndItsGroup)
+{
+    for (int edit = 0; edit < kEditCount; ++edit) {
+        if (edit >= kAddBar) continue;  // group edits: the group's count, checked below
+        std::mt19937 rng(uint32_t(edit) + 7);
+        EditScene s;
+        auto a = s.group->addRebar(RebarKind::Plain);
+        giveRandomLines(*a, rng);
+        const std::string record = barRecordBytes(*a);
+        // The other bar (of the same lines, so a copy or load changes nothing but the count).
+        auto b = s.group->addRebar(RebarKind::Plain);
+        Loader l(record);
+        b->load(l, kArchiveVersion);
+        a->baseLines = {randomBarLine(rng, 3)};
+        if (edit == kUndoRedo) continue;
+        const uint64_t barBefore = a->changeCount(), otherBefore = b->changeCount();
+        const uint64_t groupBefore = s.group->changeCount();
+        switch (edit) {
+        case kCopyBar: a->copyFrom(*b); break;
+        case kLoadBar: {
+            Loader again(record);
+            a->load(again, kArchiveVersion);
+            break;
+        }
+        default: {
+            // The scene's random pick may take either bar: take a only.
+            s.group->removeRebar(b.get());
+            const uint64_t groupAfterRemoval = s.group->changeCount();
+            EXPECT_GT(groupAfterRemoval, groupBefore);
+            applyBarEdit(s, edit, rng);
+            break;
+        }
+        }
+        EXPECT_GT(a->changeCount(), barBefore) << "edit " << edit;
+        EXPECT_EQ(b->changeCount(), otherBefore) << "edit " << edit;
+        EXPECT_GT(s.group->changeCount(), groupBefore) << "edit " << edit;
+    }
+}
+
+// Adding, removing, clearing, loading, restoring and copying a group raise its count; so does a
+// bar of the group read from a record; reading a bar never does.
+TEST(BarChangeCount, GroupListEditsRaiseTheGroup)
+{
+    std::mt19937 rng(3);
+    EditScene s;
+    for (int edit : {kAddBar, kRemoveBar, kLoadGroup, kRestoreGroup, kCopyGroup}) {
+        const uint64_t before = s.group->changeCount();
+        applyBarEdit(s, edit, rng);
+        EXPECT_GT(s.group->changeCount(), before) << "edit " << edit;
+    }
+    const uint64_t before = s.group->changeCount();
+    s.group->clear();
+    EXPECT_GT(s.group->changeCount(), before);
+
+    auto bar = s.group->addRebar(RebarKind::Plain);
+    giveRandomLines(*bar, rng);
+    const uint64_t barBefore = bar->changeCount(), groupBefore = s.group->changeCount();
+    (void)freshGroupDigest(*s.group);
+    (void)bar->computeLength();
+    (void)bar->computeWeight(-1);
+    (void)groupRecordBytes(*s.group);
+    EXPECT_EQ(bar->changeCount(), barBefore);
+    EXPECT_EQ(s.group->changeCount(), groupBefore);
+}
+
+// Counts come from one counter: a bar made after another (even at a freed bar's address) never
+// shows a count an earlier bar showed.
+TEST(BarChangeCount, CountsAreNeverReused)
+{
+    std::vector<uint64_t> seen;
+    for (int i = 0; i < 50; ++i) {
+        auto bar = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
+        seen.push_back(bar->changeCount());
+        bar->assignRadius(0.01f);
+        seen.push_back(bar->changeCount());
+    }
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+}
+
+// A bar's lines replaced by fewer lines keep the index of the line being drawn; a point added
+// next starts a new line instead of writing past the list.
+TEST(BarChangeCount, PointAfterFewerLinesStartsANewLine)
+{
+    auto bar = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
+    MultiLine two;
+    two.addPoint(Vector3(0, 0, 0));
+    two.addPoint(Vector3(1, 0, 0));
+    two.currentLine = -1;
+    two.addPoint(Vector3(0, 1, 0));
+    two.addPoint(Vector3(1, 1, 0));
+    bar->setShape(two);
+    bar->editShape().currentLine = 1;  // as drawing left it
+    MultiLine one;
+    one.addLine(two.lines[0]);
+    bar->setShape(one);
+    ASSERT_EQ(bar->shape.lines.size(), 1u);
+    bar->editShape().addPoint(Vector3(5, 5, 5));
+    ASSERT_EQ(bar->shape.lines.size(), 2u);
+    EXPECT_EQ(bar->shape.lines[0].vertices.size(), 2u);
+    ASSERT_EQ(bar->shape.lines[1].vertices.size(), 1u);
+    EXPECT_EQ(bar->shape.lines[1].vertices[0].position(), Vector3(5, 5, 5));
+    EXPECT_EQ(bar->shape.currentLine, 1);
+}

@@ -1,0 +1,82 @@
+// A result kept from a group's bars by their change counts while another thread edits the bars:
+// the counts are read before the result is computed, so an edit made during the computation
+// leaves a key that no longer matches and the next ask computes afresh; once the edits stop the
+// kept result equals a fresh one (run under ThreadSanitizer with the other threaded tests).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+// The bars' lines and radii, each bar read under its lock.
+std::vector<float> lockedBarsDigest(const std::vector<std::shared_ptr<RebarData>>& bars)
+{
+    std::vector<float> out;
+    for (const auto& bar : bars) {
+        std::lock_guard lock(bar->mutex);
+        out.push_back(bar->radius);
+        for (const SingleLine& line : bar->shape.lines)
+            for (const auto& v : line.vertices) out.insert(out.end(), {v.x, v.y, v.z});
+    }
+    return out;
+}
+
+struct KeptBarsDigest {
+    std::optional<uint64_t> key;
+    std::vector<float> value;
+    int computed = 0;
+
+    const std::vector<float>& get(const RebarBatch& group, const std::vector<std::shared_ptr<RebarData>>& bars)
+    {
+        const uint64_t now = group.changeCount();  // before the computation
+        if (key && *key == now) return value;
+        value = lockedBarsDigest(bars);
+        key = now;
+        ++computed;
+        return value;
+    }
+};
+
+}  // namespace
+
+TEST(BarChangeCountThreads, EditsDuringTheKeptComputationAreNeverLost)
+{
+    for (int round = 0; round < 20; ++round) {
+        RebarBatch group;
+        for (int i = 0; i < 40; ++i) {
+            auto bar = group.addRebar(RebarKind::Plain);
+            MultiLine m;
+            m.addPoint(Vector3(float(i), 0, 0));
+            m.addPoint(Vector3(float(i), 1, 0));
+            bar->setShape(m);
+        }
+        const auto bars = group.copyRebarList(true);
+        KeptBarsDigest kept;
+        std::atomic<bool> editing{true};
+        std::thread editor([&] {
+            for (int k = 0; k < 400; ++k) {
+                RebarData& bar = *bars[size_t(k * 7 + round) % bars.size()];
+                std::lock_guard lock(bar.mutex);
+                if (k % 3 == 0)
+                    bar.assignRadius(bar.radius + 0.001f);
+                else
+                    bar.editShape().lines[0].vertices[1].y += 0.25f;
+            }
+            editing = false;
+        });
+        while (editing) kept.get(group, bars);
+        editor.join();
+        EXPECT_EQ(kept.get(group, bars), lockedBarsDigest(bars)) << "round " << round;
+        EXPECT_GE(kept.computed, 1);
+    }
+}
