@@ -25,6 +25,9 @@ constexpr size_t kTaskQueueCapacity = 4096;
 constexpr size_t kCompletionQueueCapacity = 1024;
 constexpr uint64_t kPumpIntervalMs = 50;
 constexpr uint32_t kFirstWorkerIdleSleepMs = 25;
+// A worker out of tasks looks for this long before it sleeps: the next task of a burst, or the
+// next batch of a loop that submits batch after batch, is then taken without a wake-up.
+constexpr uint32_t kIdleSpinMicroseconds = 20;
 
 }  // namespace
 
@@ -49,15 +52,33 @@ public:
 
 namespace {
 
+}  // namespace
+
 // A waiting worker is claimed (state 0 -> 1) by the one who wakes it, so that the next task
-// wakes another worker instead of signalling the same one again while it is still waking.
-bool claimIdle(PoolWorker* worker)
+// wakes another worker instead of signalling the same one again while it is still waking. A
+// busy worker is only read: the exchange would take its state's cache line from it.
+bool ThreadPool::claimIdle(PoolWorker* worker)
 {
     int waiting = 0;
-    return worker->state.compare_exchange_strong(waiting, 1);
+    if (worker->state.load(std::memory_order_relaxed) != 0 || !worker->state.compare_exchange_strong(waiting, 1))
+        return false;
+    waitingWorkers_.fetch_sub(1);
+    return true;
 }
 
-}  // namespace
+void ThreadPool::enterWaiting(PoolWorker* worker)
+{
+    // Counted with a read-modify-write even when the count stays, so that the count's changes
+    // and wakeIdle's reading of it are ordered: either the submitter counts this worker, or the
+    // worker's next look at the queue finds the submitter's task.
+    waitingWorkers_.fetch_add(worker->state.exchange(0) != 0 ? 1 : 0);
+}
+
+void ThreadPool::leaveWaiting(PoolWorker* worker)
+{
+    if (worker->state.exchange(1) == 0)
+        waitingWorkers_.fetch_sub(1);
+}
 
 struct ThreadPool::Queues {
     Queues(size_t producers)
@@ -76,7 +97,8 @@ uint64_t ThreadPool::generation()
 ThreadPool::ThreadPool(int workerCount)
     : workerCount_(workerCount > 0 ? workerCount : static_cast<int>(os::processorCount())),
       queues_(std::make_unique<Queues>(static_cast<size_t>(workerCount_))),
-      clock_(&os::tickCountMs)
+      clock_(&os::tickCountMs),
+      idleSpinUs_(kIdleSpinMicroseconds)
 {
     // Workers regenerating members make and drop bars by the thousand: their arenas keep what
     // is freed instead of shrinking and growing again for every task.
@@ -186,13 +208,7 @@ bool ThreadPool::submit(ThreadTaskBase* task)
 {
     if (!task || !queues_->tasks.enqueue(task))
         return false;
-    std::shared_lock<std::shared_mutex> guard(workerListLock_);
-    for (PoolWorker* worker : workers_) {
-        if (claimIdle(worker)) {
-            signalWorker(worker);
-            break;
-        }
-    }
+    wakeIdle(1);
     return true;
 }
 
@@ -219,6 +235,11 @@ void ThreadPool::signalWorker(PoolWorker* worker)
 void ThreadPool::wakeIdle(int n)
 {
     if (n <= 0)
+        return;
+    // Nobody waits: every worker is busy or still looking at the queue, and finds the task there.
+    // Read with a read-modify-write, which orders the caller's queued task before the reading
+    // (see enterWaiting).
+    if (waitingWorkers_.fetch_add(0) <= 0)
         return;
     std::shared_lock<std::shared_mutex> guard(workerListLock_);
     for (PoolWorker* worker : workers_) {
@@ -271,6 +292,15 @@ void ThreadPool::runTask(PoolWorker* worker, ThreadTaskBase* task)
         task->complete();
 }
 
+bool ThreadPool::spinForWork(PoolWorker* worker) const
+{
+    // The worker stays busy (state 1) meanwhile: a submitter wakes a sleeping worker instead,
+    // and this one takes whatever is still queued when it looks again.
+    return spinBriefly(idleSpinMicroseconds(), [&] {
+        return queues_->tasks.size_approx() != 0 || worker->stopRequest.load(std::memory_order_relaxed);
+    });
+}
+
 void ThreadPool::workerLoop(PoolWorker* worker)
 {
     while (!worker->stopRequest.load()) {
@@ -285,6 +315,8 @@ void ThreadPool::workerLoop(PoolWorker* worker)
             runTask(worker, task);
             continue;
         }
+        if (spinForWork(worker))
+            continue;
         if (worker->index == 0) {
             // The first worker never waits for work: it keeps messages and finished children
             // moving even when no task reports, pumping every 25 ms. A submitter may cut its
@@ -295,13 +327,13 @@ void ThreadPool::workerLoop(PoolWorker* worker)
                 pump();
             }
             std::unique_lock<std::mutex> lock(worker->lock);
-            worker->state.store(0);
+            enterWaiting(worker);
             if (queues_->tasks.size_approx() == 0 && !worker->wakeFlag.load() && !worker->stopRequest.load())
                 // Against the system clock: the wait then goes through pthread_cond_timedwait,
                 // which ThreadSanitizer follows (the steady-clock wait it does not).
                 worker->wakeUp.wait_until(
                     lock, std::chrono::system_clock::now() + std::chrono::milliseconds(kFirstWorkerIdleSleepMs));
-            worker->state.store(1);
+            leaveWaiting(worker);
             worker->wakeFlag.store(false);
             continue;
         }
@@ -310,12 +342,12 @@ void ThreadPool::workerLoop(PoolWorker* worker)
         worker->wakeFlag.store(false);
         while (true) {
             // Waiting again (also after a wake-up whose task another worker took first).
-            worker->state.store(0);
+            enterWaiting(worker);
             if (queues_->tasks.size_approx() != 0 || worker->wakeFlag.load() || worker->stopRequest.load())
                 break;
             worker->wakeUp.wait(lock);
         }
-        worker->state.store(1);
+        leaveWaiting(worker);
         idleWorkers_.fetch_sub(1);
     }
     worker->state.store(-1);

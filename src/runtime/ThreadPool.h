@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <shared_mutex>
@@ -17,6 +18,30 @@ namespace zel {
 
 class ThreadTaskBase;
 class PoolWorker;
+
+// Looks at ready() until it holds or the given microseconds have passed, pausing the processor
+// between looks; true when it holds. The bound keeps the time burnt small: after it the caller
+// sleeps as before.
+template <class Ready>
+bool spinBriefly(uint32_t microseconds, Ready&& ready)
+{
+    if (microseconds == 0)
+        return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+    while (true) {
+        for (int i = 0; i < 32; ++i) {
+            if (ready())
+                return true;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#elif defined(__aarch64__)
+            asm volatile("yield");
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            return ready();
+    }
+}
 
 class ThreadPool : public VORN::Singleton<ThreadPool>, public MessageQueueSystem {
 public:
@@ -67,6 +92,10 @@ public:
     size_t queuedTasks() const;
     // Replaces the millisecond clock of the pump gate.
     void setClockForTesting(Clock clock) { clock_.store(clock); }
+    // How long a worker that ran out of tasks, and a thread in runAndWait, keep looking before
+    // they sleep (microseconds; 0: they sleep at once).
+    uint32_t idleSpinMicroseconds() const { return idleSpinUs_.load(std::memory_order_relaxed); }
+    void setIdleSpinMicroseconds(uint32_t microseconds) { idleSpinUs_.store(microseconds, std::memory_order_relaxed); }
 
     // Counts the pool's stops; a task remembers the value it was made in.
     static uint64_t generation();
@@ -77,6 +106,12 @@ private:
     void workerLoop(PoolWorker* worker);
     void runTask(PoolWorker* worker, ThreadTaskBase* task);
     void signalWorker(PoolWorker* worker);
+    // A waiting worker's state goes 0 -> 1 through these, which keep waitingWorkers_.
+    bool claimIdle(PoolWorker* worker);
+    void enterWaiting(PoolWorker* worker);
+    void leaveWaiting(PoolWorker* worker);
+    // The bounded look before a worker sleeps: true when a task or a stop came meanwhile.
+    bool spinForWork(PoolWorker* worker) const;
 
     int workerCount_;
     std::vector<PoolWorker*> workers_;
@@ -85,6 +120,10 @@ private:
     std::atomic<Clock> clock_;
     std::atomic<int> idleWorkers_{0};
     std::atomic<int> runningWorkers_{0};
+    std::atomic<uint32_t> idleSpinUs_;
+    // Workers in state 0 (waiting, worker 0 in its nap included): a submission finding none
+    // wakes nobody.
+    std::atomic<int> waitingWorkers_{0};
     // Exclusive for start and stop; submitters hold it shared while they wake a worker, so a
     // stop never frees a record under them.
     std::shared_mutex workerListLock_;

@@ -257,7 +257,9 @@ void ThreadTaskBase::runAndWait(const std::function<void()>& whileWaiting)
                     whileWaiting();
                     lock.lock();
                 }
-            } else {
+            } else if (!pool_ || !spinBriefly(pool_->idleSpinMicroseconds(), done)) {
+                // Children that end within the pool's short look are seen without a sleep and
+                // the wake-up that ends it.
                 waiter->wakeUp.wait(lock, done);
             }
             waiter->state.store(2);
