@@ -1,5 +1,6 @@
 // A test with a scene for the model's objects, an object manager and an undo stack, torn down in
-// the order the objects need; and the parts of a wall, segment by segment.
+// the order the objects need; the parts of a wall, segment by segment; and the synthetic walls the
+// edit histories start from.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SyntheticWalls.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "render/SceneNodePool.h"
@@ -55,6 +57,17 @@ inline std::vector<zel::subwall_base*> partsOf(const zel::Wall_prefab3D& wall)
         for (zel::subwall_base* part : segment->parts)
             out.push_back(part);
     return out;
+}
+
+// The synthetic wall of the type an edit history starts from: its shapes from the seed, one of
+// two layouts by the seed's parity.
+inline SyntheticWallOptions historyWallOptions(int type, unsigned seed)
+{
+    SyntheticWallOptions options;
+    options.type = type;
+    options.layout = seed % 2 ? "EBEBE" : "EBBEWE";
+    options.seed = seed;
+    return options;
 }
 
 }  // namespace wallfixture

@@ -155,10 +155,7 @@ TEST_F(WallBarOrder, AnyOrderOfEditsUndoAndRedoGivesTheBarsOfANewWall)
         for (unsigned seed = 1; seed <= 6; ++seed) {
             SCOPED_TRACE("wall type " + std::to_string(type) + ", seed " + std::to_string(seed));
             stack->reset();
-            wallfixture::SyntheticWallOptions options;
-            options.type = type;
-            options.layout = seed % 2 ? "EBEBE" : "EBBEWE";
-            options.seed = seed;
+            const wallfixture::SyntheticWallOptions options = wallfixture::historyWallOptions(type, seed);
             auto wall = wallfixture::makeSyntheticWall(options);
             std::mt19937 random(seed * 7919u + unsigned(type));
             auto pick = [&random](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };

@@ -109,11 +109,7 @@ std::vector<Snapshot> runHistory(UndoStack& stack, int type, unsigned seed, Part
     const std::vector<float> flatValues[] = {{0.15f, 0.2f, 0.3f}, {0.006f, 0.007f, 0.008f}};
 
     stack.reset();
-    wallfixture::SyntheticWallOptions options;
-    options.type = type;
-    options.layout = seed % 2 ? "EBEBE" : "EBBEWE";
-    options.seed = seed;
-    auto wall = wallfixture::makeSyntheticWall(options);
+    auto wall = wallfixture::makeSyntheticWall(wallfixture::historyWallOptions(type, seed));
     std::mt19937 random(seed * 104729u + unsigned(type));
     auto pick = [&random](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };
     rebuild(*wall, random);

@@ -174,11 +174,7 @@ void runHistory(UndoStack& stack, int type, unsigned seed, int64_t baseline)
 {
     const FloatFieldSpec<subwall_flatHoopSetting>* spacing = hoopSettingFields().floatField("hoopSpacing");
     stack.reset();
-    wallfixture::SyntheticWallOptions options;
-    options.type = type;
-    options.layout = seed % 2 ? "EBEBE" : "EBBEWE";
-    options.seed = seed;
-    auto wall = wallfixture::makeSyntheticWall(options);
+    auto wall = wallfixture::makeSyntheticWall(wallfixture::historyWallOptions(type, seed));
     std::mt19937 random(seed * 7919u + unsigned(type));
     auto pick = [&random](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };
     auto rebuild = [&] {
