@@ -439,6 +439,25 @@ RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float 
     return verticalPrefabVolumeRatio(figures, f1, f2, f3, threads);
 }
 
+namespace {
+// Each counted wall of the floor in order (precast, outside the cast walls): its outline length
+// times its thickness, handed to take. What the tests read of the walls a few steps on is asked
+// for ahead.
+template <class Take>
+void forEachCountedWall(FloorFigures& f, Take&& take)
+{
+    const auto& walls = f.walls();
+    for (size_t i = 0; i < walls.size(); ++i) {
+        f.prefetchWall(i + 32, 0);
+        f.prefetchWall(i + 24, 1);
+        f.prefetchWall(i + 16, 2);
+        f.prefetchWall(i + 8, 3);
+        if (wallPrefab(*walls[i]) && f.wallInsideCastWall(i) == 0)
+            take(f.wallLength(i) * walls[i]->thickness);
+    }
+}
+}  // namespace
+
 RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float f2, float f3, int threads)
 {
     std::vector<FloorFigures>& floors = figures.floors().list;
@@ -451,15 +470,7 @@ RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float 
             for (const auto& r : f.results(2))
                 if (r && !r->hidden && resultPrefab(*r))
                     numerator += areaOf(*r) * f.Hb;
-            const auto& walls = f.walls();
-            for (size_t i = 0; i < walls.size(); ++i) {
-                f.prefetchWall(i + 32, 0);
-                f.prefetchWall(i + 24, 1);
-                f.prefetchWall(i + 16, 2);
-                f.prefetchWall(i + 8, 3);
-                if (wallPrefab(*walls[i]) && f.wallInsideCastWall(i) == 0)
-                    numerator += f.wallLength(i) * walls[i]->thickness * f.Hb;
-            }
+            forEachCountedWall(f, [&](float wall) { numerator += wall * f.Hb; });
         }
         return makeRatio(numerator, f1 * f2 * f3, false);
     }
@@ -488,15 +499,7 @@ RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float 
                                          : r->model->layerColours != 0 ? kPrefab
                                                                        : kNotPrefab);
             }
-        const auto& walls = f.walls();
-        for (size_t i = 0; i < walls.size(); ++i) {
-            f.prefetchWall(i + 32, 0);
-            f.prefetchWall(i + 24, 1);
-            f.prefetchWall(i + 16, 2);
-            f.prefetchWall(i + 8, 3);
-            if (wallPrefab(*walls[i]) && f.wallInsideCastWall(i) == 0)
-                t.walls.push_back(f.wallLength(i) * walls[i]->thickness);
-        }
+        forEachCountedWall(f, [&](float wall) { t.walls.push_back(wall); });
     });
     for (size_t k = 0; k < floors.size(); ++k) {
         FloorFigures& f = floors[k];

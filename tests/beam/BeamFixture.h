@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <random>
 #include <string>
 
 #include "beam/Beam2.h"
@@ -32,6 +33,22 @@ inline std::shared_ptr<Beam2D_Data> defineBeamType(const std::string& name, floa
     type->rebarCount_Twist = 0;
     type->rebarRadius_Twist = 0.006f;
     return type;
+}
+
+// A beam type of random section, bottom bars, hoops and side bars, drawn from rng in one order.
+inline std::shared_ptr<Beam2D_Data> randomBeamType(const std::string& type, std::mt19937& rng)
+{
+    auto pick = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 1000) / 999.0f; };
+    auto section = defineBeamType(type, pick(0.2f, 0.5f), pick(0.4f, 0.9f));
+    section->rebarCount_Bottom = 2 + int(rng() % 5);
+    section->rebarRadius_Bottom = pick(0.006f, 0.014f);
+    section->rebarRadius_Hoop = pick(0.003f, 0.006f);
+    section->rebarSpace_Hoop = pick(0.1f, 0.25f);
+    section->rebarSpaceDensty_Hoop = pick(0.05f, 0.12f);
+    section->rebarCount_HoopLimb = 2 + int(rng() % 3);
+    section->rebarCount_Twist = int(rng() % 5);
+    section->rebarRadius_Twist = pick(0.005f, 0.008f);
+    return section;
 }
 
 struct BeamFloor {

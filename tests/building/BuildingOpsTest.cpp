@@ -2,7 +2,7 @@
 // panel overlap check and report, clearing numbers and ensuring identity groups.
 #include <gtest/gtest.h>
 
-#include "../model/PostLoadTestFakes.h"
+#include "../model/RecordingModel.h"
 #include "building/NumberingState.h"
 #include "catalogue/ComponentNumbering.h"
 #include "column/Column2.h"
@@ -20,14 +20,9 @@ using namespace zel;
 
 namespace {
 
-struct OpsModel {
-    ObjectManager manager;
-    std::shared_ptr<modeltest::RecordingServices> services = std::make_shared<modeltest::RecordingServices>();
-
+struct OpsModel : modeltest::RecordingModel {
     explicit OpsModel(int floors)
     {
-        manager.serviceOverride = services;
-        manager.postLoadOverride = std::make_shared<PostLoadSteps>();
         for (int i = 0; i < floors; ++i)
             manager.currentBuilding().addFloor(1);
     }

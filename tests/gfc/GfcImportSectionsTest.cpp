@@ -365,6 +365,28 @@ std::vector<std::vector<size_t>> literalGroupIndices(std::vector<ElementSection>
     return indicesOf(*groupSectionsByBoundsLiteral(sections), sections);
 }
 
+// Floats in [0, 1) from a fixed linear congruential stream: the same cases on every run.
+struct UniformStream {
+    uint32_t state;
+    float operator()()
+    {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    }
+};
+
+// On each of `rounds` section lists that fill(round, next) makes, the indexed grouping gives the
+// literal scan's groups with the same member order.
+template <class Fill>
+void expectGroupingMatchesLiteralScan(uint32_t seed, int rounds, Fill fill)
+{
+    UniformStream next{seed};
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<ElementSection> sections = fill(round, next);
+        ASSERT_EQ(groupIndices(sections), literalGroupIndices(sections)) << round;
+    }
+}
+
 TEST(GfcSectionGroups, GroupsByTouchingExtents)
 {
     using G = std::vector<std::vector<size_t>>;
@@ -388,12 +410,7 @@ TEST(GfcSectionGroups, IndexedGroupingMatchesTheLiteralScan)
 {
     // Random walls, crossing boxes, boxes within the tolerance and boxes that only meet a grown
     // group: both give the same groups with the same member order.
-    uint32_t state = 12345;
-    const auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return float(state >> 8) / float(1u << 24);
-    };
-    for (int round = 0; round < 60; ++round) {
+    expectGroupingMatchesLiteralScan(12345, 60, [](int round, UniformStream& next) {
         std::vector<ElementSection> sections;
         const int n = 5 + round * 3;
         for (int i = 0; i < n; ++i) {
@@ -405,20 +422,15 @@ TEST(GfcSectionGroups, IndexedGroupingMatchesTheLiteralScan)
             else
                 sections.push_back(alongX ? box(x, y, x + len, y + thick) : box(x, y, x + thick, y + len));
         }
-        ASSERT_EQ(groupIndices(sections), literalGroupIndices(sections)) << round;
-    }
+        return sections;
+    });
 }
 
 TEST(GfcSectionGroups, IndexedGroupingMatchesTheLiteralScanWhenBoxesCoverManyCells)
 {
     // Large squares among specks: the grid's cells follow the mean box size, so each square
     // covers some hundred cells and the grid grows its table of cells while it is filled.
-    uint32_t state = 777;
-    const auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return float(state >> 8) / float(1u << 24);
-    };
-    for (int round = 0; round < 40; ++round) {
+    expectGroupingMatchesLiteralScan(777, 40, [](int round, UniformStream& next) {
         std::vector<ElementSection> sections;
         const int n = 8 + round * 4;
         for (int i = 0; i < n; ++i) {
@@ -426,8 +438,8 @@ TEST(GfcSectionGroups, IndexedGroupingMatchesTheLiteralScanWhenBoxesCoverManyCel
             const float size = i % 8 ? 0.01f + 0.02f * next() : 20.0f + 10.0f * next();
             sections.push_back(box(x, y, x + size, y + size));
         }
-        ASSERT_EQ(groupIndices(sections), literalGroupIndices(sections)) << round;
-    }
+        return sections;
+    });
 }
 
 TEST(GfcSectionGroups, ApplyToResult)

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../model/PostLoadTestFakes.h"
+#include "../../model/RecordingModel.h"
 #include "beam/Beam2.h"
 #include "building/BuildingHelpers.h"
 #include "floor/FloorLayer.h"
@@ -34,14 +34,9 @@ using namespace zel;
 
 namespace {
 
-struct HelperModel {
-    ObjectManager manager;
-    std::shared_ptr<modeltest::RecordingServices> services = std::make_shared<modeltest::RecordingServices>();
-
+struct HelperModel : modeltest::RecordingModel {
     explicit HelperModel(int floors)
     {
-        manager.serviceOverride = services;
-        manager.postLoadOverride = std::make_shared<PostLoadSteps>();
         for (int i = 0; i < floors; ++i)
             manager.currentBuilding().addFloor(1);
     }

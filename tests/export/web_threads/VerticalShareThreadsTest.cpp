@@ -9,7 +9,7 @@
 #include <memory>
 #include <random>
 
-#include "../../model/PostLoadTestFakes.h"
+#include "../../model/RecordingModel.h"
 #include "export/BuildingStatistics.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
@@ -22,14 +22,9 @@ using namespace zel;
 
 namespace {
 
-struct Tower {
-    ObjectManager manager;
-    std::shared_ptr<modeltest::RecordingServices> services = std::make_shared<modeltest::RecordingServices>();
-
+struct Tower : modeltest::RecordingModel {
     explicit Tower(uint32_t seed)
     {
-        manager.serviceOverride = services;
-        manager.postLoadOverride = std::make_shared<PostLoadSteps>();
         std::mt19937 rng(seed);
         for (int f = 0; f < 6; ++f) {
             auto floor = manager.currentBuilding().addFloor(1);

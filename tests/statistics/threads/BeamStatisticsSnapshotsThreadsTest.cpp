@@ -24,20 +24,11 @@
 namespace zel {
 namespace {
 
-std::shared_ptr<Beam2D_Data> randomBeamType(const std::string& type, std::mt19937& rng)
+// A random beam type whose side bars match or not, that drawn after the rest.
+void randomMatchedBeamType(const std::string& type, std::mt19937& rng)
 {
-    auto pick = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 1000) / 999.0f; };
-    auto section = test::beam::defineBeamType(type, pick(0.2f, 0.5f), pick(0.4f, 0.9f));
-    section->rebarCount_Bottom = 2 + int(rng() % 5);
-    section->rebarRadius_Bottom = pick(0.006f, 0.014f);
-    section->rebarRadius_Hoop = pick(0.003f, 0.006f);
-    section->rebarSpace_Hoop = pick(0.1f, 0.25f);
-    section->rebarSpaceDensty_Hoop = pick(0.05f, 0.12f);
-    section->rebarCount_HoopLimb = 2 + int(rng() % 3);
-    section->rebarCount_Twist = int(rng() % 5);
-    section->rebarRadius_Twist = pick(0.005f, 0.008f);
+    auto section = test::beam::randomBeamType(type, rng);
     section->isTwistMatchTwist = rng() % 2 == 0;
-    return section;
 }
 
 // Every cell of the sheet, in order: row, column, type, number bits, text, formula, format.
@@ -63,7 +54,7 @@ TEST(BeamStatisticsSnapshotsThreads, SnapshotsOnTheWorkersEqualThoseBuiltInTurn)
         // Every third beam shares the section of the one before: some rows come out alike.
         const std::string type = "B-threads-" + std::to_string(i - i % 3);
         if (i % 3 == 0)
-            randomBeamType(type, rng);
+            randomMatchedBeamType(type, rng);
         const float z = float(i) * 1.5f;
         auto beam = f.beam(0, z, pick(3.0f, 9.0f), z + 0.3f, rng() % 7 == 0 ? "no-such-type" : type);
         beam->regenerate();
@@ -143,7 +134,7 @@ TEST(BeamStatisticsSnapshotsThreads, TheOverviewSheetListsEachFloorsBeamsInTheir
         for (int i = 0; i < count; ++i) {
             const std::string type = "B-sheet-" + std::to_string(k) + "-" + std::to_string(i % 4);
             if (i < 4)
-                randomBeamType(type, rng);
+                randomMatchedBeamType(type, rng);
             const float z = float(i) * 1.5f;
             auto beam = f.beam(0, z, pick(3.0f, 9.0f), z + 0.3f, rng() % 7 == 0 ? "no-such-type" : type);
             beam->name = std::to_string(1 + rng() % 40);

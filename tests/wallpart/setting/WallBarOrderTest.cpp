@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../SyntheticWalls.h"
+#include "../WallSceneFixture.h"
 #include "dialogs/WallSettingAccess.h"
 #include "foundation/ArchiveWriter.h"
 #include "model/ObjectManager.h"
@@ -35,39 +36,12 @@ using namespace zel;
 
 namespace {
 
-class WallBarOrder : public ::testing::Test {
+using wallfixture::partsOf;
+
+class WallBarOrder : public wallfixture::WallSceneTest {
 protected:
-    void SetUp() override
-    {
-        root = std::make_unique<VORN::Root>();
-        scene = root->createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "bar order");
-        setModelScene(scene);
-        manager = std::make_unique<ObjectManager>();
-        stack = std::make_unique<UndoStack>();
-    }
-    void TearDown() override
-    {
-        stack.reset();
-        manager.reset();
-        releaseDeferredSceneObjects();
-        setModelScene(nullptr);
-        clearSceneNodePool();
-    }
-
-    std::unique_ptr<VORN::Root> root;
-    VORN::SceneManager* scene = nullptr;
-    std::unique_ptr<ObjectManager> manager;
-    std::unique_ptr<UndoStack> stack;
+    WallBarOrder() : WallSceneTest("bar order") {}
 };
-
-std::vector<subwall_base*> partsOf(const Wall_prefab3D& wall)
-{
-    std::vector<subwall_base*> out;
-    for (const auto& segment : wall.segments)
-        for (subwall_base* part : segment->parts)
-            out.push_back(part);
-    return out;
-}
 
 // The record the project file keeps of one bar. The identity numbers of the bar-end devices name
 // objects, not bars, and are left out.
@@ -181,10 +155,7 @@ TEST_F(WallBarOrder, AnyOrderOfEditsUndoAndRedoGivesTheBarsOfANewWall)
         for (unsigned seed = 1; seed <= 6; ++seed) {
             SCOPED_TRACE("wall type " + std::to_string(type) + ", seed " + std::to_string(seed));
             stack->reset();
-            wallfixture::SyntheticWallOptions options;
-            options.type = type;
-            options.layout = seed % 2 ? "EBEBE" : "EBBEWE";
-            options.seed = seed;
+            const wallfixture::SyntheticWallOptions options = wallfixture::historyWallOptions(type, seed);
             auto wall = wallfixture::makeSyntheticWall(options);
             std::mt19937 random(seed * 7919u + unsigned(type));
             auto pick = [&random](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../SyntheticWalls.h"
+#include "../WallSceneFixture.h"
 #include "dialogs/WallSettingAccess.h"
 #include "foundation/ArchiveWriter.h"
 #include "model/ObjectManager.h"
@@ -34,39 +35,12 @@ using namespace zel;
 
 namespace hoopundo {
 
-class WallHoopUndoForm : public ::testing::Test {
+using wallfixture::partsOf;
+
+class WallHoopUndoForm : public wallfixture::WallSceneTest {
 protected:
-    void SetUp() override
-    {
-        root = std::make_unique<VORN::Root>();
-        scene = root->createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "hoop undo");
-        setModelScene(scene);
-        manager = std::make_unique<ObjectManager>();
-        stack = std::make_unique<UndoStack>();
-    }
-    void TearDown() override
-    {
-        stack.reset();
-        manager.reset();
-        releaseDeferredSceneObjects();
-        setModelScene(nullptr);
-        clearSceneNodePool();
-    }
-
-    std::unique_ptr<VORN::Root> root;
-    VORN::SceneManager* scene = nullptr;
-    std::unique_ptr<ObjectManager> manager;
-    std::unique_ptr<UndoStack> stack;
+    WallHoopUndoForm() : WallSceneTest("hoop undo") {}
 };
-
-std::vector<subwall_base*> partsOf(const Wall_prefab3D& wall)
-{
-    std::vector<subwall_base*> out;
-    for (const auto& segment : wall.segments)
-        for (subwall_base* part : segment->parts)
-            out.push_back(part);
-    return out;
-}
 
 // The part's record as the project file keeps it, with the identity numbers of the part, its
 // children and its bars' end devices left out (they name objects, and the two runs make their own).
@@ -135,11 +109,7 @@ std::vector<Snapshot> runHistory(UndoStack& stack, int type, unsigned seed, Part
     const std::vector<float> flatValues[] = {{0.15f, 0.2f, 0.3f}, {0.006f, 0.007f, 0.008f}};
 
     stack.reset();
-    wallfixture::SyntheticWallOptions options;
-    options.type = type;
-    options.layout = seed % 2 ? "EBEBE" : "EBBEWE";
-    options.seed = seed;
-    auto wall = wallfixture::makeSyntheticWall(options);
+    auto wall = wallfixture::makeSyntheticWall(wallfixture::historyWallOptions(type, seed));
     std::mt19937 random(seed * 104729u + unsigned(type));
     auto pick = [&random](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };
     rebuild(*wall, random);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../SyntheticWalls.h"
+#include "../WallSceneFixture.h"
 #include "dialogs/WallSettingAccess.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRecordText.h"
@@ -34,39 +35,12 @@ using namespace zel;
 
 namespace overridecount {
 
-class WallOverrideCount : public ::testing::Test {
+using wallfixture::partsOf;
+
+class WallOverrideCount : public wallfixture::WallSceneTest {
 protected:
-    void SetUp() override
-    {
-        root = std::make_unique<VORN::Root>();
-        scene = root->createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "override count");
-        setModelScene(scene);
-        manager = std::make_unique<ObjectManager>();
-        stack = std::make_unique<UndoStack>();
-    }
-    void TearDown() override
-    {
-        stack.reset();
-        manager.reset();
-        releaseDeferredSceneObjects();
-        setModelScene(nullptr);
-        clearSceneNodePool();
-    }
-
-    std::unique_ptr<VORN::Root> root;
-    VORN::SceneManager* scene = nullptr;
-    std::unique_ptr<ObjectManager> manager;
-    std::unique_ptr<UndoStack> stack;
+    WallOverrideCount() : WallSceneTest("override count") {}
 };
-
-std::vector<subwall_base*> partsOf(const Wall_prefab3D& wall)
-{
-    std::vector<subwall_base*> out;
-    for (const auto& segment : wall.segments)
-        for (subwall_base* part : segment->parts)
-            out.push_back(part);
-    return out;
-}
 
 std::vector<RebarBatch*> groupsOf(const subwall_base& part)
 {
@@ -200,11 +174,7 @@ void runHistory(UndoStack& stack, int type, unsigned seed, int64_t baseline)
 {
     const FloatFieldSpec<subwall_flatHoopSetting>* spacing = hoopSettingFields().floatField("hoopSpacing");
     stack.reset();
-    wallfixture::SyntheticWallOptions options;
-    options.type = type;
-    options.layout = seed % 2 ? "EBEBE" : "EBBEWE";
-    options.seed = seed;
-    auto wall = wallfixture::makeSyntheticWall(options);
+    auto wall = wallfixture::makeSyntheticWall(wallfixture::historyWallOptions(type, seed));
     std::mt19937 random(seed * 7919u + unsigned(type));
     auto pick = [&random](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };
     auto rebuild = [&] {
