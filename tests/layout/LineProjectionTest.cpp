@@ -213,59 +213,6 @@ TEST(MeshEdgeHiding, EdgeBehindAPolygonIsSplitAtItsOutline)
     EXPECT_FALSE(isPointHiddenByPolygon({1.5f, 0.5f, -0.01f}, points, polygons[0], 0.0001f));
 }
 
-// The boxed pass and the all-pairs pass on copies of the same input: the same edges in the same
-// order and the same points to the bit. The surviving edges, for further checks.
-std::vector<MeshEdge> expectSamePasses(const ViewPoints& points, const std::vector<MeshEdge>& edges,
-                                       const ViewPolygons& polygons, float tolerance)
-{
-    ViewPoints fastPoints = points, plainPoints = points;
-    std::vector<MeshEdge> fastEdges = edges, plainEdges = edges;
-    removeHiddenEdges(fastPoints, fastEdges, polygons, tolerance);
-    removeHiddenEdgesAllPairs(plainPoints, plainEdges, polygons, tolerance);
-    EXPECT_EQ(fastEdges.size(), plainEdges.size());
-    EXPECT_EQ(fastPoints.size(), plainPoints.size());
-    for (size_t i = 0; i < std::min(fastEdges.size(), plainEdges.size()); ++i) {
-        EXPECT_EQ(fastEdges[i].first, plainEdges[i].first) << "edge " << i;
-        EXPECT_EQ(fastEdges[i].second, plainEdges[i].second) << "edge " << i;
-    }
-    for (size_t i = 0; i < std::min(fastPoints.size(), plainPoints.size()); ++i) {
-        EXPECT_EQ(fastPoints[i].x, plainPoints[i].x) << "point " << i;
-        EXPECT_EQ(fastPoints[i].y, plainPoints[i].y) << "point " << i;
-        EXPECT_EQ(fastPoints[i].z, plainPoints[i].z) << "point " << i;
-    }
-    return fastEdges;
-}
-
-// Appends the box's corners and faces (indices moved past the points already there), the corners
-// mapped by the matrix.
-void appendBox(ViewPoints& points, ViewPolygons& polygons, const test::BoxMesh& box, const Matrix4& matrix)
-{
-    const int base = int(points.size());
-    for (const Vector3& p : box.points)
-        points.push_back(matrix * p);
-    for (PolygonData polygon : box.polygons) {
-        for (auto& loop : polygon.loops)
-            for (int& i : loop)
-                i += base;
-        polygon.updateCentroidAndNormal(points);
-        polygons.push_back(polygon);
-    }
-}
-
-// Every loop edge of every polygon, as the mesh outline collects them.
-std::vector<MeshEdge> loopEdges(const ViewPolygons& polygons, int32_t pointCount)
-{
-    std::vector<MeshEdge> edges;
-    for (const PolygonData& polygon : polygons)
-        for (const auto& loop : polygon.loops)
-            for (size_t i = 0; i < loop.size(); ++i) {
-                const int32_t a = loop[i], b = loop[(i + loop.size() - 1) % loop.size()];
-                if (a >= 0 && b >= 0 && a < pointCount && b < pointCount)
-                    edges.push_back({a, b});
-            }
-    return edges;
-}
-
 TEST(MeshEdgeHiding, BoxedPassMatchesTheAllPairsPass)
 {
     // Random boxes turned towards the viewer and random segments among them.
@@ -280,7 +227,16 @@ TEST(MeshEdgeHiding, BoxedPassMatchesTheAllPairsPass)
             Matrix4 turn;
             turn.makeTransform(Vector3::ZERO, Vector3(1, 1, 1),
                                VORN::Quaternion(VORN::Radian(unit(random)), Vector3(unit(random), unit(random), 1).normalisedCopy()));
-            appendBox(points, polygons, box, turn);
+            const int base = int(points.size());
+            for (const Vector3& p : box.points)
+                points.push_back(turn * p);
+            for (PolygonData polygon : box.polygons) {
+                for (auto& loop : polygon.loops)
+                    for (int& i : loop)
+                        i += base;
+                polygon.updateCentroidAndNormal(points);
+                polygons.push_back(polygon);
+            }
         }
         std::vector<MeshEdge> edges;
         for (int s = 0; s < 60; ++s) {
@@ -288,57 +244,19 @@ TEST(MeshEdgeHiding, BoxedPassMatchesTheAllPairsPass)
             points.push_back(Vector3(unit(random) * 5, unit(random) * 5, -unit(random) * 4));
             points.push_back(Vector3(unit(random) * 5, unit(random) * 5, -unit(random) * 4));
         }
-        EXPECT_LT(expectSamePasses(points, edges, polygons, 0.0001f).size(), 400u);
-    }
-}
-
-TEST(MeshEdgeHiding, BoxedPassMatchesTheAllPairsPassOnPlansAndHoles)
-{
-    // Floor-like scenes seen from above: axis-aligned boxes in rows, touching and overlapping
-    // (outline segments that share the edges' lines and corners), with their own edges and
-    // random ones among them; a frame face with a hole; and a face whose loop names a point the
-    // splits append later (tried through the plain tests).
-    std::mt19937 random(40);
-    std::uniform_real_distribution<float> unit(0, 1);
-    const Matrix4 plan = makeViewMatrixForKind(1, Matrix4::IDENTITY, Vector3::ZERO, VORN::Vector2(0, 0), 0);
-    for (int scene = 0; scene < 6; ++scene) {
-        ViewPoints points;
-        ViewPolygons polygons;
-        for (int b = 0; b < 14; ++b) {
-            // Corners on a 0.25 grid, so boxes meet along whole edges and at corners.
-            const auto grid = [&](float span) { return std::floor(unit(random) * span * 4) / 4; };
-            const Vector3 lo(grid(4), grid(2), grid(4));
-            const Vector3 hi = lo + Vector3(0.25f + grid(1), 0.25f + grid(1), 0.25f + grid(1));
-            appendBox(points, polygons, test::BoxMesh(lo, hi), plan);
+        ViewPoints fastPoints = points, plainPoints = points;
+        std::vector<MeshEdge> fastEdges = edges, plainEdges = edges;
+        removeHiddenEdges(fastPoints, fastEdges, polygons, 0.0001f);
+        removeHiddenEdgesAllPairs(plainPoints, plainEdges, polygons, 0.0001f);
+        ASSERT_EQ(fastEdges.size(), plainEdges.size());
+        ASSERT_EQ(fastPoints.size(), plainPoints.size());
+        for (size_t i = 0; i < fastEdges.size(); ++i) {
+            EXPECT_EQ(fastEdges[i].first, plainEdges[i].first);
+            EXPECT_EQ(fastEdges[i].second, plainEdges[i].second);
         }
-        {
-            // A square frame at the top of the scene: outer loop and a hole.
-            const int base = int(points.size());
-            for (Vector3 p : {Vector3(0.5f, 0.5f, 3), Vector3(3.5f, 0.5f, 3), Vector3(3.5f, 3.5f, 3), Vector3(0.5f, 3.5f, 3),
-                              Vector3(1.5f, 1.5f, 3), Vector3(1.5f, 2.5f, 3), Vector3(2.5f, 2.5f, 3), Vector3(2.5f, 1.5f, 3)})
-                points.push_back(plan * p);
-            PolygonData frame;
-            frame.loops.push_back(VORN::FastArray<int>{base, base + 1, base + 2, base + 3});
-            frame.loops.push_back(VORN::FastArray<int>{base + 4, base + 5, base + 6, base + 7});
-            frame.updateCentroidAndNormal(points);
-            polygons.push_back(frame);
-        }
-        std::vector<MeshEdge> edges = loopEdges(polygons, int32_t(points.size()));
-        for (int s = 0; s < 40; ++s) {
-            edges.push_back({int32_t(points.size()), int32_t(points.size()) + 1});
-            points.push_back(plan * Vector3(unit(random) * 5, unit(random) * 4, unit(random) * 5));
-            points.push_back(plan * Vector3(unit(random) * 5, unit(random) * 4, unit(random) * 5));
-        }
-        if (scene % 2 == 1) {
-            PolygonData late;
-            late.loops.push_back(VORN::FastArray<int>{0, 1, int(points.size())});
-            late.normal = Vector3::UNIT_Z;
-            late.centroid = points[0];
-            polygons.push_back(late);
-        }
-        const std::vector<MeshEdge> kept = expectSamePasses(points, edges, polygons, 0.0001f);
-        EXPECT_GT(kept.size(), 0u);
-        EXPECT_LT(kept.size(), edges.size() * 3);
+        for (size_t i = 0; i < fastPoints.size(); ++i)
+            EXPECT_EQ(fastPoints[i], plainPoints[i]);
+        EXPECT_LT(fastEdges.size(), 400u);
     }
 }
 

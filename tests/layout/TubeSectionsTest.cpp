@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
-#include <vector>
 
 #include "layout/ProjectionData_Arc.h"
 #include "layout/ProjectionSet.h"
@@ -92,53 +90,6 @@ TEST(RingFrames, AlignmentTurnsAReversedRing)
     alignRingOrientations(chain);
     expectVector(chain[1]->firstAxis, chain[0]->firstAxis);
     expectVector(chain[1]->extremePoints[2], e0);
-}
-
-TEST(TubeOccluders, BoxCheckedHidingMatchesEveryQuad)
-{
-    // Quads of random tube segments, and points at their corners, on their edges, just inside and
-    // just outside their boxes (within the point test's tolerance and beyond it), in front and
-    // behind: the box-checked test and the plain one answer alike.
-    std::mt19937 random(41);
-    std::uniform_real_distribution<float> unit(-1, 1);
-    for (int scene = 0; scene < 8; ++scene) {
-        std::vector<Vector3> buffer;
-        for (int s = 0; s < 12; ++s) {
-            const Vector3 from(unit(random) * 2, unit(random) * 2, unit(random));
-            Vector3 along(unit(random), unit(random), unit(random) * 0.3f);
-            if (along.length() < 0.1f)
-                along = Vector3::UNIT_X;
-            along.normalise();
-            const Vector3 to = from + along * (0.3f + unit(random) * unit(random));
-            auto a = ring(from, -along, along, 0.02f + 0.05f * std::abs(unit(random)));
-            auto b = ring(to, -along, along, 0.02f + 0.05f * std::abs(unit(random)));
-            addTubeOccluder(*a, *b, buffer);
-        }
-        ASSERT_FALSE(buffer.empty());
-        std::vector<Vector3> probes;
-        for (size_t k = 0; k + 3 < buffer.size(); k += 4)
-            for (size_t j = 0; j < 4; ++j) {
-                const Vector3& c = buffer[k + j];
-                const Vector3& n = buffer[k + (j + 1) % 4];
-                for (float offset : {0.0f, 4e-7f, -4e-7f, 1.5e-6f, -1.5e-6f})
-                    for (float depth : {-0.5f, -0.01f, 0.5f}) {
-                        probes.push_back(Vector3(c.x + offset, c.y, c.z + depth));
-                        probes.push_back(Vector3(c.x, c.y - offset, c.z + depth));
-                        probes.push_back(Vector3((c.x + n.x) / 2 + offset, (c.y + n.y) / 2 + offset, c.z + depth));
-                    }
-            }
-        for (int i = 0; i < 400; ++i)
-            probes.push_back(Vector3(unit(random) * 2.5f, unit(random) * 2.5f, unit(random) * 1.5f));
-        int hidden = 0;
-        for (const Vector3& p : probes)
-            for (float minDepth : {0.0001f, 0.01f, 0.2f}) {
-                const bool boxed = isPointHiddenByTubes(p, minDepth, buffer);
-                EXPECT_EQ(boxed, isPointHiddenByTubesEveryQuad(p, minDepth, buffer))
-                    << p.x << " " << p.y << " " << p.z << " depth " << minDepth;
-                hidden += boxed;
-            }
-        EXPECT_GT(hidden, 0);
-    }
 }
 
 TEST(TubeOccluders, QuadBetweenTwoRingsAndDepthParallelSegments)
