@@ -1,5 +1,4 @@
 #include "geometry/PlaneClassification.h"
-#include "geometry/PolygonPointSlice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,11 +119,6 @@ int pointInPolygon2D(const Vector2& p, const FastArray<Vector3>& polygon, int mo
 int classifyPointToPolygon2D(const Vector2& p, const FastArray<Vector2>& polygon, const float* tolerance)
 {
     return classifyPolygonPoint(p, polygon.size(), [&](size_t i) { return polygon[i]; }, tolerance);
-}
-
-int classifyPointToPolygon2D(const Vector2& p, const Vector2* polygon, size_t n, const float* tolerance)
-{
-    return classifyPolygonPoint(p, n, [&](size_t i) { return polygon[i]; }, tolerance);
 }
 
 int classifySegmentPair2D(const Vector2& p1, const Vector2& p2, const Vector2& q1, const Vector2& q2,

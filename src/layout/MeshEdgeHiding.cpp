@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <utility>
 
 #include "geometry/PlaneClassification.h"
-#include "geometry/PolygonPointSlice.h"
 
 namespace zel {
 
@@ -40,139 +37,10 @@ void buildVisibleMeshEdges(const VORN::FastArray<Vector3>& points, const ViewPol
 
 namespace {
 
-// A polygon's x/y box and its highest z over the points its loops index, and its loops' corners
-// copied into one flat buffer (3D for the split depths, 2D for the point tests). A polygon whose
-// loops index a point outside the array as it is at the start is irregular: it is tried through
-// the plain tests, since the points appended by the splits may make such an index valid later.
+// A polygon's x/y box and its highest z, over the points its loops index.
 struct PolygonBounds {
     float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
     float highest = -INFINITY;
-    bool regular = true;
-    uint32_t firstLoop = 0, loopCount = 0;  // into HidingFaces::loops
-};
-
-struct LoopSlice {
-    uint32_t first = 0, count = 0;  // into HidingFaces::corners and flat
-};
-
-struct HidingFaces {
-    std::vector<PolygonBounds> bounds;
-    std::vector<LoopSlice> loops;
-    std::vector<Vector3> corners;
-    std::vector<Vector2> flat;
-
-    HidingFaces(const ViewPoints& viewPoints, const ViewPolygons& viewPolygons)
-        : bounds(viewPolygons.size())
-    {
-        const int32_t count = int32_t(viewPoints.size());
-        for (size_t k = 0; k < viewPolygons.size(); ++k) {
-            PolygonBounds& b = bounds[k];
-            b.firstLoop = uint32_t(loops.size());
-            for (const auto& loop : viewPolygons[k].loops) {
-                LoopSlice slice{uint32_t(corners.size()), 0};
-                for (int32_t i : loop) {
-                    if (i < 0 || i >= count) {
-                        b.regular = false;
-                        continue;
-                    }
-                    const Vector3& p = viewPoints[size_t(i)];
-                    corners.push_back(p);
-                    flat.push_back(p.xy());
-                    ++slice.count;
-                    b.lo[0] = std::min(b.lo[0], p.x);
-                    b.lo[1] = std::min(b.lo[1], p.y);
-                    b.hi[0] = std::max(b.hi[0], p.x);
-                    b.hi[1] = std::max(b.hi[1], p.y);
-                    b.highest = std::max(b.highest, p.z);
-                }
-                loops.push_back(slice);
-            }
-            b.loopCount = uint32_t(loops.size()) - b.firstLoop;
-        }
-    }
-
-    // splitEdgeBehindPolygon for a regular polygon, the same arithmetic over the copied corners;
-    // an outline segment whose box, grown by a margin, misses the edge's box cannot meet the edge
-    // within it and is passed over. found is the caller's buffer; the cuts go to out.
-    void split(size_t k, const Vector3& a, const Vector3& b, std::vector<std::pair<float, Vector3>>& found,
-               std::vector<Vector3>& out) const
-    {
-        found.clear();
-        out.clear();
-        const Vector2 a2 = a.xy();
-        Vector2 d = b.xy() - a2;
-        const float length = d.length();
-        if (!(length > 0))
-            return;
-        d = d / length;
-        const float scale = std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)});
-        const float margin = 0.001f + scale * 1e-5f;
-        const float lox = std::min(a.x, b.x) - margin, hix = std::max(a.x, b.x) + margin;
-        const float loy = std::min(a.y, b.y) - margin, hiy = std::max(a.y, b.y) + margin;
-        const PolygonBounds& box = bounds[k];
-        for (uint32_t l = box.firstLoop; l < box.firstLoop + box.loopCount; ++l) {
-            const LoopSlice& loop = loops[l];
-            const Vector3* ring = corners.data() + loop.first;
-            const size_t count = loop.count;
-            for (size_t i = 0; i < count; ++i) {
-                const Vector3& g = ring[i];
-                const Vector3& f = ring[(i + count - 1) % count];
-                if (std::max(g.x, f.x) < lox || std::min(g.x, f.x) > hix || std::max(g.y, f.y) < loy ||
-                    std::min(g.y, f.y) > hiy)
-                    continue;
-                const RayHit2D hit = rayHitSegment2D(a2, d, g.xy(), f.xy(), 0.00001f);
-                if (hit.kind != 1)
-                    continue;
-                const float h = hit.t;
-                if (h < 0.00006f || h > length - 0.00006f)
-                    continue;
-                const Vector2 p = a2 + d * h;
-                const float edgeDepth = a.z + (b.z - a.z) * h / length;
-                const float gf = (f.xy() - g.xy()).length();
-                const float outlineDepth = gf > 0 ? g.z + (f.z - g.z) * (p - g.xy()).length() / gf : g.z;
-                if (edgeDepth < outlineDepth)
-                    found.push_back({h, Vector3(p.x, p.y, edgeDepth)});
-            }
-        }
-        if (found.empty())
-            return;
-        std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        out.reserve(found.size());
-        for (const auto& f : found)
-            out.push_back(f.second);
-    }
-
-    // isPointHiddenByPolygon for a regular polygon, over the copied corners.
-    bool hides(size_t k, const PolygonData& polygon, const Vector3& point, float tolerance) const
-    {
-        if (std::abs(polygon.normal.z) <= 1.1920929e-7f)
-            return false;
-        const PolygonBounds& box = bounds[k];
-        if (point.z > box.highest - tolerance)
-            return false;
-        int containing = 0;
-        bool onBoundary = false;
-        for (uint32_t l = box.firstLoop; l < box.firstLoop + box.loopCount; ++l) {
-            const LoopSlice& loop = loops[l];
-            if (loop.count < 3)
-                continue;
-            const int side = classifyPointToPolygon2D(point.xy(), flat.data() + loop.first, loop.count);
-            if (side == 0) {
-                onBoundary = true;
-                break;
-            }
-            if (side == 1)
-                ++containing;
-        }
-        if (!onBoundary && containing % 2 == 0)
-            return false;
-        const Vector3& normal = polygon.normal;
-        const float distance = normal.dotProduct(point - polygon.centroid);
-        if (std::abs(distance) < tolerance)
-            return false;
-        const float t = -distance / normal.z;
-        return t > tolerance;
-    }
 };
 
 }  // namespace
@@ -183,11 +51,22 @@ void removeHiddenEdges(ViewPoints& viewPoints, std::vector<MeshEdge>& edges, con
     // A polygon can split an edge only where its outline crosses it and hide only a point inside
     // (or on) its outline and below its highest corner; so a polygon whose box, grown by the
     // tests' tolerances, misses the edge's box or lies wholly below the edge changes nothing.
-    const HidingFaces faces(viewPoints, viewPolygons);
+    const int32_t count = int32_t(viewPoints.size());
+    std::vector<PolygonBounds> bounds(viewPolygons.size());
+    for (size_t k = 0; k < viewPolygons.size(); ++k)
+        for (const auto& loop : viewPolygons[k].loops)
+            for (int32_t i : loop)
+                if (i >= 0 && i < count) {
+                    const Vector3& p = viewPoints[size_t(i)];
+                    PolygonBounds& b = bounds[k];
+                    b.lo[0] = std::min(b.lo[0], p.x);
+                    b.lo[1] = std::min(b.lo[1], p.y);
+                    b.hi[0] = std::max(b.hi[0], p.x);
+                    b.hi[1] = std::max(b.hi[1], p.y);
+                    b.highest = std::max(b.highest, p.z);
+                }
     const float margin = 0.001f;
     std::vector<MeshEdge> added;
-    std::vector<std::pair<float, Vector3>> found;
-    std::vector<Vector3> cuts;
     for (size_t e = 0; e < edges.size(); ++e) {
         if (edges[e].first < 0)
             continue;
@@ -201,23 +80,17 @@ void removeHiddenEdges(ViewPoints& viewPoints, std::vector<MeshEdge>& edges, con
         }
         added.clear();
         for (size_t k = 0; k < viewPolygons.size(); ++k) {
-            const PolygonBounds& box = faces.bounds[k];
-            const PolygonData& polygon = viewPolygons[k];
-            if (box.regular) {
+            const PolygonBounds& box = bounds[k];
+            {
                 const Vector3& a = viewPoints[size_t(edges[e].first)];
                 const Vector3& b = viewPoints[size_t(edges[e].second)];
                 if (std::max(a.x, b.x) < box.lo[0] - margin || std::min(a.x, b.x) > box.hi[0] + margin ||
                     std::max(a.y, b.y) < box.lo[1] - margin || std::min(a.y, b.y) > box.hi[1] + margin ||
                     std::min(a.z, b.z) > box.highest + margin)
                     continue;
-                faces.split(k, a, b, found, cuts);
-            } else {
-                cuts = splitEdgeBehindPolygon(viewPoints, polygon, edges[e]);
             }
-            const auto hides = [&](const Vector3& p) {
-                return box.regular ? faces.hides(k, polygon, p, tolerance)
-                                   : isPointHiddenByPolygon(p, viewPoints, polygon, tolerance);
-            };
+            const PolygonData& polygon = viewPolygons[k];
+            const std::vector<Vector3> cuts = splitEdgeBehindPolygon(viewPoints, polygon, edges[e]);
             if (!cuts.empty()) {
                 const int32_t oldEnd = edges[e].second;
                 const int32_t base = int32_t(viewPoints.size());
@@ -227,13 +100,14 @@ void removeHiddenEdges(ViewPoints& viewPoints, std::vector<MeshEdge>& edges, con
                 for (size_t c = 0; c < cuts.size(); ++c) {
                     const MeshEdge piece{base + int32_t(c), c + 1 < cuts.size() ? base + int32_t(c) + 1 : oldEnd};
                     const Vector3 a = viewPoints[size_t(piece.first)], b = viewPoints[size_t(piece.second)];
-                    if ((b - a).squaredLength() >= 0.0000002f && !hides((a + b) * 0.5f))
+                    if ((b - a).squaredLength() >= 0.0000002f &&
+                        !isPointHiddenByPolygon((a + b) * 0.5f, viewPoints, polygon, tolerance))
                         added.push_back(piece);
                 }
             }
             const Vector3 mid =
                 (viewPoints[size_t(edges[e].first)] + viewPoints[size_t(edges[e].second)]) * 0.5f;
-            if (hides(mid)) {
+            if (isPointHiddenByPolygon(mid, viewPoints, polygon, tolerance)) {
                 edges[e].first = -1;
                 break;
             }

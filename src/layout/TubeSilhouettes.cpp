@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "geometry/PlaneClassification.h"
-#include "geometry/PolygonPointSlice.h"
 #include "geometry/TriangleCuts.h"
 #include "vorn/core/Math.h"
 
@@ -65,36 +64,6 @@ void addTubeOccluder(ProjectionData_Arc& A, ProjectionData_Arc& B, std::vector<V
 }
 
 bool isPointHiddenByTubes(const Vector3& p, float minDepth, const std::vector<Vector3>& buffer)
-{
-    // The point test's own box check, done before the quad is gathered: most quads lie clear of
-    // the point.
-    const float tolerance = 0.000001f;
-    Vector2 quad[4];
-    for (size_t k = 0; k + 3 < buffer.size(); k += 4) {
-        float minX = buffer[k].x, maxX = minX, minY = buffer[k].y, maxY = minY;
-        for (size_t j = 1; j < 4; ++j) {
-            minX = std::min(minX, buffer[k + j].x);
-            maxX = std::max(maxX, buffer[k + j].x);
-            minY = std::min(minY, buffer[k + j].y);
-            maxY = std::max(maxY, buffer[k + j].y);
-        }
-        if (p.x < minX - tolerance || p.x > maxX + tolerance || p.y < minY - tolerance || p.y > maxY + tolerance)
-            continue;
-        for (size_t j = 0; j < 4; ++j)
-            quad[j] = buffer[k + j].xy();
-        if (classifyPointToPolygon2D(p.xy(), quad, 4, &tolerance) < 0)
-            continue;
-        const Vector3 n = (buffer[k + 1] - buffer[k]).crossProduct(buffer[k + 2] - buffer[k]);
-        if (std::abs(n.z) <= 1e-12f)
-            continue;
-        const float t = n.dotProduct(buffer[k] - p) / n.z;
-        if (minDepth + 0.000001f <= t)
-            return true;
-    }
-    return false;
-}
-
-bool isPointHiddenByTubesEveryQuad(const Vector3& p, float minDepth, const std::vector<Vector3>& buffer)
 {
     const float tolerance = 0.000001f;
     VORN::FastArray<Vector2> quad;

@@ -20,9 +20,6 @@ using SegmentsByTag = std::map<uint64_t, std::vector<VORN::Vector3>>;
 void addTubeOccluder(ProjectionData_Arc& a, ProjectionData_Arc& b, std::vector<VORN::Vector3>& buffer);
 // True when a quad of the buffer lies in front of the point by at least minDepth.
 bool isPointHiddenByTubes(const VORN::Vector3& point, float minDepth, const std::vector<VORN::Vector3>& buffer);
-// The same, every quad copied and classified: the plain form the one above must match.
-bool isPointHiddenByTubesEveryQuad(const VORN::Vector3& point, float minDepth,
-                                   const std::vector<VORN::Vector3>& buffer);
 
 void buildSilhouettesAndSections(ProjectionSet& set, SegmentsByTag& segmentsByTag, SectionData& sectionData);
 
