@@ -3,6 +3,7 @@
 // projected afresh.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <random>
 #include <string>
 
@@ -45,7 +46,23 @@ TEST(ProjectionReuse, SameGroupViewAndOptionsAreTakenAgainAndNothingElseIs)
             EXPECT_EQ(fresh[i], plain[i]) << round << ' ' << i;
             EXPECT_EQ(again[i], plain[i]) << round << ' ' << i;
         }
+        // A caller that changes what it was given changes nothing kept.
+        HiddenLineMesh mesh;
+        ProjectionResult taken = projectMeshView(mesh, *group, view, nullptr, nullptr, {});
+        taken.segments->clear();
+        if (taken.sections)
+            taken.sections->circles.clear();
+        EXPECT_EQ(projected(*group, view), plain[0]) << round;
     }
+}
+
+// One place in memory for a group at a time: a group made after another has gone takes its place,
+// as a freed group's memory is handed out again.
+alignas(64) unsigned char groupPlace[sizeof(RebarBatch)];
+
+std::shared_ptr<RebarBatch> groupInThePlace()
+{
+    return std::shared_ptr<RebarBatch>(new (groupPlace) RebarBatch, [](RebarBatch* g) { g->~RebarBatch(); });
 }
 
 TEST(ProjectionReuse, GoneGroupsMeshesAndUnsharedGroupsAreProjectedAfresh)
@@ -53,18 +70,19 @@ TEST(ProjectionReuse, GoneGroupsMeshesAndUnsharedGroupsAreProjectedAfresh)
     std::mt19937 random(4041);
     const Matrix4 view = seededView(random);
     ProjectionReuseScope scope;
-    // A group that has gone, and others made after it (one of them may take its place in memory).
-    std::shared_ptr<RebarBatch> group = seededGroup(random);
-    const RebarBatch* place = group.get();
-    projected(*group, view);
-    group.reset();
-    for (int i = 0; i < 8; ++i) {
-        std::shared_ptr<RebarBatch> next = seededGroup(random);
+    // Groups made one after another in one place, each gone before the next: none takes the
+    // results of the one before it.
+    const RebarBatch* place = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        std::shared_ptr<RebarBatch> group = groupInThePlace();
+        ASSERT_TRUE(place == nullptr || group.get() == place);
+        place = group.get();
+        for (int b = 0; b <= i % 3; ++b)
+            addSeededBar(*group, random, Vector3(0.1f * float(b), 0, 0));
         ProjectionReuseScope::offOnThisThread = true;
-        const std::string plain = projected(*next, view);
+        const std::string plain = projected(*group, view);
         ProjectionReuseScope::offOnThisThread = false;
-        EXPECT_EQ(projected(*next, view), plain) << i << (next.get() == place ? " (in the gone group's place)" : "");
-        place = next.get();
+        EXPECT_EQ(projected(*group, view), plain) << i;
     }
     EXPECT_EQ(scope.reused, 0u);
     // A hiding mesh: projected afresh each time.
