@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <typeinfo>
 #include <utility>
@@ -474,9 +475,32 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
     std::vector<int32_t> columnStartPos;
     for (const auto& cpass : columnPasses)
         columnStartPos.push_back(startPosition(cpass, L.rowsB, L.axisU, L.columnGap));
+    // A row that is neither forced nor selected examines only the forced columns: those of each
+    // pass, in its order.
+    std::vector<std::vector<int32_t>> forcedInPass(columnPasses.size());
+    for (size_t w = 0; w < columnPasses.size(); ++w)
+        for (const int32_t c : columnPasses[w])
+            if (columnIsForced[size_t(c)]) forcedInPass[w].push_back(c);
     // A crossing walked twice gets one tie: one flag per crossing.
     std::vector<uint8_t> placed(size_t(rowCount) * size_t(columnCount), 0);
     int32_t parity = 0;
+    // The tie list of the last target group (the ties of a grid mostly go to one group).
+    RebarBatch* lastGroup = nullptr;
+    std::vector<TieRecord>* lastTies = nullptr;
+    const auto place = [&](int32_t r, int32_t c, const TieGridRow& row, const TieGridRow& column) {
+        uint8_t& walked = placed[size_t(r) * size_t(columnCount) + size_t(c)];
+        if (walked) return;
+        const Crossing crossing = crossRowAndColumn(L, row, column);
+        if (!crossing.aLow) return;
+        TieRecord tie;
+        if (!makeTie(L, crossing, c == 0 || c == columnCount - 1, tie)) return;
+        walked = 1;
+        if (tie.targetGroup != lastGroup || !lastTies) {
+            lastGroup = tie.targetGroup;
+            lastTies = &L.ties[tie.targetGroup];
+        }
+        lastTies->push_back(tie);
+    };
 
     for (const auto& pass : walkPasses(rowCount, rowStart, rowPeriod)) {
         const bool forwards = pass.size() < 2 || pass.front() < pass.back();
@@ -490,6 +514,11 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
             const bool edgeRow = (value & 1) && (p == 0 || (forwards && p + 1 == pass.size()));
             const bool selected = rows.select(p, forced, pattern, L.anchorRow, rowStartPos, rowPeriod) || edgeRow;
 
+            if (!forced && !selected) {
+                for (const auto& columns : forcedInPass)
+                    for (const int32_t c : columns) place(r, c, row, L.rowsB[size_t(c)]);
+                continue;  // the parity changes only after a selected row
+            }
             for (size_t w = 0; w < columnPasses.size(); ++w) {
                 const auto& cpass = columnPasses[w];
                 const int32_t colStartPos = columnStartPos[w];
@@ -514,14 +543,7 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
                         ++cCounter;
                     }
                     const bool examined = cForced || forced || (selected && (cSelected || edgeRow));
-                    uint8_t& walked = placed[size_t(r) * size_t(columnCount) + size_t(c)];
-                    if (!examined || walked) continue;
-                    const Crossing crossing = crossRowAndColumn(L, row, column);
-                    if (!crossing.aLow) continue;
-                    TieRecord tie;
-                    if (!makeTie(L, crossing, c == 0 || c == columnCount - 1, tie)) continue;
-                    walked = 1;
-                    L.ties[tie.targetGroup].push_back(tie);
+                    if (examined) place(r, c, row, column);
                 }
             }
             if (L.alternateRows == 1 && selected && !pattern) parity ^= 1;
@@ -560,7 +582,8 @@ void applyTies(const TieGridLayout& L)
         for (size_t i = 0; i < ties.size() && i < live.size(); ++i) {
             const TieRecord& tie = ties[i];
             RebarData& bar = *live[i];
-            bar.assignRadius(tie.radius);
+            // Laying the same radius again is no edit: the bar's change count stays.
+            if (std::memcmp(&bar.radius, &tie.radius, sizeof(float)) != 0) bar.assignRadius(tie.radius);
             // Each owner is told once, after its bars are laid (the marks only set flags).
             if (bar.owner && (owners.empty() || owners.back() != bar.owner)) owners.push_back(bar.owner);
             if (auto* wire = asShroudingWire(bar); wire && L.outputMode == 4) {
