@@ -320,27 +320,37 @@ void clearTieGrid(TieGridLayout& layout)
     layout.rowsB.clear();
 }
 
-std::vector<TieGridRow> groupTieGridRows(std::vector<TieGridBox> boxes, int32_t primaryAxis, int32_t secondaryAxis,
-                                         bool merge)
+std::vector<TieGridRow> groupTieGridRows(const std::vector<TieGridBox>& boxes, int32_t primaryAxis,
+                                         int32_t secondaryAxis, bool merge)
 {
     const size_t P = size_t(primaryAxis), S = size_t(secondaryAxis);
-    std::stable_sort(boxes.begin(), boxes.end(), [&](const TieGridBox& a, const TieGridBox& b) {
-        if (std::fabs(a.boxMin[P] - b.boxMin[P]) > kRowTolerance) return a.boxMin[P] < b.boxMin[P];
-        return a.boxMin[S] < b.boxMin[S];
+    // The sort moves only the two places it compares and each box's index: the same comparisons
+    // in the same order as sorting the boxes themselves, so the same order.
+    struct Place {
+        float primary, secondary;
+        uint32_t index;
+    };
+    std::vector<Place> order(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) order[i] = {boxes[i].boxMin[P], boxes[i].boxMin[S], uint32_t(i)};
+    std::stable_sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+        if (std::fabs(a.primary - b.primary) > kRowTolerance) return a.primary < b.primary;
+        return a.secondary < b.secondary;
     });
     // A row starts at a box farther than the tolerance from the row's first box. The rows are
     // counted first, so that each row's list is made once at its size.
     std::vector<size_t> sizes;
-    for (size_t i = 0, first = 0; i < boxes.size(); ++i) {
-        if (i == 0 || std::fabs(boxes[i].boxMin[P] - boxes[first].boxMin[P]) > kRowTolerance) {
+    for (size_t i = 0, first = 0; i < order.size(); ++i) {
+        if (i == 0 || std::fabs(order[i].primary - order[first].primary) > kRowTolerance) {
             first = i;
             sizes.push_back(0);
         }
         ++sizes.back();
     }
     std::vector<TieGridRow> rows(sizes.size());
-    for (size_t r = 0, at = 0; r < sizes.size(); at += sizes[r], ++r)
-        rows[r].assign(boxes.begin() + std::ptrdiff_t(at), boxes.begin() + std::ptrdiff_t(at + sizes[r]));
+    for (size_t r = 0, at = 0; r < sizes.size(); at += sizes[r], ++r) {
+        rows[r].reserve(sizes[r]);
+        for (size_t k = at; k < at + sizes[r]; ++k) rows[r].push_back(boxes[order[k].index]);
+    }
     if (merge && rows.size() >= 2) {
         for (size_t r = 0; r + 1 < rows.size(); ++r) {
             const float mid = (rows[r].front().boxMin[P] + rows[r + 1].front().boxMin[P]) * 0.5f;

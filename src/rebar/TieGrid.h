@@ -90,8 +90,8 @@ void clearTieGrid(TieGridLayout& layout);
 
 // Groups boxes into rows along the primary axis (0.0005 apart at most), merging neighbouring
 // rows when asked. Exposed for tests.
-std::vector<TieGridRow> groupTieGridRows(std::vector<TieGridBox> boxes, int32_t primaryAxis, int32_t secondaryAxis,
-                                         bool merge);
+std::vector<TieGridRow> groupTieGridRows(const std::vector<TieGridBox>& boxes, int32_t primaryAxis,
+                                         int32_t secondaryAxis, bool merge);
 
 // Builds the rows and columns, walks the grid and places the ties into layout.ties, then applies
 // them to the target groups. rowStart/columnStart: 1 from the first, other non-zero from the last,
