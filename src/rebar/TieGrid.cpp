@@ -1,6 +1,7 @@
 #include "rebar/TieGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -497,12 +498,38 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
     std::vector<int32_t> columnStartPos;
     for (const auto& cpass : columnPasses)
         columnStartPos.push_back(startPosition(cpass, L.rowsB, L.axisU, L.columnGap));
-    // A row that is neither forced nor selected examines only the forced columns: those of each
-    // pass, in its order.
+    // The columns each pass examines, in its order: a column's counting and flags restart with
+    // every row, so the same for every row of a kind. A forced row and a selected edge row
+    // examine every column; another selected row the forced columns and those its parity
+    // selects; a row neither forced nor selected only the forced columns.
+    std::vector<std::array<std::vector<int32_t>, 2>> selectedInPass(columnPasses.size());
     std::vector<std::vector<int32_t>> forcedInPass(columnPasses.size());
-    for (size_t w = 0; w < columnPasses.size(); ++w)
-        for (const int32_t c : columnPasses[w])
-            if (columnIsForced[size_t(c)]) forcedInPass[w].push_back(c);
+    for (size_t w = 0; w < columnPasses.size(); ++w) {
+        const auto& cpass = columnPasses[w];
+        for (int32_t parityOfRow = 0; parityOfRow < 2; ++parityOfRow) {
+            int32_t cCounter = 0;
+            bool cAnchor = false, cStart = false;
+            for (size_t q = 0; q < cpass.size(); ++q) {
+                const int32_t c = cpass[q];
+                const bool cForced = columnIsForced[size_t(c)] != 0;
+                cAnchor = cAnchor || int32_t(q) == L.anchorColumn;
+                cStart = cStart || int32_t(q) == columnStartPos[w];
+                bool cSelected = false;
+                if (columnIsPattern[size_t(c)] != 0) {
+                    cSelected = true;
+                    cCounter = 1;
+                } else if (cForced) {
+                    cSelected = true;
+                    cCounter = 0;
+                } else if (cAnchor && cStart) {
+                    cSelected = cCounter % columnPeriod == parityOfRow;
+                    ++cCounter;
+                }
+                if (cForced || cSelected) selectedInPass[w][size_t(parityOfRow)].push_back(c);
+                if (cForced && parityOfRow == 0) forcedInPass[w].push_back(c);
+            }
+        }
+    }
     // A crossing walked twice gets one tie: one flag per crossing.
     std::vector<uint8_t> placed(size_t(rowCount) * size_t(columnCount), 0);
     int32_t parity = 0;
@@ -553,37 +580,11 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
             const bool edgeRow = (value & 1) && (p == 0 || (forwards && p + 1 == pass.size()));
             const bool selected = rows.select(p, forced, pattern, L.anchorRow, rowStartPos, rowPeriod) || edgeRow;
 
-            if (!forced && !selected) {
-                for (const auto& columns : forcedInPass)
-                    for (const int32_t c : columns) place(r, c, row, L.rowsB[size_t(c)]);
-                continue;  // the parity changes only after a selected row
-            }
             for (size_t w = 0; w < columnPasses.size(); ++w) {
-                const auto& cpass = columnPasses[w];
-                const int32_t colStartPos = columnStartPos[w];
-                int32_t cCounter = 0;
-                bool cAnchor = false, cStart = false;
-                for (size_t q = 0; q < cpass.size(); ++q) {
-                    const int32_t c = cpass[q];
-                    const std::span<const TieGridBox> column = L.rowsB[size_t(c)];
-                    const bool cForced = columnIsForced[size_t(c)] != 0;
-                    const bool cPattern = columnIsPattern[size_t(c)] != 0;
-                    cAnchor = cAnchor || int32_t(q) == L.anchorColumn;
-                    cStart = cStart || int32_t(q) == colStartPos;
-                    bool cSelected = false;
-                    if (cPattern) {
-                        cSelected = true;
-                        cCounter = 1;
-                    } else if (cForced) {
-                        cSelected = true;
-                        cCounter = 0;
-                    } else if (cAnchor && cStart) {
-                        cSelected = cCounter % columnPeriod == parity;
-                        ++cCounter;
-                    }
-                    const bool examined = cForced || forced || (selected && (cSelected || edgeRow));
-                    if (examined) place(r, c, row, column);
-                }
+                const std::vector<int32_t>& columns = forced || (selected && edgeRow) ? columnPasses[w]
+                                                      : selected ? selectedInPass[w][size_t(parity)]
+                                                                 : forcedInPass[w];
+                for (const int32_t c : columns) place(r, c, row, L.rowsB[size_t(c)]);
             }
             if (L.alternateRows == 1 && selected && !pattern) parity ^= 1;
         }
