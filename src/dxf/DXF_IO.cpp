@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iterator>
 #include <new>
+#include <type_traits>
 
 #include "catalogue/PropertyLibrary.h"
 #include "dxf/dx_data.h"
@@ -41,6 +42,14 @@ struct ThreadTop {
     const std::vector<dx_ifaceBlock*>* stack = nullptr;
 };
 thread_local ThreadTop threadTop;
+
+// The sheet the calling thread draws into one drawing of one document (none: document null).
+struct ThreadSheet {
+    const void* document = nullptr;
+    uint64_t epoch = 0;
+    uint64_t sheet = 0;
+};
+thread_local ThreadSheet threadSheet;
 
 DRW_Coord toCoord(const VORN::Vector3& v) { return DRW_Coord(double(v.x), double(v.y), double(v.z)); }
 
@@ -239,6 +248,7 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
     }
     std::lock_guard lock(mutex);
     data->blocks.push_back(block);
+    fileUnderSheetLocked(block);
     auto& stack = blockStacks[threadToken()];
     stack.push_back(block);
     rememberStack(&stack);
@@ -339,8 +349,79 @@ bool DXF_IO::store(DRW_Entity* entity)
     std::lock_guard lock(mutex);
     auto it = blockStacks.find(threadToken());
     rememberStack(it != blockStacks.end() ? &it->second : nullptr);
-    (threadTop.top ? threadTop.top : data->modelSpace)->entities.push_back(entity);
+    if (threadTop.top) {
+        threadTop.top->entities.push_back(entity);
+    } else {
+        data->modelSpace->entities.push_back(entity);
+        fileUnderSheetLocked(entity);
+    }
     return true;
+}
+
+// ------------------------------------------------------------------------------ sheets
+
+DXF_IO::SheetScope DXF_IO::beginSheet(uint64_t index)
+{
+    threadSheet = {this, epoch_.load(std::memory_order_relaxed), index};
+    return SheetScope(this);
+}
+
+void DXF_IO::SheetScope::end()
+{
+    if (document_ && threadSheet.document == document_)
+        threadSheet = {};
+    document_ = nullptr;
+}
+
+void DXF_IO::fileUnderSheetLocked(const void* item)
+{
+    if (threadSheet.document != this || threadSheet.epoch != epoch_.load(std::memory_order_relaxed))
+        return;
+    sheetPlaces_[item] = {threadSheet.sheet, sheetSequence_++};
+}
+
+void DXF_IO::shareBlockWithSheet(std::string_view name)
+{
+    if (!data || threadSheet.document != this || threadSheet.epoch != epoch_.load(std::memory_order_relaxed))
+        return;
+    std::lock_guard lock(mutex);
+    const dx_ifaceBlock* block = indexedBlockLocked(name);
+    const auto it = block ? sheetPlaces_.find(block) : sheetPlaces_.end();
+    // A block defined before the sheets stays where it is; one a later sheet defined first moves
+    // to this sheet, at this point of its drawing.
+    if (it != sheetPlaces_.end() && threadSheet.sheet < it->second.sheet)
+        it->second = {threadSheet.sheet, sheetSequence_++};
+}
+
+void DXF_IO::putSheetsInOrder()
+{
+    std::lock_guard lock(mutex);
+    if (data && !sheetPlaces_.empty()) {
+        const auto order = [this](auto& list) {
+            using Item = typename std::decay_t<decltype(list)>::value_type;
+            std::vector<Item> unfiled;
+            std::vector<std::pair<SheetPlace, Item>> filed;
+            for (Item item : list) {
+                const auto it = sheetPlaces_.find(item);
+                if (it == sheetPlaces_.end())
+                    unfiled.push_back(item);
+                else
+                    filed.emplace_back(it->second, item);
+            }
+            if (filed.empty())
+                return;
+            std::sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            list.clear();
+            list.insert(list.end(), unfiled.begin(), unfiled.end());
+            for (const auto& entry : filed)
+                list.push_back(entry.second);
+        };
+        order(data->blocks);
+        order(data->modelSpace->entities);
+        // The name index follows the list's order (the first block of a name): made anew.
+        blockNameIndex_ = BlockNameIndex{};
+    }
+    sheetPlaces_.clear();
 }
 
 bool DXF_IO::insertsOpenBlock(std::string_view name)

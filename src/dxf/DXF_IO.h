@@ -205,6 +205,40 @@ public:
     // Closes every block of the calling thread (a stage task at its start and end); returns how
     // many were open.
     size_t closeThreadBlocks();
+
+    // ---- sheets drawn side by side on several threads ------------------------------------------
+    // While a sheet's scope lives, the blocks the calling thread defines and the entities it adds
+    // to model space are filed under the sheet's index; putSheetsInOrder then lists them as if the
+    // sheets had been drawn one after another in index order, whichever thread delivered first.
+    class SheetScope {
+    public:
+        SheetScope() = default;
+        SheetScope(SheetScope&& other) noexcept : document_(std::exchange(other.document_, nullptr)) {}
+        SheetScope& operator=(SheetScope&& other) noexcept
+        {
+            if (this != &other) {
+                end();
+                document_ = std::exchange(other.document_, nullptr);
+            }
+            return *this;
+        }
+        SheetScope(const SheetScope&) = delete;
+        SheetScope& operator=(const SheetScope&) = delete;
+        ~SheetScope() { end(); }
+        void end();
+
+    private:
+        friend class DXF_IO;
+        explicit SheetScope(DXF_IO* document) : document_(document) {}
+        DXF_IO* document_ = nullptr;
+    };
+    // Files what the calling thread draws into this drawing under the sheet index until the scope
+    // ends; one sheet per thread at a time.
+    [[nodiscard]] SheetScope beginSheet(uint64_t index);
+    // Puts the blocks and model-space entities filed under sheets in their sheets' order: first
+    // what no sheet filed (the blocks defined before the sheets), in its own order, then sheet by
+    // sheet in the order each sheet's thread made them. Once every sheet is drawn, before save.
+    void putSheetsInOrder();
     // Hands an entity over: to the calling thread's innermost block, or model space. Without data,
     // or with a non-finite number in a written field, the entity is deleted (and counted). Only
     // the thread that opened a block adds to it while it is open, so that append takes no lock;
@@ -548,6 +582,25 @@ private:
     // document's current drawing.
     void rememberStack(const std::vector<dx_ifaceBlock*>* stack);
     static uint64_t nextEpoch();
+
+    // Where each block and model-space entity made inside a sheet's scope goes: its sheet, then
+    // the order of its making. Kept under the mutex.
+    struct SheetPlace {
+        uint64_t sheet;
+        uint64_t sequence;
+        bool operator<(const SheetPlace& other) const
+        {
+            return sheet != other.sheet ? sheet < other.sheet : sequence < other.sequence;
+        }
+    };
+    std::unordered_map<const void*, SheetPlace> sheetPlaces_;
+    uint64_t sheetSequence_ = 0;
+    // Files the item under the calling thread's sheet, if it draws one; the mutex held.
+    void fileUnderSheetLocked(const void* item);
+    // A block shared by sheets (defined once by whichever needs it first) that the calling
+    // thread's sheet finds defined: it goes with the earliest sheet that uses it, where that sheet
+    // would have defined it.
+    void shareBlockWithSheet(std::string_view name);
 
     std::mutex labelMutex_;  // test-and-define of label blocks and once-only blocks
     std::mutex axisMutex_;   // lookup and creation of the axis bubble block
