@@ -373,16 +373,20 @@ void DXF_IO::SheetScope::end()
     document_ = nullptr;
 }
 
+bool DXF_IO::inThreadSheet() const
+{
+    return threadSheet.document == this && threadSheet.epoch == epoch_.load(std::memory_order_relaxed);
+}
+
 void DXF_IO::fileUnderSheetLocked(const void* item)
 {
-    if (threadSheet.document != this || threadSheet.epoch != epoch_.load(std::memory_order_relaxed))
-        return;
-    sheetPlaces_[item] = {threadSheet.sheet, sheetSequence_++};
+    if (inThreadSheet())
+        sheetPlaces_[item] = {threadSheet.sheet, sheetSequence_++};
 }
 
 void DXF_IO::shareBlockWithSheet(std::string_view name)
 {
-    if (!data || threadSheet.document != this || threadSheet.epoch != epoch_.load(std::memory_order_relaxed))
+    if (!data || !inThreadSheet())
         return;
     std::lock_guard lock(mutex);
     const dx_ifaceBlock* block = indexedBlockLocked(name);
@@ -393,9 +397,81 @@ void DXF_IO::shareBlockWithSheet(std::string_view name)
         it->second = {threadSheet.sheet, sheetSequence_++};
 }
 
+bool DXF_IO::claimFirstContentsRow()
+{
+    std::lock_guard lock(mutex);
+    if (!inThreadSheet()) {
+        const bool started = contentsPageStarted;
+        contentsPageStarted = true;
+        return !started;
+    }
+    contentsPageStarted = true;
+    if (threadSheet.sheet >= firstRowSheet_)
+        return false;
+    firstRowSheet_ = threadSheet.sheet;
+    return true;
+}
+
+void DXF_IO::noteFirstContentsRowInsert(DRW_Entity* insert)
+{
+    std::lock_guard lock(mutex);
+    // Only a template in model space is taken out again (it is there on its own).
+    if (insert && inThreadSheet() && sheetPlaces_.count(insert))
+        firstRowInserts_.emplace_back(threadSheet.sheet, insert);
+}
+
+int DXF_IO::nextNamesTableX(int row)
+{
+    std::lock_guard lock(mutex);
+    int x = namesTableX;
+    if (namesTableY != row) {
+        namesTableY = row;
+        x = -1000;
+    }
+    namesTableX = x - kNamesTableStep;
+    return x;
+}
+
+void DXF_IO::noteNamesTableInsert(int row, DRW_Insert* insert)
+{
+    std::lock_guard lock(mutex);
+    if (insert && inThreadSheet())
+        namesTables_.push_back({{threadSheet.sheet, sheetSequence_++}, row, insert});
+}
+
 void DXF_IO::putSheetsInOrder()
 {
     std::lock_guard lock(mutex);
+    // The first contents row is the earliest sheet's: the templates later sheets inserted as the
+    // first, before it came, go.
+    for (const auto& [sheet, insert] : firstRowInserts_) {
+        if (sheet == firstRowSheet_ || !data)
+            continue;
+        auto& entities = data->modelSpace->entities;
+        const auto at = std::find(entities.begin(), entities.end(), insert);
+        if (at != entities.end()) {
+            entities.erase(at);
+            sheetPlaces_.erase(insert);
+            delete insert;
+        }
+    }
+    firstRowInserts_.clear();
+    firstRowSheet_ = UINT64_MAX;
+    // The names tables stand side by side along their row of sheets in the sheets' order.
+    std::sort(namesTables_.begin(), namesTables_.end(),
+              [](const NamesTable& a, const NamesTable& b) { return a.place < b.place; });
+    bool anyRow = false;
+    int row = 0, x = -1000;
+    for (const NamesTable& table : namesTables_) {
+        if (!anyRow || table.row != row) {
+            anyRow = true;
+            row = table.row;
+            x = -1000;
+        }
+        table.insert->basePoint.x = double(x - kNamesTableStep);
+        x -= kNamesTableStep;
+    }
+    namesTables_.clear();
     if (data && !sheetPlaces_.empty()) {
         const auto order = [this](auto& list) {
             using Item = typename std::decay_t<decltype(list)>::value_type;

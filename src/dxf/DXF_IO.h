@@ -239,6 +239,18 @@ public:
     // what no sheet filed (the blocks defined before the sheets), in its own order, then sheet by
     // sheet in the order each sheet's thread made them. Once every sheet is drawn, before save.
     void putSheetsInOrder();
+    // The contents-page flag of the sheet frames: true for the first contents row the drawing
+    // gets, whose sheet inserts its page's template. Inside sheets' scopes the first is the
+    // earliest sheet: true while no earlier sheet has claimed it; the template a later sheet
+    // inserted meanwhile, noted here, is taken out by putSheetsInOrder.
+    bool claimFirstContentsRow();
+    void noteFirstContentsRowInsert(DRW_Entity* insert);
+    // The names-table cursor of the sheet frames: the x of the next table of the row of sheets
+    // (rows keyed by their y), moved one table on. Inside sheets' scopes the insert noted here is
+    // placed again by putSheetsInOrder, where the tables drawn in the sheets' order put it.
+    int nextNamesTableX(int row);
+    void noteNamesTableInsert(int row, DRW_Insert* insert);
+    static constexpr int kNamesTableStep = 2175;
     // Hands an entity over: to the calling thread's innermost block, or model space. Without data,
     // or with a non-finite number in a written field, the entity is deleted (and counted). Only
     // the thread that opened a block adds to it while it is open, so that append takes no lock;
@@ -595,6 +607,18 @@ private:
     };
     std::unordered_map<const void*, SheetPlace> sheetPlaces_;
     uint64_t sheetSequence_ = 0;
+    // The earliest sheet that claimed the first contents row, and the page templates the sheets
+    // inserted as the first; the names tables' inserts with their sheets' places and rows.
+    uint64_t firstRowSheet_ = UINT64_MAX;
+    std::vector<std::pair<uint64_t, DRW_Entity*>> firstRowInserts_;
+    struct NamesTable {
+        SheetPlace place;
+        int row;
+        DRW_Insert* insert;
+    };
+    std::vector<NamesTable> namesTables_;
+    // Whether the calling thread draws a sheet of this drawing.
+    bool inThreadSheet() const;
     // Files the item under the calling thread's sheet, if it draws one; the mutex held.
     void fileUnderSheetLocked(const void* item);
     // A block shared by sheets (defined once by whichever needs it first) that the calling

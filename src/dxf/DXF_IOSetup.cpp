@@ -42,6 +42,9 @@ bool DXF_IO::newDocument(const std::string& targetFile, bool binaryFile)
         contentsPageStarted = false;
         missingPlanBlockReports = 0;
         sheetPlaces_.clear();
+        firstRowSheet_ = UINT64_MAX;
+        firstRowInserts_.clear();
+        namesTables_.clear();
         epoch_ = nextEpoch();  // the threads' cached blocks belong to the old drawing
         data = std::make_shared<dx_data>();
     }
