@@ -374,8 +374,9 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
         const bool first = document.claimFirstContentsRow();
         const bool pageStart = row == 0 && page > 0;
         if (first || pageStart) {
-            DRW_Insert* pageTemplate = document.addInsert(Vector3((p.left + dx) * 1000.0f, (p.bottom + dy) * 1000.0f, 0),
-                                                          "PC-目录", contents.templateBlock, contents.scale, 0, normal);
+            const Vector3 pageCorner((p.left + dx) * 1000.0f, (p.bottom + dy) * 1000.0f, 0);
+            DRW_Insert* pageTemplate =
+                document.addInsert(pageCorner, "PC-目录", contents.templateBlock, contents.scale, 0, normal);
             if (!pageStart)
                 document.noteFirstContentsRowInsert(pageTemplate);
         }
@@ -423,8 +424,8 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
         const float rowY = T(0, 0).y;
         const int row = rowKey(rowY);
         const int x = document.nextNamesTableX(row);
-        auto block = document.beginBlock("", Vector3(static_cast<float>(x - DXF_IO::kNamesTableStep), rowY + h * 1000.0f, 0),
-                                         "PC-符号", true);
+        const Vector3 tableAt(static_cast<float>(x - DXF_IO::kNamesTableStep), rowY + h * 1000.0f, 0);
+        auto block = document.beginBlock("", tableAt, "PC-符号", true);
         // Of sheets drawn at once the tables stand in the sheets' order, however they come.
         document.noteNamesTableInsert(row, block.insert());
         writeDxfTable(table, document);
