@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 #include "drawing/SheetFrame.h"
 #include "dxf/DXF_IO.h"
