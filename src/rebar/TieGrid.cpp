@@ -102,7 +102,10 @@ struct Crossing {
     int32_t count = 0;
 };
 
-Crossing crossRowAndColumn(const TieGridLayout& L, std::span<const TieGridBox> row, std::span<const TieGridBox> column)
+// The crossing test and the tie below are made part of the walks: a call for each crossing
+// costs as much as the few comparisons it makes.
+[[gnu::always_inline]] inline Crossing crossRowAndColumn(const TieGridLayout& L, std::span<const TieGridBox> row,
+                                                     std::span<const TieGridBox> column)
 {
     const size_t U = size_t(L.axisU), V = size_t(L.axisV), N = size_t(L.normalAxis);
     Crossing c;
@@ -136,7 +139,7 @@ int32_t remapTurnAtPlate(int32_t turn, bool plateSideOne)
 }
 
 // The tie at a usable crossing; false when none is placed there.
-bool makeTie(const TieGridLayout& L, const Crossing& c, bool edgeColumn, TieRecord& tie)
+[[gnu::always_inline]] inline bool makeTie(const TieGridLayout& L, const Crossing& c, bool edgeColumn, TieRecord& tie)
 {
     const size_t U = size_t(L.axisU), V = size_t(L.axisV), N = size_t(L.normalAxis);
     // The lower layer is the lower of the two lowest boxes, the upper layer the higher of the two
