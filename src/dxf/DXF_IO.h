@@ -67,6 +67,8 @@ struct Matrix4d {
     // The rotation of a unit quaternion (w, x, y, z).
     static Matrix4d fromQuaternion(double w, double x, double y, double z);
     DRW_Coord apply(const DRW_Coord& p) const;
+    // The same with the fourth row always worked out and divided by, kept to check apply against.
+    DRW_Coord applyFirstForm(const DRW_Coord& p) const;
     // Rotation (columns made orthonormal, proper), scale and shear of the upper 3 x 3.
     void decompose(Matrix4d& rotation, DRW_Coord& scale, DRW_Coord& shear) const;
 };

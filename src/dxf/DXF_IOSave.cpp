@@ -118,6 +118,18 @@ Matrix4d Matrix4d::fromQuaternion(double w, double x, double y, double z)
 
 DRW_Coord Matrix4d::apply(const DRW_Coord& p) const
 {
+    // A fourth row of 0, 0, 0, 1 (every block transform) gives 1 for a finite point: the three
+    // other rows alone, each summed in the same order as applyFirstForm sums it.
+    if (m[3][0] == 0.0 && m[3][1] == 0.0 && m[3][2] == 0.0 && m[3][3] == 1.0 && std::isfinite(p.x) &&
+        std::isfinite(p.y) && std::isfinite(p.z))
+        return DRW_Coord(m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+                         m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+                         m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]);
+    return applyFirstForm(p);
+}
+
+DRW_Coord Matrix4d::applyFirstForm(const DRW_Coord& p) const
+{
     double out[4];
     for (int i = 0; i < 4; ++i)
         out[i] = m[i][0] * p.x + m[i][1] * p.y + m[i][2] * p.z + m[i][3];
@@ -311,6 +323,16 @@ void normaliseExtrusion(DRW_Entity* e)
 // ------------------------------------------------------------------------------ extents
 
 namespace {
+
+// How many records ahead a walk over a block's entities asks for the next record's memory.
+constexpr size_t kMeasureAhead = 6;
+
+// Starts loading the first two cache lines of a record (its kind, flags and first points).
+inline void prefetchRecord(const DRW_Entity* e)
+{
+    __builtin_prefetch(e);
+    __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
+}
 
 // Whether a read entity holds only numbers a drawing can have: every number finite, radii neither
 // negative nor beyond the measure's range.
@@ -532,9 +554,14 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
                 const Matrix4d child = Matrix4d::multiply(
                     Matrix4d::multiply(placed, Matrix4d::translation(column * ins->colspace, row * ins->rowspace, 0)),
                     scaled);
-                for (DRW_Entity* child_e : block->entities)
-                    if (child_e->eType != DRW::ATTRIB)
-                        accumulateExtents(child, child_e, blocksByName, rangeCheck, report, tally);
+                const std::vector<DRW_Entity*>& children = block->entities;
+                for (size_t c = 0; c < children.size(); ++c) {
+                    // The records lie apart in memory: the next ones are asked for ahead.
+                    if (c + kMeasureAhead < children.size())
+                        prefetchRecord(children[c + kMeasureAhead]);
+                    if (children[c]->eType != DRW::ATTRIB)
+                        accumulateExtents(child, children[c], blocksByName, rangeCheck, report, tally);
+                }
             }
         for (auto& att : ins->attlist)
             if (att)
