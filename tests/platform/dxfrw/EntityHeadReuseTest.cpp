@@ -38,7 +38,8 @@ struct Head {
 
 class Maker {
 public:
-    explicit Maker(unsigned seed) : rng_(seed) {}
+    // changeEvery: one entity in about that many starts a new run.
+    Maker(unsigned seed, int changeEvery) : rng_(seed), changeEvery_(changeEvery) {}
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     double coord() { return double(float(std::uniform_real_distribution<double>(0, 40000)(rng_))); }
@@ -120,7 +121,7 @@ public:
     // n entities in runs of a shared head.
     void fill(WriterDocument& doc, int n, bool inBlock) {
         for (int i = 0; i < n; ++i) {
-            if (pick(12) == 0)
+            if (pick(changeEvery_) == 0)
                 change(head_);
             auto e = entity();
             apply(head_, *e, inBlock);
@@ -130,6 +131,7 @@ public:
 
 private:
     std::mt19937 rng_;
+    const int changeEvery_;
     Head head_;
 };
 
@@ -157,7 +159,8 @@ Written write(unsigned seed, int perBlock, bool reuse, bool binary, DRW::Version
     testsupport::TempDir dir;
     WriterDocument doc;
     tables(doc, version);
-    Maker make(seed);
+    // The large files change often, so that many copies are taken where the buffer is handed on.
+    Maker make(seed, perBlock > 1000 ? 2 : 12);
     for (int b = 0; b < 12; ++b) {
         doc.addBlock("S" + std::to_string(b), DRW_Coord(b * 100.0, 0, 0));
         make.fill(doc, perBlock, true);
