@@ -85,12 +85,19 @@ struct EntityHeadKey {
     bool operator==(const EntityHeadKey&) const = default;
 };
 
-// Those groups as the last entity's writer wrote them, to write again for an entity with the same.
+// Those groups as a writer wrote them for an entity, to write again for an entity with the same.
 struct EntityHeadCache {
     const dxfWriter* writer = nullptr;
     bool valid = false;
     EntityHeadKey key;
     std::string bytes;
+};
+
+// The last few such heads (drawings mix a few layers and kinds), the oldest replaced first.
+struct EntityHeadCaches {
+    static constexpr size_t kCount = 4;
+    EntityHeadCache entries[kCount];
+    size_t next = 0;
 };
 
 class DxfWriteState {
@@ -153,8 +160,8 @@ public:
     // pass numbered apart): their names and places count from there.
     size_t dimBase = 0;
 
-    // The last entity's groups after its owner (formatting writers only).
-    EntityHeadCache head;
+    // The last entities' groups after their owner (formatting writers only).
+    EntityHeadCaches head;
 
     duint32 next() { return ++counter; }
 };

@@ -1811,11 +1811,13 @@ void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
     key.lWeight = static_cast<int>(ent->lWeight);
     key.paper = paper;
     key.visible = ent->visible;
-    dxfrw::EntityHeadCache& cache = st.head;
-    if (cache.valid && cache.writer == &w && cache.key == key) {
-        w.writeRecorded(cache.bytes);
-        return;
-    }
+    for (const dxfrw::EntityHeadCache& known : st.head.entries)
+        if (known.valid && known.writer == &w && known.key == key) {
+            w.writeRecorded(known.bytes);
+            return;
+        }
+    dxfrw::EntityHeadCache& cache = st.head.entries[st.head.next];
+    st.head.next = (st.head.next + 1) % dxfrw::EntityHeadCaches::kCount;
     const bool recording = std::isfinite(scale) && w.startRecording();
     writeEntityHead(ent, paper);
     cache.valid = recording && w.stopRecording(cache.bytes);
