@@ -726,8 +726,11 @@ bool DXF_IO::save()
             normaliseExtrusion(e);
         if (saveWorkers <= 1) {
             for (dx_ifaceBlock* b : data->blocks)
-                for (DRW_Entity* e : b->entities)
-                    normaliseExtrusion(e);
+                for (size_t i = 0; i < b->entities.size(); ++i) {
+                    if (i + kMeasureAhead < b->entities.size())
+                        prefetchRecord(b->entities[i + kMeasureAhead]);
+                    normaliseExtrusion(b->entities[i]);
+                }
         } else {
             // Each entity is normalised on its own: the blocks are shared out in runs.
             const std::vector<dx_ifaceBlock*> blocks(data->blocks.begin(), data->blocks.end());
