@@ -71,6 +71,8 @@ struct Matrix4d {
     DRW_Coord applyFirstForm(const DRW_Coord& p) const;
     // Rotation (columns made orthonormal, proper), scale and shear of the upper 3 x 3.
     void decompose(Matrix4d& rotation, DRW_Coord& scale, DRW_Coord& shear) const;
+    // The x scale decompose gives, alone.
+    double scaleX() const;
 };
 
 // A point of a read drawing placed on the floor plane by the import: (row 1 . P', 0, row 3 . P')

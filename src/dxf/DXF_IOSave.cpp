@@ -139,6 +139,12 @@ DRW_Coord Matrix4d::applyFirstForm(const DRW_Coord& p) const
     return DRW_Coord(out[0] / w, out[1] / w, out[2] / w);
 }
 
+double Matrix4d::scaleX() const
+{
+    // decompose's first scale: the first column's length, its squares summed in the same order.
+    return std::sqrt(m[0][0] * m[0][0] + m[1][0] * m[1][0] + m[2][0] * m[2][0]);
+}
+
 void Matrix4d::decompose(Matrix4d& rotation, DRW_Coord& scale, DRW_Coord& shear) const
 {
     double c[3][3];
@@ -476,10 +482,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         found.pointSum[1] += q.y;
         found.pointSum[2] += q.z;
         ++found.pointCount;
-        Matrix4d rot;
-        DRW_Coord scale, shear;
-        m.decompose(rot, scale, shear);
-        const double r = c->radious * scale.x;
+        const double r = c->radious * m.scaleX();
         if (rangeCheck && !(std::fabs(q.x) + std::fabs(r) <= 9e10 && std::fabs(q.y) + std::fabs(r) <= 9e10 &&
                             std::fabs(q.z) <= 9e10)) {
             skip();

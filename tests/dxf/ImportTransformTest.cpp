@@ -1,7 +1,8 @@
 // The import's transforms against their first forms, bit for bit: the product of two matrices
 // taken two entries at a time against entry by entry, and a point placed on the floor plane
 // without the division by a fourth row of one against dividing always, and a point applied
-// without working out an affine fourth row against working it out. Random matrices of
+// without working out an affine fourth row against working it out, and the x scale alone
+// against the whole decomposition. Random matrices of
 // insert-like transforms (translations, turns, scalings, mirrors) and of arbitrary entries,
 // with signed zeros, subnormals, infinities and NaNs among them (a NaN agrees with a NaN: which
 // operand's payload a sum passes on is the processor's choice).
@@ -108,6 +109,23 @@ TEST(ImportTransform, PointAppliedWithoutTheFourthRowMatchesDividingAlways)
         }
     }
     EXPECT_GT(shortCut, 10000);
+}
+
+// A circle's radius is scaled by the x scale alone, without the rest of the decomposition.
+TEST(ImportTransform, XScaleAloneMatchesTheDecomposition)
+{
+    std::mt19937 rng(6306);
+    for (int round = 0; round < 20000; ++round) {
+        const Matrix4d m = randomMatrix(rng);
+        Matrix4d rotation;
+        DRW_Coord scale, shear;
+        m.decompose(rotation, scale, shear);
+        const double alone = m.scaleX();
+        if (std::isnan(alone) || std::isnan(scale.x))
+            ASSERT_TRUE(std::isnan(alone) && std::isnan(scale.x)) << round;
+        else
+            ASSERT_EQ(std::bit_cast<uint64_t>(alone), std::bit_cast<uint64_t>(scale.x)) << round;
+    }
 }
 
 TEST(ImportTransform, PointPlacedWithoutDividingByOneMatchesDividingAlways)
