@@ -362,6 +362,10 @@ public:
     size_t measuredPoints = 0;
     bool measureBudgeted = false;
     bool measureCutShort = false;
+    // true (the default): an unbounded measure without range checks takes the points of the
+    // lines, lightweight polylines and texts of an inserted block in the insert's own loop;
+    // false calls the measure for each of them. The same findings.
+    bool measureChildrenDirectly = true;
 
     // ---- reading drawings -------------------------------------------------------------------
     // Measures a read drawing: mirrored entities normalised, entities off the drawing plane or

@@ -375,6 +375,49 @@ bool soundReadEntity(const DRW_Entity* e)
     }
 }
 
+// What accumulateExtents does with a visible line, lightweight polyline or text on the drawing
+// plane, not skipped before, when the measure is unbounded and checks no range: each point placed
+// by m, summed and taken into the extents. False, having done nothing, for any other entity.
+bool measuredDirectly(const Matrix4d& m, const DRW_Entity* e, ExtentsTally& found)
+{
+    if (!e->visible)
+        return false;
+    const auto take = [&found](const DRW_Coord& q) {
+        found.pointSum[0] += q.x;
+        found.pointSum[1] += q.y;
+        found.pointSum[2] += q.z;
+        ++found.pointCount;
+        const double v[3] = {q.x, q.y, q.z};
+        for (int i = 0; i < 3; ++i) {
+            found.extentsMin[i] = std::min(found.extentsMin[i], v[i]);
+            found.extentsMax[i] = std::max(found.extentsMax[i], v[i]);
+        }
+    };
+    switch (e->eType) {
+    case DRW::LINE: {
+        const auto* l = static_cast<const DRW_Line*>(e);
+        if (std::fabs(std::fabs(l->extPoint().z) - 1.0) > 1e-5)
+            return false;
+        take(m.apply(l->basePoint));
+        take(m.apply(l->secPoint));
+        return true;
+    }
+    case DRW::TEXT: {
+        const auto* t = static_cast<const DRW_Text*>(e);
+        if (std::fabs(std::fabs(t->extPoint().z) - 1.0) > 1e-5)
+            return false;
+        take(m.apply(t->basePoint));
+        return true;
+    }
+    case DRW::LWPOLYLINE:
+        for (const DRW_Vertex2D& v : static_cast<const DRW_LWPolyline*>(e)->vertlist)
+            take(m.apply(DRW_Coord(v.x, v.y, 0)));
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vector<dx_ifaceBlock*>& blocksByName,
@@ -562,8 +605,21 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
                     // The records lie apart in memory: the next ones are asked for ahead.
                     if (c + kMeasureAhead < children.size())
                         prefetchRecord(children[c + kMeasureAhead]);
-                    if (children[c]->eType != DRW::ATTRIB)
-                        accumulateExtents(child, children[c], blocksByName, rangeCheck, report, tally);
+                    DRW_Entity* const ce = children[c];
+                    if (ce->eType == DRW::ATTRIB)
+                        continue;
+                    // An unbounded measure without range checks takes the common kinds' points
+                    // here, as the call would.
+                    if (measureChildrenDirectly && !measureBudgeted && !measureCutShort && !rangeCheck) {
+                        // Entities skipped before are passed over, as the call passes them.
+                        if (!skippedLookup.empty() && skippedLookup.count(ce))
+                            continue;
+                        if (tally && !found.skippedLookup.empty() && found.skippedLookup.count(ce))
+                            continue;
+                        if (measuredDirectly(child, ce, found))
+                            continue;
+                    }
+                    accumulateExtents(child, ce, blocksByName, rangeCheck, report, tally);
                 }
             }
         for (auto& att : ins->attlist)
