@@ -136,8 +136,15 @@ void runWorkerRuns(size_t runs, int threads, const std::function<void(size_t)>& 
     // The calling thread takes runs at once; the workers join as they wake.
     loop->take();
     loop->closeAndWait();
-    if (loop->error)
-        std::rethrow_exception(loop->error);
+    // Taken out of the loop: a late worker's task may be the one to free the loop, and the
+    // exception must not go with it.
+    std::exception_ptr error;
+    {
+        std::lock_guard lock(loop->mutex);
+        error.swap(loop->error);
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 }  // namespace zel
