@@ -141,7 +141,9 @@ RebarBatch::RebarBatch() : changeCount_(nextChangeCount())
 
 RebarBatch::~RebarBatch() = default;
 
-void RebarBatch::noteChanged() { changeCount_.store(nextChangeCount(), std::memory_order_release); }
+void RebarBatch::noteChanged() { noteChanged(nextChangeCount()); }
+
+void RebarBatch::noteChanged(uint64_t value) { changeCount_.store(value, std::memory_order_release); }
 
 void RebarBatch::updateCollisionData()
 {
