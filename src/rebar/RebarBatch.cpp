@@ -289,6 +289,9 @@ void RebarBatch::addExistingRebar(const std::shared_ptr<RebarData>& bar)
 
 void RebarBatch::removeRebar(RebarData* bar)
 {
+    // Under the lock as every other edit of the list: the frame's refresh copies the list while a
+    // worker regenerating the member may drop bars from it.
+    std::lock_guard lock(mutex);
     auto it = std::find_if(rebars.begin(), rebars.end(), [bar](const auto& b) { return b.get() == bar; });
     if (it != rebars.end()) {
         rebars.erase(it);
