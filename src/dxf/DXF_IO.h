@@ -67,8 +67,12 @@ struct Matrix4d {
     // The rotation of a unit quaternion (w, x, y, z).
     static Matrix4d fromQuaternion(double w, double x, double y, double z);
     DRW_Coord apply(const DRW_Coord& p) const;
+    // The same with the fourth row always worked out and divided by, kept to check apply against.
+    DRW_Coord applyFirstForm(const DRW_Coord& p) const;
     // Rotation (columns made orthonormal, proper), scale and shear of the upper 3 x 3.
     void decompose(Matrix4d& rotation, DRW_Coord& scale, DRW_Coord& shear) const;
+    // The x scale decompose gives, alone.
+    double scaleX() const;
 };
 
 // A point of a read drawing placed on the floor plane by the import: (row 1 . P', 0, row 3 . P')
@@ -404,6 +408,10 @@ public:
     size_t measuredPoints = 0;
     bool measureBudgeted = false;
     bool measureCutShort = false;
+    // true (the default): an unbounded measure without range checks takes the points of the
+    // lines, lightweight polylines and texts of an inserted block in the insert's own loop;
+    // false calls the measure for each of them. The same findings.
+    bool measureChildrenDirectly = true;
 
     // ---- reading drawings -------------------------------------------------------------------
     // Measures a read drawing: mirrored entities normalised, entities off the drawing plane or
