@@ -141,7 +141,9 @@ RebarBatch::RebarBatch() : changeCount_(nextChangeCount())
 
 RebarBatch::~RebarBatch() = default;
 
-void RebarBatch::noteChanged() { changeCount_.store(nextChangeCount(), std::memory_order_release); }
+void RebarBatch::noteChanged() { noteChanged(nextChangeCount()); }
+
+void RebarBatch::noteChanged(uint64_t value) { changeCount_.store(value, std::memory_order_release); }
 
 void RebarBatch::updateCollisionData()
 {
@@ -287,6 +289,9 @@ void RebarBatch::addExistingRebar(const std::shared_ptr<RebarData>& bar)
 
 void RebarBatch::removeRebar(RebarData* bar)
 {
+    // Under the lock as every other edit of the list: the frame's refresh copies the list while a
+    // worker regenerating the member may drop bars from it.
+    std::lock_guard lock(mutex);
     auto it = std::find_if(rebars.begin(), rebars.end(), [bar](const auto& b) { return b.get() == bar; });
     if (it != rebars.end()) {
         rebars.erase(it);

@@ -91,6 +91,9 @@ public:
     // record restores; values come from nextChangeCount(). Safe to read from any thread.
     uint64_t changeCount() const { return changeCount_.load(std::memory_order_acquire); }
     void noteChanged();
+    // Takes a value already drawn from nextChangeCount() (a bar's edit raises the bar and its
+    // group with one value).
+    void noteChanged(uint64_t value);
 
     uint32_t typeFlag = kTypeFlag;  // kept per object
     // Bars that a record read makes are placed in shared blocks of up to kBarsPerBlock bars, one

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <typeinfo>
 
 #include "model/BaseObject.h"
 #include "rebar/AnchorPlate.h"
@@ -20,12 +21,24 @@ namespace {
 std::atomic<float> gSteelDensity{7850.0f};
 std::atomic<float> gWeightFactor{1.0f};
 
-// The source of every bar's and group's change count: each raise takes the next value.
+// The source of every bar's and group's change count. Each thread takes its values from it in
+// runs of kChangeCountRun and hands them out one by one, so the writers of bars (tens of thousands
+// a rebuild) do no read-modify-write on this shared line; values stay unique in the program and
+// rise on each thread.
 std::atomic<uint64_t> gChangeCounter{0};
+constexpr uint64_t kChangeCountRun = 1024;
 
 }  // namespace
 
-uint64_t nextChangeCount() { return gChangeCounter.fetch_add(1, std::memory_order_acq_rel) + 1; }
+uint64_t nextChangeCount()
+{
+    thread_local uint64_t next = 0, end = 0;
+    if (next == end) {
+        next = gChangeCounter.fetch_add(kChangeCountRun, std::memory_order_relaxed) + 1;
+        end = next + kChangeCountRun;
+    }
+    return next++;
+}
 
 void setRebarSteelFactors(float density, float factor)
 {
@@ -42,10 +55,16 @@ RebarData::RebarData(BaseObject* newOwner, int32_t kind)
 
 void RebarData::noteChanged()
 {
-    changeCount_.store(nextChangeCount(), std::memory_order_release);
-    if (owner && owner->getTypeFlag() == RebarBatch::kTypeFlag)
-        if (auto* group = dynamic_cast<RebarBatch*>(owner))
-            group->noteChanged();
+    // The bar and its group take the same value: it is drawn once, so neither a bar nor a group
+    // ever shows it again.
+    const uint64_t value = nextChangeCount();
+    changeCount_.store(value, std::memory_order_release);
+    if (!owner || owner->getTypeFlag() != RebarBatch::kTypeFlag) return;
+    // A group is nearly always a RebarBatch itself: its exact type is tested first, which costs a
+    // compare where a cast would search the class tree.
+    RebarBatch* group = typeid(*owner) == typeid(RebarBatch) ? static_cast<RebarBatch*>(owner)
+                                                              : dynamic_cast<RebarBatch*>(owner);
+    if (group) group->noteChanged(value);
 }
 
 namespace {
@@ -327,8 +346,9 @@ void RebarData::mirrorZ(bool reverse)
 
 void RebarData::reset(bool dropExtras)
 {
-    editShape().lines.clear();
-    editShape().currentLine = -1;
+    MultiLine& lines = editShape();
+    lines.lines.clear();
+    lines.currentLine = -1;
     offset = Vector3::ZERO;
     for (EndPointProperty& end : endPoints) {
         end.type = 1;
@@ -350,8 +370,9 @@ void RebarData::reset(bool dropExtras)
 
 void RebarData::clearGeometry()
 {
-    editShape().lines.clear();
-    editShape().currentLine = -1;
+    MultiLine& lines = editShape();
+    lines.lines.clear();
+    lines.currentLine = -1;
     baseLines.clear();
     baseSwapped = false;
     startBend = endBend = Vector3::ZERO;
@@ -400,8 +421,9 @@ void RebarData::swapBaseShape()
 {
     if (baseLines.empty()) return;
     std::lock_guard lock(mutex);
-    std::swap(editShape().lines, baseLines);
-    editShape().currentLine = -1;
+    MultiLine& lines = editShape();
+    std::swap(lines.lines, baseLines);
+    lines.currentLine = -1;
     baseSwapped = !baseSwapped;
 }
 

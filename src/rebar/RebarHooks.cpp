@@ -222,8 +222,9 @@ void RebarData::rebuildWithHooks(bool syncPlates)
     if (syncPlates) syncEndPlates(N);
     {
         std::lock_guard lock(mutex);
-        editShape().lines = std::move(N);
-        editShape().currentLine = -1;
+        MultiLine& lines = editShape();
+        lines.lines = std::move(N);
+        lines.currentLine = -1;
     }
     markOwnerDirty();
 }

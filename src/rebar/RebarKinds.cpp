@@ -212,8 +212,9 @@ void RebarData_Hooping::rebuild()
         built.resize(usedLines_);
         for (SingleLine& line : built) line.markArcsStale();
         std::lock_guard lock(mutex);
-        editShape().lines.swap(built);
-        editShape().currentLine = -1;
+        MultiLine& lines = editShape();
+        lines.lines.swap(built);
+        lines.currentLine = -1;
     }
     markOwnerDirty();
 }
@@ -535,19 +536,20 @@ void ShroudingWireRebarData::buildWireShape()
         SingleLine line;
         SingleLineList built;
         std::lock_guard lock(mutex);
-        if (shape.lines.size() == 1) {
-            line.vertices = std::move(shape.lines.front().vertices);
+        MultiLine& lines = editShape();
+        if (lines.lines.size() == 1) {
+            line.vertices = std::move(lines.lines.front().vertices);
             line.vertices.assign(std::begin(points), std::end(points));
             line.markArcsStale();
-            editShape().lines.front() = std::move(line);
+            lines.lines.front() = std::move(line);
         } else {
             line.vertices.assign(std::begin(points), std::end(points));
             line.markArcsStale();
             built.resize(1);
             built[0] = std::move(line);
-            editShape().lines.swap(built);
+            lines.lines.swap(built);
         }
-        editShape().currentLine = -1;
+        lines.currentLine = -1;
     }
     setOffset(wireStart);
 }

@@ -316,8 +316,9 @@ bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
 {
     bar.baseLines.clear();
     bar.baseSwapped = false;
-    bar.editShape().lines.clear();
-    bar.editShape().currentLine = -1;
+    MultiLine& lines = bar.editShape();
+    lines.lines.clear();
+    lines.currentLine = -1;
     readVector(l, bar.offset);
     float readRadius = bar.radius;
     l.readFloatOrThrow(readRadius);
@@ -348,8 +349,8 @@ bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
         int32_t ignored;
         l.readIntOrThrow(ignored);
     }
-    loadMultiLineRecordFirstForm(bar.editShape(), l, v, RecordMergeContext{});
-    tidyReadLines(bar.editShape(), v);
+    loadMultiLineRecordFirstForm(lines, l, v, RecordMergeContext{});
+    tidyReadLines(lines, v);
     if (!readOlderLayoutFields(bar, l, v)) return false;
     if (v >= 213) l.readIntOrThrow(bar.kindFlag);
     if (v >= 338) {

@@ -31,9 +31,10 @@ RebarData* addPlainBar(RebarBatch& batch, float diameter, const std::vector<BarP
         return nullptr;
     bar->assignRadius(diameter / 2);
     bar->rebuildPending = true;
+    MultiLine& lines = bar->editShape();
     for (const BarPoint& point : points)
-        bar->editShape().addPoint(point.p, point.arc);
-    bar->editShape().closeCurrentLine(false);
+        lines.addPoint(point.p, point.arc);
+    lines.closeCurrentLine(false);
     bar->markOwnerDirty();
     return bar.get();
 }

@@ -35,10 +35,11 @@ void addMeshBar(RebarBatch& batch, float radius, const std::vector<std::pair<Vec
     batch.markRenderDataDirty();
     bar->assignRadius(radius);
     bar->rebuildPending = true;
+    MultiLine& shape = bar->editShape();
     for (const auto& [a, b] : lines) {
-        bar->editShape().addPoint(a);
-        bar->editShape().addPoint(b);
-        bar->editShape().closeCurrentLine(false);
+        shape.addPoint(a);
+        shape.addPoint(b);
+        shape.closeCurrentLine(false);
     }
     bar->markOwnerDirty();
 }
@@ -144,9 +145,10 @@ void subwall_outside::addCornerBar(float x, float y, int direction, float zc)
     bar->rebuildPending = true;
     const float q = float((outsideSetting->conRebea_Len / 2) / kSqrt2);
     const float qx = direction == 0 ? q : -q;
-    bar->editShape().addPoint(Vector3(qx, q, zc));
-    bar->editShape().addPoint(Vector3(-qx, -q, zc));
-    bar->editShape().closeCurrentLine(false);
+    MultiLine& shape = bar->editShape();
+    shape.addPoint(Vector3(qx, q, zc));
+    shape.addPoint(Vector3(-qx, -q, zc));
+    shape.closeCurrentLine(false);
     bar->setOffset(Vector3(x, y, 0));
     bar->markOwnerDirty();
 }

@@ -128,9 +128,10 @@ void subwall_windowplate_base::layBottomOrTopBars(const Wall_prefab3D& constWall
         bar->assignRadius(br);
         bar->rebuildPending = true;
         bar->setOffset(Vector3(L / 2, y, z));
-        bar->editShape().addPoint(Vector3(hl, 0, 0));
-        bar->editShape().addPoint(Vector3(-hl, 0, 0));
-        bar->editShape().closeCurrentLine(false);
+        MultiLine& shape = bar->editShape();
+        shape.addPoint(Vector3(hl, 0, 0));
+        shape.addPoint(Vector3(-hl, 0, 0));
+        shape.closeCurrentLine(false);
         bar->axisStart = Vector3(hl, 0, 0);
         bar->axisEnd = Vector3(-hl, 0, 0);
         bar->axisSet = true;

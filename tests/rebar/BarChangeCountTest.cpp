@@ -368,3 +368,16 @@ TEST(BarChangeCount, PointAfterFewerLinesStartsANewLine)
     EXPECT_EQ(bar->shape.lines[1].vertices[0].position(), Vector3(5, 5, 5));
     EXPECT_EQ(bar->shape.currentLine, 1);
 }
+
+// A group of a class derived from RebarBatch is raised by its bars' edits as a RebarBatch is.
+TEST(BarChangeCount, GroupOfADerivedClassIsRaisedToo)
+{
+    struct DerivedGroup : RebarBatch {};
+    DerivedGroup group;
+    auto bar = group.addRebar(RebarKind::Plain);
+    ASSERT_EQ(bar->getOwner(), &group);
+    const uint64_t before = group.changeCount();
+    bar->editShape().addPoint(Vector3(1, 2, 3));
+    EXPECT_GT(group.changeCount(), before);
+    EXPECT_EQ(group.changeCount(), bar->changeCount());
+}

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <mutex>
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -79,4 +81,46 @@ TEST(BarChangeCountThreads, EditsDuringTheKeptComputationAreNeverLost)
         EXPECT_EQ(kept.get(group, bars), lockedBarsDigest(bars)) << "round " << round;
         EXPECT_GE(kept.computed, 1);
     }
+}
+
+// Threads drawing counts at once, some by editing bars of their own groups, some directly, in
+// random amounts (runs of a thread's values end at different points on each thread): every value
+// is drawn once in the whole program, none is 0, and each thread's values rise, as one shared
+// counter taking each value in turn gives them.
+TEST(BarChangeCountThreads, CountsDrawnOnSeveralThreadsAreUniqueAndRiseOnEachThread)
+{
+    constexpr int kThreads = 6;
+    std::vector<std::vector<uint64_t>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &drawn] {
+            std::mt19937 rng(uint32_t(t) * 977 + 5);
+            RebarBatch group;
+            auto bar = group.addRebar(RebarKind::Plain);
+            std::vector<uint64_t>& mine = drawn[size_t(t)];
+            mine.push_back(group.changeCount());
+            for (int step = 0; step < 600; ++step) {
+                const int burst = int(rng() % 40);
+                if (rng() % 2) {
+                    for (int i = 0; i < burst; ++i) mine.push_back(nextChangeCount());
+                } else {
+                    for (int i = 0; i < burst; ++i) {
+                        bar->assignRadius(0.001f * float(i + 1));
+                        // A bar's edit raises the bar and its group with one value.
+                        EXPECT_EQ(group.changeCount(), bar->changeCount());
+                        mine.push_back(bar->changeCount());
+                    }
+                }
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    std::vector<uint64_t> all;
+    for (const auto& mine : drawn) {
+        ASSERT_FALSE(mine.empty());
+        for (size_t i = 1; i < mine.size(); ++i) ASSERT_GT(mine[i], mine[i - 1]) << "at " << i;
+        all.insert(all.end(), mine.begin(), mine.end());
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_NE(all.front(), 0u);
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a value drawn twice";
 }

@@ -217,3 +217,36 @@ TEST(BarThreads, DrawnBarsListedWhileTheirShapesSwap)
     EXPECT_EQ(bad.load(), 0);
     EXPECT_EQ(group.copyRebarList(false).size(), kBars);
 }
+
+// A member's regeneration drops bars from a group on a worker while the frame's refresh copies the
+// group's list on the application thread: every copy is a list the group held at some moment (a
+// run of the bars in order, none repeated, never one already dropped before an earlier copy), and
+// the group ends empty.
+TEST(BarThreads, BarsRemovedWhileTheListIsCopied)
+{
+    constexpr size_t kBars = 300;
+    RebarBatch group;
+    std::vector<std::shared_ptr<RebarData>> bars;
+    for (size_t i = 0; i < kBars; ++i) {
+        bars.push_back(straightBar(0.5f + 0.001f * float(i)));
+        group.addExistingRebar(bars.back());
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread refresh([&] {
+        size_t last = kBars;
+        while (!done) {
+            const auto listed = group.copyRebarList(true);
+            // Bars are dropped from the front: a copy holds the last `listed.size()` bars.
+            if (listed.size() > last) ++bad;
+            last = listed.size();
+            for (size_t i = 0; i < listed.size(); ++i)
+                if (listed[i] != bars[kBars - listed.size() + i]) ++bad;
+        }
+    });
+    for (const auto& bar : bars) group.removeRebar(bar.get());
+    done = true;
+    refresh.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_TRUE(group.copyRebarList(true).empty());
+}
