@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -399,6 +400,13 @@ public:
     }
     std::shared_ptr<IDData> makeIdData();
     std::shared_ptr<IDData> buildIdData(bool mirrored);
+    // The bar lengths (biased millimetres) the last identification record read, in its order,
+    // each with the bar's change count when it was measured; not saved, not copied.
+    struct IdBarLengths {
+        std::mutex mutex;
+        std::vector<std::pair<uint64_t, uint32_t>> entries;
+    };
+    IdBarLengths idBarLengths;
 
     // ---- Bar steps -----------------------------------------------------------------------------
     // Each returns at once while its flag is clear and clears it when it runs.

@@ -35,13 +35,58 @@ uint32_t offsetMm(float metres) { return uint32_t(int64_t(std::lround(double(met
 // A point turned half a turn about Y when mirrored.
 VORN::Vector3 turned(const VORN::Vector3& p, bool mirrored) { return mirrored ? VORN::Vector3(-p.x, p.y, -p.z) : p; }
 
-float barLength(RebarData& bar)
+// Calls visit(RebarData&) for each bar the group's list copy (copyRebarList(false)) would hold, in
+// its order, in place under the group's lock: live bars that are hoops or have lines (read under
+// the bar's own lock, taken after the group's, as the copy reads it). No list is made and no
+// bar's count is taken.
+template <typename Visit>
+void visitListedBars(RebarBatch* group, Visit&& visit)
 {
-    float total = 0.0f;
-    for (SingleLine& line : bar.editShape().lines)
-        total += line.getLength();
-    return total;
+    if (!group)
+        return;
+    std::lock_guard lock(group->mutex);
+    for (const auto& bar : group->rebars) {
+        if (!bar || bar->removed)
+            continue;
+        if (bar->kindFlag != RebarKind::Hoop) {
+            std::unique_lock barLock(bar->mutex);
+            if (bar->shape.lines.empty())
+                continue;
+        }
+        visit(*bar);
+    }
 }
+
+// The bars' lengths in biased millimetres, measured once per shape: the beam keeps those of its
+// last record in the order they were read, each with the bar's change count when it was
+// measured. The count is raised by every edit of the lines and never repeats, so an entry whose
+// count is the bar's current one holds its length.
+class BarLengths {
+public:
+    explicit BarLengths(std::vector<std::pair<uint64_t, uint32_t>>& kept) : kept_(kept) {}
+    ~BarLengths() { kept_.resize(next_); }
+    BarLengths(const BarLengths&) = delete;
+    BarLengths& operator=(const BarLengths&) = delete;
+
+    uint32_t of(RebarData& bar)
+    {
+        const uint64_t count = bar.changeCount();
+        if (next_ < kept_.size() && kept_[next_].first == count)
+            return kept_[next_++].second;
+        // The lines' caches filled as needed; the lines themselves (and so the count) stay.
+        const uint32_t length = offsetMm(bar.computeLength());
+        if (next_ < kept_.size())
+            kept_[next_] = {count, length};
+        else
+            kept_.emplace_back(count, length);
+        ++next_;
+        return length;
+    }
+
+private:
+    std::vector<std::pair<uint64_t, uint32_t>>& kept_;
+    size_t next_ = 0;
+};
 
 bool hasShape(const RebarData& bar)
 {
@@ -84,24 +129,22 @@ struct BarFacts {
 };
 
 // The live bars of a group that have a shape, in the group's order.
-void addShapedBarFacts(std::vector<BarFacts>& out, RebarBatch* group)
+void addShapedBarFacts(std::vector<BarFacts>& out, RebarBatch* group, BarLengths& lengths)
 {
-    if (!group)
-        return;
-    for (const auto& bar : group->copyRebarList(false)) {
-        if (!hasShape(*bar))
-            continue;
+    visitListedBars(group, [&](RebarData& bar) {
+        if (!hasShape(bar))
+            return;
         BarFacts f;
-        f.length = offsetMm(barLength(*bar));
-        f.size = offsetMm(2.0f * bar->radius);
-        for (const SingleLine& line : bar->shape.lines)
+        f.length = lengths.of(bar);
+        f.size = offsetMm(2.0f * bar.radius);
+        for (const SingleLine& line : bar.shape.lines)
             f.vertices += uint32_t(line.vertices.size());
-        f.first = firstPoint(*bar);
-        f.last = lastPoint(*bar);
-        f.startPlate = plateLinked(bar->startPlate) ? 1 : 0;
-        f.endPlate = plateLinked(bar->endPlate) ? 1 : 0;
+        f.first = firstPoint(bar);
+        f.last = lastPoint(bar);
+        f.startPlate = plateLinked(bar.startPlate) ? 1 : 0;
+        f.endPlate = plateLinked(bar.endPlate) ? 1 : 0;
         out.push_back(f);
-    }
+    });
 }
 
 // Bars sorted by their (turned) start point, with length, diameter, ends and plates. Each bar is
@@ -168,17 +211,15 @@ struct HoopGroupFacts {
     std::vector<HoopFacts> hoops;
     std::vector<uint32_t> entries;
 
-    void add(RebarBatch* group)
+    void add(RebarBatch* group, BarLengths& lengths)
     {
-        if (!group)
-            return;
-        for (const auto& bar : group->copyRebarList(false)) {
+        visitListedBars(group, [&](RebarData& bar) {
             HoopFacts h;
             h.firstEntry = uint32_t(entries.size());
-            entries.push_back(offsetMm(barLength(*bar)));
-            h.size = offsetMm(2.0f * bar->radius);
-            h.x = bar->offset.x;
-            for (const SingleLine& line : bar->shape.lines) {
+            entries.push_back(lengths.of(bar));
+            h.size = offsetMm(2.0f * bar.radius);
+            h.x = bar.offset.x;
+            for (const SingleLine& line : bar.shape.lines) {
                 float lo = 0, hi = 0;
                 for (size_t i = 0; i < line.vertices.size(); ++i) {
                     lo = i ? std::min(lo, line.vertices[i].x) : line.vertices[i].x;
@@ -188,13 +229,13 @@ struct HoopGroupFacts {
                 entries.push_back(offsetMm(hi - lo));
             }
             h.entryCount = uint32_t(entries.size()) - h.firstEntry;
-            if (auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get())) {
+            if (auto* hoop = dynamic_cast<RebarData_Hooping*>(&bar)) {
                 h.hasKinds = true;
                 h.hoopType = uint32_t(hoop->hoopType & 0x7FFF);
                 h.innerHoopType = uint32_t(hoop->innerHoopType & 0x7FFF);
             }
             hoops.push_back(h);
-        }
+        });
     }
 
     // Adds the hoops to lists 13-15 and their kinds to list 6; turned end for end, the hoops come
@@ -216,8 +257,9 @@ struct HoopGroupFacts {
     }
 };
 
-// What both halves of a beam's record read, gathered once: every bar list is copied and every
-// bar measured a single time. Empty (`drawn` false) without a drawing setting.
+// What both halves of a beam's record read, gathered once: every bar list is read in place and
+// every bar measured a single time (or not at all when its lines are those the beam's last
+// record measured). Empty (`drawn` false) without a drawing setting.
 struct BeamIdFacts {
     bool drawn = false;
     std::array<uint32_t, 4> sizes{};
@@ -242,15 +284,17 @@ struct BeamIdFacts {
         const beamSetting2& s = *beam.setting;
         sizes = {offsetMm(s.mExtension_Into_Support_Length + beam.length + s.mExtension_Into_Support_Length_right),
                  offsetMm(beam.resolveWidth()), offsetMm(beam.precastHeight), offsetMm(beam.resolveAutoDrawingValue())};
+        std::lock_guard keptLock(beam.idBarLengths.mutex);
+        BarLengths lengths(beam.idBarLengths.entries);
         for (RebarBatch* group : {beam.bottomBars, beam.sideBars, beam.shroudWires, beam.liftingRings})
-            addShapedBarFacts(mainBars, group);
-        hoops.add(beam.hoops);
-        additionalHoops.add(beam.additionalHoops);
-        addShapedBarFacts(haunchBars, beam.haunchBars);
-        addShapedBarFacts(erectionBars, beam.erectionBars);
-        addShapedBarFacts(erectionBars, beam.additionalErectionBars);
+            addShapedBarFacts(mainBars, group, lengths);
+        hoops.add(beam.hoops, lengths);
+        additionalHoops.add(beam.additionalHoops, lengths);
+        addShapedBarFacts(haunchBars, beam.haunchBars, lengths);
+        addShapedBarFacts(erectionBars, beam.erectionBars, lengths);
+        addShapedBarFacts(erectionBars, beam.additionalErectionBars, lengths);
         for (RebarBatch* group : beam.specialEndGroups)
-            addShapedBarFacts(endBars, group);
+            addShapedBarFacts(endBars, group, lengths);
     }
 };
 
@@ -420,7 +464,7 @@ bool Beam2::hasDetailBars() const
 
 std::shared_ptr<IDData> Beam2::makeIdData()
 {
-    // Both halves from one gathering: the bar lists are copied and the bars measured once. The
+    // Both halves from one gathering: the bar lists are read and the bars measured once. The
     // gathering and the halves are scratch of this thread, only the merged record is new, so a
     // numbering of many beams does not make and free their lists beam after beam.
     struct Scratch {

@@ -225,4 +225,92 @@ TEST(BeamIdentityFacts, RebuiltBarsGiveTheRecordsOfCachesBuiltAfresh)
     EXPECT_GT(hoops, 1000u);
 }
 
+// One edit of the beam's bars through their writers, the same on twin beams given twin random
+// sources: a vertex moved, a radius changed, a bar removed, a bar added with another's shape, the
+// list reordered, every bar rebuilt, or nothing at all (the record read again as it stood).
+void editThroughWriters(Beam2& beam, std::mt19937& rng)
+{
+    std::vector<RebarBatch*> groups;
+    for (RebarBatch* group : beam.barSlots)
+        if (group && !group->rebars.empty())
+            groups.push_back(group);
+    const int action = int(rng() % 7);
+    if (groups.empty() || action == 6)
+        return;
+    RebarBatch& group = *groups[rng() % groups.size()];
+    auto& bars = group.rebars;
+    const std::shared_ptr<RebarData> bar = bars[rng() % bars.size()];
+    const float change = 0.01f * float(1 + rng() % 9);
+    switch (action) {
+    case 0:
+        if (bar && !bar->shape.lines.empty() && !bar->shape.lines.front().vertices.empty()) {
+            SingleLine& line = bar->editShape().lines.front();
+            line.vertices.back().x += change;
+            line.markArcsStale();
+        }
+        break;
+    case 1:
+        if (bar)
+            bar->setRadius(bar->radius + 0.001f * float(1 + rng() % 3));
+        break;
+    case 2:
+        if (bar)
+            group.removeRebar(bar.get());
+        break;
+    case 3:
+        if (bar) {
+            auto added = group.addRebar(bar->kindFlag);
+            added->setShape(bar->shape);
+            added->offset = bar->offset + VORN::Vector3(0, change, 0);
+            added->setRadius(bar->radius);
+            if (!added->shape.lines.empty() && !added->shape.lines.back().vertices.empty()) {
+                added->editShape().lines.back().vertices.front().x -= change;
+                added->editShape().lines.back().markArcsStale();
+            }
+        }
+        break;
+    case 4: std::reverse(bars.begin(), bars.end()), group.noteChanged(); break;
+    default:
+        for (const auto& each : bars)
+            if (each)
+                each->rebuild();
+        break;
+    }
+}
+
+// The record is read again and again while its bars are edited through their writers: the
+// lengths the beam keeps from one record to the next never stand in for bars whose lines
+// changed. Each record is the former builder's record of a twin beam given the same edits.
+TEST(BeamIdentityFacts, RecordsReadAgainAfterBarEditsGiveTheFormerRecords)
+{
+    defineBeamType("B-test");
+    defineBeamType("B-wide", 0.4f, 0.7f);
+    auto hole = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("id-hole"));
+    hole->type = 0;
+    std::mt19937 rng(7209);
+    size_t bars = 0;
+    for (int round = 0; round < 6; ++round) {
+        BeamFloor fa, fb;
+        for (int i = 0; i < 6; ++i) {
+            const unsigned seed = unsigned(rng());
+            std::mt19937 ra(seed), rb(seed);
+            auto kept = randomBeam(fa, ra, 1.0f * float(i));
+            auto twin = randomBeam(fb, rb, 1.0f * float(i));
+            for (int step = 0; step < 14; ++step) {
+                SCOPED_TRACE("round " + std::to_string(round) + " beam " + std::to_string(i) + " step " +
+                             std::to_string(step));
+                const auto got = kept->makeIdData();
+                const auto expected = test::former_beam_id::formerMakeIdData(*twin);
+                expectSameRecord(*expected, *got, "merged");
+                bars += expected->lists[7].size() + expected->lists[13].size();
+                const unsigned edit = unsigned(rng());
+                std::mt19937 ea(edit), eb(edit);
+                editThroughWriters(*kept, ea);
+                editThroughWriters(*twin, eb);
+            }
+        }
+    }
+    EXPECT_GT(bars, 1000u);
+}
+
 }  // namespace
