@@ -66,8 +66,8 @@ void BendRebarData::relinkAnchorPlates(const std::shared_ptr<BendRebarData>& bar
                 return;
             }
     };
-    link(bar->legacyValueA, bar->endPoints[0], bar->startPlate);
-    link(bar->legacyValueB, bar->endPoints[1], bar->endPlate);
+    link(bar->legacyValueA, bar->endPoints[0], bar->editStartPlate());
+    link(bar->legacyValueB, bar->endPoints[1], bar->editEndPlate());
 }
 
 void BendRebarData::relinkAnchorPlates(const RebarBatch* group, const AnchorPlateBatch& plates)
@@ -231,7 +231,7 @@ void RebarData_Hooping::copyFrom(const RebarData& other)
         hoopType = hoop->hoopType;
         bendRadius = hoop->bendRadius;
     }
-    offset = other.offset;
+    assignOffset(other.offset);
     assignRadius(other.radius);
     rebuildPending = true;
 }
@@ -280,7 +280,9 @@ void RebarData_Hooping::save(ArchiveWriter& w) const
     hookLengthB = in.readFloat();
     hoopType = in.readInt();
     if (v >= 270) {
-        readVectorFields(offset);
+        VORN::Vector3 at = offset;
+        readVectorFields(at);
+        assignOffset(at);
         assignRadius(in.readFloat());
     }
     if (v >= 287) bendRadius = in.readFloat();
@@ -314,7 +316,9 @@ void loadHoopRecordFirstForm(RebarData_Hooping& hoop, Loader& l, int32_t v)
     l.readFloatOrThrow(hoop.hookLengthA).readFloatOrThrow(hoop.hookLengthB);
     l.readIntOrThrow(hoop.hoopType);
     if (v >= 270) {
-        readVector(l, hoop.offset);
+        VORN::Vector3 at = hoop.offset;
+        readVector(l, at);
+        hoop.assignOffset(at);
         float readRadius = hoop.radius;
         l.readFloatOrThrow(readRadius);
         hoop.assignRadius(readRadius);
@@ -352,7 +356,7 @@ void ShroudingWireRebarData::copyFrom(const RebarData& other)
         endOffset = wire->endOffset;
         turnCode = wire->turnCode;
     }
-    offset = other.offset;
+    assignOffset(other.offset);
     assignRadius(other.radius);
     rebuildPending = true;
 }
@@ -596,7 +600,7 @@ void ShroudingWireRebarData::load(Loader& l, int32_t v)
         Vector3 at;
         readVector(l, at);
         setOffset(at);
-        offset = at;  // exactly as stored, also below the move tolerance
+        assignOffset(at);  // exactly as stored, also below the move tolerance
     }
 }
 

@@ -172,7 +172,7 @@ void fillRandomGroup(RebarBatch& group, uint32_t seed)
             line.arcMode = uint8_t(rng() % 2);
         bar->setRadius(0.006f);
         bar->assignRemoved(rng() % 7 == 0);
-        for (auto* plate : {&bar->startPlate, &bar->endPlate})
+        for (auto* plate : {&bar->editStartPlate(), &bar->editEndPlate()})
             if (rng() % 3 == 0) {
                 *plate = makeAnchorPlate();
                 (*plate)->type = int32_t(rng() % 7);

@@ -100,10 +100,7 @@ static void stampLineGroup(RebarData& bar, int32_t line, int32_t group)
     const size_t n = bar.shapeView().lines.size();
     if (n == 0)
         return;
-    if (bar.lineGroupNumbers.size() != n)
-        bar.lineGroupNumbers.resize(n, 0);
-    if (line >= 0 && size_t(line) < n)
-        bar.lineGroupNumbers[size_t(line)] = group;
+    bar.setLineGroupNumber(n, line, group);
 }
 
 void appendRebarGroupRecords(Column2& column, int32_t mainGrade, int32_t hoopGrade, int32_t ringGrade,
@@ -290,7 +287,7 @@ void Column2::collectRebarStatistics()
         size_t to = classStart[k];
         for (size_t i = classStart[k]; i < classStart[k + 1]; ++i)
             if (!bars[i]->isRemoved()) {
-                bars[i]->barClassCode = classes[k].first;
+                bars[i]->setBarClassCode(classes[k].first);
                 bars[to++] = bars[i];
             }
         classEnd[k] = to;

@@ -51,7 +51,7 @@ std::shared_ptr<RebarData> straightBar(float length, float x, float z, float rad
     SingleLine line;
     line.vertices = {SingleLine::Vertex(VORN::Vector3(0, 0, 0)), SingleLine::Vertex(VORN::Vector3(0, length, 0))};
     bar->editShape().lines.push_back(line);
-    bar->offset = VORN::Vector3(x, 0, z);
+    bar->assignOffset(VORN::Vector3(x, 0, z));
     bar->assignRadius(radius);
     return bar;
 }
@@ -116,8 +116,8 @@ TEST(ColumnRebarStatistics, RunningTwiceGivesTheSameRecordsAndHoldsTheBars)
     // A record keeps its bar alive after the column regenerates its bars away.
     std::weak_ptr<RebarData> watched = c.rebarGroupRecords.front().bar;
     bars.clear();
-    c.verticalCornerBars->rebars.clear();
-    c.hoops->rebars.clear();
+    c.verticalCornerBars->editRebars().clear();
+    c.hoops->editRebars().clear();
     EXPECT_FALSE(watched.expired());
 }
 
@@ -140,10 +140,10 @@ TEST(ColumnRebarStatistics, GroupsTable)
         Column2& c = *s.c;
         for (RebarBatch* group : c.barSlots)
             if (group)
-                group->rebars.clear();
+                group->editRebars().clear();
         float x = -0.2f;
         for (float length : k.lengths)
-            c.verticalCornerBars->rebars.push_back(straightBar(length, x += 0.05f, 0));
+            c.verticalCornerBars->editRebars().push_back(straightBar(length, x += 0.05f, 0));
         c.collectRebarStatistics();
         EXPECT_EQ(codes(c), k.codes);
         for (size_t i = 0; i < k.counts.size() && i < c.rebarGroupRecords.size(); ++i)
@@ -162,7 +162,7 @@ TEST(ColumnRebarStatistics, NoBarsGiveNoRecordsAndTheConcreteBox)
     Column2& c = *s.c;
     for (RebarBatch* group : c.barSlots)
         if (group)
-            group->rebars.clear();
+            group->editRebars().clear();
     c.collectRebarStatistics();
     EXPECT_TRUE(c.rebarGroupRecords.empty());
     const VORN::Aabb& box = c.mesh->getBounds();
@@ -183,7 +183,7 @@ TEST(ColumnRebarStatistics, AddedBarClassFollowsTheLinkTypeAndRingsOfARingType)
         StatColumn s;
         Column2& c = *s.c;
         c.setting->mLinkTopAndBottomType = k.linkType;
-        c.ensureRebarBatch(ColumnBarSlot::VerticalAddedBars, true)->rebars.push_back(straightBar(1.0f, 0, 0));
+        c.ensureRebarBatch(ColumnBarSlot::VerticalAddedBars, true)->editRebars().push_back(straightBar(1.0f, 0, 0));
         c.collectRebarStatistics();
         auto it = std::find_if(c.rebarGroupRecords.begin(), c.rebarGroupRecords.end(),
                                [&](const RebarGroupRecord& r) { return r.barClassCode == k.code; });
@@ -198,7 +198,7 @@ TEST(ColumnRebarStatistics, AddedBarClassFollowsTheLinkTypeAndRingsOfARingType)
     ringRecord->type = 0;
     for (const auto& bar : liveBars(c.liftingRings))
         if (auto* ring = dynamic_cast<RebarData_Ring*>(bar.get()))
-            ring->ringName = "R1";
+            ring->setRingName("R1");
     ASSERT_FALSE(liveBars(c.liftingRings).empty());
     c.collectRebarStatistics();
     auto ring = std::find_if(c.rebarGroupRecords.begin(), c.rebarGroupRecords.end(),
@@ -214,14 +214,14 @@ TEST(ColumnRebarStatistics, EveryLineOfABarGetsItsOwnGroupNumber)
     Column2& c = *s.c;
     for (RebarBatch* group : c.barSlots)
         if (group)
-            group->rebars.clear();
+            group->editRebars().clear();
     auto a = straightBar(2.0f, 0, 0);
     auto b = straightBar(1.0f, 0.1f, 0);
     auto three = straightBar(3.0f, 0.2f, 0);
     three->editShape().lines.push_back(b->editShape().lines[0]);
     three->editShape().lines.push_back(a->editShape().lines[0]);
     for (auto& bar : {a, b, three})
-        c.verticalCornerBars->rebars.push_back(bar);
+        c.verticalCornerBars->editRebars().push_back(bar);
     c.collectRebarStatistics();
     EXPECT_EQ(codes(c), (std::vector<std::string>{"Za1", "Za2", "Za3"}));
     EXPECT_EQ(three->lineGroupNumbers, (std::vector<int32_t>{0, 2, 1}));
@@ -431,7 +431,7 @@ void formerCollectRebarStatistics(Column2& c)
             std::vector<std::shared_ptr<RebarData>> bars = std::move(barsOf(group));
             barLists.erase(group);
             for (auto& bar : bars) {
-                bar->barClassCode = code;
+                bar->setBarClassCode(code);
                 list.push_back(std::move(bar));
             }
         }
@@ -494,8 +494,8 @@ void resetBarFields(Column2& c)
         if (group)
             for (const auto& bar : group->rebars)
                 if (bar) {
-                    bar->barClassCode = -1;
-                    bar->lineGroupNumbers.assign(bar->shape.lines.size() % 2, 77);
+                    bar->setBarClassCode(-1);
+                    bar->editLineGroupNumbers().assign(bar->shape.lines.size() % 2, 77);
                 }
 }
 
@@ -507,7 +507,7 @@ std::shared_ptr<RebarData> randomBar(std::mt19937& rng, int32_t kind)
     auto bar = std::make_shared<RebarData>(nullptr, kind);
     const float radii[] = {0.006f, 0.008f, 0.008f, 0.0125f};
     bar->assignRadius(radii[rng() % 4]);
-    bar->offset = VORN::Vector3(0.01f * float(rng() % 60) - 0.3f, 0.01f * float(rng() % 20), 0.01f * float(rng() % 60) - 0.3f);
+    bar->assignOffset(VORN::Vector3(0.01f * float(rng() % 60) - 0.3f, 0.01f * float(rng() % 20), 0.01f * float(rng() % 60) - 0.3f));
     const int lines = rng() % 9 == 0 ? int(rng() % 4) : 1;
     for (int l = 0; l < lines; ++l) {
         SingleLine line;
@@ -539,8 +539,8 @@ std::shared_ptr<RebarData> randomBar(std::mt19937& rng, int32_t kind)
         bar->editShape().lines.push_back(line);
     }
     if (rng() % 5 == 0 && !bar->shape.lines.empty()) {
-        bar->baseLines.push_back(bar->shape.lines.front());
-        for (auto& v : bar->baseLines.front().vertices)
+        bar->editBaseLines().push_back(bar->shape.lines.front());
+        for (auto& v : bar->editBaseLines().front().vertices)
             v.x += 0.05f;
     }
     if (rng() % 13 == 0)
@@ -556,12 +556,12 @@ TEST(ColumnRebarStatistics, ALineTakenByOneGroupIsNotTakenAgainByALaterOne)
     Column2& c = *s.c;
     for (RebarBatch* group : c.barSlots)
         if (group)
-            group->rebars.clear();
+            group->editRebars().clear();
     std::vector<std::shared_ptr<RebarData>> bars;
     for (float k : {0.0f, 0.002f, 0.001f}) {  // bends 500, 502, 501 mm up a 1200 mm bar
         auto bar = straightBar(0.5f + k, 0.1f * float(bars.size()), 0);
         bar->editShape().lines[0].vertices.push_back(SingleLine::Vertex(VORN::Vector3(0.7f - k, 0.5f + k, 0)));
-        c.verticalCornerBars->rebars.push_back(bar);
+        c.verticalCornerBars->editRebars().push_back(bar);
         bars.push_back(bar);
     }
     c.collectRebarStatistics();
@@ -590,7 +590,7 @@ TEST(ColumnRebarStatistics, SameRecordsCodesAndNumbersAsTheFormerStepsOnRandomCo
             if (edit == 0)
                 continue;  // the generated bars as they are
             if (edit == 1)
-                group->rebars.clear();
+                group->editRebars().clear();
             const int32_t kind = k == 4 || k == 5 ? RebarKind::Hoop : RebarKind::Plain;
             // Now and then many distinct lines in one class.
             const int count = rng() % 7 == 0 ? 70 : int(rng() % 14);
@@ -598,18 +598,18 @@ TEST(ColumnRebarStatistics, SameRecordsCodesAndNumbersAsTheFormerStepsOnRandomCo
                 auto bar = randomBar(rng, kind);
                 if (count == 70 && !bar->shape.lines.empty() && !bar->shape.lines[0].vertices.empty())
                     bar->editShape().lines[0].vertices.back().y += 0.003f * float(i);
-                group->rebars.push_back(bar);
+                group->editRebars().push_back(bar);
                 if (rng() % 17 == 0)
-                    group->rebars.push_back(bar);  // listed twice
+                    group->editRebars().push_back(bar);  // listed twice
                 if (rng() % 19 == 0)
-                    group->rebars.push_back(nullptr);
+                    group->editRebars().push_back(nullptr);
             }
         }
         // Rings listed as bars or not; now and then one group in two slots.
         if (rng() % 2 == 0)
             for (const auto& bar : liveBars(c.liftingRings))
                 if (auto* ring = dynamic_cast<RebarData_Ring*>(bar.get()))
-                    ring->ringName = "R9";
+                    ring->setRingName("R9");
         if (rng() % 5 == 0 && c.barSlots[0] && c.barSlots[4])
             c.barSlots[4] = std::static_pointer_cast<RebarBatch>(c.barSlots[0]->shared_from_this());
 
@@ -623,6 +623,7 @@ TEST(ColumnRebarStatistics, SameRecordsCodesAndNumbersAsTheFormerStepsOnRandomCo
     }
     getPropertyLibrary(kPropertyRingRebar).clear();
 }
+
 
 }  // namespace
 }  // namespace zel
