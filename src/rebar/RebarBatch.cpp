@@ -299,6 +299,7 @@ std::shared_ptr<walkingReinforcement> RebarBatch::addWalkingReinforcement()
     auto truss = std::make_shared<walkingReinforcement>(this);
     std::lock_guard lock(mutex);
     walkingRebars_.push_back(truss);
+    noteChanged();
     markRenderDataDirty();
     return truss;
 }
@@ -314,6 +315,7 @@ std::shared_ptr<walkingReinforcement> RebarBatch::insertWalkingReinforcementSort
                                            return value < (other->alongZ ? other->positionZ.z : other->position.z);
                                        });
             walkingRebars_.insert(at, truss);
+            noteChanged();
             markRenderDataDirty();
             return truss;
         }
@@ -324,7 +326,10 @@ std::shared_ptr<walkingReinforcement> RebarBatch::insertWalkingReinforcementSort
 void RebarBatch::removeWalkingReinforcement(walkingReinforcement* truss)
 {
     auto it = std::find_if(walkingRebars_.begin(), walkingRebars_.end(), [truss](const auto& t) { return t.get() == truss; });
-    if (it != walkingRebars_.end()) walkingRebars_.erase(it);
+    if (it != walkingRebars_.end()) {
+        walkingRebars_.erase(it);
+        noteChanged();
+    }
 }
 
 void RebarBatch::clear()
