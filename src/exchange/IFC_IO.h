@@ -311,6 +311,18 @@ public:
         int32_t sectionLevel = -1, arcLevel = -1;
         std::map<std::pair<const FloorLayer*, int32_t>, IfcSizeCounts> floors, lastFloorExtra;
     } estimateCache;
+    // The bar part of countRebarBatch by group, kept from run to run: the group's change count
+    // and the levels it was counted at (read before counting), the sum over its live bars' lines,
+    // and the end plates and truss bars it had then, whose heads and members are counted again
+    // on every run (their own fields are not counted). Application thread only, as the estimate.
+    struct KeptGroupCount {
+        uint64_t changeCount = 0;
+        int32_t segments = 0, sectionPoints = 0;
+        IfcSizeCounts bars;
+        std::vector<std::shared_ptr<AnchorPlate>> plates;
+        std::vector<std::shared_ptr<walkingReinforcement>> trusses;
+    };
+    std::map<const RebarBatch*, KeptGroupCount> keptGroupCounts;
     int32_t sectionLevel = 5;
     int32_t arcLevel = 4;
     std::array<std::vector<VORN::Vector3>, 6> unitCircles;
