@@ -314,13 +314,15 @@ public:
     // The bar part of countRebarBatch by group, kept from run to run: the group's change count
     // and the levels it was counted at (read before counting), the sum over its live bars' lines,
     // and the end plates and truss bars it had then, whose heads and members are counted again
-    // on every run (their own fields are not counted). Application thread only, as the estimate.
+    // on every run (their own fields are not counted). The plates and trusses are held weakly:
+    // the exporter never keeps a part of the model alive. Application thread only, as the
+    // estimate.
     struct KeptGroupCount {
         uint64_t changeCount = 0;
         int32_t segments = 0, sectionPoints = 0;
         IfcSizeCounts bars;
-        std::vector<std::shared_ptr<AnchorPlate>> plates;
-        std::vector<std::shared_ptr<walkingReinforcement>> trusses;
+        std::vector<std::weak_ptr<AnchorPlate>> plates;
+        std::vector<std::weak_ptr<walkingReinforcement>> trusses;
     };
     std::map<const RebarBatch*, KeptGroupCount> keptGroupCounts;
     int32_t sectionLevel = 5;

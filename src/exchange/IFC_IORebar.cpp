@@ -556,14 +556,27 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
         kept.sectionPoints = n;
     }
     counts = kept.bars;
-    for (const auto& plate : kept.plates)
+    // A plate or truss gone since was taken off the group, which raised its count: it counts
+    // nothing now, and the next run counts the group again.
+    bool gone = false;
+    for (const auto& held : kept.plates) {
+        const std::shared_ptr<AnchorPlate> plate = held.lock();
+        gone |= !plate;
         if (liveAnchorPlate(plate))
             counts += countAnchorHead(plate.get());
+    }
     const int level = SingleLine::cacheLevelFor(segments);
-    for (const auto& truss : kept.trusses)
-        __builtin_prefetch(truss.get());
-    for (const auto& truss : kept.trusses) {
-        if (truss->removed)
+    std::vector<std::shared_ptr<walkingReinforcement>> trusses;
+    trusses.reserve(kept.trusses.size());
+    for (const auto& held : kept.trusses) {
+        trusses.push_back(held.lock());
+        gone |= !trusses.back();
+        __builtin_prefetch(trusses.back().get());
+    }
+    if (gone)
+        kept.changeCount = 0;
+    for (const auto& truss : trusses) {
+        if (!truss || truss->removed)
             continue;
         truss->updateGeometry();
         const auto& members = truss->bars;

@@ -675,7 +675,7 @@ struct KeptStatisticsScene {
         case 3: bar->assignOffset(bar->offset + VORN::Vector3(step, 0, -step)); break;
         case 4: bar->setOffset(bar->offset + VORN::Vector3(0, 0, step)); break;
         case 5:
-            if (bar->baseLines.empty() && !bar->shape.lines.empty()) {
+            if (bar->baseLines.empty() && !bar->shape.lines.empty() && !bar->shape.lines[0].vertices.empty()) {
                 bar->editBaseLines().push_back(bar->shape.lines.front());
                 bar->editBaseLines().front().vertices.front().x += step;
             } else {
