@@ -62,7 +62,7 @@ TEST(ColumnStatisticsThreads, ListEditsDuringRunsNeverLeaveAStaleKeptResult)
         std::vector<std::shared_ptr<RebarData>> made;
         for (int i = 0; i < 24; ++i)
             made.push_back(verticalBar(1.0f + 0.01f * float(i % 5 + round), 0.02f * float(i), 0.01f * float(round)));
-        std::atomic<bool> done{false};
+        std::atomic<bool> done{false}, pause{false}, paused{false};
         std::thread editor([&] {
             for (size_t i = 0; i < made.size(); ++i) {
                 RebarBatch& group = *groups[i % 3];
@@ -76,11 +76,22 @@ TEST(ColumnStatisticsThreads, ListEditsDuringRunsNeverLeaveAStaleKeptResult)
                     group.addExistingRebar(made[i]);
                 }
                 std::this_thread::yield();
+                if (i + 2 == made.size()) {
+                    // The last edit waits for the runs to stop, so that a run before it is the
+                    // last: the run after the join must find that edit by its count.
+                    pause.store(true);
+                    while (!paused.load())
+                        std::this_thread::yield();
+                }
             }
             done.store(true);
         });
         int runs = 0;
-        while (!done.load() || runs < 2) {
+        while (!done.load()) {
+            if (pause.load() && runs >= 2) {
+                paused.store(true);
+                continue;
+            }
             c->collectRebarStatistics();
             ++runs;
         }

@@ -47,7 +47,7 @@ TEST(IfcEstimateThreads, ListEditsDuringEstimatesNeverLeaveStaleCounts)
             made.push_back(addBar(*staging, RebarKind::Bend,
                                   {Vector3(0, 0, 0), Vector3(0.5f + 0.1f * float(i % 7), 0, 0), Vector3(1, 0.3f, 0)},
                                   i % 5 == 0, i % 3 == 0));
-        std::atomic<bool> done{false};
+        std::atomic<bool> done{false}, pause{false}, paused{false};
         std::thread editor([&] {
             for (size_t i = 0; i < made.size(); ++i) {
                 RebarBatch& group = *groups[i % groups.size()];
@@ -61,12 +61,23 @@ TEST(IfcEstimateThreads, ListEditsDuringEstimatesNeverLeaveStaleCounts)
                     group.addExistingRebar(made[i]);
                 }
                 std::this_thread::yield();
+                if (i + 2 == made.size()) {
+                    // The last edit waits for the runs to stop, so that a run before it is the
+                    // last: the run after the join must find that edit by its count.
+                    pause.store(true);
+                    while (!paused.load())
+                        std::this_thread::yield();
+                }
             }
             done.store(true);
         });
         int runs = 0;
         std::array<float, 2> figures{};
-        while (!done.load() || runs < 2) {
+        while (!done.load()) {
+            if (pause.load() && runs >= 2) {
+                paused.store(true);
+                continue;
+            }
             figures = io.estimateSize(building, ids);
             ++runs;
         }
