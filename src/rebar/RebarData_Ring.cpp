@@ -146,8 +146,14 @@ void RebarData_Ring::load(Loader& loader, int32_t version)
     loader.readQuaternion(ringOrientation);
     noteChanged();
     loader.readStringOrThrow(ringName_);
+    // Read in place, as far as the record goes: a damaged record leaves what was read.
     VORN::Vector3 at = offset;
-    loader.readFloatOrThrow(at.x).readFloatOrThrow(at.y).readFloatOrThrow(at.z);
+    try {
+        loader.readFloatOrThrow(at.x).readFloatOrThrow(at.y).readFloatOrThrow(at.z);
+    } catch (...) {
+        assignOffset(at);
+        throw;
+    }
     assignOffset(at);
     float readRadius = radius;
     loader.readFloatOrThrow(readRadius);

@@ -280,8 +280,14 @@ void RebarData_Hooping::save(ArchiveWriter& w) const
     hookLengthB = in.readFloat();
     hoopType = in.readInt();
     if (v >= 270) {
+        // Read in place, as far as the record goes: a damaged record leaves what was read.
         VORN::Vector3 at = offset;
-        readVectorFields(at);
+        try {
+            readVectorFields(at);
+        } catch (...) {
+            assignOffset(at);
+            throw;
+        }
         assignOffset(at);
         assignRadius(in.readFloat());
     }
@@ -317,7 +323,12 @@ void loadHoopRecordFirstForm(RebarData_Hooping& hoop, Loader& l, int32_t v)
     l.readIntOrThrow(hoop.hoopType);
     if (v >= 270) {
         VORN::Vector3 at = hoop.offset;
-        readVector(l, at);
+        try {
+            readVector(l, at);
+        } catch (...) {
+            hoop.assignOffset(at);
+            throw;
+        }
         hoop.assignOffset(at);
         float readRadius = hoop.radius;
         l.readFloatOrThrow(readRadius);

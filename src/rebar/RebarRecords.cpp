@@ -318,8 +318,14 @@ bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
     bar.baseSwapped = false;
     bar.editShape().lines.clear();
     bar.editShape().currentLine = -1;
+    // Read in place, as far as the record goes: a damaged record leaves what was read.
     VORN::Vector3 readOffset = bar.offset;
-    readVector(l, readOffset);
+    try {
+        readVector(l, readOffset);
+    } catch (...) {
+        bar.assignOffset(readOffset);
+        throw;
+    }
     bar.assignOffset(readOffset);
     float readRadius = bar.radius;
     l.readFloatOrThrow(readRadius);
