@@ -551,6 +551,7 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
                             kept.plates.push_back(*plate);
             }
         }
+        kept.trussCounts.resize(kept.trusses.size());
         kept.changeCount = changeCount;
         kept.segments = segments;
         kept.sectionPoints = n;
@@ -566,25 +567,35 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
             counts += countAnchorHead(plate.get());
     }
     const int level = SingleLine::cacheLevelFor(segments);
-    std::vector<std::shared_ptr<walkingReinforcement>> trusses;
-    trusses.reserve(kept.trusses.size());
-    for (const auto& held : kept.trusses) {
-        trusses.push_back(held.lock());
-        gone |= !trusses.back();
-        __builtin_prefetch(trusses.back().get());
-    }
-    if (gone)
-        kept.changeCount = 0;
-    for (const auto& truss : trusses) {
+    for (size_t t = 0; t < kept.trusses.size(); ++t) {
+        const std::shared_ptr<walkingReinforcement> truss = kept.trusses[t].lock();
+        gone |= !truss;
         if (!truss || truss->removed)
             continue;
         truss->updateGeometry();
         const auto& members = truss->bars;
-        prefetchCountRun(0, members.size(), level, false, [&](size_t k) { return members[k].get(); });
-        for (const auto& member : members)
-            if (member)
-                addRebarLines(counts, *member, segments, n);
+        KeptTrussCount& memberCounts = kept.trussCounts[t];
+        bool same = memberCounts.members.size() == members.size();
+        for (size_t k = 0; same && k < members.size(); ++k)
+            same = memberCounts.members[k] == members[k].get() &&
+                   (!members[k] || memberCounts.changeCounts[k] == members[k]->changeCount());
+        if (!same) {
+            memberCounts.members.clear();
+            memberCounts.changeCounts.clear();
+            for (const auto& member : members) {
+                memberCounts.members.push_back(member.get());
+                memberCounts.changeCounts.push_back(member ? member->changeCount() : 0);
+            }
+            memberCounts.sum = {};
+            prefetchCountRun(0, members.size(), level, false, [&](size_t k) { return members[k].get(); });
+            for (const auto& member : members)
+                if (member)
+                    addRebarLines(memberCounts.sum, *member, segments, n);
+        }
+        counts += memberCounts.sum;
     }
+    if (gone)
+        kept.changeCount = 0;
     return counts;
 }
 

@@ -448,13 +448,13 @@ std::string groupRecord(const RebarBatch& group)
 // One random edit of what the size counts read, the same on either floor for the same generator
 // state: bars' lines, radii, removed flags and end plates through their writers, the plates' own
 // fields, the lists (the group's edits, a direct list edit, loads, copies, record restores, undo
-// records), the trusses and their paths.
+// records), the trusses, their paths and their members' lines.
 void editFloor(EditedFloor& f, std::mt19937 rng)
 {
     if (f.groups.empty())
         return;
     RebarBatch& group = *f.groups[rng() % f.groups.size()];
-    const int what = int(rng() % 20);
+    const int what = int(rng() % 21);
     std::shared_ptr<RebarData> bar = group.rebars.empty() ? nullptr : group.rebars[rng() % group.rebars.size()];
     std::shared_ptr<walkingReinforcement> truss =
         group.walkingRebars.empty() ? nullptr : group.walkingRebars[rng() % group.walkingRebars.size()];
@@ -563,6 +563,14 @@ void editFloor(EditedFloor& f, std::mt19937 rng)
     case 17:
         if (bar)
             bar->mirrorZ(rng() % 2 == 0);
+        break;
+    case 18:
+        // A truss member's lines edited in place (its geometry brought up to date first).
+        if (truss) {
+            truss->updateGeometry();
+            if (const auto& member = truss->bars[rng() % truss->bars.size()])
+                member->editShape().addPoint(Vector3(step, 2, 0), rng() % 2 ? 0.1f : 0.0f);
+        }
         break;
     default:
         if (bar)
