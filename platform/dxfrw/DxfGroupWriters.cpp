@@ -306,6 +306,7 @@ void DxfOutput::emit() {
     if (used_ != 0)
         buffer_ = behind_->hand(std::move(buffer_), used_);
     used_ = 0;
+    ++turns_;
 }
 
 bool DxfOutput::flush() {
@@ -322,6 +323,7 @@ bool DxfOutput::flush() {
             ok_ = false;
     }
     used_ = 0;
+    ++turns_;
     return ok_;
 }
 

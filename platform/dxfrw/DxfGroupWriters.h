@@ -2,6 +2,7 @@
 // Private to the library.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -106,6 +107,20 @@ public:
     bool flush();
     bool ok() const { return ok_; }
 
+    // Where the next byte goes, for copying out what was put after it: the bytes from a mark to
+    // now, while the buffer still holds them all (false when it was handed on in between).
+    struct Mark {
+        size_t at;
+        std::uint64_t turn;
+    };
+    Mark mark() const { return {used_, turns_}; }
+    bool since(const Mark& m, std::string& into) const {
+        if (m.turn != turns_ || m.at > used_)
+            return false;
+        into.assign(buffer_.get() + m.at, used_ - m.at);
+        return true;
+    }
+
 private:
     static constexpr size_t kChunk = 1 << 20;
     // bytes do not fit behind what the buffer holds: writes the buffer, then keeps bytes or,
@@ -120,6 +135,8 @@ private:
     std::string* sink_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     size_t used_ = 0;
+    // Counts the times the buffer was written out or handed on (what a mark was taken in).
+    std::uint64_t turns_ = 0;
     bool ok_ = true;
     std::unique_ptr<Behind> behind_;
 };
@@ -161,6 +178,12 @@ public:
     void writeBool(int code, bool value) override;
     void writeHandle(int code, duint32 handle) override;
     void writeBinary(int code, std::string_view bytes) override;
+    bool startRecording() override {
+        mark_ = out_.mark();
+        return true;
+    }
+    bool stopRecording(std::string& into) override { return out_.since(mark_, into); }
+    void writeRecorded(std::string_view bytes) override { out_.put(bytes); }
 
 private:
     void writeRaw(int code, std::string_view value);
@@ -168,6 +191,7 @@ private:
     DxfOutput& out_;
     const DxfStringEncoder& enc_;
     std::string scratch_;
+    DxfOutput::Mark mark_{0, 0};
 };
 
 class DxfBinaryWriter : public dxfWriter {

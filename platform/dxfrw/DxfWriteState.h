@@ -69,6 +69,37 @@ struct ImageDefOut {
     duint32 imageHandle = 0;
 };
 
+// What the groups of an entity after its owner (100 AcDbEntity to 370) are made of.
+struct EntityHeadKey {
+    DRW_Name layer;
+    DRW_Name lineType;
+    DRW_Name colorName;
+    duint64 ltypeScaleBits = 0;
+    int color = 0;
+    int color24 = 0;
+    int transparency = 0;
+    int lWeight = 0;
+    bool paper = false;
+    bool visible = true;
+
+    bool operator==(const EntityHeadKey&) const = default;
+};
+
+// Those groups as a writer wrote them for an entity, to write again for an entity with the same.
+struct EntityHeadCache {
+    const dxfWriter* writer = nullptr;
+    bool valid = false;
+    EntityHeadKey key;
+    std::string bytes;
+};
+
+// The last few such heads (drawings mix a few layers and kinds), the oldest replaced first.
+struct EntityHeadCaches {
+    static constexpr size_t kCount = 4;
+    EntityHeadCache entries[kCount];
+    size_t next = 0;
+};
+
 class DxfWriteState {
 public:
     enum class Section { None, Tables, Blocks, Entities };
@@ -128,6 +159,9 @@ public:
     // The geometry blocks drawn before the blocks this state numbers (a piece of the numbering
     // pass numbered apart): their names and places count from there.
     size_t dimBase = 0;
+
+    // The last entities' groups after their owner (formatting writers only).
+    EntityHeadCaches head;
 
     duint32 next() { return ++counter; }
 };

@@ -110,6 +110,10 @@ public:
     // true (the default): the file's bytes are written by a thread of their own while the next
     // are formatted; false writes them on the calling thread. The same bytes.
     void setWriteBehind(bool on) { writeBehind_ = on; }
+    // true (the default): the groups of an entity after its owner (layer, line type, colour,
+    // visibility, weight, space) are formatted once and written again as those bytes for the
+    // entities after it that have the same; false formats them for every entity. The same bytes.
+    void setEntityHeadReuse(bool on) { headReuse_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -196,6 +200,8 @@ private:
     // Writes a dimension's geometry block with the handles the numbering pass gave it.
     void writeDimensionBlock(dxfrw::DimBlock& d);
     duint32 entityHandle(DRW_Entity* ent);
+    // The groups of writeEntityCommon after the owner, group by group.
+    void writeEntityHead(DRW_Entity* ent, bool paper);
     // In the numbering pass: what writeEntityCommon records of an entity (its handle and owner),
     // for an entity whose writer takes no other handle; true when the writer has nothing more to do.
     bool numberedDirectly(DRW_Entity* ent);
@@ -216,6 +222,7 @@ private:
     bool numberDirectly_ = true;
     bool dimensionsApart_ = true;
     bool writeBehind_ = true;
+    bool headReuse_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

@@ -605,6 +605,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.replay = false;
     st.sawLayer0 = false;
     st.sawActiveVport = false;
+    st.head = {};
     if (pass == 1) {
         st.blockRecords.clear();
         st.blockRecordOrder.clear();
@@ -1180,6 +1181,7 @@ private:
 void dxfRW::setUpPart(dxfRW& part, int pass, const DxfWriteState& from) const {
     part.elParts_ = elParts_;
     part.numberDirectly_ = numberDirectly_;
+    part.headReuse_ = headReuse_;
     part.ws_ = std::make_unique<DxfWriteState>();
     DxfWriteState& ps = *part.ws_;
     ps.pass = pass;
@@ -1791,6 +1793,41 @@ void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
         owner = paper ? fixed::PaperSpaceRecord : fixed::ModelSpaceRecord;
     ent->parentHandle = owner;
     w.writeHandle(330, owner);
+    if (!headReuse_ || st.pass != 2) {
+        writeEntityHead(ent, paper);
+        return;
+    }
+    // Entities drawn together mostly share all of what follows: formatted for the first of them,
+    // copied for the others. A line-type scale that is not finite is counted each time it is met.
+    const double scale = ent->ltypeScale();
+    dxfrw::EntityHeadKey key;
+    key.layer = ent->layer;
+    key.lineType = ent->lineType;
+    key.colorName = ent->colorName();
+    std::memcpy(&key.ltypeScaleBits, &scale, sizeof scale);
+    key.color = ent->color;
+    key.color24 = ent->color24();
+    key.transparency = ent->transparency();
+    key.lWeight = static_cast<int>(ent->lWeight);
+    key.paper = paper;
+    key.visible = ent->visible;
+    for (const dxfrw::EntityHeadCache& known : st.head.entries)
+        if (known.valid && known.writer == &w && known.key == key) {
+            w.writeRecorded(known.bytes);
+            return;
+        }
+    dxfrw::EntityHeadCache& cache = st.head.entries[st.head.next];
+    st.head.next = (st.head.next + 1) % dxfrw::EntityHeadCaches::kCount;
+    const bool recording = std::isfinite(scale) && w.startRecording();
+    writeEntityHead(ent, paper);
+    cache.valid = recording && w.stopRecording(cache.bytes);
+    cache.writer = &w;
+    cache.key = key;
+}
+
+void dxfRW::writeEntityHead(DRW_Entity* ent, bool paper) {
+    DxfWriteState& st = *ws_;
+    dxfWriter& w = *writer_;
     w.writePlain(100, "AcDbEntity");
     if (paper)
         w.writeInt16(67, 1);
@@ -2019,10 +2056,12 @@ bool dxfRW::write3dface(DRW_3Dface* ent) {
 bool dxfRW::writeLWPolyline(DRW_LWPolyline* ent) {
     if (!ws_ || !ent)
         return false;
+    ent->vertexnum = static_cast<int>(ent->vertlist.size());
+    if (numberedDirectly(ent))
+        return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("LWPOLYLINE", ent);
     w.writePlain(100, "AcDbPolyline");
-    ent->vertexnum = static_cast<int>(ent->vertlist.size());
     w.writeInt32(90, ent->vertexnum);
     w.writeInt16(70, ent->flags);
     bool widths = false;

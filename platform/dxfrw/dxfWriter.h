@@ -33,6 +33,14 @@ public:
     // Binary chunk data (310-319): hexadecimal digits in text files, raw bytes in binary ones.
     virtual void writeBinary(int code, std::string_view bytes) = 0;
 
+    // Recording a run of groups to write again as the same bytes: startRecording marks where the
+    // run begins (false: this writer does not record, every run is written group by group);
+    // stopRecording gives the bytes written since the mark, false when it cannot;
+    // writeRecorded writes such bytes again as they are.
+    virtual bool startRecording() { return false; }
+    virtual bool stopRecording(std::string&) { return false; }
+    virtual void writeRecorded(std::string_view) {}
+
     // Values that were not finite and went out as 0.
     int nonFiniteCount() const { return nonFinite_; }
 

@@ -369,15 +369,17 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
         const LayoutRect& p = contents.sheetRect;
         const float dx = (p.right - p.left) * static_cast<float>(pageCol);
         const float dy = -static_cast<float>(pageRow + 1) * (p.top - p.bottom);
-        bool started;
-        {
-            std::lock_guard lock(document.mutex);
-            started = document.contentsPageStarted;
-            document.contentsPageStarted = true;
+        // The first contents row of the drawing inserts its page's template, and so does the first
+        // row of every later page; of sheets drawn at once the first is the earliest in order.
+        const bool first = document.claimFirstContentsRow();
+        const bool pageStart = row == 0 && page > 0;
+        if (first || pageStart) {
+            const Vector3 pageCorner((p.left + dx) * 1000.0f, (p.bottom + dy) * 1000.0f, 0);
+            DRW_Insert* pageTemplate =
+                document.addInsert(pageCorner, "PC-目录", contents.templateBlock, contents.scale, 0, normal);
+            if (!pageStart)
+                document.noteFirstContentsRowInsert(pageTemplate);
         }
-        if (!started || (row == 0 && page > 0))
-            document.addInsert(Vector3((p.left + dx) * 1000.0f, (p.bottom + dy) * 1000.0f, 0), "PC-目录",
-                               contents.templateBlock, contents.scale, 0, normal);
         const LayoutRect& table = contents.tableRect;
         const float rh = (table.top - table.bottom) / static_cast<float>(rows);
         const float y = (table.top - (static_cast<float>(row) + 0.5f) * rh + dy) * 1000.0f;
@@ -421,19 +423,11 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
             table.cells.push_back(std::make_shared<DxfCell>(names[i], 0, static_cast<int32_t>(i + 1), 1, 1, 5, 0.0f, 20.0f));
         const float rowY = T(0, 0).y;
         const int row = rowKey(rowY);
-        int x;
-        {
-            std::lock_guard lock(document.mutex);
-            if (document.namesTableY != row) {
-                document.namesTableY = row;
-                x = -1000;
-            } else {
-                x = document.namesTableX;
-            }
-            document.namesTableX = x - 2175;
-        }
-        auto block = document.beginBlock("", Vector3(static_cast<float>(x - 2175), rowY + h * 1000.0f, 0), "PC-符号",
-                                         true);
+        const int x = document.nextNamesTableX(row);
+        const Vector3 tableAt(static_cast<float>(x - DXF_IO::kNamesTableStep), rowY + h * 1000.0f, 0);
+        auto block = document.beginBlock("", tableAt, "PC-符号", true);
+        // Of sheets drawn at once the tables stand in the sheets' order, however they come.
+        document.noteNamesTableInsert(row, block.insert());
         writeDxfTable(table, document);
         block.end();
     }

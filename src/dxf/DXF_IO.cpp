@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iterator>
 #include <new>
+#include <type_traits>
 
 #include "catalogue/PropertyLibrary.h"
 #include "dxf/dx_data.h"
@@ -41,6 +42,14 @@ struct ThreadTop {
     const std::vector<dx_ifaceBlock*>* stack = nullptr;
 };
 thread_local ThreadTop threadTop;
+
+// The sheet the calling thread draws into one drawing of one document (none: document null).
+struct ThreadSheet {
+    const void* document = nullptr;
+    uint64_t epoch = 0;
+    uint64_t sheet = 0;
+};
+thread_local ThreadSheet threadSheet;
 
 DRW_Coord toCoord(const VORN::Vector3& v) { return DRW_Coord(double(v.x), double(v.y), double(v.z)); }
 
@@ -239,6 +248,7 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
     }
     std::lock_guard lock(mutex);
     data->blocks.push_back(block);
+    fileUnderSheetLocked(block);
     auto& stack = blockStacks[threadToken()];
     stack.push_back(block);
     rememberStack(&stack);
@@ -339,8 +349,155 @@ bool DXF_IO::store(DRW_Entity* entity)
     std::lock_guard lock(mutex);
     auto it = blockStacks.find(threadToken());
     rememberStack(it != blockStacks.end() ? &it->second : nullptr);
-    (threadTop.top ? threadTop.top : data->modelSpace)->entities.push_back(entity);
+    if (threadTop.top) {
+        threadTop.top->entities.push_back(entity);
+    } else {
+        data->modelSpace->entities.push_back(entity);
+        fileUnderSheetLocked(entity);
+    }
     return true;
+}
+
+// ------------------------------------------------------------------------------ sheets
+
+DXF_IO::SheetScope DXF_IO::beginSheet(uint64_t index)
+{
+    threadSheet = {this, epoch_.load(std::memory_order_relaxed), index};
+    return SheetScope(this);
+}
+
+void DXF_IO::SheetScope::end()
+{
+    if (document_ && threadSheet.document == document_)
+        threadSheet = {};
+    document_ = nullptr;
+}
+
+bool DXF_IO::inThreadSheet() const
+{
+    return threadSheet.document == this && threadSheet.epoch == epoch_.load(std::memory_order_relaxed);
+}
+
+void DXF_IO::fileUnderSheetLocked(const void* item)
+{
+    if (inThreadSheet())
+        sheetPlaces_[item] = {threadSheet.sheet, sheetSequence_++};
+}
+
+void DXF_IO::shareBlockWithSheet(std::string_view name)
+{
+    if (!data || !inThreadSheet())
+        return;
+    std::lock_guard lock(mutex);
+    const dx_ifaceBlock* block = indexedBlockLocked(name);
+    const auto it = block ? sheetPlaces_.find(block) : sheetPlaces_.end();
+    // A block defined before the sheets stays where it is; one a later sheet defined first moves
+    // to this sheet, at this point of its drawing.
+    if (it != sheetPlaces_.end() && threadSheet.sheet < it->second.sheet)
+        it->second = {threadSheet.sheet, sheetSequence_++};
+}
+
+bool DXF_IO::claimFirstContentsRow()
+{
+    std::lock_guard lock(mutex);
+    if (!inThreadSheet()) {
+        const bool started = contentsPageStarted;
+        contentsPageStarted = true;
+        return !started;
+    }
+    contentsPageStarted = true;
+    if (threadSheet.sheet >= firstRowSheet_)
+        return false;
+    firstRowSheet_ = threadSheet.sheet;
+    return true;
+}
+
+void DXF_IO::noteFirstContentsRowInsert(DRW_Entity* insert)
+{
+    std::lock_guard lock(mutex);
+    // Only a template in model space is taken out again (it is there on its own).
+    if (insert && inThreadSheet() && sheetPlaces_.count(insert))
+        firstRowInserts_.emplace_back(threadSheet.sheet, insert);
+}
+
+int DXF_IO::nextNamesTableX(int row)
+{
+    std::lock_guard lock(mutex);
+    int x = namesTableX;
+    if (namesTableY != row) {
+        namesTableY = row;
+        x = -1000;
+    }
+    namesTableX = x - kNamesTableStep;
+    return x;
+}
+
+void DXF_IO::noteNamesTableInsert(int row, DRW_Insert* insert)
+{
+    std::lock_guard lock(mutex);
+    if (insert && inThreadSheet())
+        namesTables_.push_back({{threadSheet.sheet, sheetSequence_++}, row, insert});
+}
+
+void DXF_IO::putSheetsInOrder()
+{
+    std::lock_guard lock(mutex);
+    // The first contents row is the earliest sheet's: the templates later sheets inserted as the
+    // first, before it came, go.
+    for (const auto& [sheet, insert] : firstRowInserts_) {
+        if (sheet == firstRowSheet_ || !data)
+            continue;
+        auto& entities = data->modelSpace->entities;
+        const auto at = std::find(entities.begin(), entities.end(), insert);
+        if (at != entities.end()) {
+            entities.erase(at);
+            sheetPlaces_.erase(insert);
+            delete insert;
+        }
+    }
+    firstRowInserts_.clear();
+    firstRowSheet_ = UINT64_MAX;
+    // The names tables stand side by side along their row of sheets in the sheets' order.
+    std::sort(namesTables_.begin(), namesTables_.end(),
+              [](const NamesTable& a, const NamesTable& b) { return a.place < b.place; });
+    bool anyRow = false;
+    int row = 0, x = -1000;
+    for (const NamesTable& table : namesTables_) {
+        if (!anyRow || table.row != row) {
+            anyRow = true;
+            row = table.row;
+            x = -1000;
+        }
+        table.insert->basePoint.x = double(x - kNamesTableStep);
+        x -= kNamesTableStep;
+    }
+    namesTables_.clear();
+    if (data && !sheetPlaces_.empty()) {
+        const auto order = [this](auto& list) {
+            using Item = typename std::decay_t<decltype(list)>::value_type;
+            std::vector<Item> unfiled;
+            std::vector<std::pair<SheetPlace, Item>> filed;
+            for (Item item : list) {
+                const auto it = sheetPlaces_.find(item);
+                if (it == sheetPlaces_.end())
+                    unfiled.push_back(item);
+                else
+                    filed.emplace_back(it->second, item);
+            }
+            if (filed.empty())
+                return;
+            std::sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            list.clear();
+            list.insert(list.end(), unfiled.begin(), unfiled.end());
+            for (const auto& entry : filed)
+                list.push_back(entry.second);
+        };
+        order(data->blocks);
+        order(data->modelSpace->entities);
+        // The name index follows the list's order (the first block of a name): made anew.
+        blockNameIndex_ = BlockNameIndex{};
+    }
+    sheetPlaces_.clear();
 }
 
 bool DXF_IO::insertsOpenBlock(std::string_view name)

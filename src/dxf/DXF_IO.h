@@ -67,8 +67,12 @@ struct Matrix4d {
     // The rotation of a unit quaternion (w, x, y, z).
     static Matrix4d fromQuaternion(double w, double x, double y, double z);
     DRW_Coord apply(const DRW_Coord& p) const;
+    // The same with the fourth row always worked out and divided by, kept to check apply against.
+    DRW_Coord applyFirstForm(const DRW_Coord& p) const;
     // Rotation (columns made orthonormal, proper), scale and shear of the upper 3 x 3.
     void decompose(Matrix4d& rotation, DRW_Coord& scale, DRW_Coord& shear) const;
+    // The x scale decompose gives, alone.
+    double scaleX() const;
 };
 
 // A point of a read drawing placed on the floor plane by the import: (row 1 . P', 0, row 3 . P')
@@ -205,6 +209,52 @@ public:
     // Closes every block of the calling thread (a stage task at its start and end); returns how
     // many were open.
     size_t closeThreadBlocks();
+
+    // ---- sheets drawn side by side on several threads ------------------------------------------
+    // While a sheet's scope lives, the blocks the calling thread defines and the entities it adds
+    // to model space are filed under the sheet's index; putSheetsInOrder then lists them as if the
+    // sheets had been drawn one after another in index order, whichever thread delivered first.
+    class SheetScope {
+    public:
+        SheetScope() = default;
+        SheetScope(SheetScope&& other) noexcept : document_(std::exchange(other.document_, nullptr)) {}
+        SheetScope& operator=(SheetScope&& other) noexcept
+        {
+            if (this != &other) {
+                end();
+                document_ = std::exchange(other.document_, nullptr);
+            }
+            return *this;
+        }
+        SheetScope(const SheetScope&) = delete;
+        SheetScope& operator=(const SheetScope&) = delete;
+        ~SheetScope() { end(); }
+        void end();
+
+    private:
+        friend class DXF_IO;
+        explicit SheetScope(DXF_IO* document) : document_(document) {}
+        DXF_IO* document_ = nullptr;
+    };
+    // Files what the calling thread draws into this drawing under the sheet index until the scope
+    // ends; one sheet per thread at a time.
+    [[nodiscard]] SheetScope beginSheet(uint64_t index);
+    // Puts the blocks and model-space entities filed under sheets in their sheets' order: first
+    // what no sheet filed (the blocks defined before the sheets), in its own order, then sheet by
+    // sheet in the order each sheet's thread made them. Once every sheet is drawn, before save.
+    void putSheetsInOrder();
+    // The contents-page flag of the sheet frames: true for the first contents row the drawing
+    // gets, whose sheet inserts its page's template. Inside sheets' scopes the first is the
+    // earliest sheet: true while no earlier sheet has claimed it; the template a later sheet
+    // inserted meanwhile, noted here, is taken out by putSheetsInOrder.
+    bool claimFirstContentsRow();
+    void noteFirstContentsRowInsert(DRW_Entity* insert);
+    // The names-table cursor of the sheet frames: the x of the next table of the row of sheets
+    // (rows keyed by their y), moved one table on. Inside sheets' scopes the insert noted here is
+    // placed again by putSheetsInOrder, where the tables drawn in the sheets' order put it.
+    int nextNamesTableX(int row);
+    void noteNamesTableInsert(int row, DRW_Insert* insert);
+    static constexpr int kNamesTableStep = 2175;
     // Hands an entity over: to the calling thread's innermost block, or model space. Without data,
     // or with a non-finite number in a written field, the entity is deleted (and counted). Only
     // the thread that opened a block adds to it while it is open, so that append takes no lock;
@@ -358,6 +408,10 @@ public:
     size_t measuredPoints = 0;
     bool measureBudgeted = false;
     bool measureCutShort = false;
+    // true (the default): an unbounded measure without range checks takes the points of the
+    // lines, lightweight polylines and texts of an inserted block in the insert's own loop;
+    // false calls the measure for each of them. The same findings.
+    bool measureChildrenDirectly = true;
 
     // ---- reading drawings -------------------------------------------------------------------
     // Measures a read drawing: mirrored entities normalised, entities off the drawing plane or
@@ -548,6 +602,37 @@ private:
     // document's current drawing.
     void rememberStack(const std::vector<dx_ifaceBlock*>* stack);
     static uint64_t nextEpoch();
+
+    // Where each block and model-space entity made inside a sheet's scope goes: its sheet, then
+    // the order of its making. Kept under the mutex.
+    struct SheetPlace {
+        uint64_t sheet;
+        uint64_t sequence;
+        bool operator<(const SheetPlace& other) const
+        {
+            return sheet != other.sheet ? sheet < other.sheet : sequence < other.sequence;
+        }
+    };
+    std::unordered_map<const void*, SheetPlace> sheetPlaces_;
+    uint64_t sheetSequence_ = 0;
+    // The earliest sheet that claimed the first contents row, and the page templates the sheets
+    // inserted as the first; the names tables' inserts with their sheets' places and rows.
+    uint64_t firstRowSheet_ = UINT64_MAX;
+    std::vector<std::pair<uint64_t, DRW_Entity*>> firstRowInserts_;
+    struct NamesTable {
+        SheetPlace place;
+        int row;
+        DRW_Insert* insert;
+    };
+    std::vector<NamesTable> namesTables_;
+    // Whether the calling thread draws a sheet of this drawing.
+    bool inThreadSheet() const;
+    // Files the item under the calling thread's sheet, if it draws one; the mutex held.
+    void fileUnderSheetLocked(const void* item);
+    // A block shared by sheets (defined once by whichever needs it first) that the calling
+    // thread's sheet finds defined: it goes with the earliest sheet that uses it, where that sheet
+    // would have defined it.
+    void shareBlockWithSheet(std::string_view name);
 
     std::mutex labelMutex_;  // test-and-define of label blocks and once-only blocks
     std::mutex axisMutex_;   // lookup and creation of the axis bubble block

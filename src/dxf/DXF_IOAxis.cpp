@@ -60,6 +60,8 @@ void DXF_IO::addAxisLabels(TextBatch& holder, const VORN::Matrix4& transform,
         // Floor plans written at once by several threads define the block once.
         std::lock_guard guard(axisMutex_);
         block = findBlock(kAxisBlock);
+        if (block)
+            shareBlockWithSheet(kAxisBlock);
         if (!block) {
             beginBlock(kAxisBlock, DRW_Coord(0, 0, 0), "0", false);
             addCircle(DRW_Coord(0, 0, 0), 1.0, kAxisLayer, "BYLAYER", 256);

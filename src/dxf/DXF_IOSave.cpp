@@ -118,6 +118,18 @@ Matrix4d Matrix4d::fromQuaternion(double w, double x, double y, double z)
 
 DRW_Coord Matrix4d::apply(const DRW_Coord& p) const
 {
+    // A fourth row of 0, 0, 0, 1 (every block transform) gives 1 for a finite point: the three
+    // other rows alone, each summed in the same order as applyFirstForm sums it.
+    if (m[3][0] == 0.0 && m[3][1] == 0.0 && m[3][2] == 0.0 && m[3][3] == 1.0 && std::isfinite(p.x) &&
+        std::isfinite(p.y) && std::isfinite(p.z))
+        return DRW_Coord(m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+                         m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+                         m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]);
+    return applyFirstForm(p);
+}
+
+DRW_Coord Matrix4d::applyFirstForm(const DRW_Coord& p) const
+{
     double out[4];
     for (int i = 0; i < 4; ++i)
         out[i] = m[i][0] * p.x + m[i][1] * p.y + m[i][2] * p.z + m[i][3];
@@ -125,6 +137,12 @@ DRW_Coord Matrix4d::apply(const DRW_Coord& p) const
     if (w == 1.0)  // affine (every block transform): dividing would change nothing
         return DRW_Coord(out[0], out[1], out[2]);
     return DRW_Coord(out[0] / w, out[1] / w, out[2] / w);
+}
+
+double Matrix4d::scaleX() const
+{
+    // decompose's first scale: the first column's length, its squares summed in the same order.
+    return std::sqrt(m[0][0] * m[0][0] + m[1][0] * m[1][0] + m[2][0] * m[2][0]);
 }
 
 void Matrix4d::decompose(Matrix4d& rotation, DRW_Coord& scale, DRW_Coord& shear) const
@@ -312,6 +330,16 @@ void normaliseExtrusion(DRW_Entity* e)
 
 namespace {
 
+// How many records ahead a walk over a block's entities asks for the next record's memory.
+constexpr size_t kMeasureAhead = 6;
+
+// Starts loading the first two cache lines of a record (its kind, flags and first points).
+inline void prefetchRecord(const DRW_Entity* e)
+{
+    __builtin_prefetch(e);
+    __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
+}
+
 // Whether a read entity holds only numbers a drawing can have: every number finite, radii neither
 // negative nor beyond the measure's range.
 bool soundReadEntity(const DRW_Entity* e)
@@ -344,6 +372,49 @@ bool soundReadEntity(const DRW_Entity* e)
     }
     default:
         return true;
+    }
+}
+
+// What accumulateExtents does with a visible line, lightweight polyline or text on the drawing
+// plane, not skipped before, when the measure is unbounded and checks no range: each point placed
+// by m, summed and taken into the extents. False, having done nothing, for any other entity.
+bool measuredDirectly(const Matrix4d& m, const DRW_Entity* e, ExtentsTally& found)
+{
+    if (!e->visible)
+        return false;
+    const auto take = [&found](const DRW_Coord& q) {
+        found.pointSum[0] += q.x;
+        found.pointSum[1] += q.y;
+        found.pointSum[2] += q.z;
+        ++found.pointCount;
+        const double v[3] = {q.x, q.y, q.z};
+        for (int i = 0; i < 3; ++i) {
+            found.extentsMin[i] = std::min(found.extentsMin[i], v[i]);
+            found.extentsMax[i] = std::max(found.extentsMax[i], v[i]);
+        }
+    };
+    switch (e->eType) {
+    case DRW::LINE: {
+        const auto* l = static_cast<const DRW_Line*>(e);
+        if (std::fabs(std::fabs(l->extPoint().z) - 1.0) > 1e-5)
+            return false;
+        take(m.apply(l->basePoint));
+        take(m.apply(l->secPoint));
+        return true;
+    }
+    case DRW::TEXT: {
+        const auto* t = static_cast<const DRW_Text*>(e);
+        if (std::fabs(std::fabs(t->extPoint().z) - 1.0) > 1e-5)
+            return false;
+        take(m.apply(t->basePoint));
+        return true;
+    }
+    case DRW::LWPOLYLINE:
+        for (const DRW_Vertex2D& v : static_cast<const DRW_LWPolyline*>(e)->vertlist)
+            take(m.apply(DRW_Coord(v.x, v.y, 0)));
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -454,10 +525,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         found.pointSum[1] += q.y;
         found.pointSum[2] += q.z;
         ++found.pointCount;
-        Matrix4d rot;
-        DRW_Coord scale, shear;
-        m.decompose(rot, scale, shear);
-        const double r = c->radious * scale.x;
+        const double r = c->radious * m.scaleX();
         if (rangeCheck && !(std::fabs(q.x) + std::fabs(r) <= 9e10 && std::fabs(q.y) + std::fabs(r) <= 9e10 &&
                             std::fabs(q.z) <= 9e10)) {
             skip();
@@ -532,9 +600,27 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
                 const Matrix4d child = Matrix4d::multiply(
                     Matrix4d::multiply(placed, Matrix4d::translation(column * ins->colspace, row * ins->rowspace, 0)),
                     scaled);
-                for (DRW_Entity* child_e : block->entities)
-                    if (child_e->eType != DRW::ATTRIB)
-                        accumulateExtents(child, child_e, blocksByName, rangeCheck, report, tally);
+                const std::vector<DRW_Entity*>& children = block->entities;
+                for (size_t c = 0; c < children.size(); ++c) {
+                    // The records lie apart in memory: the next ones are asked for ahead.
+                    if (c + kMeasureAhead < children.size())
+                        prefetchRecord(children[c + kMeasureAhead]);
+                    DRW_Entity* const ce = children[c];
+                    if (ce->eType == DRW::ATTRIB)
+                        continue;
+                    // An unbounded measure without range checks takes the common kinds' points
+                    // here, as the call would.
+                    if (measureChildrenDirectly && !measureBudgeted && !measureCutShort && !rangeCheck) {
+                        // Entities skipped before are passed over, as the call passes them.
+                        if (!skippedLookup.empty() && skippedLookup.count(ce))
+                            continue;
+                        if (tally && !found.skippedLookup.empty() && found.skippedLookup.count(ce))
+                            continue;
+                        if (measuredDirectly(child, ce, found))
+                            continue;
+                    }
+                    accumulateExtents(child, ce, blocksByName, rangeCheck, report, tally);
+                }
             }
         for (auto& att : ins->attlist)
             if (att)
@@ -699,8 +785,11 @@ bool DXF_IO::save()
             normaliseExtrusion(e);
         if (saveWorkers <= 1) {
             for (dx_ifaceBlock* b : data->blocks)
-                for (DRW_Entity* e : b->entities)
-                    normaliseExtrusion(e);
+                for (size_t i = 0; i < b->entities.size(); ++i) {
+                    if (i + kMeasureAhead < b->entities.size())
+                        prefetchRecord(b->entities[i + kMeasureAhead]);
+                    normaliseExtrusion(b->entities[i]);
+                }
         } else {
             // Each entity is normalised on its own: the blocks are shared out in runs.
             const std::vector<dx_ifaceBlock*> blocks(data->blocks.begin(), data->blocks.end());

@@ -41,6 +41,10 @@ bool DXF_IO::newDocument(const std::string& targetFile, bool binaryFile)
         namesTableX = -1000;
         contentsPageStarted = false;
         missingPlanBlockReports = 0;
+        sheetPlaces_.clear();
+        firstRowSheet_ = UINT64_MAX;
+        firstRowInserts_.clear();
+        namesTables_.clear();
         epoch_ = nextEpoch();  // the threads' cached blocks belong to the old drawing
         data = std::make_shared<dx_data>();
     }
@@ -482,8 +486,10 @@ std::string DXF_IO::defineLabelBlock(std::string_view layer, std::string_view te
     // Test and definition under the label lock: two threads never define one label twice. The
     // entities take the document mutex on their own, which is a different lock.
     std::lock_guard lock(labelMutex_);
-    if (std::find(labelBlockNames.begin(), labelBlockNames.end(), text) != labelBlockNames.end())
+    if (std::find(labelBlockNames.begin(), labelBlockNames.end(), text) != labelBlockNames.end()) {
+        shareBlockWithSheet(name);
         return name;
+    }
     {
         auto scope = beginBlock(name, VORN::Vector3(0, 0, 0), "0", false);
         addCircle(VORN::Vector3(0, 0, 0), 120.0f, layer, "BYLAYER", 256);
@@ -498,8 +504,10 @@ void DXF_IO::defineFilledRectBlock(std::string_view name, std::string_view layer
     if (!data)
         return;
     std::lock_guard lock(labelMutex_);
-    if (findBlock(name))
+    if (findBlock(name)) {
+        shareBlockWithSheet(name);
         return;
+    }
     auto scope = beginBlock(name, VORN::Vector3(0, 0, 0), "0", false);
     DRW_LWPolyline* p =
         addPolyline({setupXY(7.5, 0), setupXY(7.5, -124), setupXY(-7.5, -124), setupXY(-7.5, 0)}, "0", 0.0f,

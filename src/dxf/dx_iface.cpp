@@ -204,8 +204,17 @@ void dx_iface::writeBlockAt(dxfRW& to, size_t n) { writeBlockTo(to, blockIndex_[
 void dx_iface::writeBlockTo(dxfRW& to, dx_ifaceBlock* block)
 {
     to.writeBlock(block);
-    for (DRW_Entity* e : block->entities)
-        writeEntityTo(to, e);
+    // The records lie apart in memory: the ones a few places on are asked for while this one is
+    // written.
+    const std::vector<DRW_Entity*>& entities = block->entities;
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < entities.size(); ++i) {
+        if (i + kAhead < entities.size()) {
+            __builtin_prefetch(entities[i + kAhead]);
+            __builtin_prefetch(reinterpret_cast<const char*>(entities[i + kAhead]) + 64);
+        }
+        writeEntityTo(to, entities[i]);
+    }
     for (auto& attdef : block->attdefs)
         if (attdef)
             to.writeAttdef(attdef.get());

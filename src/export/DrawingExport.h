@@ -156,11 +156,13 @@ SheetGrid layoutSheetGrid(const std::vector<std::pair<float, float>>& sizes, boo
 
 // Draws the sheets of one file: with a task each sheet is a stage task at its grid point and the
 // document is saved after the last (a failed save fails the task); without one all runs here.
-// Returns -1 when a save made here failed, else 0.
+// inSheetOrder: the stages' blocks and model-space entities are saved in the order of the grid,
+// as drawn one after another here (for stages that draw on their own thread only). Returns -1
+// when a save made here failed, else 0.
 using SheetStageDrawer = std::function<int(ThreadTaskBase* stage, DXF_IO& document, size_t index,
                                            const VORN::Vector3& at)>;
 int drawSheetGrid(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document, const SheetGrid& grid,
-                  SheetStageDrawer draw);
+                  SheetStageDrawer draw, bool inSheetOrder = true);
 // The stage callable of the drawing tasks: saves the document; a failed save marks failed.
 void saveDrawing(ThreadTaskBase* task, DXF_IO& document, int* failed);
 // The block of the symbol the beam and column sheets insert.

@@ -373,7 +373,9 @@ int drawAssemblyPlans(ThreadTaskBase* task, const std::string& file, std::shared
                          [floors, word, document, inputs](ThreadTaskBase* stage, DXF_IO&, size_t n,
                                                           const VORN::Vector3& at) {
                              return exportFloorDrawing(stage, document, *floors[n], at, word, inputs);
-                         });
+                         },
+                         // A plan's member drawings are child tasks on other workers.
+                         false);
 }
 
 std::string panelTableSheetName(int firstStorey, int storeyCount)

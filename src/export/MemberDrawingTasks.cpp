@@ -231,7 +231,7 @@ SheetGrid layoutSheetGrid(const std::vector<std::pair<float, float>>& sizes, boo
 }
 
 int drawSheetGrid(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document, const SheetGrid& grid,
-                  SheetStageDrawer draw)
+                  SheetStageDrawer draw, bool inSheetOrder)
 {
     const size_t count = grid.origins.size();
     const auto origin = [&grid](size_t n) { return VORN::Vector3(grid.origins[n].first, grid.origins[n].second, 0); };
@@ -246,16 +246,24 @@ int drawSheetGrid(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document,
     for (size_t n = 0; n < count; ++n) {
         const VORN::Vector3 at = origin(n);
         task->addStageTask(
-            [document, shared, n, at](ThreadTaskBase* stage) {
+            [document, shared, n, at, inSheetOrder](ThreadTaskBase* stage) {
                 // A stage starts and ends without blocks of its thread open in the document.
                 document->closeThreadBlocks();
+                // The sheets are drawn at once on several workers: what each defines is filed
+                // under its place in the grid, so that the file lists it as the sheets' order
+                // does, however the workers take turns.
+                DXF_IO::SheetScope sheet;
+                if (inSheetOrder)
+                    sheet = document->beginSheet(n);
                 const int result = (*shared)(stage, *document, n, at);
+                sheet.end();
                 document->closeThreadBlocks();
                 return result;
             },
             [document](ThreadTaskBase* owner) {
                 // The last stage to finish saves; a failed save fails the task.
                 int failed = 0;
+                document->putSheetsInOrder();
                 saveDrawing(owner, *document, &failed);
                 if (failed)
                     failFromStage(owner);

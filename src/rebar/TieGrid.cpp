@@ -1,8 +1,10 @@
 #include "rebar/TieGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <typeinfo>
 #include <utility>
@@ -46,7 +48,7 @@ bool inSet(const std::set<int32_t>& set, int32_t index, int32_t count)
     return set.count(index) != 0 || set.count(index - count) != 0;
 }
 
-bool hasCodeZero(const TieGridRow& row)
+bool hasCodeZero(std::span<const TieGridBox> row)
 {
     return std::any_of(row.begin(), row.end(), [](const TieGridBox& b) { return b.groupCode == 0; });
 }
@@ -78,7 +80,8 @@ std::vector<std::vector<int32_t>> walkPasses(int32_t count, int32_t start, int32
 
 // Position in the pass where counting may start: the first, or with a gap the first row after a
 // coordinate jump larger than the gap, once a row of group code 1 has been met. -1: never.
-int32_t startPosition(const std::vector<int32_t>& pass, const std::vector<TieGridRow>& rows, int32_t axis, float gap)
+template <class Rows>
+int32_t startPosition(const std::vector<int32_t>& pass, const Rows& rows, int32_t axis, float gap)
 {
     if (gap <= 0) return 0;
     int32_t first = -1;
@@ -99,7 +102,10 @@ struct Crossing {
     int32_t count = 0;
 };
 
-Crossing crossRowAndColumn(const TieGridLayout& L, const TieGridRow& row, const TieGridRow& column)
+// The crossing test and the tie below are made part of the walks: a call for each crossing
+// costs as much as the few comparisons it makes.
+[[gnu::always_inline]] inline Crossing crossRowAndColumn(const TieGridLayout& L, std::span<const TieGridBox> row,
+                                                     std::span<const TieGridBox> column)
 {
     const size_t U = size_t(L.axisU), V = size_t(L.axisV), N = size_t(L.normalAxis);
     Crossing c;
@@ -133,7 +139,7 @@ int32_t remapTurnAtPlate(int32_t turn, bool plateSideOne)
 }
 
 // The tie at a usable crossing; false when none is placed there.
-bool makeTie(const TieGridLayout& L, const Crossing& c, bool edgeColumn, TieRecord& tie)
+[[gnu::always_inline]] inline bool makeTie(const TieGridLayout& L, const Crossing& c, bool edgeColumn, TieRecord& tie)
 {
     const size_t U = size_t(L.axisU), V = size_t(L.axisV), N = size_t(L.normalAxis);
     // The lower layer is the lower of the two lowest boxes, the upper layer the higher of the two
@@ -178,7 +184,9 @@ bool makeTie(const TieGridLayout& L, const Crossing& c, bool edgeColumn, TieReco
     tie.turnCode = turn;
     tie.targetGroup = upper->targetGroup ? upper->targetGroup : lower->targetGroup;
     if (!tie.targetGroup) return false;
-    Vector3 start, end;
+    // Written in place (both start at zero): a copy read whole just after its parts were
+    // written waits for those writes.
+    Vector3 &start = tie.start, &end = tie.end;
     start[U] = end[U] = u;
     start[V] = end[V] = v;
     if (L.outputMode == 4) {
@@ -199,8 +207,6 @@ bool makeTie(const TieGridLayout& L, const Crossing& c, bool edgeColumn, TieReco
         start[V] += sv;
         end[V] += sv;
     }
-    tie.start = start;
-    tie.end = end;
     return true;
 }
 
@@ -319,34 +325,51 @@ void clearTieGrid(TieGridLayout& layout)
     layout.rowsB.clear();
 }
 
-std::vector<TieGridRow> groupTieGridRows(std::vector<TieGridBox> boxes, int32_t primaryAxis, int32_t secondaryAxis,
-                                         bool merge)
+void groupTieGridRows(const std::vector<TieGridBox>& boxes, int32_t primaryAxis, int32_t secondaryAxis, bool merge,
+                      TieGridRows& rows)
 {
     const size_t P = size_t(primaryAxis), S = size_t(secondaryAxis);
-    std::stable_sort(boxes.begin(), boxes.end(), [&](const TieGridBox& a, const TieGridBox& b) {
-        if (std::fabs(a.boxMin[P] - b.boxMin[P]) > kRowTolerance) return a.boxMin[P] < b.boxMin[P];
-        return a.boxMin[S] < b.boxMin[S];
+    // The sort moves only the two places it compares and each box's index: the same comparisons
+    // in the same order as sorting the boxes themselves, so the same order.
+    struct Place {
+        float primary, secondary;
+        uint32_t index;
+    };
+    thread_local std::vector<Place> order;
+    order.resize(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) order[i] = {boxes[i].boxMin[P], boxes[i].boxMin[S], uint32_t(i)};
+    std::stable_sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+        if (std::fabs(a.primary - b.primary) > kRowTolerance) return a.primary < b.primary;
+        return a.secondary < b.secondary;
     });
-    // A row starts at a box farther than the tolerance from the row's first box. The rows are
-    // counted first, so that each row's list is made once at its size.
-    std::vector<size_t> sizes;
-    for (size_t i = 0, first = 0; i < boxes.size(); ++i) {
-        if (i == 0 || std::fabs(boxes[i].boxMin[P] - boxes[first].boxMin[P]) > kRowTolerance) {
+    // A row starts at a box farther than the tolerance from the row's first box.
+    rows.clear();
+    rows.boxes.reserve(boxes.size());
+    for (size_t i = 0, first = 0; i < order.size(); ++i) {
+        if (i == 0 || std::fabs(order[i].primary - order[first].primary) > kRowTolerance) {
             first = i;
-            sizes.push_back(0);
+            rows.start.push_back(i);
         }
-        ++sizes.back();
+        rows.boxes.push_back(boxes[order[i].index]);
     }
-    std::vector<TieGridRow> rows(sizes.size());
-    for (size_t r = 0, at = 0; r < sizes.size(); at += sizes[r], ++r)
-        rows[r].assign(boxes.begin() + std::ptrdiff_t(at), boxes.begin() + std::ptrdiff_t(at + sizes[r]));
+    if (!order.empty()) rows.start.push_back(order.size());
     if (merge && rows.size() >= 2) {
         for (size_t r = 0; r + 1 < rows.size(); ++r) {
-            const float mid = (rows[r].front().boxMin[P] + rows[r + 1].front().boxMin[P]) * 0.5f;
-            for (TieGridBox& box : rows[r]) box.boxMin[P] = box.boxMax[P] = mid;
+            const float mid = (rows.boxes[rows.start[r]].boxMin[P] + rows.boxes[rows.start[r + 1]].boxMin[P]) * 0.5f;
+            for (size_t k = rows.start[r]; k < rows.start[r + 1]; ++k) rows.boxes[k].boxMin[P] = rows.boxes[k].boxMax[P] = mid;
         }
-        rows.pop_back();
+        rows.start.pop_back();
+        rows.boxes.resize(rows.start.back());
     }
+}
+
+std::vector<TieGridRow> groupTieGridRows(const std::vector<TieGridBox>& boxes, int32_t primaryAxis,
+                                         int32_t secondaryAxis, bool merge)
+{
+    TieGridRows flat;
+    groupTieGridRows(boxes, primaryAxis, secondaryAxis, merge, flat);
+    std::vector<TieGridRow> rows(flat.size());
+    for (size_t r = 0; r < flat.size(); ++r) rows[r].assign(flat[r].begin(), flat[r].end());
     return rows;
 }
 
@@ -358,8 +381,8 @@ static bool startTieWalk(TieGridLayout& L)
     for (const auto* list : {&L.boxesA, &L.boxesB})
         for (const TieGridBox& box : *list)
             if (box.targetGroup) L.ties[box.targetGroup];
-    L.rowsA = groupTieGridRows(L.boxesA, L.axisV, L.axisU, L.mergeRowsA);
-    L.rowsB = groupTieGridRows(L.boxesB, L.axisU, L.axisV, L.mergeRowsB);
+    groupTieGridRows(L.boxesA, L.axisV, L.axisU, L.mergeRowsA, L.rowsA);
+    groupTieGridRows(L.boxesB, L.axisU, L.axisV, L.mergeRowsB, L.rowsB);
     if (!L.rowsA.empty() && !L.rowsB.empty())
         return true;
     if (!L.deferApply)
@@ -395,7 +418,11 @@ static void generateTiesLiteral(TieGridLayout& L, int32_t rowStart, int32_t colu
 {
     if (!startTieWalk(L))
         return;
-    const int32_t rowCount = int32_t(L.rowsA.size()), columnCount = int32_t(L.rowsB.size());
+    // The rows as lists of their own, as first kept.
+    std::vector<TieGridRow> rowsA(L.rowsA.size()), rowsB(L.rowsB.size());
+    for (size_t r = 0; r < rowsA.size(); ++r) rowsA[r].assign(L.rowsA[r].begin(), L.rowsA[r].end());
+    for (size_t r = 0; r < rowsB.size(); ++r) rowsB[r].assign(L.rowsB[r].begin(), L.rowsB[r].end());
+    const int32_t rowCount = int32_t(rowsA.size()), columnCount = int32_t(rowsB.size());
 
     const int32_t columnMode = rowStart != 0 ? columnStart : (columnStart == 1 ? 1 : -1);
     const auto columnPasses = walkPasses(columnCount, columnMode, std::max(1, L.columnPeriod));
@@ -405,23 +432,23 @@ static void generateTiesLiteral(TieGridLayout& L, int32_t rowStart, int32_t colu
 
     for (const auto& pass : walkPasses(rowCount, rowStart, rowPeriod)) {
         const bool forwards = pass.size() < 2 || pass.front() < pass.back();
-        const int32_t rowStartPos = startPosition(pass, L.rowsA, L.axisV, L.rowGap);
+        const int32_t rowStartPos = startPosition(pass, rowsA, L.axisV, L.rowGap);
         RowWalk rows;
         for (size_t p = 0; p < pass.size(); ++p) {
             const int32_t r = pass[p];
-            const TieGridRow& row = L.rowsA[size_t(r)];
+            const TieGridRow& row = rowsA[size_t(r)];
             const bool forced = hasCodeZero(row) || inSet(L.forcedRows, r, rowCount);
             const bool pattern = inSet(L.patternRows, r, rowCount);
             const bool edgeRow = (value & 1) && (p == 0 || (forwards && p + 1 == pass.size()));
             const bool selected = rows.select(p, forced, pattern, L.anchorRow, rowStartPos, rowPeriod) || edgeRow;
 
             for (const auto& cpass : columnPasses) {
-                const int32_t colStartPos = startPosition(cpass, L.rowsB, L.axisU, L.columnGap);
+                const int32_t colStartPos = startPosition(cpass, rowsB, L.axisU, L.columnGap);
                 int32_t cCounter = 0;
                 bool cAnchor = false, cStart = false;
                 for (size_t q = 0; q < cpass.size(); ++q) {
                     const int32_t c = cpass[q];
-                    const TieGridRow& column = L.rowsB[size_t(c)];
+                    const TieGridRow& column = rowsB[size_t(c)];
                     const bool cForced = hasCodeZero(column) || inSet(L.forcedColumns, c, columnCount);
                     const bool cPattern = inSet(L.patternColumns, c, columnCount);
                     cAnchor = cAnchor || int32_t(q) == L.anchorColumn;
@@ -474,9 +501,75 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
     std::vector<int32_t> columnStartPos;
     for (const auto& cpass : columnPasses)
         columnStartPos.push_back(startPosition(cpass, L.rowsB, L.axisU, L.columnGap));
+    // The columns each pass examines, in its order: a column's counting and flags restart with
+    // every row, so the same for every row of a kind. A forced row and a selected edge row
+    // examine every column; another selected row the forced columns and those its parity
+    // selects; a row neither forced nor selected only the forced columns.
+    std::vector<std::array<std::vector<int32_t>, 2>> selectedInPass(columnPasses.size());
+    std::vector<std::vector<int32_t>> forcedInPass(columnPasses.size());
+    for (size_t w = 0; w < columnPasses.size(); ++w) {
+        const auto& cpass = columnPasses[w];
+        for (int32_t parityOfRow = 0; parityOfRow < 2; ++parityOfRow) {
+            int32_t cCounter = 0;
+            bool cAnchor = false, cStart = false;
+            for (size_t q = 0; q < cpass.size(); ++q) {
+                const int32_t c = cpass[q];
+                const bool cForced = columnIsForced[size_t(c)] != 0;
+                cAnchor = cAnchor || int32_t(q) == L.anchorColumn;
+                cStart = cStart || int32_t(q) == columnStartPos[w];
+                bool cSelected = false;
+                if (columnIsPattern[size_t(c)] != 0) {
+                    cSelected = true;
+                    cCounter = 1;
+                } else if (cForced) {
+                    cSelected = true;
+                    cCounter = 0;
+                } else if (cAnchor && cStart) {
+                    cSelected = cCounter % columnPeriod == parityOfRow;
+                    ++cCounter;
+                }
+                if (cForced || cSelected) selectedInPass[w][size_t(parityOfRow)].push_back(c);
+                if (cForced && parityOfRow == 0) forcedInPass[w].push_back(c);
+            }
+        }
+    }
     // A crossing walked twice gets one tie: one flag per crossing.
     std::vector<uint8_t> placed(size_t(rowCount) * size_t(columnCount), 0);
     int32_t parity = 0;
+    // The tie list of the last target group (the ties of a grid mostly go to one group).
+    RebarBatch* lastGroup = nullptr;
+    std::vector<TieRecord>* lastTies = nullptr;
+    const auto place = [&](int32_t r, int32_t c, std::span<const TieGridBox> row, std::span<const TieGridBox> column) {
+        uint8_t& walked = placed[size_t(r) * size_t(columnCount) + size_t(c)];
+        if (walked) return;
+        const Crossing crossing = crossRowAndColumn(L, row, column);
+        if (!crossing.aLow) return;
+        const bool edgeColumn = c == 0 || c == columnCount - 1;
+        if (lastTies) {
+            // Made in place at the end of the last tie's list, and moved when it goes elsewhere.
+            TieRecord& tie = lastTies->emplace_back();
+            if (!makeTie(L, crossing, edgeColumn, tie)) {
+                lastTies->pop_back();
+                return;
+            }
+            walked = 1;
+            if (tie.targetGroup == lastGroup) return;
+            const TieRecord other = tie;
+            lastTies->pop_back();
+            lastGroup = other.targetGroup;
+            lastTies = &L.ties[other.targetGroup];
+            lastTies->push_back(other);
+            return;
+        }
+        TieRecord tie;
+        if (!makeTie(L, crossing, edgeColumn, tie)) return;
+        walked = 1;
+        lastGroup = tie.targetGroup;
+        lastTies = &L.ties[tie.targetGroup];
+        // Room for a tie at every other crossing, so that the list grows seldom.
+        lastTies->reserve(lastTies->size() + size_t(rowCount) * size_t(columnCount) / 4 + 16);
+        lastTies->push_back(tie);
+    };
 
     for (const auto& pass : walkPasses(rowCount, rowStart, rowPeriod)) {
         const bool forwards = pass.size() < 2 || pass.front() < pass.back();
@@ -484,45 +577,17 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
         RowWalk rows;
         for (size_t p = 0; p < pass.size(); ++p) {
             const int32_t r = pass[p];
-            const TieGridRow& row = L.rowsA[size_t(r)];
+            const std::span<const TieGridBox> row = L.rowsA[size_t(r)];
             const bool forced = hasCodeZero(row) || inSet(L.forcedRows, r, rowCount);
             const bool pattern = inSet(L.patternRows, r, rowCount);
             const bool edgeRow = (value & 1) && (p == 0 || (forwards && p + 1 == pass.size()));
             const bool selected = rows.select(p, forced, pattern, L.anchorRow, rowStartPos, rowPeriod) || edgeRow;
 
             for (size_t w = 0; w < columnPasses.size(); ++w) {
-                const auto& cpass = columnPasses[w];
-                const int32_t colStartPos = columnStartPos[w];
-                int32_t cCounter = 0;
-                bool cAnchor = false, cStart = false;
-                for (size_t q = 0; q < cpass.size(); ++q) {
-                    const int32_t c = cpass[q];
-                    const TieGridRow& column = L.rowsB[size_t(c)];
-                    const bool cForced = columnIsForced[size_t(c)] != 0;
-                    const bool cPattern = columnIsPattern[size_t(c)] != 0;
-                    cAnchor = cAnchor || int32_t(q) == L.anchorColumn;
-                    cStart = cStart || int32_t(q) == colStartPos;
-                    bool cSelected = false;
-                    if (cPattern) {
-                        cSelected = true;
-                        cCounter = 1;
-                    } else if (cForced) {
-                        cSelected = true;
-                        cCounter = 0;
-                    } else if (cAnchor && cStart) {
-                        cSelected = cCounter % columnPeriod == parity;
-                        ++cCounter;
-                    }
-                    const bool examined = cForced || forced || (selected && (cSelected || edgeRow));
-                    uint8_t& walked = placed[size_t(r) * size_t(columnCount) + size_t(c)];
-                    if (!examined || walked) continue;
-                    const Crossing crossing = crossRowAndColumn(L, row, column);
-                    if (!crossing.aLow) continue;
-                    TieRecord tie;
-                    if (!makeTie(L, crossing, c == 0 || c == columnCount - 1, tie)) continue;
-                    walked = 1;
-                    L.ties[tie.targetGroup].push_back(tie);
-                }
+                const std::vector<int32_t>& columns = forced || (selected && edgeRow) ? columnPasses[w]
+                                                      : selected ? selectedInPass[w][size_t(parity)]
+                                                                 : forcedInPass[w];
+                for (const int32_t c : columns) place(r, c, row, L.rowsB[size_t(c)]);
             }
             if (L.alternateRows == 1 && selected && !pattern) parity ^= 1;
         }
@@ -560,7 +625,8 @@ void applyTies(const TieGridLayout& L)
         for (size_t i = 0; i < ties.size() && i < live.size(); ++i) {
             const TieRecord& tie = ties[i];
             RebarData& bar = *live[i];
-            bar.assignRadius(tie.radius);
+            // Laying the same radius again is no edit: the bar's change count stays.
+            if (std::memcmp(&bar.radius, &tie.radius, sizeof(float)) != 0) bar.assignRadius(tie.radius);
             // Each owner is told once, after its bars are laid (the marks only set flags).
             if (bar.owner && (owners.empty() || owners.back() != bar.owner)) owners.push_back(bar.owner);
             if (auto* wire = asShroudingWire(bar); wire && L.outputMode == 4) {

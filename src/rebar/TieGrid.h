@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "vorn/core/Matrix4.h"
@@ -33,6 +34,25 @@ struct TieGridBox {
     RebarBatch* targetGroup = nullptr;  // receives the ties made at this box; none for plates
 };
 using TieGridRow = std::vector<TieGridBox>;
+
+// The rows of a grid in one list: the boxes of every row one after another, row r from
+// start[r] up to start[r + 1].
+struct TieGridRows {
+    std::vector<TieGridBox> boxes;
+    std::vector<size_t> start;
+
+    size_t size() const { return start.empty() ? 0 : start.size() - 1; }
+    bool empty() const { return size() == 0; }
+    std::span<const TieGridBox> operator[](size_t r) const
+    {
+        return {boxes.data() + start[r], boxes.data() + start[r + 1]};
+    }
+    void clear()
+    {
+        boxes.clear();
+        start.clear();
+    }
+};
 
 // One placed tie.
 struct TieRecord {
@@ -58,7 +78,7 @@ struct TieGridLayout {
     float rowGap = 0, columnGap = 0;
     std::set<int32_t> forcedRows, forcedColumns, patternRows, patternColumns;  // negative: from the end
     std::vector<TieGridBox> boxesA, boxesB;
-    std::vector<TieGridRow> rowsA, rowsB;
+    TieGridRows rowsA, rowsB;  // of the last walk
     bool equalRadii = false;
     int32_t outputMode = 4;  // 4 shrouding wires, else straight tie bars
     float tieExtension = 0;
@@ -90,8 +110,11 @@ void clearTieGrid(TieGridLayout& layout);
 
 // Groups boxes into rows along the primary axis (0.0005 apart at most), merging neighbouring
 // rows when asked. Exposed for tests.
-std::vector<TieGridRow> groupTieGridRows(std::vector<TieGridBox> boxes, int32_t primaryAxis, int32_t secondaryAxis,
-                                         bool merge);
+std::vector<TieGridRow> groupTieGridRows(const std::vector<TieGridBox>& boxes, int32_t primaryAxis,
+                                         int32_t secondaryAxis, bool merge);
+// The same rows into one list (its storage reused).
+void groupTieGridRows(const std::vector<TieGridBox>& boxes, int32_t primaryAxis, int32_t secondaryAxis, bool merge,
+                      TieGridRows& rows);
 
 // Builds the rows and columns, walks the grid and places the ties into layout.ties, then applies
 // them to the target groups. rowStart/columnStart: 1 from the first, other non-zero from the last,

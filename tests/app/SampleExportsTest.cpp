@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "BarAudit.h"
 #include "HeadlessProjectFixture.h"
@@ -47,6 +49,8 @@
 #include "os/MessageBox.h"
 #include "production/PlatformRequests.h"
 #include "production/WorkbookExport.h"
+#include "runtime/MessageQueueSystem.h"
+#include "runtime/ThreadPool.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
@@ -376,6 +380,59 @@ TEST_F(SampleExports, SlabSheetViewsAtStandardScalesWithDimensionsReadingTheirLe
         GTEST_SKIP() << reading.skipped;
     ASSERT_TRUE(reading.read()) << reading.raw.substr(0, 2000);
     EXPECT_TRUE(reading.missing({"2750", "1700"}).empty()) << reading.raw.substr(0, 3000);
+}
+
+// The storeys' slab sheets (导出 → 叠合板 → 导出图纸), drawn by the stages of the worker pool, hold
+// what the same sheets drawn one after another on this thread hold, on 2 workers and twice on 8:
+// every block and entity, the panels' view and dimension blocks among them, in its place
+// (tests/support/drawing_contents.py, ezdxf). They were listed in the order the workers happened
+// to deliver them, so from run to run the file's dimension blocks held other dimensions.
+TEST_F(SampleExports, SlabSheetsDrawnOnWorkersHoldWhatTheSheetsDrawnInTurnHold)
+{
+    std::vector<fs::path> inTurn;
+    ASSERT_NO_FATAL_FAILURE(exportStoreySheets(0, out / "板_in_turn", inTurn));
+    ASSERT_EQ(inTurn.size(), 2u) << listing(filesIn(out / "板_in_turn"));
+    // The group's finish comes back to this thread as a message.
+    registerThreadMessageSystem(system.get());
+    std::map<fs::path, std::vector<std::string>> compare;  // file name -> the command that compares it
+    for (const fs::path& f : inTurn)
+        compare[f.filename()] = {testsupport::debianPython(),
+                                 std::string(KVTA_SOURCE_DIR) + "/tests/support/drawing_contents.py", f.string()};
+    int run = 0;
+    for (int workers : {2, 8, 8}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        const fs::path folder = out / ("板_on_workers_" + std::to_string(run++));
+        auto pool = std::make_unique<ThreadPool>(workers);
+        const size_t lines = console.entries().size();
+        ASSERT_EQ(exportMemberDrawings(building(), options(0, folder)), 0) << consoleText();
+        const auto finished = [&] {
+            return console.entries().size() > lines && (lastConsoleLine().find("导出成功") != std::string::npos ||
+                                                        lastConsoleLine().find("保存失败") != std::string::npos);
+        };
+        // A guard against a hang only: the export's end is what is waited for.
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        while (!finished() && std::chrono::steady_clock::now() < guard) {
+            system->processIncoming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        pool.reset();
+        ASSERT_EQ(lastConsoleLine().rfind("全部文件导出成功", 0), 0u) << consoleText();
+        settle();
+        for (auto& [name, command] : compare) {
+            ASSERT_TRUE(fs::exists(folder / name)) << listing(filesIn(folder));
+            command.push_back((folder / name).string());
+        }
+    }
+    for (const auto& [name, command] : compare) {
+        SCOPED_TRACE(name.string());
+        std::string read;
+        ASSERT_EQ(testsupport::runProgram(command, &read), 0) << read.substr(0, 2000);
+        std::istringstream lines(read);
+        size_t compared = 0;
+        for (std::string line; std::getline(lines, line); ++compared)
+            EXPECT_EQ(line.rfind("same\t", 0), 0u) << line.substr(0, 1500);
+        EXPECT_EQ(compared, 3u) << read.substr(0, 2000);
+    }
 }
 
 // The tables and notes of the slab panel and wall sheets, as printed: no text of them under

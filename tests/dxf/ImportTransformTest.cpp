@@ -1,6 +1,8 @@
 // The import's transforms against their first forms, bit for bit: the product of two matrices
 // taken two entries at a time against entry by entry, and a point placed on the floor plane
-// without the division by a fourth row of one against dividing always. Random matrices of
+// without the division by a fourth row of one against dividing always, and a point applied
+// without working out an affine fourth row against working it out, and the x scale alone
+// against the whole decomposition. Random matrices of
 // insert-like transforms (translations, turns, scalings, mirrors) and of arbitrary entries,
 // with signed zeros, subnormals, infinities and NaNs among them (a NaN agrees with a NaN: which
 // operand's payload a sum passes on is the processor's choice).
@@ -78,6 +80,51 @@ TEST(ImportTransform, ProductTwoEntriesAtATimeMatchesEntryByEntry)
                 else
                     ASSERT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(y)) << round << " " << i << j;
             }
+    }
+}
+
+// The save's measure places every point of a block through apply: with an affine fourth row
+// it leaves that row out, and must give what working it out and dividing by it gives.
+TEST(ImportTransform, PointAppliedWithoutTheFourthRowMatchesDividingAlways)
+{
+    std::mt19937 rng(6305);
+    int shortCut = 0;
+    for (int round = 0; round < 50000; ++round) {
+        Matrix4d m = randomMatrix(rng);
+        if (rng() % 4) {
+            m.m[3][0] = rng() % 2 ? 0.0 : -0.0;
+            m.m[3][1] = m.m[3][2] = 0;
+            m.m[3][3] = 1;
+        }
+        const DRW_Coord p(randomEntry(rng), randomEntry(rng), rng() % 2 ? 0.0 : randomEntry(rng));
+        shortCut += m.m[3][0] == 0 && m.m[3][1] == 0 && m.m[3][2] == 0 && m.m[3][3] == 1 && std::isfinite(p.x) &&
+                    std::isfinite(p.y) && std::isfinite(p.z);
+        const DRW_Coord fast = m.apply(p), first = m.applyFirstForm(p);
+        const double got[3] = {fast.x, fast.y, fast.z}, want[3] = {first.x, first.y, first.z};
+        for (int k = 0; k < 3; ++k) {
+            if (std::isnan(got[k]) || std::isnan(want[k]))
+                ASSERT_TRUE(std::isnan(got[k]) && std::isnan(want[k])) << round << " " << k;
+            else
+                ASSERT_EQ(std::bit_cast<uint64_t>(got[k]), std::bit_cast<uint64_t>(want[k])) << round << " " << k;
+        }
+    }
+    EXPECT_GT(shortCut, 10000);
+}
+
+// A circle's radius is scaled by the x scale alone, without the rest of the decomposition.
+TEST(ImportTransform, XScaleAloneMatchesTheDecomposition)
+{
+    std::mt19937 rng(6306);
+    for (int round = 0; round < 20000; ++round) {
+        const Matrix4d m = randomMatrix(rng);
+        Matrix4d rotation;
+        DRW_Coord scale, shear;
+        m.decompose(rotation, scale, shear);
+        const double alone = m.scaleX();
+        if (std::isnan(alone) || std::isnan(scale.x))
+            ASSERT_TRUE(std::isnan(alone) && std::isnan(scale.x)) << round;
+        else
+            ASSERT_EQ(std::bit_cast<uint64_t>(alone), std::bit_cast<uint64_t>(scale.x)) << round;
     }
 }
 

@@ -393,32 +393,44 @@ TEST(TieGrid, RowGapStartsCountingAfterTheJump)
 // The walk with each column's flags and start worked out once and a flag per crossing gives the
 // ties of the walk as first written, in the same order: random grids with gaps, periods,
 // forced and pattern rows and columns (negative from the end), code-zero boxes, anchors, both
-// start modes and edge rows.
+// start modes and edge rows. Each row and column holds several boxes (pieces along its run, bars
+// of other layers and radii a little off its line), any of which may carry the always-tied code
+// or tie into another group, so that a walk reading one box of a row or one group stands out.
 TEST(TieGrid, WalkMatchesTheLiteralWalk)
 {
     std::mt19937 rng(63);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-    size_t placed = 0;
-    for (int round = 0; round < 300; ++round) {
+    size_t placed = 0, multiBox = 0, groupsTied = 0;
+    for (int round = 0; round < 400; ++round) {
         const int rows = 1 + pick(9), columns = 1 + pick(9);
-        std::vector<std::shared_ptr<RebarData>> a, b;
-        auto group = std::make_shared<RebarBatch>();
-        float y = 0;
-        for (int i = 0; i < rows; ++i) {
-            y += pick(4) == 0 ? 0.5f : 0.2f;  // some gaps wider than the others
-            a.push_back(straightBarBetween(Vector3(-0.1f, y, 0), Vector3(0.2f * float(columns), y, 0),
-                                           0.004f + 0.001f * float(pick(3))));
-        }
-        float x = 0;
-        for (int j = 0; j < columns; ++j) {
-            x += pick(4) == 0 ? 0.45f : 0.2f;
-            b.push_back(straightBarBetween(Vector3(x, -0.1f, 0.03f), Vector3(x, y + 0.1f, 0.03f)));
-        }
+        std::shared_ptr<RebarBatch> groups[3] = {std::make_shared<RebarBatch>(), std::make_shared<RebarBatch>(),
+                                                 std::make_shared<RebarBatch>()};
         TieGridLayout base = barSpecDefaults();
-        appendBarBoxes(base, a, group.get(), 0.003f, pick(5) == 0 ? 0 : 1, false);
-        appendBarBoxes(base, b, group.get(), 0.003f, 1, true);
-        for (auto& box : base.boxesB)
-            if (pick(8) == 0) box.groupCode = pick(2);
+        // The boxes of one run: 1 to 3 bars within the row tolerance of the run's line, some
+        // split into two pieces along it, on layers a little apart.
+        auto addRun = [&](bool second, float at, float from, float to, float layer) {
+            std::vector<std::shared_ptr<RebarData>> bars;
+            for (int k = 1 + pick(3); k > 0; --k) {
+                const float off = 0.0001f * float(pick(4)), z = layer + 0.008f * float(pick(3));
+                const float radius = 0.004f + 0.001f * float(pick(3));
+                const float cut = pick(3) == 0 ? from + (to - from) * (0.3f + 0.1f * float(pick(4))) : to;
+                for (const auto& [lo, hi] : {std::pair{from, cut}, std::pair{cut, to}}) {
+                    if (!(hi > lo)) continue;
+                    bars.push_back(second ? straightBarBetween(Vector3(at + off, lo, z), Vector3(at + off, hi, z), radius)
+                                          : straightBarBetween(Vector3(lo, at + off, z), Vector3(hi, at + off, z), radius));
+                }
+            }
+            for (const auto& bar : bars)
+                appendBarBoxes(base, {bar}, groups[pick(5) == 0 ? 1 + pick(2) : 0].get(), 0.002f + 0.001f * float(pick(2)),
+                               pick(12) == 0 ? 0 : 1, second);
+            return bars.size();
+        };
+        float y = 0, x = 0;
+        std::vector<float> ys, xs;
+        for (int i = 0; i < rows; ++i) ys.push_back(y += pick(4) == 0 ? 0.5f : 0.2f);  // some gaps wider
+        for (int j = 0; j < columns; ++j) xs.push_back(x += pick(4) == 0 ? 0.45f : 0.2f);
+        for (const float at : ys) multiBox += addRun(false, at, -0.1f, x + 0.1f, 0) > 1;
+        for (const float at : xs) multiBox += addRun(true, at, -0.1f, y + 0.1f, 0.03f) > 1;
         auto someOf = [&](int count) {
             std::set<int32_t> out;
             for (int k = pick(3); k > 0; --k) out.insert(pick(count) - (pick(2) ? count : 0));
@@ -448,18 +460,24 @@ TEST(TieGrid, WalkMatchesTheLiteralWalk)
             const auto& mine = walk.ties.at(g);
             ASSERT_EQ(mine.size(), ties.size()) << "round " << round;
             placed += ties.size();
+            groupsTied += ties.empty() ? 0 : 1;
             for (size_t i = 0; i < ties.size(); ++i) {
                 EXPECT_EQ(std::memcmp(&mine[i].start, &ties[i].start, sizeof(Vector3)), 0) << round << " " << i;
                 EXPECT_EQ(std::memcmp(&mine[i].end, &ties[i].end, sizeof(Vector3)), 0) << round << " " << i;
                 EXPECT_EQ(mine[i].turnCode, ties[i].turnCode);
                 EXPECT_EQ(mine[i].radius, ties[i].radius);
+                EXPECT_EQ(mine[i].wrappedRadiusStart, ties[i].wrappedRadiusStart);
+                EXPECT_EQ(mine[i].wrappedRadiusEnd, ties[i].wrappedRadiusEnd);
                 EXPECT_EQ(mine[i].startOffset, ties[i].startOffset);
                 EXPECT_EQ(mine[i].endOffset, ties[i].endOffset);
                 EXPECT_EQ(mine[i].targetGroup, ties[i].targetGroup);
             }
         }
     }
-    EXPECT_GT(placed, 300u);
+    // The grids are the ones meant: many ties, many runs of several boxes, ties in several groups.
+    EXPECT_GT(placed, 1000u);
+    EXPECT_GT(multiBox, 1000u);
+    EXPECT_GT(groupsTied, 600u);
 }
 
 namespace {
@@ -612,9 +630,10 @@ TEST(TieGrid, LaidTiesMatchTheFirstFormOnRandomGroups)
     EXPECT_GT(compared, 3000u);
 }
 
-// A wire laid again with the same tie keeps its line as it is, with the caches worked out on it;
-// a tie that changes what the wire is made of (its radius, an end, a turn) or a shape edited since
-// the last laying gives the shape of the laying as first written.
+// A wire laid again with the same tie keeps its line as it is, with the caches worked out on it,
+// and its change count and its group's; a tie that changes what the wire is made of (its radius,
+// an end, a turn) or a shape edited since the last laying gives the shape of the laying as first
+// written and raises the counts.
 TEST(TieGrid, LayingTheSameWireAgainKeepsItsLineAndRebuildsChangedOnes)
 {
     TieRecord tie;
@@ -652,8 +671,12 @@ TEST(TieGrid, LayingTheSameWireAgainKeepsItsLineAndRebuildsChangedOnes)
         ASSERT_FALSE(line.cacheStale.load()) << c.name;
         c.change(a.ties[mine.get()].front(), *mine->rebars[0]);
         c.change(b.ties[first.get()].front(), *first->rebars[0]);
+        const uint64_t barCount = mine->rebars[0]->changeCount(), groupCount = mine->changeCount();
         applyTies(a);
         tieApplyReference::applyTiesFirstForm(b);
+        // Only a laying that changes the wire counts as its edit.
+        EXPECT_EQ(mine->rebars[0]->changeCount() != barCount, c.rebuilt) << c.name;
+        EXPECT_EQ(mine->changeCount() != groupCount, c.rebuilt) << c.name;
         ASSERT_EQ(mine->rebars[0]->shape.lines.size(), 1u) << c.name;
         const SingleLine& now = mine->rebars[0]->shape.lines.front();
         EXPECT_EQ(now.cacheStale.load(), c.rebuilt) << c.name;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -466,6 +467,116 @@ TEST(DrawingSaveWorkers, TheExtentsMeasuredOnThreadsAreTheSerialOnes)
         EXPECT_EQ(skipped, places(threads));
         EXPECT_TRUE(fileBytes(serialPath) == fileBytes(threadsPath))
             << "the save on " << c.workers << " threads wrote other bytes";
+    }
+}
+
+// Sheets as the drawing export makes them: blocks of lines, lightweight polylines and texts
+// (some hidden, some off the drawing plane, an arc and an MTEXT among them) inserted turned and
+// scaled, rows and columns too, and nested; the model space's own entities after the inserts.
+void drawSheetBlocks(DXF_IO& document, uint32_t seed, int blocks)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> c(-20000, 20000), angle(0.0f, 6.2f), scale(0.2f, 3.0f);
+    std::uniform_int_distribution<int> kind(0, 99);
+    for (int b = 0; b < blocks; ++b) {
+        DXF_IO::BlockScope block = document.beginBlock("S" + std::to_string(b), Vector3(c(rng), c(rng), 0), "PC-板", false);
+        for (int i = 0; i < 60; ++i) {
+            const Vector3 p(c(rng), c(rng), 0);
+            const int k = kind(rng);
+            DRW_Entity* made = nullptr;
+            if (k < 55)
+                made = document.addLine(p, p + Vector3(c(rng) * 0.1f, c(rng) * 0.1f, 0), "PC-板", "BYLAYER", 256);
+            else if (k < 75)
+                made = document.addPolyline({p, p + Vector3(300, 0, 0), p + Vector3(300, 200, 0)}, "PC-板", 0, "BYLAYER", 256);
+            else if (k < 92)
+                made = document.addText("A" + std::to_string(i), p, 250, "PC-text", 256, 1.0f);
+            else if (k < 94)
+                made = document.addArc(p, 300.0f, 0.0f, 2.0f, "PC-板", "BYLAYER", 256);
+            else if (k < 95)
+                document.addMText("KB-12", p, 500, 200, 60, "PC-标注文字", 0, 256, 5);
+            else if (k < 97 && b > 0)
+                made = document.addInsert(p, "PC-板", "S" + std::to_string(b - 1), scale(rng), angle(rng), Vector3(0, 0, 1));
+            else if (k < 98) {
+                // Off the drawing plane: passed over.
+                if (DRW_Line* off = document.addLine(p, p + Vector3(100, 0, 0), "PC-板", "BYLAYER", 256)) {
+                    off->setExtPoint(DRW_Coord(0.6, 0, 0.8));
+                    made = off;
+                }
+            } else if (DRW_Text* off = document.addText("T", p, 250, "PC-text", 256, 1.0f)) {
+                off->setExtPoint(DRW_Coord(0, 0.6, 0.8));
+                made = off;
+            }
+            // Now and then hidden, far out.
+            if (made && b % 5 == 4 && i == 30) {
+                made->visible = false;
+                if (made->eType == DRW::LINE)
+                    static_cast<DRW_Line*>(made)->secPoint = DRW_Coord(9e9, -9e9, 0);
+            }
+        }
+    }
+    for (int i = 0; i < blocks * 2; ++i) {
+        DRW_Insert* ins = document.addInsert(Vector3(c(rng), c(rng), 0), "PC-板", "S" + std::to_string(i % blocks),
+                                             scale(rng), angle(rng), Vector3(0, 0, 1));
+        if (ins && i % 7 == 3) {
+            ins->colcount = 2;
+            ins->rowcount = 3;
+            ins->colspace = 1500;
+            ins->rowspace = 900;
+        }
+    }
+    document.addLine(Vector3(0, 0, 0), Vector3(5e4, 3e4, 0), "PC-板", "BYLAYER", 256);
+}
+
+// The measure takes the points of the common kinds of an inserted block in the insert's own
+// loop: the same extents, sums, counts and skipped entities as the measure called for each, on
+// one thread and on several, and the same file.
+TEST(DrawingSaveWorkers, BlockPointsTakenInTheInsertsLoopMeasureAsCalledForEach)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int blocks;
+        int workers;
+    };
+    const Case cases[] = {{61, 40, 1}, {62, 120, 8}, {63, 8, 1}, {64, 60, 3}, {65, 200, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        DXF_IO called, direct;
+        const fs::path calledPath = dir.path() / "called.dxf", directPath = dir.path() / "direct.dxf";
+        for (DXF_IO* d : {&called, &direct}) {
+            d->exportOptions = std::make_shared<ExportDxfParm>();
+            ASSERT_TRUE(d->newDocument((d == &called ? calledPath : directPath).string(), false));
+            drawSheetBlocks(*d, c.seed, c.blocks);
+            d->saveWorkers = c.workers;
+        }
+        called.measureChildrenDirectly = false;
+        ASSERT_TRUE(called.save()) << called.lastError();
+        ASSERT_TRUE(direct.save()) << direct.lastError();
+        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bits(called.extentsMin[i]), bits(direct.extentsMin[i])) << "axis " << i;
+            EXPECT_EQ(bits(called.extentsMax[i]), bits(direct.extentsMax[i])) << "axis " << i;
+            EXPECT_EQ(bits(called.pointSum[i]), bits(direct.pointSum[i])) << "axis " << i;
+        }
+        EXPECT_GT(called.pointCount, uint64_t(c.blocks) * 100);
+        EXPECT_EQ(called.pointCount, direct.pointCount);
+        // The skipped entities by their place in their block.
+        const auto places = [](DXF_IO& d) {
+            std::vector<std::string> out;
+            for (const DRW_Entity* e : d.skippedEntities) {
+                std::string place;
+                for (const dx_ifaceBlock* b : d.data->blocks)
+                    for (size_t n = 0; n < b->entities.size() && place.empty(); ++n)
+                        if (b->entities[n] == e)
+                            place = b->name + " " + std::to_string(n);
+                out.push_back(place);
+            }
+            return out;
+        };
+        const std::vector<std::string> skipped = places(called);
+        EXPECT_FALSE(skipped.empty());
+        EXPECT_EQ(skipped, places(direct));
+        EXPECT_TRUE(fileBytes(calledPath) == fileBytes(directPath));
     }
 }
 

@@ -71,3 +71,66 @@ TEST(TieLayingThreads, GroupsLaidSideBySideMatchTheFirstForm)
     for (auto& thread : threads) thread.join();
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[size_t(t)], 0) << "thread " << t;
 }
+
+// Grids of different sizes walked on several threads at once, as walls walk their tie grids on
+// the workers (the row grouping keeps its sort buffer with the thread): each thread's ties are
+// those of the walk as first written on the same thread, grid after grid.
+TEST(TieLayingThreads, GridsWalkedSideBySideMatchTheLiteralWalk)
+{
+    constexpr int kThreads = 8;
+    std::vector<int> mismatches(kThreads, 0), compared(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &mismatches, &compared] {
+            auto group = std::make_shared<RebarBatch>();
+            for (int round = 0; round < 30; ++round) {
+                const int rows = 2 + (round * 7 + t) % 13, columns = 2 + (round * 5 + 3 * t) % 17;
+                std::vector<std::shared_ptr<RebarData>> a, b;
+                auto straight = [](const Vector3& p, const Vector3& q) {
+                    auto bar = std::make_shared<RebarData>();
+                    bar->assignRadius(0.005f);
+                    SingleLine line;
+                    line.vertices.emplace_back(p);
+                    line.vertices.emplace_back(q);
+                    bar->editShape().lines.push_back(line);
+                    return bar;
+                };
+                // Rows listed from the far end, two bars to a column: the sort has work to do.
+                for (int i = rows - 1; i >= 0; --i)
+                    a.push_back(straight(Vector3(-0.1f, 0.2f * float(i), 0), Vector3(0.2f * float(columns), 0.2f * float(i), 0)));
+                for (int j = columns - 1; j >= 0; --j)
+                    for (const float z : {0.03f, 0.04f})
+                        b.push_back(straight(Vector3(0.2f * float(j), -0.1f, z), Vector3(0.2f * float(j), 0.2f * float(rows), z)));
+                TieGridLayout base = barSpecDefaults();
+                appendBarBoxes(base, a, group.get(), 0.003f, 1, false);
+                appendBarBoxes(base, b, group.get(), 0.003f, 1, true);
+                base.forcedRows = {0, -1};
+                base.rowPeriod = 1 + round % 3;
+                base.columnPeriod = 1 + (round + t) % 3;
+                base.alternateRows = round % 2;
+                base.deferApply = true;
+                TieGridLayout literal = base, walk = base;
+                literal.literalWalk = true;
+                const int32_t rowStart = round % 3, columnStart = (round + t) % 3;
+                generateTies(literal, rowStart, columnStart, round % 2);
+                generateTies(walk, rowStart, columnStart, round % 2);
+                const auto& mine = walk.ties[group.get()];
+                const auto& first = literal.ties[group.get()];
+                if (mine.size() != first.size()) {
+                    ++mismatches[size_t(t)];
+                    continue;
+                }
+                for (size_t i = 0; i < mine.size(); ++i)
+                    if (std::memcmp(&mine[i].start, &first[i].start, sizeof(Vector3)) != 0 ||
+                        std::memcmp(&mine[i].end, &first[i].end, sizeof(Vector3)) != 0 ||
+                        mine[i].turnCode != first[i].turnCode)
+                        ++mismatches[size_t(t)];
+                compared[size_t(t)] += int(mine.size());
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(mismatches[size_t(t)], 0) << "thread " << t;
+        EXPECT_GT(compared[size_t(t)], 300) << "thread " << t;
+    }
+}
