@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "../support/ProgramPool.h"
 #include "export/BuildingStatistics.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
@@ -120,4 +121,12 @@ BENCHMARK(BM_VerticalRatioLiteralScan)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The share's loop runs on the program's worker pool, as in the program.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const auto pool = benchsupport::startProgramPool();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

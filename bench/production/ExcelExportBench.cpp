@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "../support/DirectXlsxWriter.h"
+#include "../support/ProgramPool.h"
 #include "catalogue/ComponentNumbering.h"
 #include "dxf/ExportDxfParm.h"
 #include "export/BarShapeSketches.h"
@@ -297,9 +298,11 @@ BENCHMARK(BM_LibxlsxwriterSameSlabBook)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_Template110Model)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibxlsxwriterSame110)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The bar-shape numbering's loops run on the program's worker pool, as in the program.
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    const auto pool = benchsupport::startProgramPool();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

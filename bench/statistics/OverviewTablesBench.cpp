@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ProgramPool.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxf/dx_data.h"
@@ -391,4 +392,12 @@ BENCHMARK(BM_ScanEarlierRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The bar cut records' loop runs on the program's worker pool, as in the program.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const auto pool = benchsupport::startProgramPool();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -9,13 +9,13 @@
 #include "dxf/ExportDxfParm.h"
 #include "dxf/RebarSketch.h"
 #include "floor/FloorLayer.h"
-#include "foundation/ThreadRuns.h"
 #include "geometry/SingleLine.h"
 #include "layout/BoundProcessor.h"
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "runtime/WorkerSlots.h"
 #include "slab/PanelRebarRow.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
@@ -129,7 +129,7 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
     const size_t runs = (n + run - 1) / run;
     const bool fillInRuns = threads > 1 && runs > 1 && runs * groupCount <= 2 * n;
     std::vector<uint32_t> starts(fillInRuns ? runs * groupCount : 0, 0);
-    runOnThreads(runs, threads, [&](size_t r) {
+    runWorkerRuns(runs, threads, [&](size_t r) {
         const size_t begin = r * run, end = std::min(n, begin + run);
         uint32_t* counts = fillInRuns ? starts.data() + r * groupCount : nullptr;
         for (size_t i = begin; i < end; ++i) {
@@ -151,7 +151,7 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
             }
             groups[first + g].resize(size_t(found.groupSizes[g]));
         }
-        runOnThreads(runs, threads, [&](size_t r) {
+        runWorkerRuns(runs, threads, [&](size_t r) {
             const size_t begin = r * run, end = std::min(n, begin + run);
             uint32_t* at = starts.data() + r * groupCount;
             for (size_t i = begin; i < end; ++i) {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "floor/FloorLayer.h"
-#include "foundation/ThreadRuns.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "runtime/WorkerSlots.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -487,7 +487,7 @@ RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float 
         std::vector<float> walls;     // length * thickness of each counted wall
     };
     std::vector<FloorTerms> terms(floors.size());
-    runOnThreads(floors.size(), threads, [&](size_t k) {
+    runWorkerRuns(floors.size(), threads, [&](size_t k) {
         FloorFigures& f = floors[k];
         FloorTerms& t = terms[k];
         for (int kind = 0; kind < 2; ++kind)

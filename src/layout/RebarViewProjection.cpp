@@ -1,5 +1,6 @@
 #include "layout/RebarViewProjection.h"
 
+#include <bit>
 #include <cmath>
 #include <mutex>
 
@@ -9,6 +10,7 @@
 #include "layout/BarTubeModel.h"
 #include "layout/HiddenLineMesh.h"
 #include "layout/LineProjection.h"
+#include "layout/ProjectionReuseScope.h"
 #include "layout/TubeSilhouettes.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
@@ -146,11 +148,66 @@ ProjectionResult buildProjectionResult(const HiddenLineMesh&, ProjectionSet& set
     return result;
 }
 
+namespace {
+
+// What a projection without a hiding mesh reads besides the group: the view, the options and the
+// form of the tube stage, bit for bit.
+std::vector<uint32_t> reuseKey(const Matrix4& viewMatrix, const MeshViewOptions& options)
+{
+    std::vector<uint32_t> key;
+    key.reserve(48);
+    const auto put = [&](float v) { key.push_back(std::bit_cast<uint32_t>(v)); };
+    const auto putMatrix = [&](const Matrix4& m) {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                put(m[r][c]);
+    };
+    putMatrix(viewMatrix);
+    key.push_back(options.extraMatrix ? 1u : 0u);
+    if (options.extraMatrix)
+        putMatrix(*options.extraMatrix);
+    key.push_back(uint32_t(options.clipAtViewPlane) | uint32_t(options.keepFront) << 1 |
+                  uint32_t(options.allTrussBars) << 2 | uint32_t(HiddenLineMesh::formerTubeStageOnThisThread) << 3);
+    key.push_back(uint32_t(options.barIndex));
+    for (const auto* corner : {&options.boxMin, &options.boxMax}) {
+        key.push_back(corner->has_value() ? 1u : 0u);
+        if (*corner)
+            for (float v : {(*corner)->x, (*corner)->y, (*corner)->z})
+                put(v);
+    }
+    return key;
+}
+
+ProjectionResult projectMeshViewOnce(HiddenLineMesh& mesh, RebarBatch& batch, const Matrix4& viewMatrix,
+                                     const MeshViewOptions& options);
+
+}  // namespace
+
 ProjectionResult projectMeshView(HiddenLineMesh& mesh, RebarBatch& batch, const Matrix4& viewMatrix,
                                  const Vector3Array* meshPoints, const IndexArray* meshIndices,
                                  const MeshViewOptions& options)
 {
     mesh.setMesh(meshPoints, meshIndices);
+    ProjectionReuseScope* reuse = meshPoints || meshIndices ? nullptr : ProjectionReuseScope::active();
+    if (!reuse)
+        return projectMeshViewOnce(mesh, batch, viewMatrix, options);
+    std::vector<uint32_t> key = reuseKey(viewMatrix, options);
+    ProjectionResult kept;
+    if (reuse->find(batch, key, kept)) {
+        ++reuse->reused;
+        return kept;
+    }
+    ProjectionResult result = projectMeshViewOnce(mesh, batch, viewMatrix, options);
+    reuse->keep(batch, std::move(key), result);
+    return result;
+}
+
+namespace {
+
+// projectMeshView after the hidden-line mesh is set.
+ProjectionResult projectMeshViewOnce(HiddenLineMesh& mesh, RebarBatch& batch, const Matrix4& viewMatrix,
+                                     const MeshViewOptions& options)
+{
     ProjectionResult result = emptyResult();
     TubeViewInput input = batchViewInput(batch, viewMatrix, options.extraMatrix);
     input.clipAtViewPlane = options.clipAtViewPlane;
@@ -190,6 +247,8 @@ ProjectionResult projectMeshView(HiddenLineMesh& mesh, RebarBatch& batch, const 
     result.sections->finalise();
     return result;
 }
+
+}  // namespace
 
 ProjectionResult projectMeshViewWithFaces(HiddenLineMesh& mesh, RebarBatch& batch, const Matrix4& viewMatrix,
                                           const Vector3Array* hostPoints,

@@ -10,13 +10,13 @@
 #include <tuple>
 
 #include "foundation/NumberHelpers.h"
-#include "foundation/ThreadRuns.h"
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
 #include "rebar/BarOwnerServices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "runtime/WorkerSlots.h"
 #include "vorn/core/MurmurHash3.h"
 
 namespace zel {
@@ -545,7 +545,7 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
             std::vector<SingleLine*> addresses;
         };
         std::vector<std::unique_ptr<Run>> read(runs);
-        runOnThreads(runs, readers, [&](size_t r) {
+        runWorkerRuns(runs, readers, [&](size_t r) {
             const size_t begin = r * barsPerRun, end = std::min(bars.size(), begin + barsPerRun);
             auto run = std::make_unique<Run>(end - begin, hashMask);
             run->pairs.reserve(end - begin);
@@ -830,7 +830,7 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
         const size_t runs = (trussBars.size() + kTrussesPerRun - 1) / kTrussesPerRun;
         ahead.resize(trussBars.size());
         aheadLines.resize(runs);
-        runOnThreads(runs, std::min(allowedProcessorCount(), 8), [&](size_t r) {
+        runWorkerRuns(runs, std::min(allowedProcessorCount(), 8), [&](size_t r) {
             const size_t begin = r * kTrussesPerRun, end = std::min(trussBars.size(), begin + kTrussesPerRun);
             std::vector<MeasuredLine>& lines = aheadLines[r];
             for (size_t t = begin; t < end; ++t) {

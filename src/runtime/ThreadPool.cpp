@@ -2,6 +2,7 @@
 
 #include <concurrentqueue.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -28,6 +29,10 @@ constexpr uint32_t kFirstWorkerIdleSleepMs = 25;
 // A worker out of tasks looks for this long before it sleeps: the next task of a burst, or the
 // next batch of a loop that submits batch after batch, is then taken without a wake-up.
 constexpr uint32_t kIdleSpinMicroseconds = 20;
+// A loop over runs that ends is often followed by the next within a millisecond (the passes of
+// one numbering, one loop per export step): its workers look that long before they sleep, since
+// waking them costs tens of microseconds a loop.
+constexpr uint32_t kLoopLookMicroseconds = 1000;
 
 }  // namespace
 
@@ -48,11 +53,32 @@ public:
     ThreadPool* pool = nullptr;
     size_t index = 0;
     std::thread thread;
+    // The end of a hinted look after the current task (keepLookingAfterTask); only this
+    // worker's thread reads and writes it.
+    std::chrono::steady_clock::time_point lookUntil{};
 };
 
 namespace {
 
+// The worker the calling thread is, if any.
+thread_local PoolWorker* tCurrentWorker = nullptr;
+
 }  // namespace
+
+bool ThreadPool::keepLookingAfterTask(uint32_t microseconds)
+{
+    PoolWorker* worker = tCurrentWorker;
+    if (!worker)
+        return false;
+    worker->lookUntil =
+        std::max(worker->lookUntil, std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds));
+    return true;
+}
+
+int ThreadPool::currentWorkerIndex()
+{
+    return tCurrentWorker ? int(tCurrentWorker->index) : -1;
+}
 
 // A waiting worker is claimed (state 0 -> 1) by the one who wakes it, so that the next task
 // wakes another worker instead of signalling the same one again while it is still waking. A
@@ -98,7 +124,8 @@ ThreadPool::ThreadPool(int workerCount)
     : workerCount_(workerCount > 0 ? workerCount : static_cast<int>(os::processorCount())),
       queues_(std::make_unique<Queues>(static_cast<size_t>(workerCount_))),
       clock_(&os::tickCountMs),
-      idleSpinUs_(kIdleSpinMicroseconds)
+      idleSpinUs_(kIdleSpinMicroseconds),
+      loopLookUs_(kLoopLookMicroseconds)
 {
     // Workers regenerating members make and drop bars by the thousand: their arenas keep what
     // is freed instead of shrinking and growing again for every task.
@@ -241,6 +268,11 @@ void ThreadPool::wakeIdle(int n)
     // (see enterWaiting).
     if (waitingWorkers_.fetch_add(0) <= 0)
         return;
+    // Workers in a hinted look take as many tasks without a wake-up. Read with a read-modify-write
+    // as well: a worker leaving the look afterwards finds the caller's task when it looks again.
+    n -= lookingWorkers_.fetch_add(0);
+    if (n <= 0)
+        return;
     std::shared_lock<std::shared_mutex> guard(workerListLock_);
     for (PoolWorker* worker : workers_) {
         if (n <= 0)
@@ -292,17 +324,31 @@ void ThreadPool::runTask(PoolWorker* worker, ThreadTaskBase* task)
         task->complete();
 }
 
-bool ThreadPool::spinForWork(PoolWorker* worker) const
+bool ThreadPool::spinForWork(PoolWorker* worker)
 {
     // The worker stays busy (state 1) meanwhile: a submitter wakes a sleeping worker instead,
     // and this one takes whatever is still queued when it looks again.
-    return spinBriefly(idleSpinMicroseconds(), [&] {
+    const auto ready = [&] {
         return queues_->tasks.size_approx() != 0 || worker->stopRequest.load(std::memory_order_relaxed);
-    });
+    };
+    const auto now = std::chrono::steady_clock::now();
+    if (worker->lookUntil <= now)
+        return spinBriefly(idleSpinMicroseconds(), ready);
+    // A hinted look: counted, so that a submitter leaves a sleeper asleep for this worker.
+    const uint32_t microseconds = uint32_t(
+        std::chrono::duration_cast<std::chrono::microseconds>(worker->lookUntil - now).count() + 1);
+    worker->lookUntil = {};
+    lookingWorkers_.fetch_add(1);
+    const bool found = spinBriefly(std::max(microseconds, idleSpinMicroseconds()), ready);
+    // Out of the count first, then the last look: a submitter that counted this worker (and woke
+    // nobody for it) queued its task before the count changed, so the look finds it.
+    lookingWorkers_.fetch_sub(1);
+    return found || ready();
 }
 
 void ThreadPool::workerLoop(PoolWorker* worker)
 {
+    tCurrentWorker = worker;
     while (!worker->stopRequest.load()) {
         ThreadTaskBase* task = nullptr;
         if (queues_->tasks.try_dequeue(task)) {

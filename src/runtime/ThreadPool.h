@@ -96,6 +96,19 @@ public:
     // they sleep (microseconds; 0: they sleep at once).
     uint32_t idleSpinMicroseconds() const { return idleSpinUs_.load(std::memory_order_relaxed); }
     void setIdleSpinMicroseconds(uint32_t microseconds) { idleSpinUs_.store(microseconds, std::memory_order_relaxed); }
+    // Called on a worker by a task of a loop that submits again soon (the next loop of a pass):
+    // once out of tasks, this worker keeps looking for the given microseconds (instead of the
+    // idle spin) before it sleeps, and a submitter meanwhile leaves a sleeping worker asleep for
+    // it. False, with nothing changed, on a thread that is not a pool's worker.
+    static bool keepLookingAfterTask(uint32_t microseconds);
+    // The index of the worker the calling thread is, -1 on a thread that is not a pool's worker.
+    static int currentWorkerIndex();
+    // How long the threads of a blocking loop over runs (runWorkerRuns) keep looking: a worker
+    // for the next loop's runs, the calling thread for the workers' end (microseconds).
+    uint32_t loopLookMicroseconds() const { return loopLookUs_.load(std::memory_order_relaxed); }
+    void setLoopLookMicroseconds(uint32_t microseconds) { loopLookUs_.store(microseconds, std::memory_order_relaxed); }
+    // Workers looking for work after such a hint at this moment.
+    int lookingWorkers() const { return lookingWorkers_.load(); }
 
     // Counts the pool's stops; a task remembers the value it was made in.
     static uint64_t generation();
@@ -111,7 +124,7 @@ private:
     void enterWaiting(PoolWorker* worker);
     void leaveWaiting(PoolWorker* worker);
     // The bounded look before a worker sleeps: true when a task or a stop came meanwhile.
-    bool spinForWork(PoolWorker* worker) const;
+    bool spinForWork(PoolWorker* worker);
 
     int workerCount_;
     std::vector<PoolWorker*> workers_;
@@ -121,9 +134,14 @@ private:
     std::atomic<int> idleWorkers_{0};
     std::atomic<int> runningWorkers_{0};
     std::atomic<uint32_t> idleSpinUs_;
+    std::atomic<uint32_t> loopLookUs_;
     // Workers in state 0 (waiting, worker 0 in its nap included): a submission finding none
     // wakes nobody.
     std::atomic<int> waitingWorkers_{0};
+    // Workers in a hinted look (keepLookingAfterTask): each takes the next queued task without a
+    // wake-up, so a submission wakes that many sleepers fewer. A worker leaves the count before
+    // its last look at the queue.
+    std::atomic<int> lookingWorkers_{0};
     // Exclusive for start and stop; submitters hold it shared while they wake a worker, so a
     // stop never frees a record under them.
     std::shared_mutex workerListLock_;

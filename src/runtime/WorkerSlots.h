@@ -1,24 +1,33 @@
-// A blocking parallel loop over numbered slots on the program's worker pool, for work whose
-// results go into slots of the caller's own (one member per slot, results in the members' order).
+// Blocking parallel loops on the program's worker pool, for work whose results go into slots of
+// the caller's own (one member per slot, one run of lines per slot) put together in order after.
 #pragma once
 
-#include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "runtime/ThreadPool.h"
-#include "runtime/ThreadTasks.h"
 
 namespace zel {
 
-// Calls work(i) once for every i below count. With the program's pool (a worker at least, two
-// slots at least) the workers and the calling thread take the next slot until none is left, and
-// the call returns when all are done; a call that raises there is made again on the calling
-// thread once the others are done, so that it raises here. Without a pool, in order on the
-// calling thread. work must write only what slot i owns; the calling thread is not one of the
-// pool's workers (the application thread, as for every blocking loop on the pool).
+// The processors this thread may run on (its affinity), at least one.
+int allowedProcessorCount();
+
+// Runs work(run) for run 0 .. runs - 1 on up to `threads` threads: the calling one and up to
+// threads - 1 of the program's pool's workers, each taking the next run not yet taken; returns
+// once every run is done. The calling thread starts at once and the workers join as they wake;
+// a worker that comes after the last run was taken leaves without touching the loop, and the
+// workers of a loop keep looking for the next loop a while. With one thread or one run, or
+// without a pool, the runs are done here in order. The first exception a run raises is raised
+// here once every thread has stopped (the runs not yet started are then left undone).
+void runWorkerRuns(size_t runs, int threads, const std::function<void(size_t)>& work);
+
+// Calls work(i) once for every i below count: with the program's pool (a worker at least, two
+// slots at least) as a loop over runs on every worker and the calling thread, each slot a run;
+// a call that raises there is made again on the calling thread once the others are done, so
+// that it raises here. Without a pool, in order on the calling thread. work must write only
+// what slot i owns.
 template <class Work>
 void runWorkerSlots(size_t count, Work&& work)
 {
@@ -29,26 +38,14 @@ void runWorkerSlots(size_t count, Work&& work)
         return;
     }
     std::vector<uint8_t> done(count, 0);
-    std::atomic<size_t> next{0};
-    const auto take = [&] {
-        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            try {
-                work(i);
-                done[i] = 1;
-            } catch (...) {
-                // Made again below, on the calling thread.
-            }
+    runWorkerRuns(count, pool->workerCount() + 1, [&](size_t i) {
+        try {
+            work(i);
+            done[i] = 1;
+        } catch (...) {
+            // Made again below, on the calling thread.
         }
-    };
-    const size_t children = std::min(count - 1, size_t(pool->workerCount()));
-    auto* group = new ThreadGroupTask_NonePecentNoneEnd(pool);
-    for (size_t c = 0; c < children; ++c)
-        group->addChildTask([&take](ThreadTaskBase*) {
-            take();
-            return 0;
-        });
-    // The waiting thread takes slots as well, so the loop ends even while every worker is busy.
-    group->runAndWait(take);
+    });
     for (size_t i = 0; i < count; ++i)
         if (!done[i])
             work(i);

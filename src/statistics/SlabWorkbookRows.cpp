@@ -19,7 +19,6 @@
 #include "floor/ObjectNames.h"
 #include "foundation/NumberHelpers.h"
 #include "foundation/RebarGrades.h"
-#include "foundation/ThreadRuns.h"
 #include "geometry/MultiLine.h"
 #include "rebar/BarTexts.h"
 #include "rebar/RebarBatch.h"
@@ -27,6 +26,7 @@
 #include "rebar/walkingReinforcement.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTasks.h"
+#include "runtime/WorkerSlots.h"
 #include "slab/Plate.h"
 #include "slab/SubPlateRebarBatchClassify.h"
 #include "slab/plateSetting.h"
@@ -591,7 +591,7 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLa
     // (as the run's first line of it did), any other adds its count to the one it matches.
     const size_t runs = threads > 1 ? std::min(floors.size(), size_t(threads) * 2) : 1;
     std::vector<FloorCutRecords> perFloor(std::max<size_t>(runs, 1));
-    runOnThreads(runs, threads, [&](size_t r) {
+    runWorkerRuns(runs, threads, [&](size_t r) {
         const size_t begin = floors.size() * r / runs, end = floors.size() * (r + 1) / runs;
         collectFloorCutRecords(std::span<FloorLayer* const>(floors.data() + begin, end - begin), perFloor[r]);
     });

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "runtime/ThreadPool.h"
 #include "slab/subPlate.h"
 #include "TrussSummaryReference.h"
 
@@ -449,6 +451,8 @@ TEST(TrussSummary, FlatTableOfMeasuredBarsGivesTheGroupsOfTheMaps)
 // summary through the maps.
 TEST(TrussSummary, LongListsMeasuredAheadGiveTheGroupsOfTheMaps)
 {
+    // The runs on threads go to the program's worker pool.
+    const auto pool = std::make_unique<ThreadPool>(4);
     std::mt19937 random(19391);
     const std::function<uint32_t(std::string_view)> hashes[] = {trussLineByteHash,
                                                                 [](std::string_view) { return 3u; }};
@@ -601,6 +605,8 @@ BarLineGroupIndex groupIndexOfSignedLists(const std::vector<std::shared_ptr<Reba
 // so that many or all signatures share one, and when runs of a few bars are read on threads.
 TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
 {
+    // The runs on threads go to the program's worker pool.
+    const auto pool = std::make_unique<ThreadPool>(4);
     std::mt19937 rng(517);
     // One set of buffers for every round, as the column statistics keep theirs.
     BarLineGroupBuffers kept;

@@ -20,6 +20,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
 #include "layout/LayoutSet_SubPlate.h"
+#include "layout/ProjectionReuseScope.h"
 #include "layout/SheetElementLists.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -128,7 +129,9 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
     // take two fifths of that round its area, so that a fifth stays clear between two views
     // whatever a reader adds round their texts.
     const double roomAround = 0.4 * 0.025 * double(layoutRectHeight(layout.sheetRect)) * 1000.0;
+    // A view drawn again at another scale takes its bar projections from its first drawing.
     const auto inArea = [&](int index, auto&& draw) {
+        ProjectionReuseScope reuse;
         drawViewAtStandardScale(document, slabSheetArea(layout, index).rect, origin, scale, draw, roomAround);
     };
     inArea(LayoutSet_SubPlate::FormworkPlan, [&](float at) {

@@ -20,6 +20,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
 #include "layout/LayoutSet_SubPlate.h"
+#include "layout/ProjectionReuseScope.h"
 
 namespace zel {
 namespace {
@@ -59,8 +60,10 @@ std::shared_ptr<subPlate> seededPanel(std::mt19937& random)
 // The saved text of the panels' sheets, each block name the document generated replaced by its
 // place in the block list.
 std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, bool rowSumsOnly,
-                       const testsupport::TempDir& dir, bool formerTubeStage = false, bool formerOffsets = false)
+                       const testsupport::TempDir& dir, bool formerTubeStage = false, bool formerOffsets = false,
+                       bool everyProjection = false)
 {
+    ProjectionReuseScope::offOnThisThread = everyProjection;
     BoundProcessor::rowSumsOnlyOnThisThread = rowSumsOnly;
     BoundProcessor::formerOffsetTestOnThisThread = formerOffsets;
     HiddenLineMesh::formerTubeStageOnThisThread = formerTubeStage;
@@ -71,8 +74,9 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, boo
     LayoutExportCopy copy;
     copy.switches = SheetSwitchSet::current();
     const std::string path =
-        (dir.path() / (formerTubeStage ? "former.dxf"
-                       : formerOffsets ? "offsets.dxf"
+        (dir.path() / (formerTubeStage   ? "former.dxf"
+                       : everyProjection ? "projections.dxf"
+                       : formerOffsets   ? "offsets.dxf"
                        : rowSumsOnly   ? "rows.dxf"
                                        : "window.dxf"))
             .string();
@@ -86,6 +90,7 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, boo
     BoundProcessor::rowSumsOnlyOnThisThread = false;
     BoundProcessor::formerOffsetTestOnThisThread = false;
     HiddenLineMesh::formerTubeStageOnThisThread = false;
+    ProjectionReuseScope::offOnThisThread = false;
     std::map<std::string, std::string> names;
     for (const dx_ifaceBlock* block : doc->data->blocks)
         names.emplace(block->name, "block " + std::to_string(names.size()));
@@ -140,6 +145,28 @@ TEST(SlabSheetPlacementForms, TubeStageDrawsTheSheetsOfItsFormerForm)
     const std::string now = sheetsText(panels, false, dir);
     EXPECT_GT(former.size(), 200000u);
     EXPECT_TRUE(now == former);
+}
+
+// The worked panel of every slab kind and seeded panels, in sheets small enough that views are
+// drawn again at the next scale: a view drawn again takes its bar projections from its first
+// drawing; the sheets must not change by a byte against every projection made afresh.
+TEST(SlabSheetPlacementForms, ViewsDrawnAgainDrawTheSheetsOfEveryProjectionMade)
+{
+    LayoutManager layouts;
+    testsupport::TempDir dir;
+    std::mt19937 random(31);
+    std::vector<std::shared_ptr<subPlate>> panels;
+    std::vector<std::shared_ptr<FloorLayer>> floors;
+    for (int32_t kind : {0, 1, 2})
+        panels.push_back(slabtest::meshedWorkedPanel(kind));
+    for (int i = 0; i < 4; ++i)
+        panels.push_back(seededPanel(random));
+    for (size_t i = 0; i < panels.size(); ++i)
+        floors.push_back(slabtest::onFloor(panels[i], "YB" + std::to_string(i + 1)));
+    const std::string every = sheetsText(panels, false, dir, false, false, true);
+    const std::string now = sheetsText(panels, false, dir);
+    EXPECT_GT(every.size(), 200000u);
+    EXPECT_TRUE(now == every);
 }
 
 // The worked panel of every slab kind and seeded panels: the text placement's search takes each

@@ -16,6 +16,7 @@
 #include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "runtime/ThreadPool.h"
 #include "wall/Wall2D.h"
 
 using namespace zel;
@@ -59,6 +60,8 @@ struct Tower : modeltest::RecordingModel {
 
 TEST(VerticalShareThreads, WallsMeasuredOnThreadsGiveTheShareOfOneThread)
 {
+    // The runs go to the program's worker pool (on the heap: see the thread tests' support).
+    const auto pool = std::make_unique<ThreadPool>(8);
     // Each building measured twice: first with the results' models still to make, then with
     // them made.
     for (uint32_t seed : {3u, 41u, 977u}) {

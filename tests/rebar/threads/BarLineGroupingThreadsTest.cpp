@@ -16,6 +16,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "runtime/ThreadPool.h"
 
 namespace zel {
 namespace {
@@ -34,6 +35,8 @@ SingleLine straight(float length, float bend)
 
 TEST(BarLineGroupingThreads, EveryLineGroupedOnceWhileShapesTurnOver)
 {
+    // The runs go to the program's worker pool (on the heap: see the thread tests' support).
+    const auto pool = std::make_unique<ThreadPool>(8);
     auto group = makeObject<RebarBatch>();
     std::vector<std::shared_ptr<RebarData>> bars;
     size_t lines = 0;
@@ -76,6 +79,8 @@ TEST(BarLineGroupingThreads, EveryLineGroupedOnceWhileShapesTurnOver)
 // dozen lines: the numbers and groups of numbering them on the calling thread.
 TEST(BarLineGroupingThreads, NumberingOnThreadsGivesTheNumbersOfOneThread)
 {
+    // The runs go to the program's worker pool (on the heap: see the thread tests' support).
+    const auto pool = std::make_unique<ThreadPool>(8);
     auto group = makeObject<RebarBatch>();
     std::vector<std::shared_ptr<RebarData>> bars;
     for (int b = 0; b < 3000; ++b) {
@@ -109,6 +114,8 @@ TEST(BarLineGroupingThreads, NumberingOnThreadsGivesTheNumbersOfOneThread)
 // bars measured ahead on threads: the groups of the summary on the calling thread.
 TEST(BarLineGroupingThreads, TrussBarsMeasuredAheadGiveTheSummaryOfOneThread)
 {
+    // The runs go to the program's worker pool (on the heap: see the thread tests' support).
+    const auto pool = std::make_unique<ThreadPool>(8);
     std::vector<std::shared_ptr<walkingReinforcement>> distinct;
     for (int k = 0; k < 400; ++k) {
         auto t = std::make_shared<walkingReinforcement>();

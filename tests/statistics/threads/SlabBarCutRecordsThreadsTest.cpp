@@ -11,6 +11,7 @@
 #include "model/ObjectFactory.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "runtime/ThreadPool.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -42,6 +43,8 @@ RebarBatch* barGroup(subPlate& panel, int floor, int p, int side)
 
 TEST(SlabBarCutRecordsThreads, FloorsReadOnThreadsGiveTheRecordsOfTheIdentityMap)
 {
+    // The runs go to the program's worker pool (on the heap: see the thread tests' support).
+    const auto pool = std::make_unique<ThreadPool>(8);
     std::vector<std::shared_ptr<FloorLayer>> owned;
     std::vector<FloorLayer*> floors;
     for (int f = 0; f < 8; ++f) {
