@@ -121,7 +121,7 @@ void BM_WriteFinalBarArrays(benchmark::State& state)
     for (auto _ : state)
         for (Final& f : finals) {
             std::lock_guard lock(f.bar->mutex);
-            f.bar->offset = f.offset;
+            f.bar->assignOffset(f.offset);
             f.bar->assignRadius(f.radius);
             f.bar->editShape().lines = f.lines;
             f.bar->markOwnerDirty();

@@ -85,9 +85,11 @@ Columns& columns()
     return set;
 }
 
-// The statistics keep a column's body mesh while its section loops and heights are unchanged (the
-// columns here are not edited between runs), so each pass times the bar statistics, the bounds and
-// that check; a body edited in between is extruded again, as BM_BodySweepAlone does.
+// The statistics keep a column's records and bounds while the groups' change counts, the grades
+// and the concrete bounds they read are unchanged, and its body mesh while its section loops and
+// heights are (the columns here are not edited between runs), so each pass times those checks; a
+// column edited in between is grouped again, and a body edited in between is extruded again, as
+// BM_BodySweepAlone does.
 void BM_ColumnStatistics(benchmark::State& state)
 {
     auto& set = columns();

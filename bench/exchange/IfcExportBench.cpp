@@ -141,7 +141,7 @@ void benchBar(RebarBatch& group, int32_t kind, const Vector3& a, const Vector3& 
     bar->setShape(shape);
     bar->setRadius(0.005f);
     if (heads)
-        for (auto* plate : {&bar->startPlate, &bar->endPlate}) {
+        for (auto* plate : {&bar->editStartPlate(), &bar->editEndPlate()}) {
             *plate = makeAnchorPlate();
             (*plate)->type = 4;
             (*plate)->barRadius = 0.005f;

@@ -82,7 +82,7 @@ std::shared_ptr<MoveableMesh> boxBody(float w, float d, float h)
 void addBar(RebarBatch& group, const Vector3& offset, const std::vector<Vector3>& points)
 {
     auto bar = group.addRebar(RebarKind::Plain);
-    bar->offset = offset;
+    bar->assignOffset(offset);
     MultiLine shape;
     for (const Vector3& p : points)
         shape.addPoint(p);

@@ -54,7 +54,7 @@ void addBar(RebarBatch& g, const Vector3& offset, const Vector3& end)
     line.vertices.emplace_back(Vector3::ZERO);
     line.vertices.emplace_back(end);
     bar->editShape().lines = {line};
-    bar->offset = offset;
+    bar->assignOffset(offset);
     bar->assignRadius(0.004f);
 }
 

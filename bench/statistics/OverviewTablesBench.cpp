@@ -71,7 +71,7 @@ void straightBar(RebarBatch& g, const Vector3& offset, const Vector3& a, const V
     line.vertices.emplace_back(a);
     line.vertices.emplace_back(b);
     r->editShape().lines = {line};
-    r->offset = offset;
+    r->assignOffset(offset);
     r->assignRadius(radius);
 }
 

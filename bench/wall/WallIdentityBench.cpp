@@ -35,7 +35,7 @@ const std::vector<std::shared_ptr<Wall_prefab3D>>& tower()
                 bar->editShape().addPoint({x, 0.05f, 0.05f});
                 bar->editShape().addPoint({x, 2.8f, 0.05f});
                 bar->assignRadius(0.004f);
-                bar->offset = {0.0f, 0.0f, unit(random) * 0.01f};
+                bar->assignOffset({0.0f, 0.0f, unit(random) * 0.01f});
             }
             out.push_back(wall);
         }

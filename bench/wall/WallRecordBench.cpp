@@ -47,7 +47,7 @@ std::shared_ptr<Wall_prefab3D> towerWall(std::mt19937& random)
         bar->editShape().addPoint({x, 2.8f, 0.05f});
         bar->editShape().addPoint({x + 0.1f, 2.8f, 0.05f});
         bar->assignRadius(0.004f + 0.002f * float(b % 3));
-        bar->offset = {0.0f, 0.0f, unit(random) * 0.01f};
+        bar->assignOffset({0.0f, 0.0f, unit(random) * 0.01f});
     }
     wall->buildIns = {std::make_shared<WallBuildIn_CableBox>(VORN::Vector2(1.0f, 1.2f), 1, "86"),
                       makeWallBuildInHandHole(1)};

@@ -212,9 +212,9 @@ void clearBarEndPlates(RebarBatch* group)
         return;
     for (const auto& bar : group->copyRebarList(false)) {
         if (bar->startPlate)
-            bar->startPlate.reset();
+            bar->editStartPlate().reset();
         if (bar->endPlate)
-            bar->endPlate.reset();
+            bar->editEndPlate().reset();
         bar->rebuildPending = true;
     }
 }

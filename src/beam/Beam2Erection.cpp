@@ -21,7 +21,7 @@ void setPolyline(RebarData& bar, const std::vector<VORN::Vector3>& points, const
         bar.editShape().addPoint(p);
     bar.editShape().currentLine = -1;
     bar.setOffset(offset);
-    bar.offset = offset;
+    bar.assignOffset(offset);
     bar.assignRadius(radius);
     bar.rebuildPending = true;
 }

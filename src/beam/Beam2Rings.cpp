@@ -153,7 +153,7 @@ void Beam2::generateLiftingRings()
     for (size_t i = 0; i < kept.size() && i < bars.size(); ++i) {
         bars[i]->setOffset(VORN::Vector3(kept[i], hp, 0));
         if (auto* ring = dynamic_cast<RebarData_Ring*>(bars[i].get()); ring && property)
-            ring->ringName = property->name;
+            ring->setRingName(property->name);
         bars[i]->rebuildPending = true;
     }
     queueObjectRefresh(liftingRings);

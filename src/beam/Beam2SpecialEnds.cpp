@@ -51,7 +51,7 @@ void shapeBar(RebarData& bar, const Outline& outline, const VORN::Vector3& offse
         bar.editShape().addPoint(v.p, v.arc);
     bar.editShape().currentLine = -1;
     bar.setOffset(offset);
-    bar.offset = offset;
+    bar.assignOffset(offset);
     bar.assignRadius(radius);
     bar.rebuildPending = true;
 }

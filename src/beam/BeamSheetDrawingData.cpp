@@ -69,8 +69,8 @@ std::shared_ptr<RebarBatch> sheetBarsCopy(const std::vector<std::shared_ptr<Reba
             // A ring copies only its placement; the sheet draws the lines the ring has now.
             if (twin->shape.lines.empty())
                 twin->editShape() = bar->editShape();
-            twin->startPlate = sheetPlateCopy(bar->startPlate);
-            twin->endPlate = sheetPlateCopy(bar->endPlate);
+            twin->editStartPlate() = sheetPlateCopy(bar->startPlate);
+            twin->editEndPlate() = sheetPlateCopy(bar->endPlate);
             for (const auto& plate : bar->extraPlates)
                 if (auto p = sheetPlateCopy(plate))
                     twin->extraPlates.push_back(std::move(p));

@@ -33,7 +33,7 @@ void RebarStateUndo::apply(bool undo)
         {
             std::lock_guard lock(bar.mutex);
             std::swap(bar.editShape(), s.shape);
-            std::swap(bar.baseLines, s.baseLines);
+            std::swap(bar.editBaseLines(), s.baseLines);
             std::swap(bar.axisStart, s.axisStart);
             std::swap(bar.axisEnd, s.axisEnd);
             std::swap(bar.startBend, s.startBend);

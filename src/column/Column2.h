@@ -383,6 +383,23 @@ public:
     // while both still agree, since an extrusion of equal inputs is the same mesh to the bit.
     std::vector<uint32_t> bodyMeshInputs;
     std::weak_ptr<MoveableMesh> bodyMeshBuilt;
+    // What the bar statistics of the last run read, each taken before that run read the bars: per
+    // bar class its group (null when the class is not listed), the group's change count and the
+    // class code; the grades; the concrete bounds (as bits); and where the records were left.
+    // A run that finds all of it the same keeps the records, bounds and the bars' class codes
+    // and line group numbers of that run.
+    struct RebarStatisticsKey {
+        std::array<const RebarBatch*, 8> groups{};
+        std::array<uint64_t, 8> counts{};
+        std::array<int32_t, 8> codes{};
+        std::array<int32_t, 3> grades{};
+        std::array<uint32_t, 6> concreteBox{};
+        const RebarGroupRecord* records = nullptr;
+        size_t recordCount = 0;
+        bool operator==(const RebarStatisticsKey&) const = default;
+    };
+    RebarStatisticsKey rebarStatisticsKey;
+    bool rebarStatisticsKept = false;
     ColumnDrawingWork drawingWork;
     std::vector<BaseObject*> builtInControlPoints;  // owned through the child list
     float drawingScale = 30.0f;

@@ -117,7 +117,7 @@ void Column2::placeVerticalBarGroup(const ColumnVerticalBarContext& context, con
                 SingleLine line;
                 line.vertices = takeVertexStorage(bar.editShape().lines);
                 line.vertices.reserve(2);
-                bar.baseLines.clear();
+                bar.editBaseLines().clear();
                 bar.editShape().lines.clear();
                 line.addPoint(Vector3::ZERO);
                 line.addPoint(Vector3(0, H + c - d, 0));

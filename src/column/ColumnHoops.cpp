@@ -124,7 +124,7 @@ void Column2::generateHoops()
         for (const auto& g : G) total += g.size();
         {
             std::lock_guard lock(bar.mutex);
-            bar.baseLines.clear();
+            bar.editBaseLines().clear();
             bar.editShape().lines.resize(total);
             size_t cursor = 0;
             if (!G.empty()) writeHoopGroup(G[0], 0, bar.editShape().lines, cursor);

@@ -44,7 +44,7 @@ void layLine(RebarData& bar, float radius, const std::vector<Vector3>& points)
     bar.setRadius(radius);
     {
         std::lock_guard lock(bar.mutex);
-        bar.baseLines.clear();
+        bar.editBaseLines().clear();
         bar.editShape().lines.clear();
         SingleLine line;
         for (const Vector3& p : points) line.addPoint(p);

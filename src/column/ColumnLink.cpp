@@ -79,7 +79,7 @@ float topLevel(const RebarData& bar)
 void setTopLevel(RebarData& bar, float level)
 {
     std::lock_guard lock(bar.mutex);
-    SingleLineList& work = bar.baseLines.empty() ? bar.editShape().lines : bar.baseLines;
+    SingleLineList& work = bar.baseLines.empty() ? bar.editShape().lines : bar.editBaseLines();
     if (work.empty() || work.back().vertices.empty()) return;
     work.back().vertices.back().y = level - bar.offset.y;
     bar.rebuildPending = true;
@@ -95,7 +95,7 @@ void layStraightBar(RebarData& bar, float radius, const Vector3& from, const Vec
         SingleLine line;
         line.vertices = takeVertexStorage(bar.editShape().lines);
         line.vertices.reserve(2);
-        bar.baseLines.clear();
+        bar.editBaseLines().clear();
         bar.editShape().lines.clear();
         line.addPoint(Vector3::ZERO);
         line.addPoint(to - from);
@@ -103,7 +103,7 @@ void layStraightBar(RebarData& bar, float radius, const Vector3& from, const Vec
     }
     // From a clean offset: setOffset ignores moves under 0.1 mm, and a reused bar must end where a
     // new one would, whatever it held before.
-    bar.offset = Vector3::ZERO;
+    bar.assignOffset(Vector3::ZERO);
     bar.setOffset(from);
     bar.rebuildPending = true;
     bar.rebuild();
@@ -114,7 +114,7 @@ void raiseBarFoot(RebarData& bar, float o)
 {
     {
         std::lock_guard lock(bar.mutex);
-        for (SingleLineList* lines : {&bar.editShape().lines, &bar.baseLines}) {
+        for (SingleLineList* lines : {&bar.editShape().lines, &bar.editBaseLines()}) {
             bool first = true;
             for (SingleLine& line : *lines) {
                 for (SingleLine::Vertex& v : line.vertices) {
@@ -150,7 +150,7 @@ std::vector<std::shared_ptr<RebarData>> setLiveBarCount(RebarBatch& group, int c
         auto bar = group.createRebarData(kind);
         {
             std::lock_guard lock(group.mutex);
-            group.rebars.push_back(bar);
+            group.editRebars().push_back(bar);
         }
         live.push_back(bar);
     }
@@ -416,7 +416,7 @@ void Column2::splitWithCoupler(RebarData& bar, float s, float upperRadius, float
     if (s <= 0.1f) return;
     {
         std::lock_guard lock(bar.mutex);
-        SingleLineList& work = bar.baseLines.empty() ? bar.editShape().lines : bar.baseLines;
+        SingleLineList& work = bar.baseLines.empty() ? bar.editShape().lines : bar.editBaseLines();
         if (work.empty()) return;
         SingleLine& line = work.front();
         size_t k = 0;

@@ -157,8 +157,10 @@ bool Column2::load(Loader& l, int32_t v)
     for (S slot : kMigratedSlots)
         if (RebarBatch* group = barSlot(slot))
             for (const auto& bar : group->copyRebarList(true))
-                if (bar->kindFlag == RebarKind::Plain)
+                if (bar->kindFlag == RebarKind::Plain) {
                     bar->kindFlag = RebarKind::Beam;
+                    bar->noteChanged();
+                }
     if (v < 342)
         for (S slot : kVerticalSlots)
             setOldBarEnds(setting->mOnsiteHeight_Bottom, thickness, barSlot(slot));

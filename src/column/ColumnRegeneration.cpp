@@ -82,7 +82,7 @@ std::vector<std::shared_ptr<RebarData>> Column2::ensureBarCount(ColumnBarSlot sl
         auto bar = group->createRebarData(kind);
         {
             std::lock_guard lock(group->mutex);
-            group->rebars.push_back(bar);
+            group->editRebars().push_back(bar);
         }
         group->markRenderDataDirty();
     }

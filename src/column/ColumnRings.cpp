@@ -39,7 +39,7 @@ void Column2::placeLiftingRings()
         RebarData& bar = *rings[next++];
         bar.setOffset(VORN::Vector3(p.first, H, p.second));
         if (auto* ring = dynamic_cast<RebarData_Ring*>(&bar)) {
-            ring->ringName = name;
+            ring->setRingName(name);
             if (turn) {
                 const VORN::Quaternion& q = ring->ringOrientation;
                 const float eps = 1.1920929e-7f;

@@ -49,7 +49,7 @@ BarLineState barLineState(RebarData& bar)
 void setBarLineState(RebarData& bar, const BarLineState& state)
 {
     bar.setShape(state.shape);
-    bar.baseLines = state.baseLines;
+    bar.editBaseLines() = state.baseLines;
     bar.baseSwapped = state.baseSwapped;
     bar.endPoints[0].type = state.startType;
     bar.endPoints[1].type = state.endType;

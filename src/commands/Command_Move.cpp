@@ -165,7 +165,7 @@ void setBarLines(RebarData& bar, const SingleLineList& lines)
 void setBarOffsetExact(RebarData& bar, const Vector3& value)
 {
     bar.setOffset(value);
-    bar.offset = value;
+    bar.assignOffset(value);
 }
 
 void requestPanelRefresh(subPlate& panel)
@@ -204,7 +204,7 @@ void bakePlanOffset(RebarBatch& group)
 
 SingleLineList& movableBarLines(RebarData& bar)
 {
-    return bar.baseLines.empty() ? bar.getShape().lines : bar.baseLines;
+    return bar.baseLines.empty() ? bar.getShape().lines : bar.editBaseLines();
 }
 
 Command_Move::Command_Move()

@@ -303,7 +303,7 @@ CustomRebarShape GUI_CustomRebar::makeNewShape()
             break;
         }
     shape.templateBar = libraryBatch->addRebar(RebarKind::Plain);
-    shape.templateBar->offset = VORN::Vector3::ZERO;
+    shape.templateBar->assignOffset(VORN::Vector3::ZERO);
     SingleLine line;
     line.vertices.push_back(SingleLine::Vertex(VORN::Vector3(-0.5f, 0, 0)));
     line.vertices.push_back(SingleLine::Vertex(VORN::Vector3(0.5f, 0, 0)));

@@ -606,7 +606,7 @@ std::shared_ptr<RebarData> sketchCopyOfBar(RebarData& bar)
     {
         std::lock_guard lock(bar.mutex);
         copy->copyFrom(bar);
-        copy->barClassCode = bar.barClassCode;
+        copy->setBarClassCode(bar.barClassCode);
     }
     copy->rebuildPending = false;
     return copy;

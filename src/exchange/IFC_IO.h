@@ -311,6 +311,27 @@ public:
         int32_t sectionLevel = -1, arcLevel = -1;
         std::map<std::pair<const FloorLayer*, int32_t>, IfcSizeCounts> floors, lastFloorExtra;
     } estimateCache;
+    // The bar part of countRebarBatch by group, kept from run to run: the group's change count
+    // and the levels it was counted at (read before counting), the sum over its live bars' lines,
+    // and the end plates and truss bars it had then, whose heads and members are counted again
+    // on every run (their own fields are not counted). The plates and trusses are held weakly:
+    // the exporter never keeps a part of the model alive. Each truss's members (rebuilt from the
+    // truss when it changed) are kept by their bars and the bars' change counts, read before
+    // their lines are. Application thread only, as the estimate.
+    struct KeptTrussCount {
+        std::vector<const RebarData*> members;
+        std::vector<uint64_t> changeCounts;
+        IfcSizeCounts sum;
+    };
+    struct KeptGroupCount {
+        uint64_t changeCount = 0;
+        int32_t segments = 0, sectionPoints = 0;
+        IfcSizeCounts bars;
+        std::vector<std::weak_ptr<AnchorPlate>> plates;
+        std::vector<std::weak_ptr<walkingReinforcement>> trusses;
+        std::vector<KeptTrussCount> trussCounts;  // one per truss
+    };
+    std::map<const RebarBatch*, KeptGroupCount> keptGroupCounts;
     int32_t sectionLevel = 5;
     int32_t arcLevel = 4;
     std::array<std::vector<VORN::Vector3>, 6> unitCircles;

@@ -517,21 +517,25 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
         return counts;
     const int segments = SingleLine::kLevelSegments[std::clamp(arcLevel, 0, SingleLine::kCacheLevels - 1)];
     const int32_t n = kSectionPoints[std::clamp(sectionLevel, 0, 5)];
-    // Heads are counted after the lock is let go: a head's shape may come from the catalogues.
-    std::vector<std::shared_ptr<AnchorPlate>> heads;
-    // Trusses bring their geometry up to date first (under their own lock), so they are counted
-    // from a copy of the list (the live ones, as copyWalkingList gives them) taken under the same
-    // hold of the group's lock as the bars, outside it.
-    std::vector<std::shared_ptr<walkingReinforcement>> trusses;
-    const int level = SingleLine::cacheLevelFor(segments);
-    {
+    // The bars' lines, the list of bars and trusses and which bars have end plates change only
+    // with the group's count: read before the bars are, a count found the same means the same
+    // bar sum and plate and truss lists as the run that kept them. The heads and truss members
+    // are counted again from those lists (a plate's or truss's own fields have no count).
+    const uint64_t changeCount = group->changeCount();
+    KeptGroupCount& kept = keptGroupCounts[group];
+    if (kept.changeCount != changeCount || kept.segments != segments || kept.sectionPoints != n) {
+        kept = KeptGroupCount{};
+        const int level = SingleLine::cacheLevelFor(segments);
         // The listed bars (removed ones left out, as copyRebarList leaves them) are counted in
         // place under the group's lock rather than through a copy of the list: counting a bar's
-        // lines reads them and their caches only.
+        // lines reads them and their caches only. Heads are counted after the lock is let go (a
+        // head's shape may come from the catalogues), and trusses, which bring their geometry up
+        // to date first under their own lock, from a copy of the list taken under the same hold
+        // of the group's lock as the bars.
         std::lock_guard lock(group->mutex);
         for (const auto& truss : group->walkingRebars)
-            if (truss && !truss->removed)
-                trusses.push_back(truss);
+            if (truss)
+                kept.trusses.push_back(truss);
         const auto& bars = group->rebars;
         for (size_t first = 0; first < bars.size(); first += kCountRun) {
             const size_t last = std::min(bars.size(), first + kCountRun);
@@ -540,26 +544,58 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
                 const auto& bar = bars[k];
                 if (!bar || bar->isRemoved())
                     continue;
-                addRebarLines(counts, *bar, segments, n);
+                addRebarLines(kept.bars, *bar, segments, n);
                 if (bar->kindFlag != RebarKind::BendStructural)
                     for (const auto* plate : {&bar->startPlate, &bar->endPlate})
-                        if (liveAnchorPlate(*plate))
-                            heads.push_back(*plate);
+                        if (*plate)
+                            kept.plates.push_back(*plate);
             }
         }
+        kept.trussCounts.resize(kept.trusses.size());
+        kept.changeCount = changeCount;
+        kept.segments = segments;
+        kept.sectionPoints = n;
     }
-    for (const auto& plate : heads)
-        counts += countAnchorHead(plate.get());
-    for (const auto& truss : trusses)
-        __builtin_prefetch(truss.get());
-    for (const auto& truss : trusses) {
+    counts = kept.bars;
+    // A plate or truss gone since was taken off the group, which raised its count: it counts
+    // nothing now, and the next run counts the group again.
+    bool gone = false;
+    for (const auto& held : kept.plates) {
+        const std::shared_ptr<AnchorPlate> plate = held.lock();
+        gone |= !plate;
+        if (liveAnchorPlate(plate))
+            counts += countAnchorHead(plate.get());
+    }
+    const int level = SingleLine::cacheLevelFor(segments);
+    for (size_t t = 0; t < kept.trusses.size(); ++t) {
+        const std::shared_ptr<walkingReinforcement> truss = kept.trusses[t].lock();
+        gone |= !truss;
+        if (!truss || truss->removed)
+            continue;
         truss->updateGeometry();
         const auto& members = truss->bars;
-        prefetchCountRun(0, members.size(), level, false, [&](size_t k) { return members[k].get(); });
-        for (const auto& member : members)
-            if (member)
-                addRebarLines(counts, *member, segments, n);
+        KeptTrussCount& memberCounts = kept.trussCounts[t];
+        bool same = memberCounts.members.size() == members.size();
+        for (size_t k = 0; same && k < members.size(); ++k)
+            same = memberCounts.members[k] == members[k].get() &&
+                   (!members[k] || memberCounts.changeCounts[k] == members[k]->changeCount());
+        if (!same) {
+            memberCounts.members.clear();
+            memberCounts.changeCounts.clear();
+            for (const auto& member : members) {
+                memberCounts.members.push_back(member.get());
+                memberCounts.changeCounts.push_back(member ? member->changeCount() : 0);
+            }
+            memberCounts.sum = {};
+            prefetchCountRun(0, members.size(), level, false, [&](size_t k) { return members[k].get(); });
+            for (const auto& member : members)
+                if (member)
+                    addRebarLines(memberCounts.sum, *member, segments, n);
+        }
+        counts += memberCounts.sum;
     }
+    if (gone)
+        kept.changeCount = 0;
     return counts;
 }
 

@@ -379,8 +379,8 @@ void AnchorPlate::buildPipes(const std::vector<Vector3>& path)
     auto [nearAt, farAt] = pipePositions();
     farPipe->editShape() = line;
     nearPipe->editShape() = line;
-    farPipe->offset = farAt;
-    nearPipe->offset = nearAt;
+    farPipe->assignOffset(farAt);
+    nearPipe->assignOffset(nearAt);
     farPipe->assignRadius(farRadius);
     nearPipe->assignRadius(nearRadius);
     farPipe->markOwnerDirty();

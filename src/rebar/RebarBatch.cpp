@@ -244,7 +244,7 @@ std::shared_ptr<RebarData> RebarBatch::addRebar(int32_t kind)
     if (!bar) return bar;
     {
         std::lock_guard lock(mutex);
-        rebars.push_back(bar);
+        rebars_.push_back(bar);
         noteChanged();
     }
     markRenderDataDirty();
@@ -255,14 +255,14 @@ std::shared_ptr<RebarData> RebarBatch::insertRebarSorted(const Vector3& point, b
 {
     {
         std::lock_guard lock(mutex);
-        if (!rebars.empty()) {
+        if (!rebars_.empty()) {
             auto bar = createRebarData(RebarKind::Plain);
             auto key = [byZ](const Vector3& v) { return byZ ? v.z : v.x; };
-            auto at = std::upper_bound(rebars.begin(), rebars.end(), key(point),
+            auto at = std::upper_bound(rebars_.begin(), rebars_.end(), key(point),
                                        [&](float value, const std::shared_ptr<RebarData>& other) {
                                            return value < key(other->offset);
                                        });
-            rebars.insert(at, bar);
+            rebars_.insert(at, bar);
             noteChanged();
             markRenderDataDirty();
             return bar;
@@ -276,12 +276,12 @@ void RebarBatch::addExistingRebar(const std::shared_ptr<RebarData>& bar)
     if (!bar) return;
     {
         std::lock_guard lock(mutex);
-        if (std::find(rebars.begin(), rebars.end(), bar) != rebars.end()) return;
+        if (std::find(rebars_.begin(), rebars_.end(), bar) != rebars_.end()) return;
     }
     bar->setOwner(this);
     {
         std::lock_guard lock(mutex);
-        rebars.push_back(bar);
+        rebars_.push_back(bar);
         noteChanged();
     }
     markRenderDataDirty();
@@ -292,9 +292,9 @@ void RebarBatch::removeRebar(RebarData* bar)
     // Under the lock as every other edit of the list: the frame's refresh copies the list while a
     // worker regenerating the member may drop bars from it.
     std::lock_guard lock(mutex);
-    auto it = std::find_if(rebars.begin(), rebars.end(), [bar](const auto& b) { return b.get() == bar; });
-    if (it != rebars.end()) {
-        rebars.erase(it);
+    auto it = std::find_if(rebars_.begin(), rebars_.end(), [bar](const auto& b) { return b.get() == bar; });
+    if (it != rebars_.end()) {
+        rebars_.erase(it);
         noteChanged();
     }
 }
@@ -303,7 +303,8 @@ std::shared_ptr<walkingReinforcement> RebarBatch::addWalkingReinforcement()
 {
     auto truss = std::make_shared<walkingReinforcement>(this);
     std::lock_guard lock(mutex);
-    walkingRebars.push_back(truss);
+    walkingRebars_.push_back(truss);
+    noteChanged();
     markRenderDataDirty();
     return truss;
 }
@@ -312,13 +313,14 @@ std::shared_ptr<walkingReinforcement> RebarBatch::insertWalkingReinforcementSort
 {
     {
         std::lock_guard lock(mutex);
-        if (!walkingRebars.empty()) {
+        if (!walkingRebars_.empty()) {
             auto truss = std::make_shared<walkingReinforcement>(this);
-            auto at = std::upper_bound(walkingRebars.begin(), walkingRebars.end(), point.z,
+            auto at = std::upper_bound(walkingRebars_.begin(), walkingRebars_.end(), point.z,
                                        [](float value, const std::shared_ptr<walkingReinforcement>& other) {
                                            return value < (other->alongZ ? other->positionZ.z : other->position.z);
                                        });
-            walkingRebars.insert(at, truss);
+            walkingRebars_.insert(at, truss);
+            noteChanged();
             markRenderDataDirty();
             return truss;
         }
@@ -328,17 +330,20 @@ std::shared_ptr<walkingReinforcement> RebarBatch::insertWalkingReinforcementSort
 
 void RebarBatch::removeWalkingReinforcement(walkingReinforcement* truss)
 {
-    auto it = std::find_if(walkingRebars.begin(), walkingRebars.end(), [truss](const auto& t) { return t.get() == truss; });
-    if (it != walkingRebars.end()) walkingRebars.erase(it);
+    auto it = std::find_if(walkingRebars_.begin(), walkingRebars_.end(), [truss](const auto& t) { return t.get() == truss; });
+    if (it != walkingRebars_.end()) {
+        walkingRebars_.erase(it);
+        noteChanged();
+    }
 }
 
 void RebarBatch::clear()
 {
     std::lock_guard lock(mutex);
-    rebars.clear();
+    rebars_.clear();
     noteChanged();
-    for (auto& truss : walkingRebars) truss->detachLinks();
-    walkingRebars.clear();
+    for (auto& truss : walkingRebars_) truss->detachLinks();
+    walkingRebars_.clear();
     markRenderDataDirty();
 }
 
@@ -352,8 +357,8 @@ std::vector<std::shared_ptr<RebarData>> RebarBatch::copyRebarList(bool includeAl
     };
     std::lock_guard lock(mutex);
     std::vector<std::shared_ptr<RebarData>> out;
-    out.reserve(rebars.size());
-    for (const auto& bar : rebars) {
+    out.reserve(rebars_.size());
+    for (const auto& bar : rebars_) {
         if (!bar || bar->removed) continue;
         if (includeAll || bar->kindFlag == RebarKind::Hoop || hasLines(*bar)) out.push_back(bar);
     }
@@ -378,17 +383,17 @@ std::vector<std::shared_ptr<RebarData>> filtered(VORN::LightweightMutex& mutex,
 
 std::vector<std::shared_ptr<RebarData>> RebarBatch::copyBendRebarList() const
 {
-    return filtered(mutex, rebars, [](int32_t k) { return k == 8 || k == 512; });
+    return filtered(mutex, rebars_, [](int32_t k) { return k == 8 || k == 512; });
 }
 
 std::vector<std::shared_ptr<RebarData>> RebarBatch::copyHoopingList() const
 {
-    return filtered(mutex, rebars, [](int32_t k) { return k == RebarKind::Hoop; });
+    return filtered(mutex, rebars_, [](int32_t k) { return k == RebarKind::Hoop; });
 }
 
 std::vector<std::shared_ptr<RebarData>> RebarBatch::copyRingRebarList() const
 {
-    return filtered(mutex, rebars, [](int32_t k) { return isRingKind(k); });
+    return filtered(mutex, rebars_, [](int32_t k) { return isRingKind(k); });
 }
 
 void RebarBatch::buildRingsReadWithoutLines() const
@@ -402,7 +407,7 @@ std::vector<std::shared_ptr<walkingReinforcement>> RebarBatch::copyWalkingList()
 {
     std::lock_guard lock(mutex);
     std::vector<std::shared_ptr<walkingReinforcement>> out;
-    for (const auto& truss : walkingRebars)
+    for (const auto& truss : walkingRebars_)
         if (truss && !truss->removed) out.push_back(truss);
     return out;
 }
@@ -463,7 +468,7 @@ void RebarBatch::clearClashRecords()
     std::vector<std::shared_ptr<RebarData>> bars;
     {
         std::lock_guard lock(mutex);
-        bars = rebars;
+        bars = rebars_;
     }
     for (const auto& bar : bars) {
         if (!bar) continue;
@@ -486,9 +491,9 @@ void RebarBatch::applyHorizontalPosition()
     const Vector3 P = getPosition();
     setPosition(Vector3(0, P.y, 0), false, true);
     const Vector3 shift(P.x, 0, P.z);
-    for (const auto& bar : rebars)
+    for (const auto& bar : rebars_)
         if (bar) bar->setOffset(bar->offset + shift);
-    for (const auto& truss : walkingRebars)
+    for (const auto& truss : walkingRebars_)
         if (truss) truss->moveTo(truss->getPosition() + shift);
 }
 
@@ -563,15 +568,15 @@ void RebarBatch::copyFrom(BaseObject& source)
     }
     const auto bars = other->copyRebarList(true);
     const auto trusses = other->copyWalkingList();
-    rebars.clear();
+    rebars_.clear();
     noteChanged();
     for (const auto& bar : bars) {
         auto copy = addRebar(bar->kindFlag);
         if (copy) copy->copyFrom(*bar);
     }
-    while (walkingRebars.size() > trusses.size()) walkingRebars.pop_back();
-    while (walkingRebars.size() < trusses.size()) walkingRebars.push_back(std::make_shared<walkingReinforcement>(this));
-    for (size_t i = 0; i < trusses.size(); ++i) walkingRebars[i]->copyFrom(*trusses[i]);
+    while (walkingRebars_.size() > trusses.size()) walkingRebars_.pop_back();
+    while (walkingRebars_.size() < trusses.size()) walkingRebars_.push_back(std::make_shared<walkingReinforcement>(this));
+    for (size_t i = 0; i < trusses.size(); ++i) walkingRebars_[i]->copyFrom(*trusses[i]);
     tubeSegments = other->tubeSegments;
     BaseObject::copyFrom(source);
 }
@@ -642,11 +647,11 @@ void RebarBatch::poolCurrentBars()
 {
     {
         std::lock_guard lock(mutex);
-        working_ = std::move(rebars);
-        rebars.clear();
+        working_ = std::move(rebars_);
+        rebars_.clear();
         noteChanged();
-        for (auto& truss : walkingRebars) truss->detachLinks();
-        walkingRebars.clear();
+        for (auto& truss : walkingRebars_) truss->detachLinks();
+        walkingRebars_.clear();
     }
     markRenderDataDirty();
     pool_.clear();
@@ -667,16 +672,16 @@ constexpr size_t kAssumedTrussRecordBytes = 16;
 // The bars of a read's first run become the group's list. Every one of them is in the list from
 // then on, and the further runs of readTruss add only the bars they make themselves, so the
 // working list can hand its bars over; the first form copies them.
-void handOverWorkingList(std::vector<std::shared_ptr<RebarData>>& rebars,
+void handOverWorkingList(std::vector<std::shared_ptr<RebarData>>& rebars_,
                          std::vector<std::shared_ptr<RebarData>>& working, VORN::LightweightMutex& mutex,
                          bool move)
 {
     std::lock_guard lock(mutex);
     if (move) {
-        rebars = std::move(working);
+        rebars_ = std::move(working);
         working.clear();
     } else {
-        rebars = working;
+        rebars_ = working;
     }
 }
 
@@ -755,7 +760,7 @@ bool RebarBatch::readTruss(Loader& l, int32_t v, uint64_t start, uint64_t bound,
         if (readBarsInBlocks) {
             std::lock_guard lock(mutex);
             const size_t room = std::min<size_t>(size_t(m), l.bytesLeft() / kAssumedTrussRecordBytes);
-            walkingRebars.reserve(walkingRebars.size() + room);
+            walkingRebars_.reserve(walkingRebars_.size() + room);
         }
         for (int32_t i = 0; i < m; ++i) {
             auto truss = addWalkingReinforcement();
@@ -778,7 +783,7 @@ bool RebarBatch::readTruss(Loader& l, int32_t v, uint64_t start, uint64_t bound,
         }
         std::lock_guard lock(mutex);
         for (auto& bar : working_)
-            if (std::find(rebars.begin(), rebars.end(), bar) == rebars.end()) rebars.push_back(bar);
+            if (std::find(rebars_.begin(), rebars_.end(), bar) == rebars_.end()) rebars_.push_back(bar);
         noteChanged();
     }
     return true;
@@ -828,7 +833,7 @@ bool RebarBatch::readGroupPart(Loader& l, int32_t v)
         }
         poolCurrentBars();
         readBars(l, v, n, kind, true, l.size() + 1);
-        handOverWorkingList(rebars, working_, mutex, readBarsInBlocks);
+        handOverWorkingList(rebars_, working_, mutex, readBarsInBlocks);
         noteChanged();
         if (!readTruss(l, v, start, l.size() + 1, false)) return false;
         if (v <= 101) mergeTrussBarsIntoPaths();
@@ -881,7 +886,7 @@ bool RebarBatch::loadBounded(Loader& l, int32_t v, std::string_view tag)
         }
         poolCurrentBars();
         if (l.position() < bound) readBars(l, v, n, kind, false, bound);
-        handOverWorkingList(rebars, working_, mutex, readBarsInBlocks);
+        handOverWorkingList(rebars_, working_, mutex, readBarsInBlocks);
         noteChanged();
         if (!readTruss(l, v, start, bound, true)) {
             working_.clear();
@@ -900,20 +905,20 @@ bool RebarBatch::loadBounded(Loader& l, int32_t v, std::string_view tag)
 
 void RebarBatch::mergeTrussBarsIntoPaths()
 {
-    if (walkingRebars.empty()) return;
+    if (walkingRebars_.empty()) return;
     std::vector<TrussPath> paths;
-    for (const auto& truss : walkingRebars) {
+    for (const auto& truss : walkingRebars_) {
         const Vector3 key = truss->alongZ ? truss->positionZ : truss->position;
         if (!paths.empty() && std::fabs(key.z - paths.back().back().first.z) <= 1.1920929e-7f)
             paths.back().push_back({key, truss->runLength});
         else
             paths.push_back({{key, truss->runLength}});
     }
-    const int32_t type = walkingRebars.front()->typeIndex;
-    const std::string spec = walkingRebars.front()->specName;
+    const int32_t type = walkingRebars_.front()->typeIndex;
+    const std::string spec = walkingRebars_.front()->specName;
     {
         std::lock_guard lock(mutex);
-        walkingRebars.clear();
+        walkingRebars_.clear();
     }
     // Each path, read from the file as well, is bounded like a record's.
     bool bounded = false;

@@ -102,11 +102,24 @@ public:
     // heap too rather than from a list pool of the read. Values and bytes are the same either way.
     static constexpr int32_t kBarsPerBlock = 256;
     bool readBarsInBlocks = true;
-    std::vector<std::shared_ptr<RebarData>> rebars;
+    // The bars and the truss bars, read through these views; the lists for writing (as editShape
+    // for a bar's lines) raise the group's change count first. The group's own list edits write
+    // them under the lock and raise the count themselves.
+    const std::vector<std::shared_ptr<RebarData>>& rebars{rebars_};
+    std::vector<std::shared_ptr<RebarData>>& editRebars()
+    {
+        noteChanged();
+        return rebars_;
+    }
+    const std::vector<std::shared_ptr<walkingReinforcement>>& walkingRebars{walkingRebars_};
+    std::vector<std::shared_ptr<walkingReinforcement>>& editWalkingRebars()
+    {
+        noteChanged();
+        return walkingRebars_;
+    }
     bool spareFlagA = false, spareFlagB = false;
     // The main window marks the vertices of the group's bars for point editing while it is isolated.
     bool pointEdit = false;
-    std::vector<std::shared_ptr<walkingReinforcement>> walkingRebars;
     int32_t tubeSegments = 16;
     float maxBarRadius = 0.005f;
     // Start of each drawn line's segments in the pick index list: the bar and its line index.
@@ -149,6 +162,8 @@ private:
     enum class ListHeader { kRead, kEmpty, kUnknown };
     static ListHeader readListHeader(Loader& loader, int32_t version, int32_t& count, int32_t& kind);
 
+    std::vector<std::shared_ptr<RebarData>> rebars_;
+    std::vector<std::shared_ptr<walkingReinforcement>> walkingRebars_;
     BarPool pool_;
     std::vector<std::shared_ptr<RebarData>> working_;
     std::atomic<uint64_t> changeCount_;

@@ -109,7 +109,7 @@ void RebarData::markOwnerDirty()
 void RebarData::copyFrom(const RebarData& other)
 {
     if (&other == this) return;
-    offset = other.offset;
+    assignOffset(other.offset);
     editShape() = other.shape;
     assignRadius(other.radius);
     endPoints[0] = other.endPoints[0];
@@ -124,18 +124,18 @@ void RebarData::copyFrom(const RebarData& other)
     }
     axisStart = other.axisStart;
     axisEnd = other.axisEnd;
-    baseLines = other.baseLines;
+    editBaseLines() = other.baseLines;
     baseSwapped = other.baseSwapped;
-    barClassCode = other.barClassCode;
+    setBarClassCode(other.barClassCode);
     tableGroup = other.tableGroup;
-    lineGroupNumbers = other.lineGroupNumbers;
+    editLineGroupNumbers() = other.lineGroupNumbers;
     auxListB = other.auxListB;
 }
 
 void RebarData::setOffset(const Vector3& value)
 {
     if (value.positionEquals(offset, 1e-4f)) return;
-    offset = value;
+    assignOffset(value);
     if (!shape.lines.empty()) {
         AnchorPlate* plates[2] = {getEndAnchorPlate(true), getEndAnchorPlate(false)};
         for (int i = 0; i < 2; ++i) {
@@ -157,6 +157,16 @@ void RebarData::attachPlate(AnchorPlate& plate)
     std::shared_ptr<RebarData> self;
     if (auto base = weak_from_this().lock()) self = std::static_pointer_cast<RebarData>(base);
     plate.setBar(self);
+}
+
+void RebarData::setLineGroupNumber(size_t lines, int32_t line, int32_t group)
+{
+    const bool resized = lineGroupNumbers_.size() != lines;
+    const bool inside = line >= 0 && size_t(line) < lines;
+    if (!resized && (!inside || lineGroupNumbers_[size_t(line)] == group)) return;
+    noteChanged();
+    if (resized) lineGroupNumbers_.resize(lines, 0);
+    if (inside) lineGroupNumbers_[size_t(line)] = group;
 }
 
 void RebarData::setOwner(BaseObject* newOwner)
@@ -316,22 +326,22 @@ void RebarData::removeLines(const std::vector<int32_t>& indices)
         MultiLine& lines = editShape();
         lines.lines = std::move(kept);
         lines.currentLine = -1;
-        if (hasBase) baseLines = std::move(keptBase);
+        if (hasBase) editBaseLines() = std::move(keptBase);
     }
     markOwnerDirty();
     if (plainByText(endPoints[0].type) && plainByText(endPoints[1].type)) {
-        baseLines.clear();
+        editBaseLines().clear();
         baseSwapped = false;
     }
 }
 
 void RebarData::mirrorZ(bool reverse)
 {
-    offset.z = -offset.z;
+    offset_.z = -offset_.z;
     axisStart.z = -axisStart.z;
     axisEnd.z = -axisEnd.z;
     mirrorLines(editShape().lines, reverse, reverse);
-    mirrorLines(baseLines, reverse, reverse);
+    mirrorLines(editBaseLines(), reverse, reverse);
     if (reverse) {
         std::swap(axisStart, axisEnd);
         std::swap(endPoints[0], endPoints[1]);
@@ -346,10 +356,11 @@ void RebarData::mirrorZ(bool reverse)
 
 void RebarData::reset(bool dropExtras)
 {
+    // One edit, one raise: the offset goes with the lines.
     MultiLine& lines = editShape();
     lines.lines.clear();
     lines.currentLine = -1;
-    offset = Vector3::ZERO;
+    offset_ = Vector3::ZERO;
     for (EndPointProperty& end : endPoints) {
         end.type = 1;
         end.hookDirection = Vector3(0, 1, 0);
@@ -358,13 +369,13 @@ void RebarData::reset(bool dropExtras)
         end.plateType = 0;
         end.name.clear();
     }
-    startPlate.reset();
-    endPlate.reset();
+    startPlate_.reset();
+    endPlate_.reset();
     startPlateRadius = endPlateRadius = 0;
     extraPlates.clear();
     if (dropExtras) clearExtraEnds();
     axisStart = axisEnd = Vector3(1, 1, 1);
-    baseLines.clear();
+    baseLines_.clear();
     baseSwapped = false;
 }
 
@@ -373,7 +384,7 @@ void RebarData::clearGeometry()
     MultiLine& lines = editShape();
     lines.lines.clear();
     lines.currentLine = -1;
-    baseLines.clear();
+    baseLines_.clear();
     baseSwapped = false;
     startBend = endBend = Vector3::ZERO;
     for (EndPointProperty& end : endPoints) {
@@ -422,7 +433,7 @@ void RebarData::swapBaseShape()
     if (baseLines.empty()) return;
     std::lock_guard lock(mutex);
     MultiLine& lines = editShape();
-    std::swap(lines.lines, baseLines);
+    std::swap(lines.lines, baseLines_);
     lines.currentLine = -1;
     baseSwapped = !baseSwapped;
 }

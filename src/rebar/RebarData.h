@@ -150,7 +150,7 @@ public:
 
     // ---- change count ----------------------------------------------------------------------------
     // Raised by every edit of the lines, the radius or the removed flag (editShape, assignRadius,
-    // assignRemoved and the writers built on them); each value is drawn from one counter of the
+    // assignRemoved and the writers built on them) and of the counted fields below; each value is drawn from one counter of the
     // whole program, so a bar never shows a value another bar (or an earlier bar at the same
     // address) showed. A result kept from these fields stays valid while the counts it read
     // before it was computed are unchanged. Safe to read from any thread.
@@ -207,15 +207,9 @@ private:
 
 public:
 
-    // Statistics class of the bar (column 47-56, wall 8 and 11-38) and, per shape line, the number
-    // of its group of identical lines; written by the members' statistics steps on the
-    // application thread, read by drawings and lists.
-    int32_t barClassCode = 0;
     // The bar table the bar is listed in (a wall lists all its bars in table 10).
     int32_t tableGroup = 0;
-    std::vector<int32_t> lineGroupNumbers;
     std::vector<int32_t> auxListB;
-    VORN::Vector3 offset = VORN::Vector3::ZERO;
     int32_t activeLine = -1;
     BaseObject* owner = nullptr;  // not owned
     bool spareFlag = false;
@@ -251,9 +245,67 @@ public:
     // Bars alive in the program with at least one overridden end record: 0 lets a pass that
     // looks for overrides skip its bars.
     static int64_t overriddenBarCount();
-    std::shared_ptr<AnchorPlate> startPlate, endPlate;
     std::vector<std::shared_ptr<AnchorPlate>> extraPlates;
-    SingleLineList baseLines;  // lines before hooks; empty when the bar never had one
+
+    // ---- counted fields ---------------------------------------------------------------------------
+    // The statistics class (column 47-56, wall 8 and 11-38), the numbers of the groups of identical
+    // lines (one per shape line), the offset, the lines before hooks (empty when the bar never had
+    // one) and the two end plates. Read through the views below; every writer raises the bar's
+    // change count (and its group's), as the writers of the lines do. The class code and the
+    // line group numbers are written by the members' statistics steps on the application thread,
+    // which write them again on every run: their writers raise the count only when a value
+    // changes.
+    void setBarClassCode(int32_t value)
+    {
+        if (value == barClassCode_) return;
+        noteChanged();
+        barClassCode_ = value;
+    }
+    // The line group numbers sized to `lines` (new ones 0) with entry `line` (when inside) set to
+    // `group`.
+    void setLineGroupNumber(size_t lines, int32_t line, int32_t group);
+    std::vector<int32_t>& editLineGroupNumbers()
+    {
+        noteChanged();
+        return lineGroupNumbers_;
+    }
+    // The offset alone, without moving the end plates (setOffset moves them).
+    void assignOffset(const VORN::Vector3& value)
+    {
+        noteChanged();
+        offset_ = value;
+    }
+    SingleLineList& editBaseLines()
+    {
+        noteChanged();
+        return baseLines_;
+    }
+    std::shared_ptr<AnchorPlate>& editStartPlate()
+    {
+        noteChanged();
+        return startPlate_;
+    }
+    std::shared_ptr<AnchorPlate>& editEndPlate()
+    {
+        noteChanged();
+        return endPlate_;
+    }
+    std::shared_ptr<AnchorPlate>& editEndPlate(bool atStart) { return atStart ? editStartPlate() : editEndPlate(); }
+
+private:
+    int32_t barClassCode_ = 0;
+    std::vector<int32_t> lineGroupNumbers_;
+    VORN::Vector3 offset_ = VORN::Vector3::ZERO;
+    SingleLineList baseLines_;
+    std::shared_ptr<AnchorPlate> startPlate_, endPlate_;
+
+public:
+    const int32_t& barClassCode{barClassCode_};
+    const std::vector<int32_t>& lineGroupNumbers{lineGroupNumbers_};
+    const VORN::Vector3& offset{offset_};
+    const SingleLineList& baseLines{baseLines_};
+    const std::shared_ptr<AnchorPlate>& startPlate{startPlate_};
+    const std::shared_ptr<AnchorPlate>& endPlate{endPlate_};
 
 private:
     // Most bars never have a line picked: their sets are kept in a block made on the first edit.

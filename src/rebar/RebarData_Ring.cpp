@@ -129,9 +129,10 @@ void RebarData_Ring::copyFrom(const RebarData& other)
     if (&other == this) return;
     if (const auto* ring = dynamic_cast<const RebarData_Ring*>(&other)) {
         ringOrientation = ring->ringOrientation;
-        ringName = ring->ringName;
+        ringName_ = ring->ringName;
+        noteChanged();
     }
-    offset = other.offset;
+    assignOffset(other.offset);
     assignRadius(other.radius);
     rebuildPending = true;
 }
@@ -143,8 +144,17 @@ void RebarData_Ring::load(Loader& loader, int32_t version)
         return;
     }
     loader.readQuaternion(ringOrientation);
-    loader.readStringOrThrow(ringName);
-    loader.readFloatOrThrow(offset.x).readFloatOrThrow(offset.y).readFloatOrThrow(offset.z);
+    noteChanged();
+    loader.readStringOrThrow(ringName_);
+    // Read in place, as far as the record goes: a damaged record leaves what was read.
+    VORN::Vector3 at = offset;
+    try {
+        loader.readFloatOrThrow(at.x).readFloatOrThrow(at.y).readFloatOrThrow(at.z);
+    } catch (...) {
+        assignOffset(at);
+        throw;
+    }
+    assignOffset(at);
     float readRadius = radius;
     loader.readFloatOrThrow(readRadius);
     assignRadius(readRadius);

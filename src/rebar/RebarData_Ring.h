@@ -33,7 +33,18 @@ public:
     void rebuild() override;
 
     VORN::Quaternion ringOrientation = VORN::Quaternion::IDENTITY;
-    std::string ringName;
+    // The ring property the lines come from; its writer raises the bar's change count.
+    void setRingName(const std::string& value)
+    {
+        noteChanged();
+        ringName_ = value;
+    }
+
+private:
+    std::string ringName_;
+
+public:
+    const std::string& ringName{ringName_};
 };
 
 }  // namespace zel

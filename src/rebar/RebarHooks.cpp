@@ -133,7 +133,7 @@ void RebarData::rebuildWithHooks(bool syncPlates)
     const bool startHook = endHasHook(endPoints[0].type), endHook = endHasHook(endPoints[1].type);
     if (!startHook && !endHook) {
         swapBaseShape();
-        baseLines.clear();
+        if (!baseLines.empty()) editBaseLines().clear();
         baseSwapped = false;
         if (syncPlates) {
             std::lock_guard lock(mutex);
@@ -144,7 +144,7 @@ void RebarData::rebuildWithHooks(bool syncPlates)
     }
     if (baseLines.empty()) {
         std::lock_guard lock(mutex);
-        baseLines = shape.lines;
+        editBaseLines() = shape.lines;
     }
     if (baseLines.empty()) return;
 
@@ -218,7 +218,7 @@ void RebarData::rebuildWithHooks(bool syncPlates)
             N.push_back(baseLines.back());
         }
     }
-    for (SingleLine& line : baseLines) line.markArcsStale();
+    for (SingleLine& line : baseLines_) line.markArcsStale();
     if (syncPlates) syncEndPlates(N);
     {
         std::lock_guard lock(mutex);
@@ -234,15 +234,21 @@ void RebarData::syncEndPlates(const SingleLineList& lines)
     for (int i = 0; i < 2; ++i) {
         const bool atStart = i == 0;
         const EndPointProperty& end = endPoints[i];
-        std::shared_ptr<AnchorPlate>& plate = atStart ? startPlate : endPlate;
+        // Only a plate made or dropped here raises the count: a rebuild of an unchanged bar
+        // leaves it.
+        std::shared_ptr<AnchorPlate>& plate = atStart ? startPlate_ : endPlate_;
         if (!(end.type & 0x800)) {
-            plate.reset();
+            if (plate) {
+                noteChanged();
+                plate.reset();
+            }
             continue;
         }
         if (lines.empty()) continue;
         const auto& v = atStart ? lines.front().vertices : lines.back().vertices;
         if (v.empty()) continue;
         if (!plate) {
+            noteChanged();
             plate = makeAnchorPlate();
             attachPlate(*plate);
         }
@@ -299,7 +305,7 @@ void RebarData::undoEndBend(bool atStart)
     if (lockedChain(*this)) return;
     Vector3& stored = atStart ? startBend : endBend;
     if (stored == Vector3::ZERO) return;
-    SingleLineList& work = baseLines.empty() ? editShape().lines : baseLines;
+    SingleLineList& work = baseLines.empty() ? editShape().lines : editBaseLines();
     if (work.empty()) return;
     auto& v = (atStart ? work.front() : work.back()).vertices;
     if (v.size() < 3) return;
@@ -321,7 +327,7 @@ void RebarData::undoEndBend(bool atStart)
 bool RebarData::bendEnd(const Vector3& bend, bool atStart, bool rebuildAfter)
 {
     if (lockedChain(*this)) return false;
-    SingleLineList& work = baseLines.empty() ? editShape().lines : baseLines;
+    SingleLineList& work = baseLines.empty() ? editShape().lines : editBaseLines();
     if (work.empty() || work.front().vertices.empty() || work.back().vertices.empty()) return false;
     const Vector3& stored = atStart ? startBend : endBend;
     if (bend.positionEquals(stored, 0.001f)) return false;

@@ -66,8 +66,8 @@ void BendRebarData::relinkAnchorPlates(const std::shared_ptr<BendRebarData>& bar
                 return;
             }
     };
-    link(bar->legacyValueA, bar->endPoints[0], bar->startPlate);
-    link(bar->legacyValueB, bar->endPoints[1], bar->endPlate);
+    link(bar->legacyValueA, bar->endPoints[0], bar->editStartPlate());
+    link(bar->legacyValueB, bar->endPoints[1], bar->editEndPlate());
 }
 
 void BendRebarData::relinkAnchorPlates(const RebarBatch* group, const AnchorPlateBatch& plates)
@@ -232,7 +232,7 @@ void RebarData_Hooping::copyFrom(const RebarData& other)
         hoopType = hoop->hoopType;
         bendRadius = hoop->bendRadius;
     }
-    offset = other.offset;
+    assignOffset(other.offset);
     assignRadius(other.radius);
     rebuildPending = true;
 }
@@ -281,7 +281,15 @@ void RebarData_Hooping::save(ArchiveWriter& w) const
     hookLengthB = in.readFloat();
     hoopType = in.readInt();
     if (v >= 270) {
-        readVectorFields(offset);
+        // Read in place, as far as the record goes: a damaged record leaves what was read.
+        VORN::Vector3 at = offset;
+        try {
+            readVectorFields(at);
+        } catch (...) {
+            assignOffset(at);
+            throw;
+        }
+        assignOffset(at);
         assignRadius(in.readFloat());
     }
     if (v >= 287) bendRadius = in.readFloat();
@@ -315,7 +323,14 @@ void loadHoopRecordFirstForm(RebarData_Hooping& hoop, Loader& l, int32_t v)
     l.readFloatOrThrow(hoop.hookLengthA).readFloatOrThrow(hoop.hookLengthB);
     l.readIntOrThrow(hoop.hoopType);
     if (v >= 270) {
-        readVector(l, hoop.offset);
+        VORN::Vector3 at = hoop.offset;
+        try {
+            readVector(l, at);
+        } catch (...) {
+            hoop.assignOffset(at);
+            throw;
+        }
+        hoop.assignOffset(at);
         float readRadius = hoop.radius;
         l.readFloatOrThrow(readRadius);
         hoop.assignRadius(readRadius);
@@ -353,7 +368,7 @@ void ShroudingWireRebarData::copyFrom(const RebarData& other)
         endOffset = wire->endOffset;
         turnCode = wire->turnCode;
     }
-    offset = other.offset;
+    assignOffset(other.offset);
     assignRadius(other.radius);
     rebuildPending = true;
 }
@@ -598,7 +613,7 @@ void ShroudingWireRebarData::load(Loader& l, int32_t v)
         Vector3 at;
         readVector(l, at);
         setOffset(at);
-        offset = at;  // exactly as stored, also below the move tolerance
+        assignOffset(at);  // exactly as stored, also below the move tolerance
     }
 }
 

@@ -209,12 +209,12 @@ void RebarData::load(Loader& loader, int32_t version)
 [[gnu::flatten]] bool RebarData::readBarRecord(Loader& l, int32_t v)
 {
     // A reused bar must not bring back base lines of its former record.
-    baseLines.clear();
+    baseLines_.clear();
     baseSwapped = false;
     editShape().lines.clear();
     editShape().currentLine = -1;
     FieldReader in(l);
-    readVectorFields(in, offset);
+    readVectorFields(in, offset_);
     assignRadius(in.readFloat());
     readVectorFields(in, axisStart);
     readVectorFields(in, axisEnd);
@@ -264,7 +264,7 @@ void RebarData::load(Loader& loader, int32_t version)
     if (v >= 342) axisSet = in.readBool();
     if (v >= 347) {
         for (int i = 0; i < 2; ++i) {
-            std::shared_ptr<AnchorPlate>& plate = i == 0 ? startPlate : endPlate;
+            std::shared_ptr<AnchorPlate>& plate = i == 0 ? startPlate_ : endPlate_;
             const int32_t present = in.readInt();
             if (present != 1) continue;
             if (!plate) {
@@ -314,12 +314,20 @@ void writeBarRecordFirstForm(const RebarData& bar, ArchiveWriter& w)
 
 bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
 {
-    bar.baseLines.clear();
+    bar.editBaseLines().clear();
     bar.baseSwapped = false;
     MultiLine& lines = bar.editShape();
     lines.lines.clear();
     lines.currentLine = -1;
-    readVector(l, bar.offset);
+    // Read in place, as far as the record goes: a damaged record leaves what was read.
+    VORN::Vector3 readOffset = bar.offset;
+    try {
+        readVector(l, readOffset);
+    } catch (...) {
+        bar.assignOffset(readOffset);
+        throw;
+    }
+    bar.assignOffset(readOffset);
     float readRadius = bar.radius;
     l.readFloatOrThrow(readRadius);
     bar.assignRadius(readRadius);
@@ -361,7 +369,7 @@ bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
     if (v >= 342) l.readBoolOrThrow(bar.axisSet);
     if (v >= 347) {
         for (int i = 0; i < 2; ++i) {
-            std::shared_ptr<AnchorPlate>& plate = i == 0 ? bar.startPlate : bar.endPlate;
+            std::shared_ptr<AnchorPlate>& plate = i == 0 ? bar.editStartPlate() : bar.editEndPlate();
             int32_t present;
             l.readIntOrThrow(present);
             if (present != 1) continue;

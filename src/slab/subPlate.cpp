@@ -264,7 +264,7 @@ bool subPlate::mirrorGeometry()
             if (bar)
                 bar->mirrorZ(m.exchangeEnds);
         if (m.resort)
-            std::stable_sort(m.group->rebars.begin(), m.group->rebars.end(), [](const auto& a, const auto& b) {
+            std::ranges::stable_sort(m.group->editRebars(), [](const auto& a, const auto& b) {
                 return (a ? a->offset.z : 0.0f) < (b ? b->offset.z : 0.0f);
             });
         m.group->markRenderDataDirty();

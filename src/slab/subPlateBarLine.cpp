@@ -534,7 +534,7 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
 
     // Paths relative to the base line, written into the bar.
     const float acrossOrigin = coordinate(origin, c);
-    SingleLineList& lines = bar->baseLines.empty() ? bar->editShape().lines : bar->baseLines;
+    SingleLineList& lines = bar->baseLines.empty() ? bar->editShape().lines : bar->editBaseLines();
     size_t written = 0;
     for (const auto& pts : paths)
         written += pts.size() >= 2 ? 1 : 0;

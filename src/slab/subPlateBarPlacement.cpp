@@ -71,7 +71,7 @@ void subPlate::placeBarLine(const std::shared_ptr<RebarData>& bar, const Vector3
         return;
     const Vector3 kept = bar->offset;
     bar->reset(reset);
-    bar->offset = kept;
+    bar->assignOffset(kept);
     placementEdge = 0;
     placementStart = Vector3(point.x, 0, point.z);
     Vector3 offset;

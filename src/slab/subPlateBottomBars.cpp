@@ -39,7 +39,7 @@ void sortGroupBars(RebarBatch* group, int component)
     if (!group)
         return;
     std::lock_guard<VORN::LightweightMutex> guard(group->mutex);
-    std::stable_sort(group->rebars.begin(), group->rebars.end(),
+    std::ranges::stable_sort(group->editRebars(),
                      [component](const std::shared_ptr<RebarData>& a, const std::shared_ptr<RebarData>& b) {
                          return a->offset[component] < b->offset[component];
                      });
@@ -56,7 +56,7 @@ bool usableSpacing(subPlate& panel, float spacing)
 }
 
 // The bar's path lines: its separate base lines when it has any, else the lines of its shape.
-SingleLineList& pathLines(RebarData& bar) { return bar.baseLines.empty() ? bar.editShape().lines : bar.baseLines; }
+SingleLineList& pathLines(RebarData& bar) { return bar.baseLines.empty() ? bar.editShape().lines : bar.editBaseLines(); }
 const SingleLineList& pathLines(const RebarData& bar)
 {
     return bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;

@@ -114,7 +114,7 @@ void subPlate::fillTrussGapBars()
         auto bar = rxBars->insertRebarSorted(point, true);
         if (!bar)
             continue;
-        bar->offset = point;
+        bar->assignOffset(point);
         placeBarLine(bar, point, false, true, nullptr);
         bar->bendFactor = bendFactor;
         bar->rebuildPending = true;
@@ -135,7 +135,7 @@ void subPlate::removeBarsUnderTrusses()
         return;
     {
         std::lock_guard<VORN::LightweightMutex> guard(rxBars->mutex);
-        std::stable_sort(rxBars->rebars.begin(), rxBars->rebars.end(),
+        std::ranges::stable_sort(rxBars->editRebars(),
                          [](const std::shared_ptr<RebarData>& a, const std::shared_ptr<RebarData>& b) {
                              return a->offset.z < b->offset.z;
                          });

@@ -477,7 +477,7 @@ void purgeAutoPlacedBars(RebarBatch* group)
         if (subPlate::isUserPlaced(*bar))
             kept.push_back(bar);
     std::lock_guard<VORN::LightweightMutex> guard(group->mutex);
-    group->rebars.swap(kept);
+    group->editRebars().swap(kept);
 }
 
 }  // namespace zel

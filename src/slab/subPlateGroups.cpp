@@ -122,7 +122,7 @@ bool subPlate::pullBarTipsFromEdges(float bendFactor, RebarBatch* group)
     for (const auto& bar : group->rebars) {
         if (!bar || bar->removed || dynamic_cast<RebarData_Hooping*>(bar.get()))
             continue;
-        SingleLineList& lines = bar->baseLines.empty() ? bar->editShape().lines : bar->baseLines;
+        SingleLineList& lines = bar->baseLines.empty() ? bar->editShape().lines : bar->editBaseLines();
         if (lines.empty() || lines.front().vertices.empty() || lines.back().vertices.empty())
             continue;
         auto& first = lines.front().vertices.front();

@@ -201,8 +201,8 @@ std::shared_ptr<RebarData_Ring> addRing(RebarBatch& group, const Vector3& offset
     auto ring = std::dynamic_pointer_cast<RebarData_Ring>(group.addRebar(RebarKind::Ring));
     if (!ring)
         return nullptr;
-    ring->offset = offset;
-    ring->ringName = name;
+    ring->assignOffset(offset);
+    ring->setRingName(name);
     ring->rebuildPending = true;
     ring->markOwnerDirty();
     return ring;

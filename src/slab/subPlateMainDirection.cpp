@@ -43,7 +43,7 @@ void rotateBarGroup(const Quaternion& q, RebarBatch* group)
         Vector3 offset;
         {
             std::lock_guard lock(bar->mutex);
-            rotateLinePoints(q, bar->baseLines);
+            rotateLinePoints(q, bar->editBaseLines());
             rotateLinePoints(q, bar->editShape().lines);
             offset = q * bar->offset;
         }
@@ -58,7 +58,7 @@ void sortBarsByOffset(RebarBatch* group, bool byZ)
     if (!group)
         return;
     std::lock_guard lock(group->mutex);
-    std::stable_sort(group->rebars.begin(), group->rebars.end(), [byZ](const auto& a, const auto& b) {
+    std::ranges::stable_sort(group->editRebars(), [byZ](const auto& a, const auto& b) {
         if (!a || !b)
             return bool(a) && !b;
         return byZ ? a->offset.z < b->offset.z : a->offset.x < b->offset.x;

@@ -355,7 +355,7 @@ bool subPlate::load(Loader& l, int32_t v)
         const std::string name = ring ? ring->name : std::string();
         for (const auto& bar : group->copyRebarList(true))
             if (auto* r = dynamic_cast<RebarData_Ring*>(bar.get())) {
-                r->ringName = name;
+                r->setRingName(name);
                 r->rebuildPending = true;
                 r->markOwnerDirty();
             }
@@ -433,7 +433,7 @@ bool subPlate::load(Loader& l, int32_t v)
             if (!group)
                 return;
             std::lock_guard lock(group->mutex);
-            std::stable_sort(group->rebars.begin(), group->rebars.end(), [byZ](const auto& a, const auto& b) {
+            std::ranges::stable_sort(group->editRebars(), [byZ](const auto& a, const auto& b) {
                 const float ka = a ? (byZ ? a->offset.z : a->offset.x) : 0.0f;
                 const float kb = b ? (byZ ? b->offset.z : b->offset.x) : 0.0f;
                 return ka < kb;

@@ -135,7 +135,7 @@ void subPlate::layoutTrussEndBars()
         return;
     {
         std::lock_guard<VORN::LightweightMutex> guard(trusses->mutex);
-        auto& bars = trusses->rebars;
+        auto& bars = trusses->editRebars();
         bars.erase(std::remove_if(bars.begin(), bars.end(),
                                   [](const std::shared_ptr<RebarData>& bar) {
                                       return bar && bar->kindFlag == RebarKind::Plain;

@@ -1037,7 +1037,7 @@ void subStairStair::buildLiftPointBars()
             std::shared_ptr<RebarData> ring = rings.take(RebarKind::Ring);
             ring->setOffset(Vector3(x, y, z + float(j) * m));
             if (auto* typed = dynamic_cast<RebarData_Ring*>(ring.get()); typed && ringType)
-                typed->ringName = ringType->name;
+                typed->setRingName(ringType->name);
             ring->rebuildPending = true;
             ring->markOwnerDirty();
         }
@@ -1064,7 +1064,7 @@ void subStairStair::buildLiftPointBars()
                 ring->setOffset(Vector3(p.x, p.y, -0.0001f));
                 if (auto* typed = dynamic_cast<RebarData_Ring*>(ring.get())) {
                     if (sideType)
-                        typed->ringName = sideType->name;
+                        typed->setRingName(sideType->name);
                     typed->ringOrientation = VORN::Quaternion(VORN::Radian(float(M_PI / 2) * (st->flipStartFlight ? 1 : -1)),
                                                               Vector3::UNIT_X);
                 }

@@ -94,11 +94,9 @@ void scheduleBarFamily(StairScheduleContext& context, const std::vector<std::sha
             const size_t n = bar.shape.lines.size();
             if (n == 0 || line < 0 || size_t(line) >= n)
                 continue;
-            if (bar.lineGroupNumbers.size() != n)
-                bar.lineGroupNumbers.resize(n, 0);
+            bar.setLineGroupNumber(n, line, int32_t(i));
             if (bar.auxListB.size() != n)
                 bar.auxListB.resize(n, 0);
-            bar.lineGroupNumbers[size_t(line)] = int32_t(i);
             bar.auxListB[size_t(line)] = entryIndex;
         }
         if (group.empty())
@@ -208,7 +206,7 @@ void subStairStair::prepareDrawingData()
             continue;
         std::vector<std::shared_ptr<RebarData>> bars = g->copyRebarList(true);
         for (const std::shared_ptr<RebarData>& bar : bars)
-            bar->barClassCode = family.code;
+            bar->setBarClassCode(family.code);
         scheduleBarFamily(context, bars);
     }
     for (RebarGroupRecord& entry : data.schedule)
@@ -231,8 +229,8 @@ void subStairStair::prepareDrawingData()
                 RebarData& original = *originals[i];
                 std::lock_guard guard(original.mutex);
                 copies[i]->editShape() = original.editShape();
-                copies[i]->barClassCode = original.barClassCode;
-                copies[i]->lineGroupNumbers = original.lineGroupNumbers;
+                copies[i]->setBarClassCode(original.barClassCode);
+                copies[i]->editLineGroupNumbers() = original.lineGroupNumbers;
                 copies[i]->auxListB = original.auxListB;
                 copies[i]->rebuildPending = false;
             }

@@ -317,7 +317,7 @@ void Wall_prefab3D::addShroudingWires(const std::vector<ShroudingData>& list)
         auto bar = group->createRebarData(RebarKind::ShroudingWire);
         {
             std::lock_guard lock(group->mutex);
-            group->rebars.push_back(bar);
+            group->editRebars().push_back(bar);
         }
         auto* wire = dynamic_cast<ShroudingWireRebarData*>(bar.get());
         if (!wire)

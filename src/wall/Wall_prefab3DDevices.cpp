@@ -75,7 +75,7 @@ void fillBar(RebarData& bar, const DeviceTemplate& lines, float radius, const Ve
     bar.setRadius(radius);
     bar.setShape(shape);
     bar.rebuildPending = true;
-    bar.offset = offset;
+    bar.assignOffset(offset);
 }
 
 LineVertex vx(float x, float y, float z, float arc = 0) { return LineVertex({x, y, z}, arc); }

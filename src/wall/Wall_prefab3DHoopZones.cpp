@@ -261,7 +261,7 @@ void Wall_prefab3D::generateHoopZones()
                 hoop->hoopType = 4;
                 changed = true;
             }
-            hoop->offset = Vector3(xc, y, (zh + zl) / 2);
+            hoop->assignOffset(Vector3(xc, y, (zh + zl) / 2));
             if (changed || hoop->rebuildPending)
                 hoop->rebuild();
         }

@@ -324,7 +324,7 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
     for (const auto& [code, groups] : classes)
         for (const auto& group : groups)
             for (auto& bar : group->copyRebarList(true)) {
-                bar->barClassCode = code;
+                bar->setBarClassCode(code);
                 bar->tableGroup = kWallBarTable;
                 bars.push_back(std::move(bar));
             }
@@ -336,10 +336,7 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
             const size_t n = bar.shape.lines.size();
             if (n == 0)
                 continue;
-            if (bar.lineGroupNumbers.size() != n)
-                bar.lineGroupNumbers.resize(n, 0);
-            if (line >= 0 && size_t(line) < n)
-                bar.lineGroupNumbers[size_t(line)] = int32_t(i);
+            bar.setLineGroupNumber(n, line, int32_t(i));
         }
         if (group.empty())
             continue;

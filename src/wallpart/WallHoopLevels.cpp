@@ -181,7 +181,7 @@ void placeHoopRun(float radius, const std::vector<float>& levels, const PlanBox&
         O[u] = levels[i];
         // From a clean offset: setOffset ignores moves under 0.1 mm, and a reused hoop must end
         // where a new one would, whatever it held before.
-        hoop->offset = Vector3::ZERO;
+        hoop->assignOffset(Vector3::ZERO);
         hoop->setOffset(Vector3(O[0], O[1], O[2]));
         hoop->rebuild();
         hoop->markOwnerDirty();

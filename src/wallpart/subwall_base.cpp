@@ -403,7 +403,7 @@ RebarBatch* subwall_base::prepareBars(RebarBatch*& slot, int colourIndex, int32_
         std::shared_ptr<RebarData> bar = batch->createRebarData(barKind);
         {
             std::lock_guard lock(batch->mutex);
-            batch->rebars.push_back(bar);
+            batch->editRebars().push_back(bar);
         }
         ++ofKind;
         added = true;
@@ -442,7 +442,7 @@ void retireTies(RebarBatch* group)
         if (!bar)
             continue;
         bar->setRemoved(true, true);
-        bar->offset = VORN::Vector3::ZERO;
+        bar->assignOffset(VORN::Vector3::ZERO);
         // A new wire's wrapped radius is -1, so that its first parameters are all taken.
         if (auto* wire = dynamic_cast<ShroudingWireRebarData*>(bar.get()))
             wire->wrappedRadiusStart = -1;
@@ -1005,7 +1005,7 @@ void subwall_base::restoreSettingsState(const WallPartSettingsState& state)
         if (!same) {
             {
                 std::lock_guard lock(batch.mutex);
-                batch.rebars = std::move(list);
+                batch.editRebars() = std::move(list);
             }
             batch.markRenderDataDirty();
         }

@@ -30,7 +30,7 @@ void addMeshBar(RebarBatch& batch, float radius, const std::vector<std::pair<Vec
         return;
     {
         std::lock_guard lock(batch.mutex);
-        batch.rebars.push_back(bar);
+        batch.editRebars().push_back(bar);
     }
     batch.markRenderDataDirty();
     bar->assignRadius(radius);

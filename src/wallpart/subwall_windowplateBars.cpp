@@ -122,7 +122,7 @@ void subwall_windowplate_base::layBottomOrTopBars(const Wall_prefab3D& constWall
             continue;
         {
             std::lock_guard lock(head->mutex);
-            head->rebars.push_back(bar);
+            head->editRebars().push_back(bar);
         }
         head->markRenderDataDirty();
         bar->assignRadius(br);

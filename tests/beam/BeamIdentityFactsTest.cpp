@@ -32,7 +32,7 @@ void editBars(Beam2& beam, std::mt19937& rng)
     for (RebarBatch* group : beam.barSlots) {
         if (!group || pick(rng) < 3)
             continue;
-        auto& bars = group->rebars;
+        auto& bars = group->editRebars();
         if (pick(rng) == 0)
             std::shuffle(bars.begin(), bars.end(), rng);
         const size_t count = bars.size();
@@ -60,12 +60,12 @@ void editBars(Beam2& beam, std::mt19937& rng)
                         }
                 break;
             case 4:
-                bar->startPlate = std::make_shared<AnchorPlate>();
+                bar->editStartPlate() = std::make_shared<AnchorPlate>();
                 bar->startPlate->removed = pick(rng) < 3;
                 if (pick(rng) < 5)
-                    bar->endPlate = std::make_shared<AnchorPlate>();
+                    bar->editEndPlate() = std::make_shared<AnchorPlate>();
                 break;
-            case 5: bar->offset += VORN::Vector3(shift(rng), shift(rng), shift(rng)); break;
+            case 5: bar->assignOffset(bar->offset + VORN::Vector3(shift(rng), shift(rng), shift(rng))); break;
             case 6:
                 if (pick(rng) < 3) {
                     bars.push_back(bar);  // the same bar twice
@@ -75,7 +75,7 @@ void editBars(Beam2& beam, std::mt19937& rng)
                     // Starting where the bar before starts: equal sort keys keep the group's order.
                     const auto& from = bars[i - 1]->shape.lines.front().vertices.front();
                     auto& to = bar->editShape().lines.front().vertices.front();
-                    bar->offset = bars[i - 1]->offset;
+                    bar->assignOffset(bars[i - 1]->offset);
                     to.x = from.x, to.y = from.y, to.z = from.z;
                     bar->editShape().lines.front().markArcsStale();
                 }

@@ -55,7 +55,7 @@ std::string groupRecord(int n, float radius)
     for (int k = 0; k < n; ++k) {
         auto bar = group->addRebar(RebarKind::Bend);
         bar->assignRadius(radius);
-        bar->offset = VORN::Vector3(0, 0.05f, -0.1f + 0.1f * float(k));
+        bar->assignOffset(VORN::Vector3(0, 0.05f, -0.1f + 0.1f * float(k)));
         bar->editShape().addPoint(VORN::Vector3(-2.8f, 0, 0));
         bar->editShape().addPoint(VORN::Vector3(2.8f, 0, 0));
         bar->editShape().currentLine = -1;

@@ -75,7 +75,7 @@ TEST(BeamSheetSnapshotTest, LayerSectionsByCentimetre)
     std::vector<std::shared_ptr<RebarData>> bars;
     for (float y : {0.55f, 0.05f, 0.05f, 0.554f}) {
         auto bar = std::make_shared<RebarData>();
-        bar->offset = VORN::Vector3(0, y, 0);
+        bar->assignOffset(VORN::Vector3(0, y, 0));
         bars.push_back(bar);
     }
     const auto layers = beamLayerSections(0, bars);
@@ -85,7 +85,7 @@ TEST(BeamSheetSnapshotTest, LayerSectionsByCentimetre)
     EXPECT_NEAR(layers[1].height, 0.574f, 1e-6f);  // the highest bar of the layer
     // A layer below zero still cuts at 0.02.
     auto low = std::make_shared<RebarData>();
-    low->offset = VORN::Vector3(0, -0.1f, 0);
+    low->assignOffset(VORN::Vector3(0, -0.1f, 0));
     EXPECT_NEAR(beamLayerSections(0, {low})[0].height, 0.02f, 1e-6f);
 }
 

@@ -123,7 +123,7 @@ TEST_F(ClashMarkScene, DeletedPartnerTrussBarsAndAnchorPlatesAllMark)
     clash(*truss, b, {6, 0, 6});
     // A bent bar with an anchor plate: the plates of the group holding it are looked at too.
     auto bent = group->addRebar(RebarKind::Bend);
-    bent->startPlate = std::make_shared<AnchorPlate>();
+    bent->editStartPlate() = std::make_shared<AnchorPlate>();
     bent->startPlate->owner = group.get();
     clash(*bent->startPlate, b, {7, 0, 7});
     m->refreshClashMarks();

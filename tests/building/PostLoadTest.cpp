@@ -140,13 +140,13 @@ TEST(PostLoad, FaultyBarsAreThoseBeyondAHundredMetres)
         v.y = y;
         line.vertices.push_back(v);
         b->editShape().lines.push_back(line);
-        batch->rebars.push_back(b);
+        batch->editRebars().push_back(b);
     };
     bar(99.0f, -100.0f, RebarKind::Plain);  // at the limit: fine
     bar(0.0f, -100.5f, RebarKind::Plain);
     bar(std::nanf(""), 0.0f, RebarKind::Plain);
     bar(500.0f, 0.0f, RebarKind::Hoop);  // hoops are not judged
-    batch->rebars.push_back(std::make_shared<RebarData>());  // nor bars without a shape
+    batch->editRebars().push_back(std::make_shared<RebarData>());  // nor bars without a shape
     std::vector<FaultyPanelBar> found;
     collectFaultyBars(*batch, panel, 1, found);
     ASSERT_EQ(found.size(), 2u);
@@ -325,7 +325,7 @@ TEST(LoadingPeriod, FaultyPanelsAreReportedOnce)
         v.x = 250.0f;
         line.vertices.push_back(v);
         b->editShape().lines.push_back(line);
-        batch->rebars.push_back(b);
+        batch->editRebars().push_back(b);
     }
     m.manager.collectFaultyPanelBars(m.floor(), panel, *batch, 0);
     m.manager.runPostLoad({&m.manager, 0, 0, kProjectOpened, 516});
@@ -399,7 +399,7 @@ TEST(LoadingPeriod, OldPanelDataIsRepairedByVersion)
                 far.z = -300.0f;
                 barLine.vertices.push_back(far);
                 bar->editShape().lines.push_back(barLine);
-                batch->rebars.push_back(bar);
+                batch->editRebars().push_back(bar);
             }
         }
         m.manager.runPostLoad({&m.manager, 0, 0, kProjectOpened, c.version});

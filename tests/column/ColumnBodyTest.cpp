@@ -274,7 +274,7 @@ TEST(ColumnIdData, SizesByOrientationIndex)
         line.vertices.push_back(SingleLine::Vertex(VORN::Vector3(0, 2, 0)));
         shape.lines.push_back(line);
         bars[size_t(k)]->setShape(shape);
-        bars[size_t(k)]->offset = VORN::Vector3(xs[k], 0.02f, zs[k]);
+        bars[size_t(k)]->assignOffset(VORN::Vector3(xs[k], 0.02f, zs[k]));
         bars[size_t(k)]->assignRadius(0.01f);
     }
     auto withBars = c->makeIdData(0);

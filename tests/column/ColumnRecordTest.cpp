@@ -233,7 +233,7 @@ TEST(ColumnRecord, LiftingRingsReadBackAreKeptBySaveAndCopy)
         for (int k = 0; k < 2; ++k) {
             auto ring = std::dynamic_pointer_cast<RebarData_Ring>(group->addRebar(RebarKind::Ring3));
             ASSERT_NE(ring, nullptr);
-            ring->ringName = c.name;
+            ring->setRingName(c.name);
             if (k == 1)
                 ring->ringOrientation = turned;
             ring->setOffset(VORN::Vector3(0.2f * float(k) - 0.1f, 2.85f, 0.15f));

@@ -231,7 +231,7 @@ TEST(PolarDimensions, BarPositionsByMillimetreCell)
         line.addPoint(Vector3(0.1f, 0.2f, 0));
         line.addPoint(Vector3(0.1f, 0.9f, 0));
         bar->getShape().lines.push_back(line);
-        bar->offset = Vector3(x, y, 0);
+        bar->assignOffset(Vector3(x, y, 0));
     };
     addBar(1.0f, 0.0f);
     addBar(1.0002f, 0.0f);  // the same millimetre cell: replaces the first

@@ -15,6 +15,9 @@
 #include "IfcEntityCounts.h"
 #include "IfcFixture.h"
 #include "beam/Beam2.h"
+#include "building/RebarStateUndo.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
 #include "column/Column2.h"
 #include "exchange/IFC_IO.h"
 #include "exchange/IfcEntitySink.h"
@@ -28,6 +31,7 @@
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -172,7 +176,7 @@ void fillRandomGroup(RebarBatch& group, uint32_t seed)
             line.arcMode = uint8_t(rng() % 2);
         bar->setRadius(0.006f);
         bar->assignRemoved(rng() % 7 == 0);
-        for (auto* plate : {&bar->startPlate, &bar->endPlate})
+        for (auto* plate : {&bar->editStartPlate(), &bar->editEndPlate()})
             if (rng() % 3 == 0) {
                 *plate = makeAnchorPlate();
                 (*plate)->type = int32_t(rng() % 7);
@@ -410,5 +414,215 @@ TEST(IfcCountsTest, NamesFromTheNumbering)
             if (auto element = std::dynamic_pointer_cast<IfcElement>(e))
                 names.push_back(toUtf8(std::u16string(element->m_Name->m_value.begin(), element->m_Name->m_value.end())));
         EXPECT_EQ(names, c.names);
+    }
+}
+
+namespace {
+
+// One of two floors made alike: its bar groups in a fixed order and its undo record.
+struct EditedFloor {
+    std::shared_ptr<FloorLayer> floor;
+    std::vector<RebarBatch*> groups;
+    std::unique_ptr<RebarStateUndo> undo;
+    bool undone = false;
+
+    EditedFloor(BuildingRecord& building, uint32_t seed) : floor(randomFloor(building, seed))
+    {
+        for (Beam2* beam : floor->childrenOfType<Beam2>())
+            groups.push_back(beam->ensureBarBatch(BeamBarSlot::BottomBars, false));
+        for (Plate* slab : floor->childrenOfType<Plate>())
+            for (subPlate* panel : slab->childrenListOf<subPlate>()) {
+                groups.push_back(panel->rxBars);
+                groups.push_back(panel->trusses);
+            }
+    }
+};
+
+std::string groupRecord(const RebarBatch& group)
+{
+    ArchiveWriter w;
+    group.save(w);
+    return w.bytes();
+}
+
+// One random edit of what the size counts read, the same on either floor for the same generator
+// state: bars' lines, radii, removed flags and end plates through their writers, the plates' own
+// fields, the lists (the group's edits, a direct list edit, loads, copies, record restores, undo
+// records), the trusses, their paths and their members' lines.
+void editFloor(EditedFloor& f, std::mt19937 rng)
+{
+    if (f.groups.empty())
+        return;
+    RebarBatch& group = *f.groups[rng() % f.groups.size()];
+    const int what = int(rng() % 21);
+    std::shared_ptr<RebarData> bar = group.rebars.empty() ? nullptr : group.rebars[rng() % group.rebars.size()];
+    std::shared_ptr<walkingReinforcement> truss =
+        group.walkingRebars.empty() ? nullptr : group.walkingRebars[rng() % group.walkingRebars.size()];
+    const float step = 0.05f * float(1 + rng() % 4);
+    switch (what) {
+    case 0:
+        if (bar && !bar->shape.lines.empty() && !bar->shape.lines[0].vertices.empty())
+            bar->editShape().lines[0].vertices.pop_back();
+        break;
+    case 1:
+        if (bar)
+            bar->editShape().addPoint(Vector3(step, 1, 0), rng() % 2 ? 0.1f : 0.0f);
+        break;
+    case 2:
+        if (bar)
+            bar->setRemoved(!bar->removed, false);
+        break;
+    case 3:
+        if (bar) {
+            auto plate = makeAnchorPlate();
+            plate->type = int32_t(rng() % 6);
+            plate->catalogueIndex = int32_t(rng() % 11);
+            plate->barRadius = 0.006f;
+            bar->editEndPlate(rng() % 2 == 0) = rng() % 4 ? plate : nullptr;
+        }
+        break;
+    case 4:
+        // A plate's own fields: counted again on every run.
+        if (bar && bar->startPlate)
+            bar->startPlate->removed = !bar->startPlate->removed;
+        else if (bar && bar->endPlate)
+            bar->endPlate->type = int32_t(rng() % 6);
+        break;
+    case 5: {
+        auto added = group.addRebar(rng() % 2 ? RebarKind::Bend : RebarKind::Plain);
+        MultiLine shape;
+        shape.addPoint(Vector3(0, 0, 0));
+        shape.addPoint(Vector3(step, 0, 0), rng() % 2 ? 0.2f : 0.0f);
+        shape.addPoint(Vector3(step, step, 0));
+        shape.closeCurrentLine(rng() % 3 == 0);
+        added->setShape(shape);
+        added->setRadius(0.006f);
+        break;
+    }
+    case 6:
+        if (bar)
+            group.removeRebar(bar.get());
+        break;
+    case 7:
+        if (bar) {
+            std::lock_guard lock(group.mutex);
+            group.editRebars().push_back(bar);  // listed twice
+        }
+        break;
+    case 8:
+        if (rng() % 4 == 0)
+            group.clear();
+        break;
+    case 9: {
+        auto added = group.addWalkingReinforcement();
+        added->setPathPoints({{Vector3(0.5f, 0, 0.1f), 1.0f + step}});
+        break;
+    }
+    case 10:
+        if (truss)
+            group.removeWalkingReinforcement(truss.get());
+        break;
+    case 11:
+        // A truss's own fields: counted again on every run.
+        if (truss && rng() % 2)
+            truss->removed = !truss->removed;
+        else if (truss)
+            truss->setPathPoints({{Vector3(0.5f, 0, 0.1f), 0.5f + step}});
+        break;
+    case 12:
+    case 13: {
+        // Another group's record restored or read into this one.
+        RebarBatch& from = *f.groups[rng() % f.groups.size()];
+        const std::string bytes = groupRecord(from);
+        if (what == 12) {
+            group.restoreFromRecord(bytes);
+        } else {
+            Loader l(bytes);
+            group.load(l, kArchiveVersion);
+        }
+        break;
+    }
+    case 14:
+        group.copyFrom(*f.groups[rng() % f.groups.size()]);
+        break;
+    case 15:
+        if (!f.undo) {
+            f.undo.reset(RebarStateUndo::ofGroups(f.groups));
+            f.undone = false;
+        } else {
+            f.undo->apply(!f.undone);
+            f.undone = !f.undone;
+            if (rng() % 3 == 0)
+                f.undo.reset();
+        }
+        break;
+    case 16:
+        if (bar && !group.rebars.empty())
+            bar->copyFrom(*group.rebars[rng() % group.rebars.size()]);
+        break;
+    case 17:
+        if (bar)
+            bar->mirrorZ(rng() % 2 == 0);
+        break;
+    case 18:
+        // A truss member's lines edited in place (its geometry brought up to date first).
+        if (truss) {
+            truss->updateGeometry();
+            if (const auto& member = truss->bars[rng() % truss->bars.size()])
+                member->editShape().addPoint(Vector3(step, 2, 0), rng() % 2 ? 0.1f : 0.0f);
+        }
+        break;
+    default:
+        if (bar)
+            bar->assignRadius(rng() % 2 ? 0.004f : 0.006f);
+        break;
+    }
+}
+
+}  // namespace
+
+// Random sequences of every kind of edit on one floor and the same on its twin, the counts asked
+// for between some of them by one exporter that keeps them (at levels that change now and then):
+// each group's equals the first form's count of the twin's, the floor's that of an exporter
+// that keeps nothing.
+TEST(IfcCountsTest, KeptGroupCountsFollowEveryKindOfEdit)
+{
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        BuildingRecord building;
+        EditedFloor counted(building, seed), oracle(building, seed);
+        std::mt19937 rng(seed * 13u);
+        IFC_IO io;
+        io.options |= IFC_IO::kBarsOnCopies;
+        for (int step = 0; step < 80; ++step) {
+            const int edits = int(rng() % 3);
+            for (int e = 0; e < edits; ++e) {
+                const std::mt19937 edit(rng());
+                editFloor(counted, edit);
+                editFloor(oracle, edit);
+            }
+            if (rng() % 11 == 0) {
+                io.arcLevel = int32_t(rng() % 7);
+                io.sectionLevel = int32_t(rng() % 6);
+            }
+            // Each group against the first form on the twin, and the floor against an exporter
+            // that keeps nothing.
+            for (size_t g = 0; g < counted.groups.size(); ++g) {
+                const IfcSizeCounts got = io.countRebarBatch(counted.groups[g]);
+                const IfcSizeCounts want = referenceCountRebarBatch(io, oracle.groups[g]);
+                ASSERT_EQ(got.faces, want.faces) << "step " << step << " group " << g;
+                ASSERT_EQ(got.loopPoints, want.loopPoints) << "step " << step << " group " << g;
+                ASSERT_EQ(got.points, want.points) << "step " << step << " group " << g;
+            }
+            IFC_IO fresh;
+            fresh.options = io.options;
+            fresh.arcLevel = io.arcLevel;
+            fresh.sectionLevel = io.sectionLevel;
+            const IfcSizeCounts got = io.countFloorForEstimate(*counted.floor);
+            const IfcSizeCounts want = fresh.countFloorForEstimate(*oracle.floor);
+            ASSERT_EQ(got.faces, want.faces) << "step " << step;
+            ASSERT_EQ(got.loopPoints, want.loopPoints) << "step " << step;
+            ASSERT_EQ(got.points, want.points) << "step " << step;
+        }
     }
 }

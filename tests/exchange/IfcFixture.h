@@ -67,7 +67,7 @@ inline std::shared_ptr<zel::RebarData> addBar(zel::RebarBatch& group, int32_t ki
     bar->setShape(shape);
     bar->setRadius(0.006f);
     if (plates)
-        for (auto* plate : {&bar->startPlate, &bar->endPlate}) {
+        for (auto* plate : {&bar->editStartPlate(), &bar->editEndPlate()}) {
             *plate = zel::makeAnchorPlate();
             (*plate)->type = 4;
             (*plate)->barRadius = 0.006f;

@@ -201,7 +201,7 @@ TEST(IfcRebarTest, GroupNamesParentsAndTypes)
         for (int k = 0; k < c.bent; ++k) {
             // Listed first: bent bars still come after the plain ones.
             auto bent = rebarWith(*group, RebarKind::Bend, {lineOf({{0, 0, 0}, {1, 0, 0}, {1, 0.3f, 0}})}, 0.008f);
-            for (auto* plate : {&bent->startPlate, &bent->endPlate}) {
+            for (auto* plate : {&bent->editStartPlate(), &bent->editEndPlate()}) {
                 *plate = makeAnchorPlate();
                 (*plate)->type = 4;
                 (*plate)->barRadius = 0.008f;

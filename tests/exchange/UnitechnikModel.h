@@ -45,7 +45,7 @@ inline std::shared_ptr<zel::RebarData> addBar(zel::RebarBatch& group, const Vect
                                               const std::vector<Vector3>& points, float r = 0.004f)
 {
     auto bar = group.addRebar(zel::RebarKind::Plain);
-    bar->offset = offset;
+    bar->assignOffset(offset);
     zel::MultiLine shape;
     for (const Vector3& p : points)
         shape.addPoint(p);

@@ -386,7 +386,7 @@ TEST(LineProjection, BarShapeMappedIntoTheDrawingPlane)
 {
     // Without an owner the placement is the identity.
     RebarData loose;
-    loose.offset = Vector3(0, 0, 0.5f);
+    loose.assignOffset(Vector3(0, 0, 0.5f));
     SingleLine line;
     line.addPoint({0, 0, 0});
     line.addPoint({1, 2, 3}, 0.25f);
@@ -419,9 +419,9 @@ TEST(RebarViewProjection, AnchorPlatesAsTurnedBodies)
         plate->position = position;
         return plate;
     };
-    first->endPlate = plateAt({1, 0, -1});
-    second->startPlate = plateAt({0, 1, -1});
-    second->endPlate = plateAt({1, 1, -1});
+    first->editEndPlate() = plateAt({1, 0, -1});
+    second->editStartPlate() = plateAt({0, 1, -1});
+    second->editEndPlate() = plateAt({1, 1, -1});
     second->endPlate->removed = true;
     ASSERT_NE(first->endPlate->getShapeRecord(), nullptr);
     HiddenLineMesh mesh;

@@ -98,7 +98,7 @@ inline void addSeededBar(RebarBatch& batch, std::mt19937& random, const Vector3&
         line.sweepRadius = 0.003f + 0.01f * float(random() % 3);
     bar->getShape().lines.push_back(line);
     bar->assignRadius(0.004f + 0.002f * float(random() % 4));
-    bar->offset = offset;
+    bar->assignOffset(offset);
 }
 
 inline std::shared_ptr<RebarBatch> seededGroup(std::mt19937& random)

@@ -286,7 +286,7 @@ TEST_F(AvoidanceTest, ReachInPlanAroundTheClashEdge)
 {
     RebarData bar;
     bar.assignRadius(0.01f);
-    bar.offset = V(0, 0, 1);
+    bar.assignOffset(V(0, 0, 1));
     bar.editShape().lines = {line({V(0, 0, 0), V(2, 0, 0), V(2, 0, 2)})};
     struct Case {
         int32_t edge;
@@ -429,8 +429,8 @@ TEST_F(AvoidanceTest, BarBeyondLooksAtTheOtherBentBarsOfTheGroup)
     RebarBatch* g = addBeam(0);
     auto a = addBar(g, RebarKind::Bend, 0.01f, {V(0, 0, 0), V(6, 0, 0)});
     auto b = addBar(g, RebarKind::Bend, 0.01f, {V(0, 0, 0), V(6, 0, 0)});
-    addBar(g, RebarKind::Plain, 0.01f, {V(0, 0, 0), V(6, 0, 0)})->offset = V(0, 0, -1);
-    b->offset = V(0, 0, 0.1f);
+    addBar(g, RebarKind::Plain, 0.01f, {V(0, 0, 0), V(6, 0, 0)})->assignOffset(V(0, 0, -1));
+    b->assignOffset(V(0, 0, 0.1f));
     EXPECT_TRUE(barBeyondAbove(*a, 0.05f));
     EXPECT_FALSE(barBeyondAbove(*a, 0.15f));
     EXPECT_FALSE(barBeyondBelow(*a, 0.0f));  // the plain bar does not count
@@ -535,8 +535,8 @@ TEST_F(AvoidanceTest, ColumnPassShiftsBeamBarsOffTheColumnBars)
         fake->columnBeams = {members.back().get()};
         auto b1 = addBar(g, RebarKind::Bend, 0.008f, {V(0, 0, 0), V(6.1f, 0, 0)});
         auto b2 = addBar(g, RebarKind::Bend, 0.008f, {V(0, 0, 0), V(6.1f, 0, 0)});
-        b1->offset = V(0, 0, c.z1);
-        b2->offset = V(0, 0, c.z2);
+        b1->assignOffset(V(0, 0, c.z1));
+        b2->assignOffset(V(0, 0, c.z2));
         AvoidContext context;
         context.mode = 1;
         context.avoidDistance = 0.01f;

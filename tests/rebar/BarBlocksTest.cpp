@@ -93,7 +93,7 @@ void randomBar(RebarBatch& group, std::mt19937& random)
     auto bar = group.addRebar(kind);
     bar->kindFlag = kind;
     bar->assignRadius(0.004f + 0.01f * std::fabs(unit(random)));
-    bar->offset = Vector3(unit(random), unit(random), coin(random) == 0 ? 0.0f : unit(random));
+    bar->assignOffset(Vector3(unit(random), unit(random), coin(random) == 0 ? 0.0f : unit(random)));
     bar->endPoints[0].type = coin(random) == 0 ? 4 : 1;
     bar->endPoints[1].name = coin(random) == 0 ? "端" : "";
     if (coin(random) == 0) {
@@ -210,7 +210,7 @@ TEST(BarBlocks, BarsPutBackDuringARunAreTakenAgainAsByTheFirstForm)
         RebarBatch writer;
         for (int i = 0; i < 4; ++i) {
             auto bar = writer.addRebar(c.recordKind);
-            bar->offset = Vector3(float(i), 0, 0);
+            bar->assignOffset(Vector3(float(i), 0, 0));
             bar->editShape().addPoint(Vector3(float(i), 0, 0));
             bar->editShape().addPoint(Vector3(float(i), 1, 0));
         }
@@ -298,7 +298,7 @@ TEST(BarBlocks, LinesTakenFromBarsOfARecordOutliveTheBarsAndTheirPool)
                 if (i % 3 == 0) {
                     // The bar's base lines move out and back in through a plain list.
                     SingleLineList base(std::move(bar.baseLines));
-                    bar.baseLines = std::move(base);
+                    bar.editBaseLines() = std::move(base);
                 }
                 if (i % 2 == 0)
                     kept.push_back(all[i]);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,7 +15,10 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/AnchorPlate.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarData_Ring.h"
+#include "rebar/walkingReinforcement.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -186,7 +190,7 @@ void applyBarEdit(EditScene& s, int edit, std::mt19937& rng)
         break;
     }
     case kSwapBase:
-        if (bar->baseLines.empty()) bar->baseLines = {randomBarLine(rng, 3)};
+        if (bar->baseLines.empty()) bar->editBaseLines() = {randomBarLine(rng, 3)};
         bar->swapBaseShape();
         break;
     case kMirror: bar->mirrorZ(rng() % 2 == 0); break;
@@ -278,7 +282,7 @@ TEST(BarChangeCount, EachWriterRaisesTheBarAndItsGroup)
         auto b = s.group->addRebar(RebarKind::Plain);
         Loader l(record);
         b->load(l, kArchiveVersion);
-        a->baseLines = {randomBarLine(rng, 3)};
+        a->editBaseLines() = {randomBarLine(rng, 3)};
         if (edit == kUndoRedo) continue;
         const uint64_t barBefore = a->changeCount(), otherBefore = b->changeCount();
         const uint64_t groupBefore = s.group->changeCount();
@@ -381,3 +385,52 @@ TEST(BarChangeCount, GroupOfADerivedClassIsRaisedToo)
     EXPECT_GT(group.changeCount(), before);
     EXPECT_EQ(group.changeCount(), bar->changeCount());
 }
+
+// The writers of the offset, base lines, class code, line group numbers, end plates and ring
+// name raise the bar's count and its group's; the list views' writers raise the group's. The
+// class code and line group number writers leave both counts when they write what is there.
+TEST(BarChangeCount, CountedFieldWritersRaiseTheBarAndItsGroup)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RebarData&)> write;
+        bool raises;
+    };
+    const Case cases[] = {
+        {"assignOffset", [](RebarData& b) { b.assignOffset(Vector3(1, 2, 3)); }, true},
+        {"setOffset", [](RebarData& b) { b.setOffset(b.offset + Vector3(1, 0, 0)); }, true},
+        {"setOffset within the tolerance", [](RebarData& b) { b.setOffset(b.offset); }, false},
+        {"editBaseLines", [](RebarData& b) { b.editBaseLines().push_back(b.shape.lines.front()); }, true},
+        {"setBarClassCode", [](RebarData& b) { b.setBarClassCode(b.barClassCode + 1); }, true},
+        {"setBarClassCode the same", [](RebarData& b) { b.setBarClassCode(b.barClassCode); }, false},
+        {"editLineGroupNumbers", [](RebarData& b) { b.editLineGroupNumbers().push_back(4); }, true},
+        {"setLineGroupNumber resized", [](RebarData& b) { b.setLineGroupNumber(3, -1, 0); }, true},
+        {"setLineGroupNumber set", [](RebarData& b) { b.setLineGroupNumber(1, 0, 7); }, true},
+        {"setLineGroupNumber the same", [](RebarData& b) { b.setLineGroupNumber(1, 0, b.lineGroupNumbers[0]); }, false},
+        {"editStartPlate", [](RebarData& b) { b.editStartPlate() = makeAnchorPlate(); }, true},
+        {"editEndPlate", [](RebarData& b) { b.editEndPlate() = makeAnchorPlate(); }, true},
+        {"editEndPlate(true)", [](RebarData& b) { b.editEndPlate(true).reset(); }, true},
+        {"setRingName", [](RebarData& b) { dynamic_cast<RebarData_Ring&>(b).setRingName("R2"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto group = std::make_shared<RebarBatch>();
+        auto bar = group->addRebar(RebarKind::Ring);
+        ASSERT_NE(dynamic_cast<RebarData_Ring*>(bar.get()), nullptr);
+        bar->editShape().addPoint(Vector3(0, 0, 0));
+        bar->editShape().addPoint(Vector3(1, 0, 0));
+        bar->editLineGroupNumbers() = {2};
+        const uint64_t barBefore = bar->changeCount(), groupBefore = group->changeCount();
+        c.write(*bar);
+        EXPECT_EQ(bar->changeCount() > barBefore, c.raises);
+        EXPECT_EQ(group->changeCount() > groupBefore, c.raises);
+    }
+    auto group = std::make_shared<RebarBatch>();
+    uint64_t before = group->changeCount();
+    group->editRebars().push_back(std::make_shared<RebarData>());
+    EXPECT_GT(group->changeCount(), before);
+    before = group->changeCount();
+    group->editWalkingRebars().push_back(std::make_shared<walkingReinforcement>(group.get()));
+    EXPECT_GT(group->changeCount(), before);
+}
+

@@ -88,7 +88,7 @@ TEST(BarGroupDisplayTest, OpenStraightLineLayout)
 {
     auto group = makeObject<RebarBatch>();
     auto bar = barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0)}, false, 0.006f);
-    bar->offset = Vector3(0, 2, 0);
+    bar->assignOffset(Vector3(0, 2, 0));
     rebuild(*group);
     const BarDisplayArrays& d = group->display;
     ASSERT_EQ(d.positions->size(), 2u);
@@ -211,7 +211,7 @@ TEST(BarGroupDisplayTest, EndPlatesFollowTheirLineWithItsStyle)
     plate->type = 4;
     plate->barRadius = 0.008f;
     plate->position = Vector3(1, 0, 0);
-    bar->endPlate = plate;
+    bar->editEndPlate() = plate;
     const MultiLine* profile = plate->getShapeRecord();
     ASSERT_NE(profile, nullptr);
     size_t vertices = 0, lines = 0;
@@ -353,7 +353,7 @@ TEST(BarGroupDisplayTest, PlatePipesAreDrawnAfterTheProfileWithTheLineStyle)
     auto plate = makeAnchorPlate();
     plate->type = 4;
     plate->barRadius = 0.008f;
-    bar->startPlate = plate;
+    bar->editStartPlate() = plate;
     plate->buildPipes({Vector3(0, 0, 0), Vector3(0, 0.1f, 0), Vector3(0, 0.2f, 0)});
     ASSERT_TRUE(plate->farPipe && plate->nearPipe);
     size_t vertices = 0;

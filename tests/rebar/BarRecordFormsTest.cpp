@@ -57,7 +57,7 @@ std::shared_ptr<RebarData> randomBar(uint32_t seed)
     static const int32_t kKinds[] = {RebarKind::Plain, RebarKind::Plain, RebarKind::GroupDefault, RebarKind::Beam};
     auto bar = RebarBatch::createRebarData(nullptr, kKinds[random() % std::size(kKinds)]);
     bar->assignRadius(0.004f + 0.001f * float(random() % 8));
-    bar->offset = smallVector(random);
+    bar->assignOffset(smallVector(random));
     const int lines = int(random() % 4);
     for (int i = 0; i < lines; ++i) {
         const int points = int(random() % 5);
@@ -214,7 +214,7 @@ void fillHoop(RebarData_Hooping& hoop, uint32_t seed)
     hoop.hookLengthA = smallFloat(random);
     hoop.hookLengthB = smallFloat(random);
     hoop.hoopType = int32_t(random() % 20) - 2;
-    hoop.offset = smallVector(random);
+    hoop.assignOffset(smallVector(random));
     hoop.assignRadius(smallFloat(random));
     hoop.bendRadius = smallFloat(random);
     hoop.innerHoops.resize(random() % 4);

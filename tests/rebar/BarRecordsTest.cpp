@@ -40,7 +40,7 @@ std::shared_ptr<RebarData> sampleBar()
 {
     auto bar = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
     bar->assignRadius(0.006f);
-    bar->offset = Vector3(1, 2, 3);
+    bar->assignOffset(Vector3(1, 2, 3));
     MultiLine m;
     m.addPoint(Vector3(0, 0, 0));
     m.addPoint(Vector3(1, 0, 0));
@@ -66,7 +66,7 @@ std::shared_ptr<RebarData> sampleBar()
 TEST(BarRecords, GoldenBytesOfThePlainRecord)
 {
     auto bar = RebarBatch::createRebarData(nullptr, RebarKind::GroupDefault);
-    bar->offset = Vector3(1, 2, 3);
+    bar->assignOffset(Vector3(1, 2, 3));
     HandBytes h;
     h.f(1).f(2).f(3).f(0.004f).f(1).f(1).f(1).f(1).f(1).f(1);
     endRecord516(h, 1);
@@ -243,7 +243,7 @@ TEST(BarRecords, ShroudingWireVersions)
     EXPECT_EQ(wire.shape.lines.size(), 1u);
     EXPECT_EQ(wire.shape.lines[0].vertices.size(), 6u);
 
-    wire.offset = Vector3(0, 0, 0);
+    wire.assignOffset(Vector3(0, 0, 0));
     wire.equalRadii = true;
     ArchiveWriter w;
     wire.save(w);

@@ -335,7 +335,7 @@ TEST_F(ClashCheckTest, WithoutTheFullShapeBarsAreTestedWithTheirLinesBeforeHooks
     // The hook at the end of a's bar bends down onto b's bar; the line before the hook stays clear.
     auto hooked = Scene::bar(Scene::group(*a), V(-1, 0.2f, 0), V(0, 0.2f, 0));
     hooked->editShape().lines = {polyline({V(-1, 0.2f, 0), V(0, 0.2f, 0), V(0, 0, 0)})};
-    hooked->baseLines = {polyline({V(-1, 0.2f, 0), V(0, 0.2f, 0)})};
+    hooked->editBaseLines() = {polyline({V(-1, 0.2f, 0), V(0, 0.2f, 0)})};
     auto other = Scene::bar(Scene::group(*b), V(0, 0.01f, -1), V(0, 0.01f, 1));
     for (const auto& [full, hits] : std::vector<std::pair<bool, size_t>>{{true, 1}, {false, 0}}) {
         hooked->clashEntries.clear();

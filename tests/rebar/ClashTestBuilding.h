@@ -257,7 +257,7 @@ inline Building makeBuilding(const BuildingSpec& spec)
                 plate->position = atStart ? line.vertices.front().position() : line.vertices.back().position();
                 plate->type = 0;
                 plate->barRadius = plan.radius;
-                (atStart ? plan.bar->startPlate : plan.bar->endPlate) = plate;
+                plan.bar->editEndPlate(atStart) = plate;
                 ++b.itemCount;
             }
         }

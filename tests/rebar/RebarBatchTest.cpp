@@ -79,9 +79,9 @@ TEST(RebarBatch, SortedInsertGoesAfterEqualKeys)
 {
     RebarBatch group;
     auto first = group.insertRebarSorted(Vector3(1, 0, 0), false);
-    first->offset = Vector3(1, 0, 0);
+    first->assignOffset(Vector3(1, 0, 0));
     auto third = group.addRebar(1);
-    third->offset = Vector3(3, 0, 0);
+    third->assignOffset(Vector3(3, 0, 0));
     auto second = group.insertRebarSorted(Vector3(1, 0, 0), false);
     EXPECT_EQ(group.rebars, (std::vector<std::shared_ptr<RebarData>>{first, second, third}));
 }
@@ -175,7 +175,7 @@ TEST(RebarBatch, MixedClassGroupRoundTripsWhole)
     auto plain = group.addRebar(16);
     giveLine(*plain, 0);
     auto ring = std::dynamic_pointer_cast<RebarData_Ring>(group.addRebar(4096));
-    ring->ringName = "吊环";
+    ring->setRingName("吊环");
     giveLine(*ring, 1);
     auto hoop = std::dynamic_pointer_cast<RebarData_Hooping>(group.addRebar(0x40000));
     hoop->hoopWidth = 0.3f;
@@ -387,8 +387,8 @@ TEST(RebarBatch, PlatesAndClashRecords)
 {
     RebarBatch group;
     auto bar = RebarBatch::createRebarData(nullptr, 1);
-    bar->startPlate = makeAnchorPlate();
-    bar->endPlate = makeAnchorPlate();
+    bar->editStartPlate() = makeAnchorPlate();
+    bar->editEndPlate() = makeAnchorPlate();
     bar->endPlate->removed = true;
     bar->extraPlates = {makeAnchorPlate(), makeAnchorPlate()};
     group.addExistingRebar(bar);

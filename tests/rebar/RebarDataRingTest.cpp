@@ -43,8 +43,8 @@ TEST(RebarDataRing, RecordFrom329)
 {
     RebarData_Ring ring;
     ring.ringOrientation = Quaternion(0.5f, 0.5f, 0.5f, 0.5f);
-    ring.ringName = "DD_2";
-    ring.offset = {1, 2, 3};
+    ring.setRingName("DD_2");
+    ring.assignOffset({1, 2, 3});
     ring.assignRadius(0.006f);
     ArchiveWriter w;
     ring.save(w);
@@ -100,8 +100,8 @@ TEST(RebarDataRing, CopyTakesValuesAndAsksForRebuild)
 {
     RebarData_Ring a, b;
     a.ringOrientation = Quaternion(0, 1, 0, 0);
-    a.ringName = "X";
-    a.offset = {1, 1, 1};
+    a.setRingName("X");
+    a.assignOffset({1, 1, 1});
     a.assignRadius(0.01f);
     b.copyFrom(a);
     EXPECT_EQ(b.ringName, "X");
@@ -115,7 +115,7 @@ TEST(RebarDataRing, Type0LoopWithoutTails)
     // H, H1, H3, r, r2, D1, L1, L2, L3, L4
     lib.add("loop", 0, {0.11f, 0.075f, 0.075f, 0.006f, 0.005f, 0.08f, 0.25f, 0.6f, 0, 0});
     RebarData_Ring ring;
-    ring.ringName = "loop";
+    ring.setRingName("loop");
     ring.rebuild();
     ASSERT_EQ(ring.shape.lines.size(), 1u);
     const auto& line = ring.shape.lines[0];
@@ -134,7 +134,7 @@ TEST(RebarDataRing, Type0TailsAndOrientation)
     RingLibrary lib;
     lib.add("loop", 0, {0.11f, 0.075f, 0.075f, 0.006f, 0.005f, 0.08f, 0.25f, 0.6f, 0.1f, -0.1f});
     RebarData_Ring ring;
-    ring.ringName = "loop";
+    ring.setRingName("loop");
     ring.ringOrientation = Quaternion(VORN::Radian(VORN::Math::HALF_PI), Vector3::UNIT_Y);
     ring.rebuild();
     const auto pts = linePoints(ring.shape.lines[0]);
@@ -152,7 +152,7 @@ TEST(RebarDataRing, Type1HairpinTurnsShrinkToTheGap)
     // G - E = 0.07 - 0.04 = 0.03 <= D = 2 x 0.021 + 0.001: turns of radius 0.015
     lib.add("hairpin", 1, {0.3f, 0.1f, 0.1f, 0.006f, 0.005f, 0.08f, 0.07f, 0, 0, 0});
     RebarData_Ring ring;
-    ring.ringName = "hairpin";
+    ring.setRingName("hairpin");
     ring.rebuild();
     const auto& line = ring.shape.lines[0];
     ASSERT_EQ(line.vertices.size(), 8u);
@@ -160,12 +160,12 @@ TEST(RebarDataRing, Type1HairpinTurnsShrinkToTheGap)
     EXPECT_FLOAT_EQ(line.vertices[4].arcValue, -0.04f);
     // Wide legs: bend, straight, bend.
     lib.add("wide", 1, {0.3f, 0.1f, 0.1f, 0.006f, 0.005f, 0.08f, 0.2f, 0, 0, 0});
-    ring.ringName = "wide";
+    ring.setRingName("wide");
     ring.rebuild();
     EXPECT_EQ(ring.shape.lines[0].vertices.size(), 12u);
     // Narrow legs: the plain arch.
     lib.add("arch", 1, {0.3f, 0.1f, 0.1f, 0.006f, 0.005f, 0.08f, 0.04f, 0, 0, 0});
-    ring.ringName = "arch";
+    ring.setRingName("arch");
     ring.rebuild();
     EXPECT_EQ(ring.shape.lines[0].vertices.size(), 4u);
 }
@@ -175,15 +175,15 @@ TEST(RebarDataRing, Type2HookedFeet)
     RingLibrary lib;
     lib.add("hooks", 2, {0.3f, 0.1f, 0.03f, 0.006f, 0.005f, 0.08f, 0.2f, 0.1f, 0, 0});
     RebarData_Ring ring;
-    ring.ringName = "hooks";
+    ring.setRingName("hooks");
     ring.rebuild();
     EXPECT_EQ(ring.shape.lines[0].vertices.size(), 12u);  // H3 <= D: half-circle hooks
     lib.add("long hooks", 2, {0.3f, 0.1f, 0.1f, 0.006f, 0.005f, 0.08f, 0.2f, 0.1f, 0, 0});
-    ring.ringName = "long hooks";
+    ring.setRingName("long hooks");
     ring.rebuild();
     EXPECT_EQ(ring.shape.lines[0].vertices.size(), 16u);
     lib.add("flat", 2, {0.3f, 0.1f, 0.01f, 0.006f, 0.005f, 0.08f, 0.2f, 0.1f, 0, 0});
-    ring.ringName = "flat";
+    ring.setRingName("flat");
     ring.rebuild();
     EXPECT_EQ(ring.shape.lines[0].vertices.size(), 8u);
 }
@@ -194,7 +194,7 @@ TEST(RebarDataRing, CatalogueAnchorTakesItsRadiusFromTheCatalogue)
     auto p = lib.add("anchor", 3, {0.11f, 0.075f, 0.075f, 0.012f});
     p->anchorSize = 2;
     RebarData_Ring ring;
-    ring.ringName = "anchor";
+    ring.setRingName("anchor");
     ring.rebuild();
     ASSERT_EQ(ring.shape.lines.size(), 3u);
     EXPECT_FLOAT_EQ(ring.radius, 0.009f);
@@ -214,15 +214,15 @@ TEST(RebarDataRing, BadPropertiesClearTheGeometry)
         const char* what;
         std::function<void(RebarData_Ring&)> spoil;
     } cases[] = {
-        {"empty name", [](RebarData_Ring& r) { r.ringName.clear(); }},
-        {"renamed property", [](RebarData_Ring& r) { r.ringName = "gone"; }},
-        {"index 9", [&](RebarData_Ring& r) { lib.add("bad", 3)->anchorSize = 9; r.ringName = "bad"; }},
-        {"index -1", [&](RebarData_Ring& r) { lib.add("bad", 3)->anchorSize = -1; r.ringName = "bad"; }},
-        {"type 7", [&](RebarData_Ring& r) { lib.add("odd", 7); r.ringName = "odd"; }},
+        {"empty name", [](RebarData_Ring& r) { r.setRingName(""); }},
+        {"renamed property", [](RebarData_Ring& r) { r.setRingName("gone"); }},
+        {"index 9", [&](RebarData_Ring& r) { lib.add("bad", 3)->anchorSize = 9; r.setRingName("bad"); }},
+        {"index -1", [&](RebarData_Ring& r) { lib.add("bad", 3)->anchorSize = -1; r.setRingName("bad"); }},
+        {"type 7", [&](RebarData_Ring& r) { lib.add("odd", 7); r.setRingName("odd"); }},
     };
     for (const Case& c : cases) {
         RebarData_Ring ring;
-        ring.ringName = "loop";
+        ring.setRingName("loop");
         ring.ringOrientation = Quaternion(VORN::Radian(1), Vector3::UNIT_Z);
         ring.rebuild();
         ASSERT_FALSE(ring.shape.lines.empty()) << c.what;

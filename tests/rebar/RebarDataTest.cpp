@@ -50,7 +50,7 @@ TEST(RebarData, NewBarHasTheDocumentedDefaults)
 TEST(RebarData, SmallOffsetChangeLeavesPlatesAlone)
 {
     auto bar = straightBarOfLength(1.0f);
-    bar->startPlate = makeAnchorPlate();
+    bar->editStartPlate() = makeAnchorPlate();
     bar->startPlate->position = Vector3(5, 5, 5);
     bar->setOffset(Vector3(0.00005f, 0, 0));
     EXPECT_EQ(bar->offset, Vector3::ZERO);
@@ -128,7 +128,7 @@ TEST(RebarData, CopyKeepsKindOwnerPlatesAndBendFactor)
     source->axisStart = Vector3(0, 0, 0);
     auto target = group.createRebarData(RebarKind::Plain);
     target->bendFactor = 4;
-    target->startPlate = makeAnchorPlate();
+    target->editStartPlate() = makeAnchorPlate();
     target->copyFrom(*source);
     EXPECT_EQ(target->kindFlag, 1);
     EXPECT_EQ(target->owner, &group);
@@ -145,7 +145,7 @@ TEST(RebarData, CopyKeepsKindOwnerPlatesAndBendFactor)
 TEST(RebarData, MirrorReverseSwapsEnds)
 {
     auto bar = straightBarOfLength(1.0f);
-    bar->offset = Vector3(0, 0, 2);
+    bar->assignOffset(Vector3(0, 0, 2));
     bar->endPoints[0].type = 3;
     bar->editSelectedLines() = {0};
     bar->mirrorZ(true);

@@ -97,7 +97,7 @@ TEST(TieGrid, BoxesOfBarsHoopsAndSlopingRuns)
 {
     TieGridLayout l = barSpecDefaults();
     auto along = straightBarBetween(Vector3(0, 0, 0), Vector3(1, 0, 0));
-    along->offset = Vector3(0, 0.5f, 0);
+    along->assignOffset(Vector3(0, 0.5f, 0));
     auto sloping = straightBarBetween(Vector3(0, 0, 0), Vector3(1, 1, 0));
     auto risingOnly = straightBarBetween(Vector3(0, 0, 0), Vector3(0, 1, 0.3f));  // along V, rising in the normal
     auto hoop12 = std::make_shared<RebarData_Hooping>();
@@ -105,7 +105,7 @@ TEST(TieGrid, BoxesOfBarsHoopsAndSlopingRuns)
     auto hoop = std::make_shared<RebarData_Hooping>();
     hoop->hoopWidth = 0.2f;
     hoop->hoopHeight = 0.4f;
-    hoop->offset = Vector3(1, 1, 1);
+    hoop->assignOffset(Vector3(1, 1, 1));
     appendBarBoxes(l, {along, sloping, risingOnly, hoop12, hoop}, nullptr, 0.003f, 1, false);
     ASSERT_EQ(l.boxesA.size(), 3u);
     EXPECT_EQ(l.boxesA[0].boxMin, Vector3(0, 0.5f, 0));
@@ -545,7 +545,7 @@ TEST(TieGrid, LaidTiesMatchTheFirstFormOnRandomGroups)
                     line.closed = l == 1;
                     bar->editShape().lines.push_back(line);
                 }
-                bar->offset = at;
+                bar->assignOffset(at);
                 bar->assignRadius(radius);
                 if (auto* wire = dynamic_cast<ShroudingWireRebarData*>(bar)) wire->wireStart = at;
             }
@@ -566,7 +566,7 @@ TEST(TieGrid, LaidTiesMatchTheFirstFormOnRandomGroups)
                 switch (disturbance) {
                 case 0: bar.mirrorZ(false); break;
                 case 1: bar.clearGeometry(); break;
-                case 2: bar.offset += Vector3(0.01f, 0, 0); break;
+                case 2: bar.assignOffset(bar.offset + Vector3(0.01f, 0, 0)); break;
                 case 3:
                     if (!bar.editShape().lines.empty()) bar.editShape().lines.front().closed = true;
                     break;
@@ -654,7 +654,7 @@ TEST(TieGrid, LayingTheSameWireAgainKeepsItsLineAndRebuildsChangedOnes)
         {"end", true, [](TieRecord& t, RebarData&) { t.end.z += 0.01f; }},
         {"turn", true, [](TieRecord& t, RebarData&) { t.turnCode = 2; }},
         {"mirrored", true, [](TieRecord&, RebarData& b) { b.mirrorZ(false); }},
-        {"moved", true, [](TieRecord&, RebarData& b) { b.offset.y += 0.05f; }},
+        {"moved", true, [](TieRecord&, RebarData& b) { b.assignOffset(b.offset + Vector3(0, 0.05f, 0)); }},
         {"cleared", true, [](TieRecord&, RebarData& b) { b.clearGeometry(); }},
     };
     for (const Case& c : cases) {
@@ -782,7 +782,7 @@ TEST(TieGrid, BarBoxesMatchTheFirstFormOnRandomBars)
                 h->hoopNormal = Vector3(0, 0, 1);
                 h->hoopUp = pick(2) ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
                 h->hoopType = pick(3) ? 4 : 12;
-                h->offset = point();
+                h->assignOffset(point());
                 bars.push_back(hoop);
                 continue;
             }
@@ -807,8 +807,8 @@ TEST(TieGrid, BarBoxesMatchTheFirstFormOnRandomBars)
                 return list;
             };
             bar->editShape().lines = lines();
-            if (pick(4) == 0) bar->baseLines = lines();
-            bar->offset = point();
+            if (pick(4) == 0) bar->editBaseLines() = lines();
+            bar->assignOffset(point());
             bar->assignRadius(0.004f + 0.001f * float(pick(3)));
             bars.push_back(bar);
         }

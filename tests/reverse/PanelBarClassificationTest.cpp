@@ -149,7 +149,7 @@ TEST(PanelBarClassification, EdgesTakeTheMostFrequentEndTreatment)
     const auto bar = [&](VORN::Vector3 s, VORN::Vector3 e, int32_t startType, float startValue, int32_t endType,
                          float endValue) {
         auto b = std::make_unique<RebarData>(nullptr, 1);
-        b->offset = s;
+        b->assignOffset(s);
         b->axisStart = VORN::Vector3::ZERO;
         b->axisEnd = e - s;
         RebarData::EndPointProperty start, end;

@@ -213,7 +213,7 @@ TEST(PanelBarTips, TipsOnTheOutlineEdgeMoveInByTheCover)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        group->rebars.clear();
+        group->editRebars().clear();
         auto bar = group->addRebar(RebarKind::Plain);
         SingleLine line;
         line.addPoint(c.start);
@@ -221,7 +221,7 @@ TEST(PanelBarTips, TipsOnTheOutlineEdgeMoveInByTheCover)
         bar->editShape().lines = {line};
         bar->endPoints[0].type = c.startType;
         bar->endPoints[1].type = c.endType;
-        bar->offset = c.offset;
+        bar->assignOffset(c.offset);
         bar->bendFactor = 5;
         EXPECT_EQ(p.pullBarTipsFromEdges(2.5f, group.get()), c.changed);
         const auto& v = bar->shape.lines.front().vertices;
@@ -231,12 +231,12 @@ TEST(PanelBarTips, TipsOnTheOutlineEdgeMoveInByTheCover)
         EXPECT_FLOAT_EQ(bar->bendFactor, c.changed ? 2.5f : 5.0f);
     }
     // Base lines, when the bar has them, are the ones moved.
-    group->rebars.clear();
+    group->editRebars().clear();
     auto bar = group->addRebar(RebarKind::Plain);
     SingleLine line;
     line.addPoint(Vector3(1, 0, 0));
     line.addPoint(Vector3(1, 0, 2));
-    bar->baseLines = {line};
+    bar->editBaseLines() = {line};
     bar->editShape().lines = {line};
     EXPECT_TRUE(p.pullBarTipsFromEdges(2.5f, group.get()));
     EXPECT_NEAR(bar->baseLines.front().vertices.front().z, 0.015f, 1e-5f);
@@ -256,7 +256,7 @@ TEST(PanelMirror, BarGroupsMirrorAcrossTheXAxis)
     panel->rzBars = rz.get();
     for (float z : {0.2f, 0.8f}) {
         auto bar = rx->addRebar(RebarKind::Plain);
-        bar->offset = Vector3(0, 0, z);
+        bar->assignOffset(Vector3(0, 0, z));
         bar->endPoints[0].type = 1;
         bar->endPoints[1].type = 4;
     }

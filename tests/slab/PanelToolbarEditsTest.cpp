@@ -82,7 +82,7 @@ TEST(PanelToolbarEdits, BarEndCorrectionIsOneUndoStep)
     subPlate& p = f.panel();
     for (RebarBatch** field : {&p.rxBars, &p.rzBars, &p.rxcBars, &p.rzcBars, &p.cxBars, &p.czBars}) {
         p.ensureBarGroup(*field);
-        (*field)->rebars.clear();
+        (*field)->editRebars().clear();
     }
     // Ends on the outline in the last of the six groups (every group is tried) and in a
     // bottom-bar group; a bar inside the panel stays.

@@ -88,7 +88,7 @@ TEST(ShapeMeasures, BarsCrossingInPlan)
     EXPECT_FALSE(along->crossesBarsInPlan({bar(0, 1, 2, 1, 0), bar(3, -1, 3, 1, 0)}));
     // The offset moves the bar.
     auto moved = bar(1, -1, 1, 1, 0);
-    moved->offset = VORN::Vector3(5, 0, 0);
+    moved->assignOffset(VORN::Vector3(5, 0, 0));
     EXPECT_FALSE(along->crossesBarsInPlan({moved}));
 }
 

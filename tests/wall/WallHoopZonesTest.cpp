@@ -44,7 +44,7 @@ RebarData* addBar(RebarBatch& group, std::initializer_list<VORN::Vector3> points
         shape.addPoint(p);
     bar->setShape(shape);
     bar->setRadius(radius);
-    bar->offset = offset;
+    bar->assignOffset(offset);
     return bar.get();
 }
 

@@ -485,7 +485,7 @@ TEST(WallRecordTest, RingsReadBackAreKeptBySavingAgain)
                 }
                 auto ring = std::dynamic_pointer_cast<RebarData_Ring>(group->addRebar(kind));
                 ASSERT_NE(ring, nullptr);
-                ring->ringName = "WR-loop";
+                ring->setRingName("WR-loop");
                 ring->setOffset({1.2f, 2.9f, 0});
                 ring->rebuild();
                 ASSERT_FALSE(ring->shape.lines.empty());

@@ -402,7 +402,7 @@ TEST(WallBarTable, StagesRunOncePerChange)
     member->verticalBarStage();
     const auto bars = member->verticalBars->copyRebarList(false);
     ASSERT_FALSE(bars.empty());
-    bars[0]->offset.x += 1.0f;  // a stage that ran again would put it back
+    bars[0]->assignOffset(bars[0]->offset + VORN::Vector3(1.0f, 0, 0));  // a stage that ran again would put it back
     member->verticalBarStage();
     wall->segments[1]->parts[0]->generateRebars();
     EXPECT_NE(member->verticalBars->copyRebarList(false)[0]->offset, member->verticalBars->copyRebarList(false)[1]->offset - VORN::Vector3(0, 0, 0));

@@ -63,12 +63,12 @@ void moveLeg(SingleLine& leg, const Vector3& by)
 std::shared_ptr<RebarData> oneLegCopy(const RebarData& hoop, const SingleLine& leg, int32_t lineGroup)
 {
     auto bar = std::make_shared<RebarData>(nullptr, hoop.kindFlag);
-    bar->offset = hoop.offset;
+    bar->assignOffset(hoop.offset);
     bar->assignRadius(hoop.radius);
-    bar->barClassCode = hoop.barClassCode;
+    bar->setBarClassCode(hoop.barClassCode);
     bar->bendFactor = hoop.bendFactor;
     bar->editShape().lines.push_back(leg);
-    bar->lineGroupNumbers = {lineGroup};
+    bar->editLineGroupNumbers() = {lineGroup};
     return bar;
 }
 

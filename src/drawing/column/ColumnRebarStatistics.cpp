@@ -100,10 +100,7 @@ static void stampLineGroup(RebarData& bar, int32_t line, int32_t group)
     const size_t n = bar.shapeView().lines.size();
     if (n == 0)
         return;
-    if (bar.lineGroupNumbers.size() != n)
-        bar.lineGroupNumbers.resize(n, 0);
-    if (line >= 0 && size_t(line) < n)
-        bar.lineGroupNumbers[size_t(line)] = group;
+    bar.setLineGroupNumber(n, line, group);
 }
 
 void appendRebarGroupRecords(Column2& column, int32_t mainGrade, int32_t hoopGrade, int32_t ringGrade,
@@ -200,8 +197,6 @@ void prefetchBarVertices(const RebarData& bar)
 
 void Column2::collectRebarStatistics()
 {
-    rebarGroupRecords.clear();
-
     std::shared_ptr<MoveableMesh> concrete;
     {
         std::lock_guard guard(lock);
@@ -223,6 +218,56 @@ void Column2::collectRebarStatistics()
         {kVentClass, airOutlets},
     };
     constexpr size_t kClasses = std::size(classes), kVerticalClasses = 4;
+    static_assert(kClasses == std::tuple_size_v<decltype(RebarStatisticsKey::groups)>);
+
+    const std::shared_ptr<Column2D_Data> detail = findDrawingSetting();
+    const int32_t mainGrade = detail ? detail->rebarIntensity_vertical : 2;
+    const int32_t hoopGrade = detail ? detail->rebarIntensity_hoop : 2;
+    const int32_t ringGrade = setting->extraBarGrade();
+
+    // Everything the records, the bounds and the bars' class codes and line group numbers are
+    // made from, read before any bar is: the groups with their change counts (raised by every
+    // edit of a bar's lines, radius, removed flag, offset, base lines, class code or line group
+    // numbers and by every edit of the lists), the class codes, the grades and the concrete
+    // bounds. An edit made while a run reads the bars leaves a count the next run finds moved.
+    RebarStatisticsKey key;
+    for (size_t k = 0; k < kClasses; ++k) {
+        key.groups[k] = classes[k].second;
+        key.counts[k] = classes[k].second ? classes[k].second->changeCount() : 0;
+        key.codes[k] = classes[k].first;
+    }
+    key.grades = {mainGrade, hoopGrade, ringGrade};
+    const VORN::Vector3 corners[2] = {concreteBox.getMinimum(), concreteBox.getMaximum()};
+    for (size_t i = 0; i < 6; ++i)
+        key.concreteBox[i] = std::bit_cast<uint32_t>(corners[i / 3][i % 3]);
+    key.records = rebarGroupRecords.data();
+    key.recordCount = rebarGroupRecords.size();
+    const bool barsKept = rebarStatisticsKept && key == rebarStatisticsKey;
+
+    // The body is extruded again only when its section loops or heights changed: the statistics
+    // run before every export, mostly on columns whose body no edit touched since.
+    const float bottom = setting->onsiteHeightBottom(), top = columnHeight();
+    if (outline) {
+        std::vector<uint32_t> inputs = extrusionSectionKey(*outline, 24);
+        inputs.push_back(std::bit_cast<uint32_t>(bottom));
+        inputs.push_back(std::bit_cast<uint32_t>(top));
+        if (!bodyMesh || bodyMeshBuilt.lock() != bodyMesh || inputs != bodyMeshInputs) {
+            MultiLine path;
+            path.addPoint(VORN::Vector3(0, bottom, 0), 0);
+            path.addPoint(VORN::Vector3(0, top, 0), 0);
+            bodyMesh = std::shared_ptr<MoveableMesh>(buildExtrudedMesh(outline, path, 3, true, 24));
+            bodyMeshBuilt = bodyMesh;
+            bodyMeshInputs = std::move(inputs);
+        }
+    } else {
+        bodyMesh = std::make_shared<MoveableMesh>();
+        bodyMeshBuilt.reset();
+        bodyMeshInputs.clear();
+    }
+    if (barsKept)
+        return;
+    rebarStatisticsKept = false;
+    rebarGroupRecords.clear();
 
     thread_local StatisticsScratch scratch;
     // The groups' bars are read in place under each group's lock, not through copies of the
@@ -253,27 +298,6 @@ void Column2::collectRebarStatistics()
     for (RebarData* bar : bars)
         prefetchBarVertices(*bar);
 
-    // The body is extruded again only when its section loops or heights changed: the statistics
-    // run before every export, mostly on columns whose body no edit touched since.
-    const float bottom = setting->onsiteHeightBottom(), top = columnHeight();
-    if (outline) {
-        std::vector<uint32_t> inputs = extrusionSectionKey(*outline, 24);
-        inputs.push_back(std::bit_cast<uint32_t>(bottom));
-        inputs.push_back(std::bit_cast<uint32_t>(top));
-        if (!bodyMesh || bodyMeshBuilt.lock() != bodyMesh || inputs != bodyMeshInputs) {
-            MultiLine path;
-            path.addPoint(VORN::Vector3(0, bottom, 0), 0);
-            path.addPoint(VORN::Vector3(0, top, 0), 0);
-            bodyMesh = std::shared_ptr<MoveableMesh>(buildExtrudedMesh(outline, path, 3, true, 24));
-            bodyMeshBuilt = bodyMesh;
-            bodyMeshInputs = std::move(inputs);
-        }
-    } else {
-        bodyMesh = std::make_shared<MoveableMesh>();
-        bodyMeshBuilt.reset();
-        bodyMeshInputs.clear();
-    }
-
     barBounds = VORN::Aabb(concreteBox.getCenter(), VORN::Vector3::ZERO);
     for (size_t i = classStart[0]; i < classStart[kVerticalClasses]; ++i)
         if (!bars[i]->isRemoved())
@@ -284,22 +308,23 @@ void Column2::collectRebarStatistics()
     drawingOffset = VORN::Vector3::ZERO;
 
     // Every class's live bars take its code first (a group in two slots ends with the later
-    // code), then each class is grouped.
+    // code, so the earlier slot leaves its bars' codes to the later one: writing both on every
+    // run would raise the counts every time), then each class is grouped.
     std::array<size_t, kClasses> classEnd{};
     for (size_t k = 0; k < kClasses; ++k) {
+        bool inLaterSlot = false;
+        for (size_t j = k + 1; j < kClasses; ++j)
+            inLaterSlot |= classes[j].second == classes[k].second;
         size_t to = classStart[k];
         for (size_t i = classStart[k]; i < classStart[k + 1]; ++i)
             if (!bars[i]->isRemoved()) {
-                bars[i]->barClassCode = classes[k].first;
+                if (!inLaterSlot)
+                    bars[i]->setBarClassCode(classes[k].first);
                 bars[to++] = bars[i];
             }
         classEnd[k] = to;
     }
 
-    const std::shared_ptr<Column2D_Data> detail = findDrawingSetting();
-    const int32_t mainGrade = detail ? detail->rebarIntensity_vertical : 2;
-    const int32_t hoopGrade = detail ? detail->rebarIntensity_hoop : 2;
-    const int32_t ringGrade = setting->extraBarGrade();
     BarLineGroupBuffers& groups = scratch.groups;
     for (size_t k = 0; k < kClasses; ++k) {
         if (!classes[k].second)
@@ -345,9 +370,16 @@ void Column2::collectRebarStatistics()
     });
     std::vector<RebarGroupRecord> sorted;
     sorted.reserve(keys.size());
-    for (const SortKey& key : keys)
-        sorted.push_back(std::move(rebarGroupRecords[key.index]));
+    for (const SortKey& sortKey : keys)
+        sorted.push_back(std::move(rebarGroupRecords[sortKey.index]));
     rebarGroupRecords = std::move(sorted);
+
+    // The counts stay those read before the bars were: where this run's own writes (class codes
+    // or line group numbers that changed) raised them, the next run makes the records once more.
+    key.records = rebarGroupRecords.data();
+    key.recordCount = rebarGroupRecords.size();
+    rebarStatisticsKey = key;
+    rebarStatisticsKept = true;
 }
 
 }  // namespace zel

@@ -129,7 +129,7 @@ std::shared_ptr<RebarBatch> detachedGroup(const std::vector<std::shared_ptr<Reba
     if (bars.empty())
         return nullptr;
     auto group = std::make_shared<RebarBatch>();
-    group->rebars = bars;
+    group->editRebars() = bars;
     return group;
 }
 

@@ -28,8 +28,8 @@ std::shared_ptr<RebarData> barTableCopy(RebarData& bar)
     {
         std::lock_guard lock(bar.mutex);
         copy->copyFrom(bar);
-        copy->barClassCode = bar.barClassCode;
-        copy->lineGroupNumbers = bar.lineGroupNumbers;
+        copy->setBarClassCode(bar.barClassCode);
+        copy->editLineGroupNumbers() = bar.lineGroupNumbers;
     }
     copy->rebuildPending = false;
     return copy;

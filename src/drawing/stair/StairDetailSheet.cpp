@@ -323,8 +323,8 @@ std::shared_ptr<RebarData> copyBarInto(RebarBatch& group, const std::shared_ptr<
         std::lock_guard guard(bar->mutex);
         copy->copyFrom(*bar);
         copy->editShape() = bar->editShape();
-        copy->barClassCode = bar->barClassCode;
-        copy->lineGroupNumbers = bar->lineGroupNumbers;
+        copy->setBarClassCode(bar->barClassCode);
+        copy->editLineGroupNumbers() = bar->lineGroupNumbers;
         copy->auxListB = bar->auxListB;
     }
     copy->rebuildPending = false;
@@ -1082,7 +1082,7 @@ std::shared_ptr<RebarBatch> copyEdgeBarsForSection(const RebarBatch* group, floa
                     list.erase(list.begin());
             };
             keep(copy->auxListB);
-            keep(copy->lineGroupNumbers);
+            keep(copy->editLineGroupNumbers());
             keep(lines);
         }
         out->addExistingRebar(copy);

@@ -239,7 +239,7 @@ std::shared_ptr<RebarData> pipeAt(float height, float radius)
 {
     auto pipe = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
     pipe->assignRadius(radius);
-    pipe->offset = VORN::Vector3(0, height, 0);
+    pipe->assignOffset(VORN::Vector3(0, height, 0));
     SingleLine line;
     line.addPoint(VORN::Vector3(0, 0, 0));
     line.addPoint(VORN::Vector3(0.1f, 0, 0));

@@ -170,7 +170,7 @@ TEST_F(EditTest, EscapeAfterPreviewsPutsEverythingBackBitForBit)
     auto batch = makeObject<RebarBatch>();
     floor->addChild(batch);
     auto bar = batch->addRebar(RebarKind::Plain);
-    bar->offset = Vector3(0.01f, 0.02f, 0.03f);
+    bar->assignOffset(Vector3(0.01f, 0.02f, 0.03f));
     const auto beamBefore = bytesOf(localPosition(*beam));
     const auto lineBefore = bytesOf(shape->outline->lines[0].vertices[1].position());
     const auto barBefore = bytesOf(bar->offset);

@@ -28,7 +28,7 @@ RebarBatch& groupOf(subPlate& panel, RebarBatch*& field)
 void bottomBarAt(subPlate& panel, float z)
 {
     auto bar = groupOf(panel, panel.rxBars).addRebar(RebarKind::Plain);
-    bar->offset = Vector3(0, 0, z);
+    bar->assignOffset(Vector3(0, 0, z));
 }
 
 void stiffenerAt(subPlate& panel, float z)

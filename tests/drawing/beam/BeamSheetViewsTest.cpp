@@ -406,7 +406,7 @@ TEST(BeamSheetViews, LongitudinalGroupsWithoutBentBarsDrawEveryView)
             line.addPoint(Vector3(2.9f, 0, 0), 0);
             bar->editShape().lines.push_back(line);
         }
-        bar->offset = Vector3(0, y, z);
+        bar->assignOffset(Vector3(0, y, z));
         bar->assignRadius(0.01f);
         bar->rebuildPending = false;
         return bar;

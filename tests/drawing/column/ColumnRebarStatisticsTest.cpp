@@ -9,6 +9,10 @@
 
 #include "../../column/bars/ColumnStackFixture.h"
 #include "../../geometry/MeshBits.h"
+#include "building/RebarStateUndo.h"
+#include "catalogue/PropertyLookups.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
 #include "beam/BeamListTables.h"
 #include "catalogue/RingRebarProperty.h"
 #include "column/ColumnSettingRules.h"
@@ -51,7 +55,7 @@ std::shared_ptr<RebarData> straightBar(float length, float x, float z, float rad
     SingleLine line;
     line.vertices = {SingleLine::Vertex(VORN::Vector3(0, 0, 0)), SingleLine::Vertex(VORN::Vector3(0, length, 0))};
     bar->editShape().lines.push_back(line);
-    bar->offset = VORN::Vector3(x, 0, z);
+    bar->assignOffset(VORN::Vector3(x, 0, z));
     bar->assignRadius(radius);
     return bar;
 }
@@ -116,8 +120,8 @@ TEST(ColumnRebarStatistics, RunningTwiceGivesTheSameRecordsAndHoldsTheBars)
     // A record keeps its bar alive after the column regenerates its bars away.
     std::weak_ptr<RebarData> watched = c.rebarGroupRecords.front().bar;
     bars.clear();
-    c.verticalCornerBars->rebars.clear();
-    c.hoops->rebars.clear();
+    c.verticalCornerBars->editRebars().clear();
+    c.hoops->editRebars().clear();
     EXPECT_FALSE(watched.expired());
 }
 
@@ -140,10 +144,10 @@ TEST(ColumnRebarStatistics, GroupsTable)
         Column2& c = *s.c;
         for (RebarBatch* group : c.barSlots)
             if (group)
-                group->rebars.clear();
+                group->editRebars().clear();
         float x = -0.2f;
         for (float length : k.lengths)
-            c.verticalCornerBars->rebars.push_back(straightBar(length, x += 0.05f, 0));
+            c.verticalCornerBars->editRebars().push_back(straightBar(length, x += 0.05f, 0));
         c.collectRebarStatistics();
         EXPECT_EQ(codes(c), k.codes);
         for (size_t i = 0; i < k.counts.size() && i < c.rebarGroupRecords.size(); ++i)
@@ -162,7 +166,7 @@ TEST(ColumnRebarStatistics, NoBarsGiveNoRecordsAndTheConcreteBox)
     Column2& c = *s.c;
     for (RebarBatch* group : c.barSlots)
         if (group)
-            group->rebars.clear();
+            group->editRebars().clear();
     c.collectRebarStatistics();
     EXPECT_TRUE(c.rebarGroupRecords.empty());
     const VORN::Aabb& box = c.mesh->getBounds();
@@ -183,7 +187,7 @@ TEST(ColumnRebarStatistics, AddedBarClassFollowsTheLinkTypeAndRingsOfARingType)
         StatColumn s;
         Column2& c = *s.c;
         c.setting->mLinkTopAndBottomType = k.linkType;
-        c.ensureRebarBatch(ColumnBarSlot::VerticalAddedBars, true)->rebars.push_back(straightBar(1.0f, 0, 0));
+        c.ensureRebarBatch(ColumnBarSlot::VerticalAddedBars, true)->editRebars().push_back(straightBar(1.0f, 0, 0));
         c.collectRebarStatistics();
         auto it = std::find_if(c.rebarGroupRecords.begin(), c.rebarGroupRecords.end(),
                                [&](const RebarGroupRecord& r) { return r.barClassCode == k.code; });
@@ -198,7 +202,7 @@ TEST(ColumnRebarStatistics, AddedBarClassFollowsTheLinkTypeAndRingsOfARingType)
     ringRecord->type = 0;
     for (const auto& bar : liveBars(c.liftingRings))
         if (auto* ring = dynamic_cast<RebarData_Ring*>(bar.get()))
-            ring->ringName = "R1";
+            ring->setRingName("R1");
     ASSERT_FALSE(liveBars(c.liftingRings).empty());
     c.collectRebarStatistics();
     auto ring = std::find_if(c.rebarGroupRecords.begin(), c.rebarGroupRecords.end(),
@@ -214,14 +218,14 @@ TEST(ColumnRebarStatistics, EveryLineOfABarGetsItsOwnGroupNumber)
     Column2& c = *s.c;
     for (RebarBatch* group : c.barSlots)
         if (group)
-            group->rebars.clear();
+            group->editRebars().clear();
     auto a = straightBar(2.0f, 0, 0);
     auto b = straightBar(1.0f, 0.1f, 0);
     auto three = straightBar(3.0f, 0.2f, 0);
     three->editShape().lines.push_back(b->editShape().lines[0]);
     three->editShape().lines.push_back(a->editShape().lines[0]);
     for (auto& bar : {a, b, three})
-        c.verticalCornerBars->rebars.push_back(bar);
+        c.verticalCornerBars->editRebars().push_back(bar);
     c.collectRebarStatistics();
     EXPECT_EQ(codes(c), (std::vector<std::string>{"Za1", "Za2", "Za3"}));
     EXPECT_EQ(three->lineGroupNumbers, (std::vector<int32_t>{0, 2, 1}));
@@ -431,7 +435,7 @@ void formerCollectRebarStatistics(Column2& c)
             std::vector<std::shared_ptr<RebarData>> bars = std::move(barsOf(group));
             barLists.erase(group);
             for (auto& bar : bars) {
-                bar->barClassCode = code;
+                bar->setBarClassCode(code);
                 list.push_back(std::move(bar));
             }
         }
@@ -494,8 +498,8 @@ void resetBarFields(Column2& c)
         if (group)
             for (const auto& bar : group->rebars)
                 if (bar) {
-                    bar->barClassCode = -1;
-                    bar->lineGroupNumbers.assign(bar->shape.lines.size() % 2, 77);
+                    bar->setBarClassCode(-1);
+                    bar->editLineGroupNumbers().assign(bar->shape.lines.size() % 2, 77);
                 }
 }
 
@@ -507,7 +511,7 @@ std::shared_ptr<RebarData> randomBar(std::mt19937& rng, int32_t kind)
     auto bar = std::make_shared<RebarData>(nullptr, kind);
     const float radii[] = {0.006f, 0.008f, 0.008f, 0.0125f};
     bar->assignRadius(radii[rng() % 4]);
-    bar->offset = VORN::Vector3(0.01f * float(rng() % 60) - 0.3f, 0.01f * float(rng() % 20), 0.01f * float(rng() % 60) - 0.3f);
+    bar->assignOffset(VORN::Vector3(0.01f * float(rng() % 60) - 0.3f, 0.01f * float(rng() % 20), 0.01f * float(rng() % 60) - 0.3f));
     const int lines = rng() % 9 == 0 ? int(rng() % 4) : 1;
     for (int l = 0; l < lines; ++l) {
         SingleLine line;
@@ -539,8 +543,8 @@ std::shared_ptr<RebarData> randomBar(std::mt19937& rng, int32_t kind)
         bar->editShape().lines.push_back(line);
     }
     if (rng() % 5 == 0 && !bar->shape.lines.empty()) {
-        bar->baseLines.push_back(bar->shape.lines.front());
-        for (auto& v : bar->baseLines.front().vertices)
+        bar->editBaseLines().push_back(bar->shape.lines.front());
+        for (auto& v : bar->editBaseLines().front().vertices)
             v.x += 0.05f;
     }
     if (rng() % 13 == 0)
@@ -556,12 +560,12 @@ TEST(ColumnRebarStatistics, ALineTakenByOneGroupIsNotTakenAgainByALaterOne)
     Column2& c = *s.c;
     for (RebarBatch* group : c.barSlots)
         if (group)
-            group->rebars.clear();
+            group->editRebars().clear();
     std::vector<std::shared_ptr<RebarData>> bars;
     for (float k : {0.0f, 0.002f, 0.001f}) {  // bends 500, 502, 501 mm up a 1200 mm bar
         auto bar = straightBar(0.5f + k, 0.1f * float(bars.size()), 0);
         bar->editShape().lines[0].vertices.push_back(SingleLine::Vertex(VORN::Vector3(0.7f - k, 0.5f + k, 0)));
-        c.verticalCornerBars->rebars.push_back(bar);
+        c.verticalCornerBars->editRebars().push_back(bar);
         bars.push_back(bar);
     }
     c.collectRebarStatistics();
@@ -590,7 +594,7 @@ TEST(ColumnRebarStatistics, SameRecordsCodesAndNumbersAsTheFormerStepsOnRandomCo
             if (edit == 0)
                 continue;  // the generated bars as they are
             if (edit == 1)
-                group->rebars.clear();
+                group->editRebars().clear();
             const int32_t kind = k == 4 || k == 5 ? RebarKind::Hoop : RebarKind::Plain;
             // Now and then many distinct lines in one class.
             const int count = rng() % 7 == 0 ? 70 : int(rng() % 14);
@@ -598,18 +602,18 @@ TEST(ColumnRebarStatistics, SameRecordsCodesAndNumbersAsTheFormerStepsOnRandomCo
                 auto bar = randomBar(rng, kind);
                 if (count == 70 && !bar->shape.lines.empty() && !bar->shape.lines[0].vertices.empty())
                     bar->editShape().lines[0].vertices.back().y += 0.003f * float(i);
-                group->rebars.push_back(bar);
+                group->editRebars().push_back(bar);
                 if (rng() % 17 == 0)
-                    group->rebars.push_back(bar);  // listed twice
+                    group->editRebars().push_back(bar);  // listed twice
                 if (rng() % 19 == 0)
-                    group->rebars.push_back(nullptr);
+                    group->editRebars().push_back(nullptr);
             }
         }
         // Rings listed as bars or not; now and then one group in two slots.
         if (rng() % 2 == 0)
             for (const auto& bar : liveBars(c.liftingRings))
                 if (auto* ring = dynamic_cast<RebarData_Ring*>(bar.get()))
-                    ring->ringName = "R9";
+                    ring->setRingName("R9");
         if (rng() % 5 == 0 && c.barSlots[0] && c.barSlots[4])
             c.barSlots[4] = std::static_pointer_cast<RebarBatch>(c.barSlots[0]->shared_from_this());
 
@@ -622,6 +626,236 @@ TEST(ColumnRebarStatistics, SameRecordsCodesAndNumbersAsTheFormerStepsOnRandomCo
         ASSERT_EQ(now, former);
     }
     getPropertyLibrary(kPropertyRingRebar).clear();
+}
+
+
+// ---- results kept between runs -------------------------------------------------------------------
+
+// One random edit of something the statistics read: a bar's counted fields through each of their
+// writers, the groups' lists through their own edits, loads, copies, record restores and undo
+// records, the column's settings and detail grades, the ring catalogue, a slot's group and the
+// concrete body.
+struct KeptStatisticsScene {
+    StatColumn s;
+    Column2& c = *s.c;
+    std::shared_ptr<RebarBatch> spare = std::make_shared<RebarBatch>();
+    std::unique_ptr<RebarStateUndo> undo;
+    bool undone = false;
+
+    std::shared_ptr<RebarData> pickBar(std::mt19937& rng, RebarBatch*& group)
+    {
+        group = c.barSlots[rng() % 8];
+        if (!group || group->rebars.empty())
+            return nullptr;
+        return group->rebars[rng() % group->rebars.size()];
+    }
+
+    static std::string groupRecord(const RebarBatch& group)
+    {
+        ArchiveWriter w;
+        group.save(w);
+        return w.bytes();
+    }
+
+    void edit(std::mt19937& rng)
+    {
+        RebarBatch* group = nullptr;
+        auto bar = pickBar(rng, group);
+        const int what = int(rng() % 24);
+        if (!bar && what < 12)
+            return;
+        const float step = 0.01f * float(1 + rng() % 5);
+        switch (what) {
+        case 0:
+            if (!bar->shape.lines.empty() && !bar->shape.lines[0].vertices.empty())
+                bar->editShape().lines[0].vertices.back().y += step;
+            break;
+        case 1: bar->assignRadius(rng() % 2 ? 0.008f : 0.0125f); break;
+        case 2: bar->setRemoved(!bar->removed, false); break;
+        case 3: bar->assignOffset(bar->offset + VORN::Vector3(step, 0, -step)); break;
+        case 4: bar->setOffset(bar->offset + VORN::Vector3(0, 0, step)); break;
+        case 5:
+            if (bar->baseLines.empty() && !bar->shape.lines.empty() && !bar->shape.lines[0].vertices.empty()) {
+                bar->editBaseLines().push_back(bar->shape.lines.front());
+                bar->editBaseLines().front().vertices.front().x += step;
+            } else {
+                bar->editBaseLines().clear();
+            }
+            break;
+        case 6: bar->setBarClassCode(int32_t(rng() % 60)); break;
+        case 7: bar->editLineGroupNumbers().assign(1 + rng() % 3, int32_t(rng() % 5)); break;
+        case 8: bar->setLineGroupNumber(bar->shape.lines.size(), 0, 40 + int32_t(rng() % 3)); break;
+        case 9:
+            if (auto* ring = dynamic_cast<RebarData_Ring*>(bar.get()))
+                ring->setRingName(rng() % 2 ? "R9" : "R8");
+            break;
+        case 10: {
+            auto from = c.barSlots[rng() % 8];
+            if (from && !from->rebars.empty())
+                bar->copyFrom(*from->rebars[rng() % from->rebars.size()]);
+            break;
+        }
+        case 11: bar->mirrorZ(rng() % 2 == 0); break;
+        case 12: {
+            RebarBatch* to = c.barSlots[rng() % 4];
+            if (to)
+                to->addExistingRebar(randomBar(rng, RebarKind::Plain));
+            break;
+        }
+        case 13:
+            if (group && bar)
+                group->removeRebar(bar.get());
+            break;
+        case 14:
+            if (group && bar) {
+                // A direct list edit: the bar listed twice.
+                std::lock_guard lock(group->mutex);
+                group->editRebars().push_back(bar);
+            }
+            break;
+        case 15:
+            if (group && rng() % 3 == 0)
+                group->clear();
+            break;
+        case 16:
+        case 17: {
+            // Another group's record read or restored into a slot's group.
+            RebarBatch* to = c.barSlots[rng() % 4];
+            if (!to)
+                break;
+            spare->clear();
+            for (int i = 0; i < 1 + int(rng() % 4); ++i)
+                spare->addExistingRebar(randomBar(rng, RebarKind::Plain));
+            const std::string bytes = groupRecord(*spare);
+            if (what == 16) {
+                to->restoreFromRecord(bytes);
+            } else {
+                Loader l(bytes);
+                to->load(l, kArchiveVersion);
+            }
+            break;
+        }
+        case 18:
+            if (group) {
+                spare->clear();
+                spare->addExistingRebar(randomBar(rng, RebarKind::Plain));
+                group->copyFrom(*spare);
+            }
+            break;
+        case 19:
+            if (!undo) {
+                std::vector<RebarBatch*> groups;
+                for (RebarBatch* g : c.barSlots)
+                    if (g)
+                        groups.push_back(g);
+                undo.reset(RebarStateUndo::ofGroups(groups));
+                undone = false;
+            } else {
+                undo->apply(!undone);
+                undone = !undone;
+                if (rng() % 3 == 0)
+                    undo.reset();
+            }
+            break;
+        case 20:
+            // The settings: the added bars' class and the rings' grade.
+            if (rng() % 2)
+                c.setting->mLinkTopAndBottomType = 1 + int(rng() % 2);
+            else
+                c.setting->intValue1 = int32_t(rng() % 4);
+            break;
+        case 21: {
+            // The detail's grades and the ring catalogue.
+            auto detail = getColumn2DData("Z600");
+            if (rng() % 2 && detail)
+                (rng() % 2 ? detail->rebarIntensity_vertical : detail->rebarIntensity_hoop) = int32_t(rng() % 4);
+            else
+                getOrCreateRingRebarProperty(rng() % 2 ? "R9" : "R8")->type = rng() % 2 ? 3 : 0;
+            break;
+        }
+        case 22:
+            // One group in two slots, or a slot's group replaced by a new one.
+            if (rng() % 2 && c.barSlots[0])
+                c.barSlots[4] = std::static_pointer_cast<RebarBatch>(c.barSlots[0]->shared_from_this());
+            else
+                c.barSlots[1] = std::make_shared<RebarBatch>();
+            break;
+        default: {
+            // The concrete body moved.
+            MultiLine outline = testing::squareOutline(0.3f + step);
+            MultiLine path;
+            path.addPoint(VORN::Vector3(0, 0, 0), 0);
+            path.addPoint(VORN::Vector3(0, 2.0f + step, 0), 0);
+            std::shared_ptr<MoveableMesh> moved(buildExtrudedMesh(&outline, path, 3, true, 24));
+            std::lock_guard guard(c.lock);
+            c.mesh = moved;
+            break;
+        }
+        }
+    }
+};
+
+// What the former steps make of the column now, with the column's records and bounds (which the
+// kept run must find again) put back afterwards. The bars' class codes and line group numbers
+// are written by both forms alike, so a run of the former steps changes none of them when the
+// kept result is right.
+std::string formerDigestLeavingTheColumn(Column2& c)
+{
+    std::vector<RebarGroupRecord> records = std::move(c.rebarGroupRecords);
+    const VORN::Aabb bars = c.barBounds, drawing = c.drawingBounds;
+    const VORN::Vector3 origin = c.drawingOrigin, offset = c.drawingOffset;
+    formerCollectRebarStatistics(c);
+    const std::string digest = statisticsDigest(c);
+    c.rebarGroupRecords = std::move(records);
+    c.barBounds = bars;
+    c.drawingBounds = drawing;
+    c.drawingOrigin = origin;
+    c.drawingOffset = offset;
+    return digest;
+}
+
+// Random sequences of every kind of edit, the statistics asked for between some of them: the
+// records, bounds and bar fields they leave equal what the former steps make afresh, and a run
+// after no edit keeps the records of the run before.
+TEST(ColumnRebarStatistics, KeptStatisticsFollowEveryKindOfEdit)
+{
+    int kept = 0, made = 0;
+    for (uint32_t seed = 1; seed <= 25; ++seed) {
+        std::mt19937 rng(seed);
+        KeptStatisticsScene scene;
+        getOrCreateRingRebarProperty("R9")->type = 0;
+        getOrCreateRingRebarProperty("R8")->type = 3;
+        Column2& c = scene.c;
+        c.ensureRebarBatch(ColumnBarSlot::VerticalAddedBars, false);
+        if (seed % 2)
+            for (const auto& bar : liveBars(c.liftingRings))
+                if (auto* ring = dynamic_cast<RebarData_Ring*>(bar.get()))
+                    ring->setRingName("R9");
+        for (int step = 0; step < 120; ++step) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+            const int edits = int(rng() % 3);
+            for (int e = 0; e < edits; ++e)
+                scene.edit(rng);
+            const RebarGroupRecord* before = c.rebarGroupRecords.data();
+            c.collectRebarStatistics();
+            if (!c.rebarGroupRecords.empty())
+                ++(c.rebarGroupRecords.data() == before ? kept : made);
+            const std::string now = statisticsDigest(c);
+            ASSERT_EQ(now, formerDigestLeavingTheColumn(c));
+            if (edits == 0 && step > 0) {
+                // Nothing changed since the run before (whose own writes, if any, were its last).
+                c.collectRebarStatistics();
+                const RebarGroupRecord* again = c.rebarGroupRecords.data();
+                c.collectRebarStatistics();
+                EXPECT_EQ(c.rebarGroupRecords.data(), again);
+                ASSERT_EQ(statisticsDigest(c), now);
+            }
+        }
+        getPropertyLibrary(kPropertyRingRebar).clear();
+    }
+    // Both ways were taken many times.
+    EXPECT_GT(kept, 100);
+    EXPECT_GT(made, 100);
 }
 
 }  // namespace

@@ -193,23 +193,23 @@ TEST(ColumnSheetTables, PartRowsOfEveryKind)
         p->name = name;
         return p;
     };
-    c.verticalCornerBars->rebars.clear();
-    c.verticalBSideBars->rebars.clear();
+    c.verticalCornerBars->editRebars().clear();
+    c.verticalBSideBars->editRebars().clear();
     const std::pair<float, int> ends[] = {{0.0125f, 1}, {0.01f, 1}, {0.0125f, 1}};
     for (auto [r, type] : ends) {
         auto v = bar({2.0f}, r);
-        v->endPlate = plate(r, 0, "");
-        v->startPlate = plate(r, type, "");
-        c.verticalCornerBars->rebars.push_back(v);
+        v->editEndPlate() = plate(r, 0, "");
+        v->editStartPlate() = plate(r, type, "");
+        c.verticalCornerBars->editRebars().push_back(v);
     }
     for (const char* name : {"GT20", "GT20B"}) {
         auto v = bar({2.0f}, 0.01f);
-        v->startPlate = plate(0.01f, 5, name);
-        c.verticalBSideBars->rebars.push_back(v);
+        v->editStartPlate() = plate(0.01f, 5, name);
+        c.verticalBSideBars->editRebars().push_back(v);
     }
     c.verticalBSideBars->rebars.back()->extraPlates.push_back(plate(0.01f, 1, ""));
-    c.mj2Parts->rebars.clear();
-    c.mj2Parts->rebars.push_back(bar({0.15f}, 0.01f));
+    c.mj2Parts->editRebars().clear();
+    c.mj2Parts->editRebars().push_back(bar({0.15f}, 0.01f));
 
     const auto rows = collectColumnPartRows(c);
     std::vector<std::string> names;

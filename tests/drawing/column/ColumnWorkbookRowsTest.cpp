@@ -68,9 +68,9 @@ struct BookColumn : ColumnStack {
         c->setting->mAnti_Earthquake_Level_main = 2;
         // End plates of diameter 22 on the corner bars, sleeves of one kind at their starts.
         for (const auto& bar : c->verticalCornerBars->rebars) {
-            bar->endPlate = makeAnchorPlate();
+            bar->editEndPlate() = makeAnchorPlate();
             bar->endPlate->barRadius = bar->radius;
-            bar->startPlate = makeAnchorPlate();
+            bar->editStartPlate() = makeAnchorPlate();
             bar->startPlate->barRadius = bar->radius;
             bar->startPlate->type = 1;
         }

@@ -170,9 +170,9 @@ TEST(BarViews, ExtentSpanSidesAndAnchorPlates)
 
     auto batch = std::make_shared<RebarBatch>();
     auto bar = addPolylineBar(*batch, {{0.25f, 0.5f, 0}, {1.5f, 0.5f, 0}});
-    bar->startPlate = std::make_shared<AnchorPlate>();
+    bar->editStartPlate() = std::make_shared<AnchorPlate>();
     bar->startPlate->position = Vector3(0.25f, 0.5f, 0);
-    bar->endPlate = std::make_shared<AnchorPlate>();
+    bar->editEndPlate() = std::make_shared<AnchorPlate>();
     bar->endPlate->position = Vector3(1.5f, 0.5f, 0);
     batch->setPositionPlain(Vector3(0.1f, 0, 0));
     DimProcessor q;
@@ -285,8 +285,8 @@ TEST(BarViews, BatchLabelsCarryTheLegendCodeAndSkipTinyPieces)
     stub.addPoint({1.2f, 0.1f, 0}, 0);
     stub.addPoint({1.205f, 0.1f, 0}, 0);
     bar->editShape().lines.push_back(stub);
-    bar->barClassCode = 47;
-    bar->lineGroupNumbers = {1, 2};
+    bar->setBarClassCode(47);
+    bar->editLineGroupNumbers() = {1, 2};
     const LabelLines horizontal{{{0, -0.3f}, {2, -0.3f}}};
     DimProcessor p;
     addRebarBatchLabels(Matrix4::IDENTITY, p, *batch, horizontal, {}, false, 1, 0, {}, false);
@@ -303,7 +303,7 @@ TEST(BarViews, SectionLabelsAndPlateDiameterLeaders)
 {
     auto batch = std::make_shared<RebarBatch>();
     auto bar = addPolylineBar(*batch, {{0.5f, 0.2f, -1}, {0.5f, 0.2f, 1}});
-    bar->barClassCode = 47;
+    bar->setBarClassCode(47);
     const LabelLines horizontal{{{0, -0.3f}, {2, -0.3f}}};
     const LabelLines vertical{{{-0.1f, 0}, {-0.1f, 1}}};
     DimProcessor p;
@@ -319,7 +319,7 @@ TEST(BarViews, SectionLabelsAndPlateDiameterLeaders)
     plate->type = 4;
     plate->barRadius = 0.01f;
     plate->position = Vector3(1.4f, 0.2f, 0);
-    bar->endPlate = plate;
+    bar->editEndPlate() = plate;
     BarLabelContext context;
     context.processor = &p;
     context.horizontal = horizontal;

@@ -81,9 +81,9 @@ TEST(ObjectViews, PlatesStrictlyInsideTheClipBoxAndTheGroupUnchanged)
     auto batch = std::make_shared<RebarBatch>();
     auto a = addStraightBar(*batch, {0, 0, -1}, {1, 0, -1});
     auto b = addStraightBar(*batch, {0, 1, -1}, {1, 1, -1});
-    a->endPlate = plateAt({1, 0, -1});    // inside the box below
-    b->startPlate = plateAt({0, 1, -1});  // on its boundary x = 0
-    b->endPlate = plateAt({1, 1, -1});    // inside
+    a->editEndPlate() = plateAt({1, 0, -1});    // inside the box below
+    b->editStartPlate() = plateAt({0, 1, -1});  // on its boundary x = 0
+    b->editEndPlate() = plateAt({1, 1, -1});    // inside
     batch->setPositionPlain(Vector3(0, 0, 2));  // the box is in model space, the plates in the group's
 
     const ViewClipBox box{Vector3(1.5f, 1.5f, 1.5f), Vector3(0, -0.5f, 0.5f)};  // corners in any order
@@ -118,7 +118,7 @@ TEST(ObjectViews, PlatesAddLinesOnlyWhenKept)
 {
     auto batch = std::make_shared<RebarBatch>();
     auto a = addStraightBar(*batch, {0, 0, -1}, {1, 0, -1});
-    a->endPlate = plateAt({1, 0, -1});
+    a->editEndPlate() = plateAt({1, 0, -1});
     const auto countLines = [&](const ViewClipBox& clip, bool withPlates) {
         test::RecordingDocument doc;
         drawObjectView(Matrix4::IDENTITY, doc, "PC-钢筋", Vector3::ZERO, batch.get(), nullptr, false, false, clip,
@@ -163,7 +163,7 @@ TEST(ObjectViews, OutlineViewInItsLineTypeAndReadBackByEzdxf)
     ASSERT_TRUE(doc.newDocument(path, false));
     drawProjectedOutlineView(Matrix4::IDENTITY, doc, "PC-板", Vector3(10, 20, 0), shape.get(), {}, "BYLAYER");
     auto batch = std::make_shared<RebarBatch>();
-    addStraightBar(*batch, {0, 0, -1}, {1, 0, -1})->endPlate = plateAt({1, 0, -1});
+    addStraightBar(*batch, {0, 0, -1}, {1, 0, -1})->editEndPlate() = plateAt({1, 0, -1});
     drawObjectView(Matrix4::IDENTITY, doc, "PC-钢筋", Vector3(3000, 0, 0), batch.get(), nullptr, false, false, {}, true);
     drawProjectedLinesView(Matrix4::IDENTITY, doc, "PC-钢筋", Vector3(6000, 0, 0), batch.get(), nullptr, 0, 0, {},
                            "BYLAYER");

@@ -658,7 +658,7 @@ TEST(SlabSections, TrussPositionsMeasured)
         for (const bool withTrusses : {false, true}) {
             auto panel = meshedPanel();
             if (!withTrusses)
-                panel->trusses->walkingRebars.clear();
+                panel->trusses->editWalkingRebars().clear();
             testsupport::TempDir dir;
             const std::string path = (dir.path() / "section.dxf").string();
             auto doc = std::make_shared<DXF_IO>();

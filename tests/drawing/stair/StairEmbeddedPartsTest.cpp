@@ -110,7 +110,7 @@ TEST(StairEmbeddedParts, RingOutsideTheLibraryGivesThePlainNote)
     ASSERT_FALSE(rings.empty());
     auto* ring = dynamic_cast<RebarData_Ring*>(rings.front().get());
     ASSERT_TRUE(ring);
-    ring->ringName = "no such ring item";
+    ring->setRingName("no such ring item");
     const auto list = listStairEmbeddedParts(f, StairEmbeddedVariant::Sheet);
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0].code, "M1");
@@ -119,7 +119,7 @@ TEST(StairEmbeddedParts, RingOutsideTheLibraryGivesThePlainNote)
     const auto item = getOrCreateRingRebarProperty("stair sheet test anchor");
     item->type = 3;
     item->anchorSize = 1;
-    ring->ringName = "stair sheet test anchor";
+    ring->setRingName("stair sheet test anchor");
     EXPECT_EQ(listStairEmbeddedParts(f, StairEmbeddedVariant::Sheet)[0].note,
               "KK2.5*170 (2.5T)，规格及尺寸需由设计确认后方可生产");
 }

@@ -108,8 +108,8 @@ TEST(OverviewFigures, SingleBarWeightsWithinHalfAPercentOfTheStandardMasses)
     // One metre of every diameter: on a panel for the cut table, on a wall for the batching list.
     auto floor = floorNumbered(1);
     auto panel = panelOn(*floor, "1");
-    panel->rxBars->rebars.clear();
-    panel->rzBars->rebars.clear();
+    panel->rxBars->editRebars().clear();
+    panel->rzBars->editRebars().clear();
     auto wall = builtintest::makeWall(3.0f, 2.9f, 0.2f);
     floor->addChild(wall);
     int number = 0;

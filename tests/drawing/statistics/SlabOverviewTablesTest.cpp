@@ -346,7 +346,7 @@ TEST(SlabTrussBarTable, PiecesOfAllPanelsGroupedAndSorted)
     // Panels without truss bars give no table.
     auto floor = floorNumbered(3);
     auto bare = panelOn(*floor, "9");
-    bare->trusses->walkingRebars.clear();
+    bare->trusses->editWalkingRebars().clear();
     PanelNumbering none;
     none.add({bare});
     tables.clear();
@@ -547,9 +547,9 @@ TEST(SlabBatchingList, ATableClosesAfterThePanelThatReachesThirtyRows)
     // A TC panel without items has no row and no name cell.
     auto bare = panelOn(*floor, "t", 2);
     bare->baseOutline.lines.resize(1);
-    bare->rxBars->rebars.clear();
-    bare->rzBars->rebars.clear();
-    bare->trusses->walkingRebars.clear();
+    bare->rxBars->editRebars().clear();
+    bare->rzBars->editRebars().clear();
+    bare->trusses->editWalkingRebars().clear();
     tables.clear();
     makeSlabBatchingListTables({bare.get()}, tables, doc, position, "");
     ASSERT_EQ(tables.size(), 1u);

@@ -32,7 +32,7 @@ inline void addPlateBar(subwall_base& part, int32_t type, const std::string& nam
     plate->type = type;
     plate->name = name;
     plate->barRadius = barRadius;
-    bar->startPlate = plate;
+    bar->editStartPlate() = plate;
 }
 
 // A built-in catalogue record of the name (made when missing) set to the type.

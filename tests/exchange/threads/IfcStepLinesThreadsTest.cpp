@@ -59,7 +59,7 @@ struct RandomFloor {
             bar->setShape(shape);
             bar->setRadius(span(0.003f, 0.016f));
             if (kind == RebarKind::Bend && pick(2))
-                for (auto* plate : {&bar->startPlate, &bar->endPlate}) {
+                for (auto* plate : {&bar->editStartPlate(), &bar->editEndPlate()}) {
                     *plate = makeAnchorPlate();
                     (*plate)->type = 4;
                     (*plate)->barRadius = bar->radius;

@@ -46,7 +46,7 @@ TEST(BarLineGroupingThreads, EveryLineGroupedOnceWhileShapesTurnOver)
         // One or two lines, as many in the base lines: a turned shape has as many lines.
         for (int k = 0; k <= b % 2; ++k) {
             bar->editShape().lines.push_back(straight(1.0f + 0.05f * float(b % 7), 0));
-            bar->baseLines.push_back(straight(0.9f + 0.05f * float(b % 5), 0.1f));
+            bar->editBaseLines().push_back(straight(0.9f + 0.05f * float(b % 5), 0.1f));
             ++lines;
         }
         bars.push_back(bar);

@@ -201,8 +201,8 @@ TEST(BarThreads, DrawnBarsListedWhileTheirShapesSwap)
     RebarBatch group;
     for (size_t i = 0; i < kBars; ++i) {
         auto bar = straightBar(0.5f + 0.01f * float(i));
-        bar->baseLines = bar->shape.lines;
-        bar->baseLines[0].addPoint(Vector3(0.6f, 0.1f, 0));
+        bar->editBaseLines() = bar->shape.lines;
+        bar->editBaseLines()[0].addPoint(Vector3(0.6f, 0.1f, 0));
         group.addExistingRebar(bar);
     }
     std::atomic<bool> done{false};

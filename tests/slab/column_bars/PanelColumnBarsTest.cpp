@@ -187,7 +187,7 @@ TEST(PanelColumnBars, BarAlreadyFollowingTheEdgeInsideSkipsIt)
         MultiLine shape;
         shape.lines.push_back(line);
         bar->setShape(shape);
-        bar->offset = Vector3(0, 0, z);
+        bar->assignOffset(Vector3(0, 0, z));
         bar->axisStart = Vector3(0, 0, z);
         bar->axisEnd = Vector3(2.4f, 0, z);
         bar->axisSet = true;

@@ -75,7 +75,7 @@ struct Placed {
         for (const Vector3& p : points)
             shape.addPoint(p);
         bar->setShape(shape);
-        bar->offset = offset;
+        bar->assignOffset(offset);
         return bar;
     }
     std::vector<VORN::Aabb> marks(int32_t kind) const
@@ -188,7 +188,12 @@ TEST(PanelMarkers, BottomBarSpacingBySlabType)
         EXPECT_EQ(at.panel->secondCustomColour, (Colour3{0.0f, 0.0f, 0.804f}));
 
         // Put right, the marker goes and so does the tint.
-        at.panel->rxBars->rebars[2]->offset.z = 0.6f;
+        {
+        RebarData& bar = *at.panel->rxBars->rebars[2];
+        VORN::Vector3 moved = bar.offset;
+        moved.z = 0.6f;
+        bar.assignOffset(moved);
+    }
         at.refresh();
         EXPECT_TRUE(at.marks(256).empty());
         EXPECT_EQ(at.panel->problemMask(), 0u);

@@ -76,7 +76,7 @@ std::shared_ptr<zel::subPlate> panelWith(const zel::plateSetting& s, const zel::
         line.vertices.emplace_back(Vector3(0, 0, 0));
         line.vertices.emplace_back(Vector3(0, 0, 3));
         r->editShape().lines = {line};
-        r->offset = Vector3(x, 0, 0);
+        r->assignOffset(Vector3(x, 0, 0));
         r->assignRadius(0.004f);
     }
     auto* rx = groupFor(panel->rxBars);
@@ -86,7 +86,7 @@ std::shared_ptr<zel::subPlate> panelWith(const zel::plateSetting& s, const zel::
         line.vertices.emplace_back(Vector3(0, 0, 0));
         line.vertices.emplace_back(Vector3(6, 0, 0));
         r->editShape().lines = {line};
-        r->offset = Vector3(0, 0, z);
+        r->assignOffset(Vector3(0, 0, z));
         r->assignRadius(0.004f);
     }
     groupFor(panel->cxBars);
@@ -222,7 +222,7 @@ TEST(OpeningBarsStep, UserKeptBarsSurviveWithTheirOffsets)
         line.vertices.emplace_back(Vector3(0, 0, 0));
         line.vertices.emplace_back(Vector3(1, 0, 0));
         r->editShape().lines = {line};
-        r->offset = offset;
+        r->assignOffset(offset);
         r->auxFlag = kept;
         return r;
     };

@@ -75,7 +75,10 @@ const std::vector<Edit>& edits()
         {"edgeStiffenerBars", [](PanelUndoScope& s) { s.edgeStiffenerBars = 1; },
          [](subPlate& p) { addBar(*p.edgeStiffenerBars, Vector3(0.2f, 0, 0.2f), Vector3(2.0f, 0, 0.2f)); }},
         {"ccBars", [](PanelUndoScope& s) { s.ccBars = 1; },
-         [](subPlate& p) { p.ccBars->copyRebarList(false).front()->offset += Vector3(0, 0.01f, 0); }},
+         [](subPlate& p) {
+             auto bar = p.ccBars->copyRebarList(false).front();
+             bar->assignOffset(bar->offset + Vector3(0, 0.01f, 0));
+         }},
         {"liftingBars", [](PanelUndoScope& s) { s.liftingBars = 1; },
          [](subPlate& p) { addBar(*p.liftingBars, Vector3(0.5f, 0, 0.5f), Vector3(0.5f, 0.1f, 0.5f)); }},
     };

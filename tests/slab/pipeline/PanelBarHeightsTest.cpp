@@ -147,7 +147,7 @@ TEST(PanelBarHeights, RingsStiffenersTrussesAndAdditionalBars)
     for (RebarBatch* g : {&lifting, &extra}) {
         auto ring = g->addRebar(RebarKind::Ring);
         ring->assignRadius(0.005f);
-        ring->offset = Vector3(1.0f, 0.5f, 0.3f);
+        ring->assignOffset(Vector3(1.0f, 0.5f, 0.3f));
     }
     // Edge stiffeners: one crossing the Z bar, one beside it.
     auto& stiffeners = pipeline::group(panel, panel.edgeStiffenerBars);
@@ -212,13 +212,13 @@ TEST(PanelBarHeights, PanelWithoutOwnerKeepsItsHeights)
 {
     auto panel = pipeline::rectangle(3.0f, 1.2f);
     auto bar = pipeline::xBar(pipeline::group(*panel, panel->rxBars), 0.6f, 0.0f, 3.0f);
-    bar->offset.y = 0.5f;
+    bar->assignOffset(VORN::Vector3(bar->offset.x, 0.5f, bar->offset.z));
     finish(*panel);
     EXPECT_FLOAT_EQ(bar->offset.y, 0.5f);
     // A clear flag does nothing.
     auto p = panelInRegion();
     auto other = pipeline::xBar(pipeline::group(*p.panel, p.panel->rxBars), 0.6f, 0.0f, 3.0f);
-    other->offset.y = 0.5f;
+    other->assignOffset(VORN::Vector3(other->offset.x, 0.5f, other->offset.z));
     p.panel->finishBarLayout();
     EXPECT_FLOAT_EQ(other->offset.y, 0.5f);
 }
@@ -246,7 +246,7 @@ TEST(PanelBarHeights, BarCrossesListTouchesAndMisses)
         line.vertices.emplace_back(c.start);
         line.vertices.emplace_back(c.end);
         b->editShape().lines = {line};
-        b->offset = c.offset;
+        b->assignOffset(c.offset);
         EXPECT_EQ(barCrossesList(*b, {a}), c.crosses);
     }
     EXPECT_FALSE(barCrossesList(*a, {}));

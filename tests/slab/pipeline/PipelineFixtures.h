@@ -62,7 +62,7 @@ inline std::shared_ptr<zel::RebarData> bar(zel::RebarBatch& g, const Vector3& of
     line.vertices.emplace_back(a);
     line.vertices.emplace_back(b);
     r->editShape().lines = {line};
-    r->offset = offset;
+    r->assignOffset(offset);
     r->assignRadius(radius);
     return r;
 }

@@ -314,7 +314,7 @@ TEST(PanelRecord, OldRecordsMoveExtraBarsAlongZAndClipThem)
         shape.addPoint(c.a, 0);
         shape.addPoint(c.b, 0);
         bar->setShape(shape);
-        bar->offset = c.offset;
+        bar->assignOffset(c.offset);
         bars.push_back(bar);
     }
     panel.ensureBarGroup(panel.czBars);

@@ -14,7 +14,7 @@ std::shared_ptr<RebarData> bar(float x0, float z0, float x1, float z1, float y =
     auto b = std::make_shared<RebarData>();
     b->axisStart = Vector3(x0, y, z0);
     b->axisEnd = Vector3(x1, y, z1);
-    b->offset = offset;
+    b->assignOffset(offset);
     return b;
 }
 
@@ -59,7 +59,7 @@ std::shared_ptr<RebarData> shapedBar(float x0, float z0, float x1, float z1, Vec
     line.vertices.emplace_back(Vector3((x0 + x1) / 2, 0, (z0 + z1) / 2));
     line.vertices.emplace_back(Vector3(x1, 0, z1));
     b->editShape().lines = {line};
-    b->offset = offset;
+    b->assignOffset(offset);
     return b;
 }
 

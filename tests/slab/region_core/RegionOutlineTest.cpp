@@ -188,12 +188,12 @@ TEST(RegionOutline, RingPropertyInUse)
     ASSERT_NE(panel.liftPointBars, nullptr);
     auto ring = std::dynamic_pointer_cast<RebarData_Ring>(panel.liftPointBars->addRebar(RebarKind::Ring));
     ASSERT_TRUE(ring);
-    ring->ringName = "HR-B";
+    ring->setRingName("HR-B");
     EXPECT_TRUE(f.plate->usesRingProperty("HR-B"));
     // Only the first ring of a group counts.
     auto second = std::dynamic_pointer_cast<RebarData_Ring>(panel.liftPointBars->addRebar(RebarKind::Ring));
     ASSERT_TRUE(second);
-    second->ringName = "HR-C";
+    second->setRingName("HR-C");
     EXPECT_FALSE(f.plate->usesRingProperty("HR-C"));
 }
 

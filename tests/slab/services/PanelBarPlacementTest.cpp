@@ -81,9 +81,9 @@ TEST(PanelBarPlacement, FirstAndLastZBarsAreEdgeBars)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        rz.rebars.clear();
+        rz.editRebars().clear();
         for (float x : {c.first, 1.5f, c.last})
-            rz.addRebar(RebarKind::Plain)->offset = Vector3(x, 0, 0);
+            rz.addRebar(RebarKind::Plain)->assignOffset(Vector3(x, 0, 0));
         auto bar = rz.rebars[c.placed];
         panel->placeBarLine(bar, bar->offset, true, true, nullptr);
         EXPECT_EQ(panel->placementEdge, c.edge);
@@ -107,7 +107,7 @@ TEST(PanelBarPlacement, PartnerTakesTheSameLineAndUserPlacedBarsStay)
     // A user-placed bar inside a re-laid rectangle keeps its place and shape.
     auto user = rx.addRebar(RebarKind::Plain);
     user->auxFlag = true;
-    user->offset = Vector3(0, 0, 0.5f);
+    user->assignOffset(Vector3(0, 0, 0.5f));
     panel->updateBottomBarGroups(1.0f, 1.2f, 0.45f, 0.55f, false);
     expectPoint(user->offset, Vector3(0, 0, 0.5f));
     EXPECT_TRUE(user->shape.lines.empty());
@@ -120,9 +120,9 @@ TEST(PanelBarPlacement, RectangleReplacesOnlyTheBarsThroughIt)
     auto& rz = testpanel::group(*panel, panel->rzBars);
     auto& rx = testpanel::group(*panel, panel->rxBars);
     for (float x : {0.5f, 1.0f, 2.0f})
-        rz.addRebar(RebarKind::Plain)->offset = Vector3(x, 0, 0);
+        rz.addRebar(RebarKind::Plain)->assignOffset(Vector3(x, 0, 0));
     for (float z : {0.2f, 0.6f})
-        rx.addRebar(RebarKind::Plain)->offset = Vector3(0, 0, z);
+        rx.addRebar(RebarKind::Plain)->assignOffset(Vector3(0, 0, z));
     // Rectangle x 0.9..1.1, z 0.55..0.65: the Z bar at 1.0 and the X bar at 0.6 are re-placed.
     panel->updateBottomBarGroups(0.9f, 1.1f, 0.55f, 0.65f, false);
     EXPECT_TRUE(rz.rebars[0]->shape.lines.empty());
@@ -132,7 +132,7 @@ TEST(PanelBarPlacement, RectangleReplacesOnlyTheBarsThroughIt)
     EXPECT_EQ(rx.rebars[1]->shape.lines.size(), 1u);
     // Just beyond the clearance a bar stays as it is.
     const float cZ = panel->barClearanceZ();
-    rz.addRebar(RebarKind::Plain)->offset = Vector3(1.1f + cZ + 0.001f, 0, 0);
+    rz.addRebar(RebarKind::Plain)->assignOffset(Vector3(1.1f + cZ + 0.001f, 0, 0));
     panel->updateBottomBarGroups(0.9f, 1.1f, 0.55f, 0.65f, false);
     EXPECT_TRUE(rz.rebars.back()->shape.lines.empty());
 }

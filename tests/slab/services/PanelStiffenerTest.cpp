@@ -57,7 +57,7 @@ TEST(PanelStiffeners, PairsBesideAnOpeningByCutBars)
         auto panel = testpanel::rectangle(3.0f, 1.2f);
         auto& rz = testpanel::group(*panel, panel->rzBars);
         for (float x : c.bars)
-            testpanel::bar(rz, Vector3(0, 0, 0), Vector3(0, 0, 1.2f), 0.004f)->offset = Vector3(x, 0, 0);
+            testpanel::bar(rz, Vector3(0, 0, 0), Vector3(0, 0, 1.2f), 0.004f)->assignOffset(Vector3(x, 0, 0));
         panel->addOpeningStiffeners(1.0f, 1.0f + c.width, 0.5f, 0.7f);
         const auto xs = acrossPositions(panel->czBars, true);
         ASSERT_EQ(xs.size(), 2 * c.perSide);

@@ -265,7 +265,7 @@ TEST(TrussPositions, AcrossThePanelWidth)
         if (!c.bars.empty()) {
             auto& rx = testpanel::group(*panel, panel->rxBars);
             for (float z : c.bars)
-                testpanel::bar(rx, Vector3(0, 0, 0), Vector3(3, 0, 0), 0.004f)->offset = Vector3(0, 0, z);
+                testpanel::bar(rx, Vector3(0, 0, 0), Vector3(3, 0, 0), 0.004f)->assignOffset(Vector3(0, 0, z));
         }
         std::vector<std::pair<float, float>> zones;
         std::vector<TrussPosition> out;
@@ -314,7 +314,7 @@ TEST(TrussPositions, OnTheBottomBars)
         auto panel = testpanel::rectangle(3.0f, c.width);
         auto& rx = testpanel::group(*panel, panel->rxBars);
         for (float z : c.bars)
-            testpanel::bar(rx, Vector3(0, 0, 0), Vector3(3, 0, 0), 0.004f)->offset = Vector3(0, 0, z);
+            testpanel::bar(rx, Vector3(0, 0, 0), Vector3(3, 0, 0), 0.004f)->assignOffset(Vector3(0, 0, z));
         std::vector<TrussPosition> out;
         const bool conflict =
             panel->layoutTrussesOnBars(3.0f, Vector3(0, 0, 0), Vector3(0, 0, c.width), {}, out);
@@ -326,7 +326,7 @@ TEST(TrussPositions, OnTheBottomBars)
     auto panel = testpanel::rectangle(3.0f, 2.0f);
     auto& rx = testpanel::group(*panel, panel->rxBars);
     for (float z : tenBars)
-        testpanel::bar(rx, Vector3(0, 0, 0), Vector3(3, 0, 0), 0.004f)->offset = Vector3(0, 0, z);
+        testpanel::bar(rx, Vector3(0, 0, 0), Vector3(3, 0, 0), 0.004f)->assignOffset(Vector3(0, 0, z));
     std::vector<TrussPosition> out;
     EXPECT_TRUE(panel->layoutTrussesOnBars(3.0f, Vector3(0, 0, 0), Vector3(0, 0, 2.0f), {{0.65f, 0.75f}}, out));
     auto& v = panel->baseOutline.lines[0].vertices;
@@ -575,7 +575,7 @@ TEST(TrussLayouts, RuleBasedEndsWithinTheBarRanges)
         auto panel = testpanel::rectangle(3.0f, 1.8f, s);
         auto& rx = testpanel::group(*panel, panel->rxBars);
         for (float z : {0.25f, 0.85f, 1.55f})
-            testpanel::bar(rx, Vector3(0, 0, 0), Vector3(3, 0, 0), 0.004f)->offset = Vector3(0, 0, z);
+            testpanel::bar(rx, Vector3(0, 0, 0), Vector3(3, 0, 0), 0.004f)->assignOffset(Vector3(0, 0, z));
         const auto ranges = panel->trussBarRanges(1.8f);
         ASSERT_EQ(ranges.size(), 3u);
         EXPECT_NEAR(ranges[0].first, 0.21f, 1e-5f);
