@@ -273,7 +273,7 @@ void editThroughWriters(Beam2& beam, std::mt19937& rng)
         if (bar) {
             auto added = group.addRebar(bar->kindFlag);
             added->setShape(bar->shape);
-            added->offset = bar->offset + VORN::Vector3(0, change, 0);
+            added->assignOffset(bar->offset + VORN::Vector3(0, change, 0));
             added->setRadius(bar->radius);
             if (!added->shape.lines.empty() && !added->shape.lines.back().vertices.empty()) {
                 added->editShape().lines.back().vertices.front().x -= change;
@@ -281,7 +281,11 @@ void editThroughWriters(Beam2& beam, std::mt19937& rng)
             }
         }
         break;
-    case 4: std::reverse(bars.begin(), bars.end()), group.noteChanged(); break;
+    case 4: {
+        auto& list = group.editRebars();
+        std::reverse(list.begin(), list.end());
+        break;
+    }
     default: rebuildEveryBar(group); break;
     }
 }
