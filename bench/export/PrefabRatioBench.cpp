@@ -124,9 +124,5 @@ BENCHMARK(BM_VerticalRatioLiteralScan)->Unit(benchmark::kMillisecond);
 // The share's loop runs on the program's worker pool, as in the program.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    const auto pool = benchsupport::startProgramPool();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarksOnProgramPool(argc, argv);
 }

@@ -301,9 +301,5 @@ BENCHMARK(BM_LibxlsxwriterSame110)->Unit(benchmark::kMillisecond)->Iterations(3)
 // The bar-shape numbering's loops run on the program's worker pool, as in the program.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    const auto pool = benchsupport::startProgramPool();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarksOnProgramPool(argc, argv);
 }

@@ -395,9 +395,5 @@ BENCHMARK(BM_ScanEarlierRecords)->Unit(benchmark::kMillisecond);
 // The bar cut records' loop runs on the program's worker pool, as in the program.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    const auto pool = benchsupport::startProgramPool();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarksOnProgramPool(argc, argv);
 }

@@ -375,6 +375,25 @@ bool soundReadEntity(const DRW_Entity* e)
     }
 }
 
+// A placed point into the measure's sums and count.
+inline void countPoint(ExtentsTally& found, const DRW_Coord& q)
+{
+    found.pointSum[0] += q.x;
+    found.pointSum[1] += q.y;
+    found.pointSum[2] += q.z;
+    ++found.pointCount;
+}
+
+// The extents widened to hold a placed point.
+inline void widenExtents(ExtentsTally& found, const DRW_Coord& q)
+{
+    const double v[3] = {q.x, q.y, q.z};
+    for (int i = 0; i < 3; ++i) {
+        found.extentsMin[i] = std::min(found.extentsMin[i], v[i]);
+        found.extentsMax[i] = std::max(found.extentsMax[i], v[i]);
+    }
+}
+
 // What accumulateExtents does with a visible line, lightweight polyline or text on the drawing
 // plane, not skipped before, when the measure is unbounded and checks no range: each point placed
 // by m, summed and taken into the extents. False, having done nothing, for any other entity.
@@ -383,15 +402,8 @@ bool measuredDirectly(const Matrix4d& m, const DRW_Entity* e, ExtentsTally& foun
     if (!e->visible)
         return false;
     const auto take = [&found](const DRW_Coord& q) {
-        found.pointSum[0] += q.x;
-        found.pointSum[1] += q.y;
-        found.pointSum[2] += q.z;
-        ++found.pointCount;
-        const double v[3] = {q.x, q.y, q.z};
-        for (int i = 0; i < 3; ++i) {
-            found.extentsMin[i] = std::min(found.extentsMin[i], v[i]);
-            found.extentsMax[i] = std::max(found.extentsMax[i], v[i]);
-        }
+        countPoint(found, q);
+        widenExtents(found, q);
     };
     switch (e->eType) {
     case DRW::LINE: {
@@ -451,13 +463,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
                          "FF000000");
         return;
     }
-    auto widen = [&found](const DRW_Coord& p) {
-        const double v[3] = {p.x, p.y, p.z};
-        for (int i = 0; i < 3; ++i) {
-            found.extentsMin[i] = std::min(found.extentsMin[i], v[i]);
-            found.extentsMax[i] = std::max(found.extentsMax[i], v[i]);
-        }
-    };
+    auto widen = [&found](const DRW_Coord& p) { widenExtents(found, p); };
     bool stopped = false;
     // Every point and insert walked counts against the budget: a drawing whose blocks fan out
     // into more than that is measured (and converted) only that far.
@@ -481,10 +487,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
             stopped = true;
             return;
         }
-        found.pointSum[0] += q.x;
-        found.pointSum[1] += q.y;
-        found.pointSum[2] += q.z;
-        ++found.pointCount;
+        countPoint(found, q);
         widen(q);
     };
     auto normaliseRange = [](double& a, double& b) {
@@ -521,10 +524,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         if (!withinBudget())
             break;
         const DRW_Coord q = m.apply(c->basePoint);
-        found.pointSum[0] += q.x;
-        found.pointSum[1] += q.y;
-        found.pointSum[2] += q.z;
-        ++found.pointCount;
+        countPoint(found, q);
         const double r = c->radious * m.scaleX();
         if (rangeCheck && !(std::fabs(q.x) + std::fabs(r) <= 9e10 && std::fabs(q.y) + std::fabs(r) <= 9e10 &&
                             std::fabs(q.z) <= 9e10)) {

@@ -116,12 +116,18 @@ std::shared_ptr<Beam2> randomBeam(BeamFloor& f, std::mt19937& rng, float z)
     return beam;
 }
 
-TEST(BeamIdentityFacts, RandomBeamsGiveTheRecordsOfTheFormerBuilder)
+// The beam types and the build-in hole the random beams name.
+void defineRandomBeamTypes()
 {
     defineBeamType("B-test");
     defineBeamType("B-wide", 0.4f, 0.7f);
     auto hole = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("id-hole"));
     hole->type = 0;
+}
+
+TEST(BeamIdentityFacts, RandomBeamsGiveTheRecordsOfTheFormerBuilder)
+{
+    defineRandomBeamTypes();
     std::mt19937 rng(7207);
     size_t hoops = 0, bars = 0;
     for (int round = 0; round < 12; ++round) {
@@ -150,6 +156,22 @@ TEST(BeamIdentityFacts, RandomBeamsGiveTheRecordsOfTheFormerBuilder)
     EXPECT_GT(bars, 500u);
 }
 
+// Every bar of the group rebuilt to its shape.
+void rebuildEveryBar(RebarBatch& group)
+{
+    for (const auto& bar : group.rebars)
+        if (bar)
+            bar->rebuild();
+}
+
+// Every bar of the beam rebuilt, as the export's refresh settles them.
+void rebuildEveryBar(Beam2& beam)
+{
+    for (RebarBatch* group : beam.barSlots)
+        if (group)
+            rebuildEveryBar(*group);
+}
+
 // Every bar line's caches built afresh, as they were built before rebuilt bars kept theirs.
 void buildCachesAfresh(Beam2& beam)
 {
@@ -168,10 +190,7 @@ void buildCachesAfresh(Beam2& beam)
 // record of the twin whose lines' caches are always built afresh.
 TEST(BeamIdentityFacts, RebuiltBarsGiveTheRecordsOfCachesBuiltAfresh)
 {
-    defineBeamType("B-test");
-    defineBeamType("B-wide", 0.4f, 0.7f);
-    auto hole = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("id-hole"));
-    hole->type = 0;
+    defineRandomBeamTypes();
     std::mt19937 rng(7208);
     size_t hoops = 0;
     for (int round = 0; round < 8; ++round) {
@@ -187,14 +206,7 @@ TEST(BeamIdentityFacts, RebuiltBarsGiveTheRecordsOfCachesBuiltAfresh)
                 const int what = int(rng() % 4);
                 for (Beam2* beam : {kept.get(), fresh.get()}) {
                     switch (action) {
-                    case 0:
-                        // As the export's refresh settles them: every bar rebuilt to its shape.
-                        for (RebarBatch* group : beam->barSlots)
-                            if (group)
-                                for (const auto& bar : group->rebars)
-                                    if (bar)
-                                        bar->rebuild();
-                        break;
+                    case 0: rebuildEveryBar(*beam); break;
                     case 1:
                         if (beam->hoops)
                             for (const auto& bar : beam->hoops->rebars)
@@ -261,7 +273,7 @@ void editThroughWriters(Beam2& beam, std::mt19937& rng)
         if (bar) {
             auto added = group.addRebar(bar->kindFlag);
             added->setShape(bar->shape);
-            added->offset = bar->offset + VORN::Vector3(0, change, 0);
+            added->assignOffset(bar->offset + VORN::Vector3(0, change, 0));
             added->setRadius(bar->radius);
             if (!added->shape.lines.empty() && !added->shape.lines.back().vertices.empty()) {
                 added->editShape().lines.back().vertices.front().x -= change;
@@ -269,12 +281,12 @@ void editThroughWriters(Beam2& beam, std::mt19937& rng)
             }
         }
         break;
-    case 4: std::reverse(bars.begin(), bars.end()), group.noteChanged(); break;
-    default:
-        for (const auto& each : bars)
-            if (each)
-                each->rebuild();
+    case 4: {
+        auto& list = group.editRebars();
+        std::reverse(list.begin(), list.end());
         break;
+    }
+    default: rebuildEveryBar(group); break;
     }
 }
 
@@ -283,10 +295,7 @@ void editThroughWriters(Beam2& beam, std::mt19937& rng)
 // changed. Each record is the former builder's record of a twin beam given the same edits.
 TEST(BeamIdentityFacts, RecordsReadAgainAfterBarEditsGiveTheFormerRecords)
 {
-    defineBeamType("B-test");
-    defineBeamType("B-wide", 0.4f, 0.7f);
-    auto hole = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("id-hole"));
-    hole->type = 0;
+    defineRandomBeamTypes();
     std::mt19937 rng(7209);
     size_t bars = 0;
     for (int round = 0; round < 6; ++round) {

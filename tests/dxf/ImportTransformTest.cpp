@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <type_traits>
 
 #include "dxf/DXF_IO.h"
 #include "dxfrw/DRW_Base.h"
@@ -65,6 +66,17 @@ Matrix4d randomMatrix(std::mt19937& rng)
     return m;
 }
 
+// NaNs agree as NaNs; everything else bit for bit.
+template <class T>
+::testing::AssertionResult sameBits(T got, T want)
+{
+    using Bits = std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t>;
+    if (std::isnan(got) || std::isnan(want) ? std::isnan(got) && std::isnan(want)
+                                            : std::bit_cast<Bits>(got) == std::bit_cast<Bits>(want))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got << " against " << want;
+}
+
 TEST(ImportTransform, ProductTwoEntriesAtATimeMatchesEntryByEntry)
 {
     std::mt19937 rng(6303);
@@ -72,14 +84,8 @@ TEST(ImportTransform, ProductTwoEntriesAtATimeMatchesEntryByEntry)
         const Matrix4d a = randomMatrix(rng), b = randomMatrix(rng);
         const Matrix4d fast = Matrix4d::multiply(a, b), first = Matrix4d::multiplyFirstForm(a, b);
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) {
-                const double x = fast.m[i][j], y = first.m[i][j];
-                // NaNs agree as NaNs; everything else bit for bit.
-                if (std::isnan(x) || std::isnan(y))
-                    ASSERT_TRUE(std::isnan(x) && std::isnan(y)) << round << " " << i << j;
-                else
-                    ASSERT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(y)) << round << " " << i << j;
-            }
+            for (int j = 0; j < 4; ++j)
+                ASSERT_TRUE(sameBits(fast.m[i][j], first.m[i][j])) << round << " " << i << j;
     }
 }
 
@@ -101,12 +107,8 @@ TEST(ImportTransform, PointAppliedWithoutTheFourthRowMatchesDividingAlways)
                     std::isfinite(p.y) && std::isfinite(p.z);
         const DRW_Coord fast = m.apply(p), first = m.applyFirstForm(p);
         const double got[3] = {fast.x, fast.y, fast.z}, want[3] = {first.x, first.y, first.z};
-        for (int k = 0; k < 3; ++k) {
-            if (std::isnan(got[k]) || std::isnan(want[k]))
-                ASSERT_TRUE(std::isnan(got[k]) && std::isnan(want[k])) << round << " " << k;
-            else
-                ASSERT_EQ(std::bit_cast<uint64_t>(got[k]), std::bit_cast<uint64_t>(want[k])) << round << " " << k;
-        }
+        for (int k = 0; k < 3; ++k)
+            ASSERT_TRUE(sameBits(got[k], want[k])) << round << " " << k;
     }
     EXPECT_GT(shortCut, 10000);
 }
@@ -120,11 +122,7 @@ TEST(ImportTransform, XScaleAloneMatchesTheDecomposition)
         Matrix4d rotation;
         DRW_Coord scale, shear;
         m.decompose(rotation, scale, shear);
-        const double alone = m.scaleX();
-        if (std::isnan(alone) || std::isnan(scale.x))
-            ASSERT_TRUE(std::isnan(alone) && std::isnan(scale.x)) << round;
-        else
-            ASSERT_EQ(std::bit_cast<uint64_t>(alone), std::bit_cast<uint64_t>(scale.x)) << round;
+        ASSERT_TRUE(sameBits(m.scaleX(), scale.x)) << round;
     }
 }
 
@@ -146,13 +144,8 @@ TEST(ImportTransform, PointPlacedWithoutDividingByOneMatchesDividingAlways)
                          m.m[3][2] * (p.z + offset[2]) + m.m[3][3];
         affine += w == 1;
         const float got[3] = {fast.x, fast.y, fast.z}, want[3] = {first.x, first.y, first.z};
-        for (int k = 0; k < 3; ++k) {
-            const float x = got[k], y = want[k];
-            if (std::isnan(x) || std::isnan(y))
-                ASSERT_TRUE(std::isnan(x) && std::isnan(y)) << round << " " << k;
-            else
-                ASSERT_EQ(std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y)) << round << " " << k;
-        }
+        for (int k = 0; k < 3; ++k)
+            ASSERT_TRUE(sameBits(got[k], want[k])) << round << " " << k;
     }
     EXPECT_GT(affine, 10000);
 }

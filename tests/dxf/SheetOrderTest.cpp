@@ -4,6 +4,7 @@
 // thread give, block for block and entity for entity.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -62,32 +63,44 @@ void expectSameContents(const std::string& reference, const std::vector<std::str
     EXPECT_EQ(compared, files.size()) << read;
 }
 
-TEST(SheetOrder, SheetsDrawnOnThreadsAreSavedAsDrawnOneAfterAnother)
+// Draws the sheets 0 .. sheets - 1 in turn into a reference drawing, then once for each finish
+// order, each sheet on a thread of its own in that order, and compares every file with it.
+// newDrawing opens a document on a file.
+void expectSheetsOnThreadsSavedAsInTurn(int sheets, const std::vector<std::vector<int>>& finishOrders,
+                                        const std::function<void(DXF_IO&, const std::string&)>& newDrawing,
+                                        const std::function<void(DXF_IO&, int)>& draw)
 {
     testsupport::TempDir dir;
     const std::string reference = (dir.path() / "in_turn.dxf").string();
     {
         DXF_IO doc;
-        ASSERT_TRUE(doc.newDocument(reference, false));
-        for (int index = 0; index < 3; ++index)
-            drawSheet(doc, index);
+        ASSERT_NO_FATAL_FAILURE(newDrawing(doc, reference));
+        for (int index = 0; index < sheets; ++index)
+            draw(doc, index);
         ASSERT_TRUE(doc.save());
     }
-    const std::vector<std::vector<int>> finishOrders = {{2, 0, 1}, {1, 2, 0}, {2, 1, 0}, {0, 1, 2}};
     std::vector<std::string> files;
     for (size_t i = 0; i < finishOrders.size(); ++i) {
         files.push_back((dir.path() / ("threads_" + std::to_string(i) + ".dxf")).string());
         DXF_IO doc;
-        ASSERT_TRUE(doc.newDocument(files.back(), false));
+        ASSERT_NO_FATAL_FAILURE(newDrawing(doc, files.back()));
         for (int index : finishOrders[i])
-            std::thread([&doc, index] {
+            std::thread([&doc, &draw, index] {
                 auto sheet = doc.beginSheet(uint64_t(index));
-                drawSheet(doc, index);
+                draw(doc, index);
             }).join();
         doc.putSheetsInOrder();
         ASSERT_TRUE(doc.save());
     }
     expectSameContents(reference, files);
+}
+
+TEST(SheetOrder, SheetsDrawnOnThreadsAreSavedAsDrawnOneAfterAnother)
+{
+    expectSheetsOnThreadsSavedAsInTurn(
+        3, {{2, 0, 1}, {1, 2, 0}, {2, 1, 0}, {0, 1, 2}},
+        [](DXF_IO& doc, const std::string& file) { ASSERT_TRUE(doc.newDocument(file, false)); },
+        [](DXF_IO& doc, int index) { drawSheet(doc, index); });
 }
 
 // The frames of five sheets of ten or more names each (a names table beside each, with the
@@ -122,31 +135,8 @@ TEST(SheetOrder, FramesDrawnOnThreadsNumberTheirContentsPagesAndNameTablesAsDraw
         ASSERT_TRUE(doc.newDocument(file, false));
         doc.loadSheetTemplates({&layout}, contents);
     };
-    testsupport::TempDir dir;
-    const std::string reference = (dir.path() / "in_turn.dxf").string();
-    {
-        DXF_IO doc;
-        ASSERT_NO_FATAL_FAILURE(newDrawing(doc, reference));
-        for (int index = 0; index < 5; ++index)
-            drawFrame(doc, index);
-        ASSERT_TRUE(doc.save());
-    }
-    const std::vector<std::vector<int>> finishOrders = {
-        {2, 0, 1, 3, 4}, {3, 4, 0, 1, 2}, {4, 3, 2, 1, 0}, {1, 3, 0, 4, 2}, {0, 1, 2, 3, 4}};
-    std::vector<std::string> files;
-    for (size_t i = 0; i < finishOrders.size(); ++i) {
-        files.push_back((dir.path() / ("threads_" + std::to_string(i) + ".dxf")).string());
-        DXF_IO doc;
-        ASSERT_NO_FATAL_FAILURE(newDrawing(doc, files.back()));
-        for (int index : finishOrders[i])
-            std::thread([&doc, &drawFrame, index] {
-                auto sheet = doc.beginSheet(uint64_t(index));
-                drawFrame(doc, index);
-            }).join();
-        doc.putSheetsInOrder();
-        ASSERT_TRUE(doc.save());
-    }
-    expectSameContents(reference, files);
+    expectSheetsOnThreadsSavedAsInTurn(
+        5, {{2, 0, 1, 3, 4}, {3, 4, 0, 1, 2}, {4, 3, 2, 1, 0}, {1, 3, 0, 4, 2}, {0, 1, 2, 3, 4}}, newDrawing, drawFrame);
 }
 
 }  // namespace

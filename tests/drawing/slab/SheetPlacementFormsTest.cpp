@@ -107,6 +107,26 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, boo
     return out.str();
 }
 
+// The worked panel of every slab kind and `seeded` panels seeded from `seed`, each on a floor of
+// its own named as the sheets name them.
+struct WorkedPanels {
+    std::vector<std::shared_ptr<subPlate>> panels;
+    std::vector<std::shared_ptr<FloorLayer>> floors;
+};
+
+WorkedPanels workedAndSeededPanels(uint32_t seed, int seeded)
+{
+    std::mt19937 random(seed);
+    WorkedPanels out;
+    for (int32_t kind : {0, 1, 2})
+        out.panels.push_back(slabtest::meshedWorkedPanel(kind));
+    for (int i = 0; i < seeded; ++i)
+        out.panels.push_back(seededPanel(random));
+    for (size_t i = 0; i < out.panels.size(); ++i)
+        out.floors.push_back(slabtest::onFloor(out.panels[i], "YB" + std::to_string(i + 1)));
+    return out;
+}
+
 TEST(SlabSheetPlacementForms, WindowSumsDrawTheSheetsOfTheRowSums)
 {
     LayoutManager layouts;
@@ -132,15 +152,8 @@ TEST(SlabSheetPlacementForms, TubeStageDrawsTheSheetsOfItsFormerForm)
 {
     LayoutManager layouts;
     testsupport::TempDir dir;
-    std::mt19937 random(17);
-    std::vector<std::shared_ptr<subPlate>> panels;
-    std::vector<std::shared_ptr<FloorLayer>> floors;
-    for (int32_t kind : {0, 1, 2})
-        panels.push_back(slabtest::meshedWorkedPanel(kind));
-    for (int i = 0; i < 3; ++i)
-        panels.push_back(seededPanel(random));
-    for (size_t i = 0; i < panels.size(); ++i)
-        floors.push_back(slabtest::onFloor(panels[i], "YB" + std::to_string(i + 1)));
+    const WorkedPanels worked = workedAndSeededPanels(17, 3);
+    const auto& panels = worked.panels;
     const std::string former = sheetsText(panels, false, dir, true);
     const std::string now = sheetsText(panels, false, dir);
     EXPECT_GT(former.size(), 200000u);
@@ -154,15 +167,8 @@ TEST(SlabSheetPlacementForms, ViewsDrawnAgainDrawTheSheetsOfEveryProjectionMade)
 {
     LayoutManager layouts;
     testsupport::TempDir dir;
-    std::mt19937 random(31);
-    std::vector<std::shared_ptr<subPlate>> panels;
-    std::vector<std::shared_ptr<FloorLayer>> floors;
-    for (int32_t kind : {0, 1, 2})
-        panels.push_back(slabtest::meshedWorkedPanel(kind));
-    for (int i = 0; i < 4; ++i)
-        panels.push_back(seededPanel(random));
-    for (size_t i = 0; i < panels.size(); ++i)
-        floors.push_back(slabtest::onFloor(panels[i], "YB" + std::to_string(i + 1)));
+    const WorkedPanels worked = workedAndSeededPanels(31, 4);
+    const auto& panels = worked.panels;
     const std::string every = sheetsText(panels, false, dir, false, false, true);
     const std::string now = sheetsText(panels, false, dir);
     EXPECT_GT(every.size(), 200000u);
@@ -176,15 +182,8 @@ TEST(SlabSheetPlacementForms, PreparedSearchDrawsTheSheetsOfTheOffsetsFirstWritt
 {
     LayoutManager layouts;
     testsupport::TempDir dir;
-    std::mt19937 random(23);
-    std::vector<std::shared_ptr<subPlate>> panels;
-    std::vector<std::shared_ptr<FloorLayer>> floors;
-    for (int32_t kind : {0, 1, 2})
-        panels.push_back(slabtest::meshedWorkedPanel(kind));
-    for (int i = 0; i < 3; ++i)
-        panels.push_back(seededPanel(random));
-    for (size_t i = 0; i < panels.size(); ++i)
-        floors.push_back(slabtest::onFloor(panels[i], "YB" + std::to_string(i + 1)));
+    const WorkedPanels worked = workedAndSeededPanels(23, 3);
+    const auto& panels = worked.panels;
     const std::string former = sheetsText(panels, false, dir, false, true);
     const std::string now = sheetsText(panels, false, dir);
     EXPECT_GT(former.size(), 200000u);

@@ -418,6 +418,23 @@ TEST(DrawingSaveWorkers, BlocksWithPicturesAmongThemGiveTheSerialBytes)
     }
 }
 
+// The entities the save passed over, each by its place in the model space or its block.
+std::vector<std::string> skippedPlaces(const DXF_IO& d)
+{
+    std::vector<std::string> out;
+    for (const DRW_Entity* e : d.skippedEntities) {
+        const auto& model = d.data->modelSpace->entities;
+        const auto at = std::find(model.begin(), model.end(), e);
+        std::string place = at != model.end() ? "model " + std::to_string(at - model.begin()) : "";
+        for (const dx_ifaceBlock* b : d.data->blocks)
+            for (size_t n = 0; n < b->entities.size() && place.empty(); ++n)
+                if (b->entities[n] == e)
+                    place = b->name + " " + std::to_string(n);
+        out.push_back(place);
+    }
+    return out;
+}
+
 TEST(DrawingSaveWorkers, TheExtentsMeasuredOnThreadsAreTheSerialOnes)
 {
     testsupport::TempDir dir;
@@ -447,24 +464,9 @@ TEST(DrawingSaveWorkers, TheExtentsMeasuredOnThreadsAreTheSerialOnes)
         }
         EXPECT_EQ(serial.pointCount, threads.pointCount);
         EXPECT_EQ(serial.insertDepthExceeded, threads.insertDepthExceeded);
-        // The skipped entities by their place in the model space or their block.
-        const auto places = [](DXF_IO& d) {
-            std::vector<std::string> out;
-            for (const DRW_Entity* e : d.skippedEntities) {
-                const auto& model = d.data->modelSpace->entities;
-                const auto at = std::find(model.begin(), model.end(), e);
-                std::string place = at != model.end() ? "model " + std::to_string(at - model.begin()) : "";
-                for (const dx_ifaceBlock* b : d.data->blocks)
-                    for (size_t n = 0; n < b->entities.size() && place.empty(); ++n)
-                        if (b->entities[n] == e)
-                            place = b->name + " " + std::to_string(n);
-                out.push_back(place);
-            }
-            return out;
-        };
-        const std::vector<std::string> skipped = places(serial);
+        const std::vector<std::string> skipped = skippedPlaces(serial);
         EXPECT_FALSE(skipped.empty());
-        EXPECT_EQ(skipped, places(threads));
+        EXPECT_EQ(skipped, skippedPlaces(threads));
         EXPECT_TRUE(fileBytes(serialPath) == fileBytes(threadsPath))
             << "the save on " << c.workers << " threads wrote other bytes";
     }
@@ -560,22 +562,9 @@ TEST(DrawingSaveWorkers, BlockPointsTakenInTheInsertsLoopMeasureAsCalledForEach)
         }
         EXPECT_GT(called.pointCount, uint64_t(c.blocks) * 100);
         EXPECT_EQ(called.pointCount, direct.pointCount);
-        // The skipped entities by their place in their block.
-        const auto places = [](DXF_IO& d) {
-            std::vector<std::string> out;
-            for (const DRW_Entity* e : d.skippedEntities) {
-                std::string place;
-                for (const dx_ifaceBlock* b : d.data->blocks)
-                    for (size_t n = 0; n < b->entities.size() && place.empty(); ++n)
-                        if (b->entities[n] == e)
-                            place = b->name + " " + std::to_string(n);
-                out.push_back(place);
-            }
-            return out;
-        };
-        const std::vector<std::string> skipped = places(called);
+        const std::vector<std::string> skipped = skippedPlaces(called);
         EXPECT_FALSE(skipped.empty());
-        EXPECT_EQ(skipped, places(direct));
+        EXPECT_EQ(skipped, skippedPlaces(direct));
         EXPECT_TRUE(fileBytes(calledPath) == fileBytes(directPath));
     }
 }

@@ -8,10 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "TestSupport.h"
@@ -173,13 +171,7 @@ Written write(unsigned seed, int perBlock, bool reuse, bool binary, DRW::Version
     doc.writer = &w;
     EXPECT_TRUE(w.write(&doc, version, binary)) << w.lastError();
     doc.writer = nullptr;
-    Written out;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    out.bytes = all.str();
-    out.nonFinite = w.nonFiniteValues();
-    return out;
+    return {testsupport::readFileBytes(path), w.nonFiniteValues()};
 }
 
 }  // namespace headreuse

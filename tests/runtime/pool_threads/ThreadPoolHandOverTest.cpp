@@ -6,17 +6,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
 
+#include "PoolGuard.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTaskBase.h"
 #include "runtime/ThreadTasks.h"
@@ -25,45 +22,12 @@ using namespace zel;
 
 namespace {
 
-constexpr auto kHangGuard = std::chrono::seconds(20);
+using poolguard::runGuarded;
+using poolguard::waitFor;
+
 // How long the meeting tasks wait for each other: shorter than the guard, so that a batch whose
 // workers were never woken reports it.
 constexpr auto kMeetGuard = std::chrono::seconds(5);
-
-// Runs body on a thread of its own (no message system: finished loops are deleted at once) and
-// waits for it with the hang guard; a body that does not end ends the program with a failure.
-void runGuarded(const std::function<void()>& body)
-{
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    auto mutex = std::make_shared<std::mutex>();
-    auto ended = std::make_shared<std::condition_variable>();
-    std::thread runner([=] {
-        body();
-        std::lock_guard<std::mutex> lock(*mutex);
-        done->store(true);
-        ended->notify_all();
-    });
-    std::unique_lock<std::mutex> lock(*mutex);
-    if (!ended->wait_for(lock, kHangGuard, [&] { return done->load(); })) {
-        std::fprintf(stderr, "a batch of the worker pool never ended\n");
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    lock.unlock();
-    runner.join();
-}
-
-// Waits until done() holds or the hang guard passes; returns done().
-bool waitFor(const std::function<bool()>& done, std::chrono::seconds guard = kHangGuard)
-{
-    const auto end = std::chrono::steady_clock::now() + guard;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 // What task i of a batch made with seed computes: some arithmetic of its own, sometimes a
 // failure code.

@@ -9,8 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "PoolGuard.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTaskBase.h"
 #include "runtime/ThreadTasks.h"
@@ -31,36 +30,8 @@ using namespace zel;
 // Named: the folder's tests are built as one unit.
 namespace workerruns {
 
-constexpr auto kHangGuard = std::chrono::seconds(20);
-
-// Waits until done() holds or the hang guard passes; returns done().
-bool waitFor(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + kHangGuard;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-// Runs body on a thread of its own and waits for it with the hang guard; a body that does not
-// end ends the program with a failure.
-void runGuarded(const std::function<void()>& body)
-{
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread runner([=] {
-        body();
-        done->store(true);
-    });
-    if (!waitFor([&] { return done->load(); })) {
-        std::fprintf(stderr, "a loop on the worker pool never ended\n");
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    runner.join();
-}
+using poolguard::runGuarded;
+using poolguard::waitFor;
 
 uint64_t mixed(uint64_t seed, size_t run)
 {
