@@ -18,6 +18,9 @@ void readEndRecord(RebarData::EndPointProperty& end, FieldReader& in, int32_t ve
 void saveEndRecordFirstForm(const RebarData::EndPointProperty& end, ArchiveWriter& writer);
 void loadEndRecordFirstForm(RebarData::EndPointProperty& end, Loader& loader, int32_t version);
 void writeBarRecordFirstForm(const RebarData& bar, ArchiveWriter& writer);
+// The bar's offset read through its counted writer; a record that ends inside the vector leaves
+// what was read before the error goes on.
+void readOffsetFirstForm(RebarData& bar, Loader& loader);
 // RebarData::readBarRecord.
 bool readBarRecordFirstForm(RebarData& bar, Loader& loader, int32_t version);
 // RebarData_Hooping::load.

@@ -323,14 +323,7 @@ void loadHoopRecordFirstForm(RebarData_Hooping& hoop, Loader& l, int32_t v)
     l.readFloatOrThrow(hoop.hookLengthA).readFloatOrThrow(hoop.hookLengthB);
     l.readIntOrThrow(hoop.hoopType);
     if (v >= 270) {
-        VORN::Vector3 at = hoop.offset;
-        try {
-            readVector(l, at);
-        } catch (...) {
-            hoop.assignOffset(at);
-            throw;
-        }
-        hoop.assignOffset(at);
+        readOffsetFirstForm(hoop, l);
         float readRadius = hoop.radius;
         l.readFloatOrThrow(readRadius);
         hoop.assignRadius(readRadius);

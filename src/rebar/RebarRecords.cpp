@@ -312,13 +312,8 @@ void writeBarRecordFirstForm(const RebarData& bar, ArchiveWriter& w)
     writeBarFields(bar, w, saveEndRecordFirstForm, saveMultiLineRecordFirstForm);
 }
 
-bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
+void readOffsetFirstForm(RebarData& bar, Loader& l)
 {
-    bar.editBaseLines().clear();
-    bar.baseSwapped = false;
-    MultiLine& lines = bar.editShape();
-    lines.lines.clear();
-    lines.currentLine = -1;
     // Read in place, as far as the record goes: a damaged record leaves what was read.
     VORN::Vector3 readOffset = bar.offset;
     try {
@@ -328,6 +323,16 @@ bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
         throw;
     }
     bar.assignOffset(readOffset);
+}
+
+bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
+{
+    bar.editBaseLines().clear();
+    bar.baseSwapped = false;
+    MultiLine& lines = bar.editShape();
+    lines.lines.clear();
+    lines.currentLine = -1;
+    readOffsetFirstForm(bar, l);
     float readRadius = bar.radius;
     l.readFloatOrThrow(readRadius);
     bar.assignRadius(readRadius);
