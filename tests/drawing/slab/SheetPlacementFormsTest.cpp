@@ -1,5 +1,5 @@
 // Whole slab sheets of seeded panels drawn with the text placement's window sums and with its row
-// sums throughout, and with the bars' tube stage as it runs and in its former form: the saved
+// sums throughout, and with the bars' tube stage as it runs and in its former forms: the saved
 // drawings are the same text, generated block names aside.
 #include <gtest/gtest.h>
 
@@ -61,9 +61,10 @@ std::shared_ptr<subPlate> seededPanel(std::mt19937& random)
 // place in the block list.
 std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, bool rowSumsOnly,
                        const testsupport::TempDir& dir, bool formerTubeStage = false, bool formerOffsets = false,
-                       bool everyProjection = false)
+                       bool everyProjection = false, bool sortedRecordWalk = false)
 {
     ProjectionReuseScope::offOnThisThread = everyProjection;
+    HiddenLineMesh::sortedRecordWalkOnThisThread = sortedRecordWalk;
     BoundProcessor::rowSumsOnlyOnThisThread = rowSumsOnly;
     BoundProcessor::formerOffsetTestOnThisThread = formerOffsets;
     HiddenLineMesh::formerTubeStageOnThisThread = formerTubeStage;
@@ -76,6 +77,7 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, boo
     const std::string path =
         (dir.path() / (formerTubeStage   ? "former.dxf"
                        : everyProjection ? "projections.dxf"
+                       : sortedRecordWalk ? "sorted.dxf"
                        : formerOffsets   ? "offsets.dxf"
                        : rowSumsOnly   ? "rows.dxf"
                                        : "window.dxf"))
@@ -91,6 +93,7 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, boo
     BoundProcessor::formerOffsetTestOnThisThread = false;
     HiddenLineMesh::formerTubeStageOnThisThread = false;
     ProjectionReuseScope::offOnThisThread = false;
+    HiddenLineMesh::sortedRecordWalkOnThisThread = false;
     std::map<std::string, std::string> names;
     for (const dx_ifaceBlock* block : doc->data->blocks)
         names.emplace(block->name, "block " + std::to_string(names.size()));
@@ -158,6 +161,21 @@ TEST(SlabSheetPlacementForms, TubeStageDrawsTheSheetsOfItsFormerForm)
     const std::string now = sheetsText(panels, false, dir);
     EXPECT_GT(former.size(), 200000u);
     EXPECT_TRUE(now == former);
+}
+
+// The worked panel of every slab kind and seeded panels: the tube stage takes a set's records by
+// marking each with its walk, where it sorted their occurrences; the sheets must not change by a
+// byte.
+TEST(SlabSheetPlacementForms, MarkedRecordWalkDrawsTheSheetsOfTheSortedOne)
+{
+    LayoutManager layouts;
+    testsupport::TempDir dir;
+    const WorkedPanels worked = workedAndSeededPanels(41, 3);
+    const auto& panels = worked.panels;
+    const std::string sorted = sheetsText(panels, false, dir, false, false, false, true);
+    const std::string now = sheetsText(panels, false, dir);
+    EXPECT_GT(sorted.size(), 200000u);
+    EXPECT_TRUE(now == sorted);
 }
 
 // The worked panel of every slab kind and seeded panels, in sheets small enough that views are
