@@ -51,6 +51,9 @@ struct SectionData {
     // Sorts every list, drops duplicates (keys on a 0.0002 grid) and joins the overlapping arcs of
     // one circle; afterwards every arc has 0 <= start < end.
     void finalise();
+    // The same, each comparison of the sorts making both items' keys afresh as first written
+    // (for comparisons: finalise makes every item's key once and sorts the keys).
+    void finaliseComparingKeys();
     // Drops the arcs and circles of radius 0 and the ellipses of ratio 0, keeping the order.
     void compact();
 };
