@@ -170,8 +170,14 @@ void SectionData::finaliseComparingKeys()
     }
 }
 
+thread_local bool SectionData::comparingKeysOnThisThread = false;
+
 void SectionData::finalise()
 {
+    if (comparingKeysOnThisThread) {
+        finaliseComparingKeys();
+        return;
+    }
     // Lines: by start, then end; a line with the keys of the previous kept one goes.
     sortAndDropRepeats(lines, [](const Line& l) {
         const SectionKey a = makeSectionKey(l.start, 0, 0, 0), b = makeSectionKey(l.end, 0, 0, 0);
