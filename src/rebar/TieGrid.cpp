@@ -53,28 +53,39 @@ bool hasCodeZero(std::span<const TieGridBox> row)
     return std::any_of(row.begin(), row.end(), [](const TieGridBox& b) { return b.groupCode == 0; });
 }
 
-// Orders of one walk: one pass, or two passes from both ends meeting in the middle.
-std::vector<std::vector<int32_t>> walkPasses(int32_t count, int32_t start, int32_t period)
+// Orders of one walk: one pass, or two passes from both ends meeting in the middle. Into passes,
+// whose lists keep their storage from one walk to the next.
+void walkPasses(int32_t count, int32_t start, int32_t period, std::vector<std::vector<int32_t>>& passes)
 {
-    std::vector<std::vector<int32_t>> passes;
-    if (count <= 0) return passes;
-    auto range = [](int32_t from, int32_t to) {
-        std::vector<int32_t> r;
+    auto range = [](std::vector<int32_t>& r, int32_t from, int32_t to) {
+        r.clear();
         if (from <= to)
             for (int32_t i = from; i <= to; ++i) r.push_back(i);
         else
             for (int32_t i = from; i >= to; --i) r.push_back(i);
-        return r;
     };
+    if (count <= 0) {
+        passes.clear();
+        return;
+    }
     if (start == 1) {
-        passes.push_back(range(0, count - 1));
+        passes.resize(1);
+        range(passes[0], 0, count - 1);
     } else if (start != 0) {
-        passes.push_back(range(count - 1, 0));
+        passes.resize(1);
+        range(passes[0], count - 1, 0);
     } else {
         const int32_t half = (count + 1) / 2;
-        passes.push_back(range(0, half - 1));
-        passes.push_back(range(count - 1, std::max(0, half - period)));
+        passes.resize(2);
+        range(passes[0], 0, half - 1);
+        range(passes[1], count - 1, std::max(0, half - period));
     }
+}
+
+std::vector<std::vector<int32_t>> walkPasses(int32_t count, int32_t start, int32_t period)
+{
+    std::vector<std::vector<int32_t>> passes;
+    walkPasses(count, start, period, passes);
     return passes;
 }
 
@@ -378,9 +389,14 @@ std::vector<TieGridRow> groupTieGridRows(const std::vector<TieGridBox>& boxes, i
 static bool startTieWalk(TieGridLayout& L)
 {
     L.ties.clear();
+    // Neighbouring boxes mostly share their group: the map is searched only when it changes.
+    const RebarBatch* listed = nullptr;
     for (const auto* list : {&L.boxesA, &L.boxesB})
         for (const TieGridBox& box : *list)
-            if (box.targetGroup) L.ties[box.targetGroup];
+            if (box.targetGroup && box.targetGroup != listed) {
+                L.ties[box.targetGroup];
+                listed = box.targetGroup;
+            }
     groupTieGridRows(L.boxesA, L.axisV, L.axisU, L.mergeRowsA, L.rowsA);
     groupTieGridRows(L.boxesB, L.axisU, L.axisV, L.mergeRowsB, L.rowsB);
     if (!L.rowsA.empty() && !L.rowsB.empty())
@@ -488,25 +504,47 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
         return;
     const int32_t rowCount = int32_t(L.rowsA.size()), columnCount = int32_t(L.rowsB.size());
 
+    // The walk's lists, kept on each thread with their storage from one grid to the next: a grid
+    // walks in about the time a dozen lists take to be made and freed.
+    struct WalkLists {
+        std::vector<std::vector<int32_t>> rowPasses, columnPasses;
+        std::vector<uint8_t> columnIsForced, columnIsPattern, placed;
+        std::vector<int32_t> columnStartPos;
+        std::vector<std::array<std::vector<int32_t>, 2>> selectedInPass;
+        std::vector<std::vector<int32_t>> forcedInPass;
+    };
+    thread_local WalkLists lists;
+
     const int32_t columnMode = rowStart != 0 ? columnStart : (columnStart == 1 ? 1 : -1);
-    const auto columnPasses = walkPasses(columnCount, columnMode, std::max(1, L.columnPeriod));
+    auto& columnPasses = lists.columnPasses;
+    walkPasses(columnCount, columnMode, std::max(1, L.columnPeriod), columnPasses);
     const int32_t rowPeriod = std::max(1, L.rowPeriod), columnPeriod = std::max(1, L.columnPeriod);
     // What the column walks read of the columns, the same for every row: worked out once.
-    std::vector<uint8_t> columnIsForced(static_cast<size_t>(columnCount));
-    std::vector<uint8_t> columnIsPattern(static_cast<size_t>(columnCount));
+    auto& columnIsForced = lists.columnIsForced;
+    auto& columnIsPattern = lists.columnIsPattern;
+    columnIsForced.assign(static_cast<size_t>(columnCount), 0);
+    columnIsPattern.assign(static_cast<size_t>(columnCount), 0);
     for (int32_t c = 0; c < columnCount; ++c) {
         columnIsForced[size_t(c)] = hasCodeZero(L.rowsB[size_t(c)]) || inSet(L.forcedColumns, c, columnCount);
         columnIsPattern[size_t(c)] = inSet(L.patternColumns, c, columnCount);
     }
-    std::vector<int32_t> columnStartPos;
+    auto& columnStartPos = lists.columnStartPos;
+    columnStartPos.clear();
     for (const auto& cpass : columnPasses)
         columnStartPos.push_back(startPosition(cpass, L.rowsB, L.axisU, L.columnGap));
     // The columns each pass examines, in its order: a column's counting and flags restart with
     // every row, so the same for every row of a kind. A forced row and a selected edge row
     // examine every column; another selected row the forced columns and those its parity
     // selects; a row neither forced nor selected only the forced columns.
-    std::vector<std::array<std::vector<int32_t>, 2>> selectedInPass(columnPasses.size());
-    std::vector<std::vector<int32_t>> forcedInPass(columnPasses.size());
+    auto& selectedInPass = lists.selectedInPass;
+    auto& forcedInPass = lists.forcedInPass;
+    selectedInPass.resize(columnPasses.size());
+    forcedInPass.resize(columnPasses.size());
+    for (size_t w = 0; w < columnPasses.size(); ++w) {
+        selectedInPass[w][0].clear();
+        selectedInPass[w][1].clear();
+        forcedInPass[w].clear();
+    }
     for (size_t w = 0; w < columnPasses.size(); ++w) {
         const auto& cpass = columnPasses[w];
         for (int32_t parityOfRow = 0; parityOfRow < 2; ++parityOfRow) {
@@ -534,7 +572,8 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
         }
     }
     // A crossing walked twice gets one tie: one flag per crossing.
-    std::vector<uint8_t> placed(size_t(rowCount) * size_t(columnCount), 0);
+    auto& placed = lists.placed;
+    placed.assign(size_t(rowCount) * size_t(columnCount), 0);
     int32_t parity = 0;
     // The tie list of the last target group (the ties of a grid mostly go to one group).
     RebarBatch* lastGroup = nullptr;
@@ -571,7 +610,8 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
         lastTies->push_back(tie);
     };
 
-    for (const auto& pass : walkPasses(rowCount, rowStart, rowPeriod)) {
+    walkPasses(rowCount, rowStart, rowPeriod, lists.rowPasses);
+    for (const auto& pass : lists.rowPasses) {
         const bool forwards = pass.size() < 2 || pass.front() < pass.back();
         const int32_t rowStartPos = startPosition(pass, L.rowsA, L.axisV, L.rowGap);
         RowWalk rows;
@@ -599,11 +639,21 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
 void applyTies(const TieGridLayout& L)
 {
     const int32_t kind = L.outputMode == 4 ? RebarKind::ShroudingWire : RebarKind::Plain;
+    // The lists keep their storage on this thread from one laying to the next; taken out for the
+    // call, so that a laying inside it starts with lists of its own.
+    struct LayLists {
+        std::vector<RebarData*> all, live;
+        std::vector<BaseObject*> owners;
+    };
+    thread_local LayLists kept;
+    LayLists lists;
+    std::swap(lists, kept);
+    auto& [all, live, owners] = lists;
     for (const auto& [group, ties] : L.ties) {
         if (!group) continue;
         // The bars by address: the group holds them (the laying only appends to its list) and
         // the group's ties are laid by one thread, so no count of shared owners is taken.
-        std::vector<RebarData*> all;
+        all.clear();
         {
             std::lock_guard lock(group->mutex);
             all.reserve(group->rebars.size());
@@ -611,7 +661,7 @@ void applyTies(const TieGridLayout& L)
         }
         for (RebarData* bar : all)
             if (bar) bar->setRemoved(bar->kindFlag != kind, true);
-        std::vector<RebarData*> live;
+        live.clear();
         live.reserve(std::max(all.size(), ties.size()));
         for (RebarData* bar : all)
             if (bar && !bar->removed) live.push_back(bar);
@@ -621,7 +671,7 @@ void applyTies(const TieGridLayout& L)
             live.push_back(bar.get());
         }
         for (size_t i = ties.size(); i < live.size(); ++i) live[i]->setRemoved(true, true);
-        std::vector<BaseObject*> owners;
+        owners.clear();
         for (size_t i = 0; i < ties.size() && i < live.size(); ++i) {
             const TieRecord& tie = ties[i];
             RebarData& bar = *live[i];
@@ -650,6 +700,7 @@ void applyTies(const TieGridLayout& L)
         }
         for (BaseObject* owner : owners) owner->markRenderDataDirty();
     }
+    std::swap(lists, kept);
 }
 
 }  // namespace zel
