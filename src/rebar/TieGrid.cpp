@@ -48,6 +48,19 @@ bool inSet(const std::set<int32_t>& set, int32_t index, int32_t count)
     return set.count(index) != 0 || set.count(index - count) != 0;
 }
 
+// inSet for every index below count at once: flags[i] is inSet(set, i, count), from one look
+// at each member rather than two searches per index.
+void markInSet(const std::set<int32_t>& set, int32_t count, std::vector<uint8_t>& flags)
+{
+    flags.assign(size_t(std::max(count, 0)), 0);
+    for (const int32_t v : set) {
+        if (v >= 0 && v < count)
+            flags[size_t(v)] = 1;
+        else if (v < 0 && v >= -count)
+            flags[size_t(v + count)] = 1;
+    }
+}
+
 bool hasCodeZero(std::span<const TieGridBox> row)
 {
     return std::any_of(row.begin(), row.end(), [](const TieGridBox& b) { return b.groupCode == 0; });
@@ -509,6 +522,9 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
     struct WalkLists {
         std::vector<std::vector<int32_t>> rowPasses, columnPasses;
         std::vector<uint8_t> columnIsForced, columnIsPattern, placed;
+        std::vector<uint8_t> rowInForced, rowInPattern, columnInForced;
+        // The walk's visits in order: a row and the columns it examines.
+        std::vector<std::pair<int32_t, const std::vector<int32_t>*>> visits;
         std::vector<int32_t> columnStartPos;
         std::vector<std::array<std::vector<int32_t>, 2>> selectedInPass;
         std::vector<std::vector<int32_t>> forcedInPass;
@@ -522,12 +538,11 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
     // What the column walks read of the columns, the same for every row: worked out once.
     auto& columnIsForced = lists.columnIsForced;
     auto& columnIsPattern = lists.columnIsPattern;
+    markInSet(L.forcedColumns, columnCount, lists.columnInForced);
+    markInSet(L.patternColumns, columnCount, columnIsPattern);
     columnIsForced.assign(static_cast<size_t>(columnCount), 0);
-    columnIsPattern.assign(static_cast<size_t>(columnCount), 0);
-    for (int32_t c = 0; c < columnCount; ++c) {
-        columnIsForced[size_t(c)] = hasCodeZero(L.rowsB[size_t(c)]) || inSet(L.forcedColumns, c, columnCount);
-        columnIsPattern[size_t(c)] = inSet(L.patternColumns, c, columnCount);
-    }
+    for (int32_t c = 0; c < columnCount; ++c)
+        columnIsForced[size_t(c)] = hasCodeZero(L.rowsB[size_t(c)]) || lists.columnInForced[size_t(c)] != 0;
     auto& columnStartPos = lists.columnStartPos;
     columnStartPos.clear();
     for (const auto& cpass : columnPasses)
@@ -571,15 +586,49 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
             }
         }
     }
-    // A crossing walked twice gets one tie: one flag per crossing.
-    auto& placed = lists.placed;
-    placed.assign(size_t(rowCount) * size_t(columnCount), 0);
+    // The rows each pass selects and the columns each examines: the selection reads only the
+    // rows' and columns' flags, never the crossings, so it is made first.
+    markInSet(L.forcedRows, rowCount, lists.rowInForced);
+    markInSet(L.patternRows, rowCount, lists.rowInPattern);
+    auto& visits = lists.visits;
+    visits.clear();
+    size_t examined = 0;
     int32_t parity = 0;
+    walkPasses(rowCount, rowStart, rowPeriod, lists.rowPasses);
+    for (const auto& pass : lists.rowPasses) {
+        const bool forwards = pass.size() < 2 || pass.front() < pass.back();
+        const int32_t rowStartPos = startPosition(pass, L.rowsA, L.axisV, L.rowGap);
+        RowWalk rows;
+        for (size_t p = 0; p < pass.size(); ++p) {
+            const int32_t r = pass[p];
+            const bool forced = hasCodeZero(L.rowsA[size_t(r)]) || lists.rowInForced[size_t(r)] != 0;
+            const bool pattern = lists.rowInPattern[size_t(r)] != 0;
+            const bool edgeRow = (value & 1) && (p == 0 || (forwards && p + 1 == pass.size()));
+            const bool selected = rows.select(p, forced, pattern, L.anchorRow, rowStartPos, rowPeriod) || edgeRow;
+
+            for (size_t w = 0; w < columnPasses.size(); ++w) {
+                const std::vector<int32_t>& columns = forced || (selected && edgeRow) ? columnPasses[w]
+                                                      : selected ? selectedInPass[w][size_t(parity)]
+                                                                 : forcedInPass[w];
+                if (columns.empty()) continue;
+                visits.emplace_back(r, &columns);
+                examined += columns.size();
+            }
+            if (L.alternateRows == 1 && selected && !pattern) parity ^= 1;
+        }
+    }
+
+    // A crossing walked twice gets one tie: one flag per crossing. Only two passes over the rows
+    // or the columns walk a crossing twice (where they meet).
+    const bool mayRepeat = lists.rowPasses.size() > 1 || columnPasses.size() > 1;
+    auto& placed = lists.placed;
+    placed.assign(mayRepeat ? size_t(rowCount) * size_t(columnCount) : 0, 0);
     // The tie list of the last target group (the ties of a grid mostly go to one group).
     RebarBatch* lastGroup = nullptr;
     std::vector<TieRecord>* lastTies = nullptr;
     const auto place = [&](int32_t r, int32_t c, std::span<const TieGridBox> row, std::span<const TieGridBox> column) {
-        uint8_t& walked = placed[size_t(r) * size_t(columnCount) + size_t(c)];
+        uint8_t unflagged = 0;
+        uint8_t& walked = mayRepeat ? placed[size_t(r) * size_t(columnCount) + size_t(c)] : unflagged;
         if (walked) return;
         const Crossing crossing = crossRowAndColumn(L, row, column);
         if (!crossing.aLow) return;
@@ -605,32 +654,13 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
         walked = 1;
         lastGroup = tie.targetGroup;
         lastTies = &L.ties[tie.targetGroup];
-        // Room for a tie at every other crossing, so that the list grows seldom.
-        lastTies->reserve(lastTies->size() + size_t(rowCount) * size_t(columnCount) / 4 + 16);
+        // Room for a tie at every crossing examined: the list never grows during the walk.
+        lastTies->reserve(lastTies->size() + examined);
         lastTies->push_back(tie);
     };
-
-    walkPasses(rowCount, rowStart, rowPeriod, lists.rowPasses);
-    for (const auto& pass : lists.rowPasses) {
-        const bool forwards = pass.size() < 2 || pass.front() < pass.back();
-        const int32_t rowStartPos = startPosition(pass, L.rowsA, L.axisV, L.rowGap);
-        RowWalk rows;
-        for (size_t p = 0; p < pass.size(); ++p) {
-            const int32_t r = pass[p];
-            const std::span<const TieGridBox> row = L.rowsA[size_t(r)];
-            const bool forced = hasCodeZero(row) || inSet(L.forcedRows, r, rowCount);
-            const bool pattern = inSet(L.patternRows, r, rowCount);
-            const bool edgeRow = (value & 1) && (p == 0 || (forwards && p + 1 == pass.size()));
-            const bool selected = rows.select(p, forced, pattern, L.anchorRow, rowStartPos, rowPeriod) || edgeRow;
-
-            for (size_t w = 0; w < columnPasses.size(); ++w) {
-                const std::vector<int32_t>& columns = forced || (selected && edgeRow) ? columnPasses[w]
-                                                      : selected ? selectedInPass[w][size_t(parity)]
-                                                                 : forcedInPass[w];
-                for (const int32_t c : columns) place(r, c, row, L.rowsB[size_t(c)]);
-            }
-            if (L.alternateRows == 1 && selected && !pattern) parity ^= 1;
-        }
+    for (const auto& [r, columns] : visits) {
+        const std::span<const TieGridBox> row = L.rowsA[size_t(r)];
+        for (const int32_t c : *columns) place(r, c, row, L.rowsB[size_t(c)]);
     }
     if (!L.deferApply)
         applyTies(L);
