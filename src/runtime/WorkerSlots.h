@@ -15,9 +15,9 @@ namespace zel {
 // The processors this thread may run on (its affinity), at least one.
 int allowedProcessorCount();
 
-// The threads a loop over many runs takes: the processors this thread may run on, eight at the
+// The threads a long parallel loop takes: the processors this thread may run on, eight at the
 // most.
-inline int workerRunThreads()
+inline int loopThreadCount()
 {
     return std::min(allowedProcessorCount(), 8);
 }
