@@ -95,10 +95,28 @@ void walkPasses(int32_t count, int32_t start, int32_t period, std::vector<std::v
     }
 }
 
+// The same orders as new lists, as first written (the literal walk's).
 std::vector<std::vector<int32_t>> walkPasses(int32_t count, int32_t start, int32_t period)
 {
     std::vector<std::vector<int32_t>> passes;
-    walkPasses(count, start, period, passes);
+    if (count <= 0) return passes;
+    auto range = [](int32_t from, int32_t to) {
+        std::vector<int32_t> r;
+        if (from <= to)
+            for (int32_t i = from; i <= to; ++i) r.push_back(i);
+        else
+            for (int32_t i = from; i >= to; --i) r.push_back(i);
+        return r;
+    };
+    if (start == 1) {
+        passes.push_back(range(0, count - 1));
+    } else if (start != 0) {
+        passes.push_back(range(count - 1, 0));
+    } else {
+        const int32_t half = (count + 1) / 2;
+        passes.push_back(range(0, half - 1));
+        passes.push_back(range(count - 1, std::max(0, half - period)));
+    }
     return passes;
 }
 
@@ -402,14 +420,20 @@ std::vector<TieGridRow> groupTieGridRows(const std::vector<TieGridBox>& boxes, i
 static bool startTieWalk(TieGridLayout& L)
 {
     L.ties.clear();
-    // Neighbouring boxes mostly share their group: the map is searched only when it changes.
-    const RebarBatch* listed = nullptr;
-    for (const auto* list : {&L.boxesA, &L.boxesB})
-        for (const TieGridBox& box : *list)
-            if (box.targetGroup && box.targetGroup != listed) {
-                L.ties[box.targetGroup];
-                listed = box.targetGroup;
-            }
+    if (L.literalWalk) {
+        for (const auto* list : {&L.boxesA, &L.boxesB})
+            for (const TieGridBox& box : *list)
+                if (box.targetGroup) L.ties[box.targetGroup];
+    } else {
+        // Neighbouring boxes mostly share their group: the map is searched only when it changes.
+        const RebarBatch* listed = nullptr;
+        for (const auto* list : {&L.boxesA, &L.boxesB})
+            for (const TieGridBox& box : *list)
+                if (box.targetGroup && box.targetGroup != listed) {
+                    L.ties[box.targetGroup];
+                    listed = box.targetGroup;
+                }
+    }
     groupTieGridRows(L.boxesA, L.axisV, L.axisU, L.mergeRowsA, L.rowsA);
     groupTieGridRows(L.boxesB, L.axisU, L.axisV, L.mergeRowsB, L.rowsB);
     if (!L.rowsA.empty() && !L.rowsB.empty())
