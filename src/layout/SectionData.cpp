@@ -25,7 +25,6 @@ uint64_t extraWord(float a, float b, float c)
     return (((uint64_t(quantise(a) + 60000) << 20) | uint64_t(quantise(b) + 60000)) << 24) | uint64_t(quantise(c));
 }
 
-
 // Sorts the items stably by key and drops every item whose key equals the one before it: each
 // item's key made once, the keys sorted with the items' places, the items then taken in that order.
 template <typename Item, typename KeyOf>
