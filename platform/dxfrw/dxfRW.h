@@ -114,6 +114,10 @@ public:
     // visibility, weight, space) are formatted once and written again as those bytes for the
     // entities after it that have the same; false formats them for every entity. The same bytes.
     void setEntityHeadReuse(bool on) { headReuse_ = on; }
+    // With more than one block worker: true (the default) lets the pieces of blocks numbered or
+    // formatted apart read the writer's table of block records and base points; false gives
+    // every worker a copy of its own. The same bytes.
+    void setBlockTablesShared(bool on) { tablesShared_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -223,6 +227,7 @@ private:
     bool dimensionsApart_ = true;
     bool writeBehind_ = true;
     bool headReuse_ = true;
+    bool tablesShared_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

@@ -250,6 +250,36 @@ private:
     std::thread thread_;
 };
 
+// Frees the geometry blocks drawn for the dimensions on up to `workers` threads, the calling
+// thread one of them: a drawing of many dimensions holds a great many small records, and freeing
+// them one after another on the saving thread was a good part of a save's end.
+void freeDimensionBlocks(std::vector<dxfrw::DimBlock>& blocks, int workers) {
+    constexpr size_t kRun = 256;
+    const size_t runs = (blocks.size() + kRun - 1) / kRun;
+    const size_t threads = std::min(size_t(std::max(workers, 1)), runs);
+    if (threads > 1) {
+        std::atomic<size_t> next{0};
+        const auto take = [&] {
+            for (size_t r = next++; r < runs; r = next++)
+                for (size_t n = r * kRun, end = std::min(blocks.size(), n + kRun); n < end; ++n) {
+                    std::vector<std::unique_ptr<DRW_Entity>>().swap(blocks[n].entities);
+                    std::string().swap(blocks[n].name);
+                }
+        };
+        std::vector<std::thread> pool;
+        try {
+            for (size_t t = 1; t < threads; ++t)
+                pool.emplace_back(take);
+        } catch (const std::system_error&) {
+            // Fewer threads: the ones that started, and this one, share the runs.
+        }
+        take();
+        for (std::thread& t : pool)
+            t.join();
+    }
+    blocks.clear();
+}
+
 }  // namespace
 
 bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
@@ -354,6 +384,7 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         error_ = "cannot replace " + fileName_ + ": " + std::strerror(errno);
         ok = false;
     }
+    freeDimensionBlocks(ws_->dimBlocks, blockWorkers_);
     ws_.reset();
     return ok;
 }
@@ -1259,20 +1290,27 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     }
 
     // What a piece reads of the pass so far, copied once before the workers start (the writer's
-    // own state changes under them while it writes the other blocks in turn).
-    const auto copyReadState = [](const DxfWriteState& from, DxfWriteState& to) {
+    // own state changes under them while it writes the other blocks in turn). With the tables
+    // shared, the block records and base points are copied once for all the workers, and only
+    // when the writer writes blocks in turn meanwhile: else the pieces read the writer's own,
+    // which nothing changes until the workers are done.
+    const auto copyReadState = [](const DxfWriteState& from, DxfWriteState& to, bool withRecords) {
         to.pass = 2;
         to.version = from.version;
         to.encoder = from.encoder;
         to.section = DxfWriteState::Section::Blocks;
-        to.blockRecords = from.blockRecords;
-        to.blockBase = from.blockBase;
+        if (withRecords) {
+            to.blockRecords = from.blockRecords;
+            to.blockBase = from.blockBase;
+        }
         to.dimstyles = from.dimstyles;
         to.textStyles = from.textStyles;
         to.passEnd = from.passEnd;
     };
+    const bool inTurnBlocks = queue.size() != pieces.size();
     DxfWriteState proto;
-    copyReadState(st, proto);
+    copyReadState(st, proto, !tablesShared_ || inTurnBlocks);
+    const DxfWriteState& recordsOf = inTurnBlocks ? proto : st;
 
     // A formatting thread copies the read state once and lends its tables to each piece it
     // formats.
@@ -1282,6 +1320,10 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         DxfWriteState& ps = *part.ws_;
         ps.passEnd = proto.passEnd;
         const LentTables lent(tables, ps, true);
+        if (tablesShared_) {
+            ps.sharedBlockRecords = &recordsOf.blockRecords;
+            ps.sharedBlockBase = &recordsOf.blockBase;
+        }
         ps.counter = startOf(piece.first);
         // The geometry blocks of the piece's dimensions: the writer's list, read only (but for
         // the owners its own geometry blocks' entities take).
@@ -1346,7 +1388,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     const auto work = [&] {
         dxfrw::DxfOutput out;
         DxfWriteState tables;
-        copyReadState(proto, tables);
+        copyReadState(proto, tables, !tablesShared_);
         for (;;) {
             BlockPiece* piece = nullptr;
             BlockPiece* placed = nullptr;
@@ -1458,7 +1500,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                     own = std::make_unique<dxfrw::DxfOutput>();
                 if (!ownTables) {
                     ownTables = std::make_unique<DxfWriteState>();
-                    copyReadState(proto, *ownTables);
+                    copyReadState(proto, *ownTables, !tablesShared_);
                 }
                 formatPiece(piece, *own, *ownTables);
             } else {
@@ -1581,6 +1623,9 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         setUpPart(part, 1, st);
         DxfWriteState& ps = *part.ws_;
         const LentTables lent(tables, ps, false);
+        // The writer's records, unchanged while the pieces are numbered.
+        if (tablesShared_)
+            ps.sharedBlockRecords = &st.blockRecords;
         ps.counter = counter;
         ps.dimBase = dimBase;
         dxfrw::DxfNullWriter counting;
@@ -1617,7 +1662,8 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
                 try {
                     if (!tables[slot]) {
                         tables[slot] = std::make_unique<DxfWriteState>();
-                        tables[slot]->blockRecords = st.blockRecords;
+                        if (!tablesShared_)
+                            tables[slot]->blockRecords = st.blockRecords;
                         tables[slot]->dimstyles = st.dimstyles;
                         tables[slot]->textStyles = st.textStyles;
                     }
@@ -1733,9 +1779,8 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
         return true;
     }
     dxfrw::BlockHandles h;
-    auto it = st.blockRecords.find(ent->name);
-    if (it != st.blockRecords.end()) {
-        h = it->second;
+    if (const dxfrw::BlockHandles* known = st.findBlockRecord(ent->name)) {
+        h = *known;
     } else {
         // A block without a record: give it one now; the output pass lists it in the table.
         h.record = st.next();
@@ -2325,9 +2370,8 @@ bool dxfRW::writeAttrib(DRW_Attrib* src, DRW_Insert* owner) {
     if (!src->positionFinal || !src->heightFinal) {
         // Block units to the insert's frame: minus the base point, scaled, turned, moved.
         DRW_Coord base;
-        auto it = st.blockBase.find(owner->name);
-        if (it != st.blockBase.end())
-            base = it->second;
+        if (const DRW_Coord* known = st.findBlockBase(owner->name))
+            base = *known;
         const double c = std::cos(owner->angle);
         const double s = std::sin(owner->angle);
         auto place = [&](const DRW_Coord& p) {
@@ -2388,8 +2432,8 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     }
     writeExtrusion(w, ent->extPoint());
     DXF_END_ENTITY(ent);
-    auto rec = st.blockRecords.find(ent->name);
-    ent->blockRecH = rec != st.blockRecords.end() ? rec->second.record : 0;
+    const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
+    ent->blockRecH = rec ? rec->record : 0;
     if (ent->attlist.empty())
         return true;
     const duint32 savedOwner = st.owner;
@@ -2705,17 +2749,19 @@ namespace {
 // The name of the index-th (from 1) geometry block the writer draws: "*D<n>" with n the
 // index-th number no block of the drawing already uses as "*D<n>", so names drawn one after
 // another never meet each other or a block of the drawing.
-std::string dimensionBlockName(size_t index, const std::map<std::string, dxfrw::BlockHandles>& records) {
+std::string dimensionBlockName(size_t index, const dxfrw::DxfWriteState& records) {
     std::vector<size_t> used;
-    for (auto it = records.lower_bound("*D"); it != records.end() && it->first.compare(0, 2, "*D") == 0; ++it) {
-        const std::string& name = it->first;
+    records.visitBlockRecords("*D", [&used](const std::string& name, const dxfrw::BlockHandles&) {
+        if (name.compare(0, 2, "*D") != 0)
+            return false;
         if (name.size() < 3 || name[2] == '0' || name.size() > 22)
-            continue;
+            return true;
         size_t n = 0;
         const auto [end, ec] = std::from_chars(name.data() + 2, name.data() + name.size(), n);
         if (ec == std::errc() && end == name.data() + name.size())
             used.push_back(n);
-    }
+        return true;
+    });
     std::sort(used.begin(), used.end());
     size_t n = index;
     for (size_t u : used)
@@ -2755,7 +2801,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
 
     // The geometry block: the named one when it exists, else drawn from the style.
     std::string blockName = ent->name;
-    if (blockName.empty() || !st.blockRecords.count(blockName)) {
+    if (blockName.empty() || !st.findBlockRecord(blockName)) {
         if (st.pass == 1) {
             // The style with the dimension's overrides draws the geometry (only it uses them).
             DRW_Dimstyle style;
@@ -2764,19 +2810,22 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
                 style = sit->second;
             dxfrw::applyDimstyleOverrides(std::as_const(*ent).extData().items(), style);
             dxfrw::DimBlock d;
-            d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st.blockRecords);
+            d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
             d.handles.record = st.next();
             d.handles.block = st.next();
             d.handles.end = st.next();
             // Arrow block by name; the style may already hold a record's handle.
             std::string arrow;
             if (!style.dimblk.empty()) {
-                if (st.blockRecords.count(style.dimblk)) {
+                if (st.findBlockRecord(style.dimblk)) {
                     arrow = style.dimblk;
                 } else if (const duint32 h = parseHandle(style.dimblk)) {
-                    for (const auto& [n, bh] : st.blockRecords)
+                    // The last name in order that holds the handle.
+                    st.visitBlockRecords("", [&arrow, h](const std::string& n, const dxfrw::BlockHandles& bh) {
                         if (bh.record == h)
                             arrow = n;
+                        return true;
+                    });
                 }
             }
             // Text style by name, whatever form the style holds it in.
