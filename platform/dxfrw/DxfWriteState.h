@@ -113,7 +113,8 @@ public:
     // Block records by exact name, in table order.
     std::map<std::string, BlockHandles> blockRecords;
     std::vector<std::string> blockRecordOrder;
-    // Every block record of the numbering pass (for references written before the records).
+    // Every block record of the numbering pass (for references written before the records); the
+    // dimensions' geometry blocks are in dimBlocks.
     std::map<std::string, BlockHandles> priorBlockRecords;
     // Blocks handed over without a record (kept from the numbering pass for the table).
     std::vector<std::pair<std::string, BlockHandles>> lateBlocks;

@@ -118,6 +118,10 @@ public:
     // formatted apart read the writer's table of block records and base points; false gives
     // every worker a copy of its own. The same bytes.
     void setBlockTablesShared(bool on) { tablesShared_ = on; }
+    // true (the default): a dimension style's arrow block is looked for among the dimensions'
+    // geometry blocks in their own list; false enters every geometry block in the table of the
+    // numbering pass's records before the output pass. The same bytes.
+    void setDimensionBlocksListed(bool on) { dimBlocksListed_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -228,6 +232,7 @@ private:
     bool writeBehind_ = true;
     bool headReuse_ = true;
     bool tablesShared_ = true;
+    bool dimBlocksListed_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

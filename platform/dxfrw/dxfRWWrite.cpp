@@ -650,8 +650,11 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
         st.priorBlockRecords = std::move(st.blockRecords);
         for (const auto& [name, h] : st.lateBlocks)
             st.priorBlockRecords[name] = h;
-        for (const auto& d : st.dimBlocks)
-            st.priorBlockRecords[d.name] = d.handles;
+        // The dimensions' geometry blocks are looked for in their own list (a drawing of many
+        // dimensions draws a great many, which only a dimension style's arrow block could name).
+        if (!dimBlocksListed_)
+            for (const auto& d : st.dimBlocks)
+                st.priorBlockRecords[d.name] = d.handles;
         st.blockRecords.clear();
         st.blockRecordOrder.clear();
     }
@@ -1113,18 +1116,32 @@ void dxfRW::writeDimstyleEntry(DRW_Dimstyle* ent, duint32 handle) {
                 return h;
         return 0;
     };
+    // The geometry blocks the numbering pass drew, when they are not among its records: a name
+    // of theirs stands for the last of that name (as if entered after the records), a handle for
+    // itself.
+    const bool geometryApart = st.pass == 2 && dimBlocksListed_;
     auto blockHandle = [&](const std::string& v) -> duint32 {
         if (v.empty())
             return 0;
+        if (geometryApart && v.compare(0, 2, "*D") == 0)
+            for (auto d = st.dimBlocks.rbegin(); d != st.dimBlocks.rend(); ++d)
+                if (d->name == v)
+                    return d->handles.record;
         // Block records come later in the file: the numbering pass knows them.
         const auto& known = st.pass == 2 ? st.priorBlockRecords : st.blockRecords;
         auto it = known.find(v);
         if (it != known.end())
             return it->second.record;
         const duint32 h = parseHandle(v);
+        if (h == 0)
+            return 0;  // no record has handle 0
         for (const auto& [n, bh] : known)
             if (bh.record == h)
                 return h;
+        if (geometryApart)
+            for (const auto& d : st.dimBlocks)
+                if (d.handles.record == h)
+                    return h;
         return 0;
     };
     if (const duint32 h = styleHandle(ent->dimtxsty))

@@ -1,10 +1,12 @@
 // Blocks numbered and formatted apart on several workers read the writer's table of block records
-// and base points instead of each worker copying it: random drawings of many sheets (dimensions
-// whose styles name their arrow block by name and by record handle, inserts with attributes
-// placed from their block's base point, hatches, blocks named like the dimensions' geometry
-// blocks, in some drawings now and then a block the writer writes in its turn) give the bytes of the workers that
-// copy the tables, and of one worker, in a file written through the stream and through the
-// shared mapping. The dimensions' geometry blocks are freed on the workers after the write.
+// and base points instead of each worker copying it, and a dimension style's arrow block is looked
+// for among the dimensions' geometry blocks in their own list instead of a table they were all
+// entered in: random drawings of many sheets (dimensions whose styles name their arrow blocks by
+// name and by record handle, of the drawing's blocks, of the geometry blocks and of neither;
+// inserts with attributes placed from their block's base point; hatches; blocks named like the
+// geometry blocks; in some drawings now and then a block the writer writes in its turn) give the
+// bytes of the former tables, on one worker and on several, in a file written through the stream
+// and through the shared mapping. The geometry blocks are freed on the workers after the write.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -96,25 +98,52 @@ std::unique_ptr<DXF_IO> randomDrawing(unsigned seed, int sheets, bool inTurnKind
         }
     }
     EXPECT_TRUE(doc->save()) << doc->lastError();
-    // Arrow blocks by name and by the handle of a block's record, as files read in hold them.
-    for (DRW_Dimstyle& style : doc->data->dimStyles) {
-        if (pick(2)) {
-            style.dimblk = "arrow_a";
-        } else {
-            const dx_ifaceBlock* block =
-                *std::next(doc->data->blocks.begin(), pick(int(doc->data->blocks.size())));
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "%X", block->recordHandle);
-            style.dimblk = hex;
-        }
-    }
     return doc;
+}
+
+std::string hexOf(duint32 handle)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", handle);
+    return hex;
+}
+
+// The handle of a block's record in a written file (the table comes first); empty if none.
+std::string recordHandleIn(const std::string& file, const std::string& name)
+{
+    const size_t at = file.find("\n  2\n" + name + "\n");
+    if (at == std::string::npos)
+        return {};
+    const size_t handle = file.rfind("\n  5\n", at);
+    if (handle == std::string::npos)
+        return {};
+    const size_t begin = handle + 5;
+    return file.substr(begin, file.find('\n', begin) - begin);
+}
+
+// Arrow blocks of the dimension styles by name and by the handle of a record, as files read in
+// hold them: the drawing's own blocks, the geometry blocks the writer draws for the dimensions,
+// and names of neither.
+void nameArrowBlocks(DXF_IO& doc, const std::string& written, std::mt19937& rng)
+{
+    const dx_ifaceBlock* block = *std::next(doc.data->blocks.begin(),
+                                            std::uniform_int_distribution<int>(0, int(doc.data->blocks.size()) - 1)(rng));
+    const std::string choices[] = {"arrow_a", hexOf(block->recordHandle), "*D8", recordHandleIn(written, "*D8"),
+                                   "*D3", recordHandleIn(written, "*D6"), "*D9999", "_ArchTick", "7FFFFFF"};
+    ASSERT_FALSE(choices[3].empty());
+    const auto pick = [&] { return choices[std::uniform_int_distribution<size_t>(0, std::size(choices) - 1)(rng)]; };
+    for (DRW_Dimstyle& style : doc.data->dimStyles) {
+        style.dimblk = pick();
+        style.dimblk1 = pick();
+        style.dimldrblk = pick();
+    }
 }
 
 struct Way {
     int workers;
     bool shared;
     bool mapped;
+    bool dimensionBlocksListed = true;
 };
 
 std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
@@ -128,6 +157,7 @@ std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
     writer.setBlockWorkers(way.workers);
     writer.setBlockTablesShared(way.shared);
     writer.setBlockMapping(way.mapped);
+    writer.setDimensionBlocksListed(way.dimensionBlocksListed);
     EXPECT_TRUE(writer.write(&adapter, DRW::Version(doc.version), false)) << writer.lastError();
     return testsupport::readFileBytes(path);
 }
@@ -141,13 +171,17 @@ TEST(DxfBlocksApart, SharedBlockTablesGiveTheBytesOfCopiedTables)
         SCOPED_TRACE("seed " + std::to_string(seed));
         const std::string path = (dir.path() / "d.dxf").string();
         auto doc = randomDrawing(seed, 20 + int(seed) * 7, seed % 3 == 0, path);
+        std::mt19937 rng(seed);
+        nameArrowBlocks(*doc, writeWith(*doc, path, {1, true, false}), rng);
         const std::string inTurn = writeWith(*doc, path, {1, true, false});
+        // The geometry blocks entered in the table of records, as they were.
+        EXPECT_TRUE(writeWith(*doc, path, {1, true, false, false}) == inTurn);
         ASSERT_GT(inTurn.size(), 100000u);
         ASSERT_NE(inTurn.find("AcDbAttribute"), std::string::npos);
         ASSERT_NE(inTurn.find("*D8"), std::string::npos);  // past the drawing's own *D5 and *D2
         const int workers = 2 + int(seed % 3) * 3;
         const bool mapped = seed % 2 == 0;
-        const std::string copied = writeWith(*doc, path, {workers, false, mapped});
+        const std::string copied = writeWith(*doc, path, {workers, false, mapped, false});
         const std::string shared = writeWith(*doc, path, {workers, true, mapped});
         EXPECT_TRUE(copied == inTurn);
         EXPECT_TRUE(shared == copied) << "workers " << workers << (mapped ? " mapped" : "");
