@@ -2424,6 +2424,13 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     if (!ws_ || !ent)
         return false;
     DxfWriteState& st = *ws_;
+    // Without attributes an insert is one record: numbered, and its block's record noted, as
+    // writing it would.
+    if (ent->attlist.empty() && numberedDirectly(ent)) {
+        const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
+        ent->blockRecH = rec ? rec->record : 0;
+        return true;
+    }
     dxfWriter& w = *writer_;
     writeEntityCommon("INSERT", ent);
     const duint32 self = ent->handle;
