@@ -1257,9 +1257,11 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     const size_t units = count + (dimensionsApart_ ? st.dimBlocks.size() : 0);
     const auto startOf = [&](size_t n) { return n < count ? st.blockStarts[n] : st.blocksEnd; };
     const auto dimStartOf = [&](size_t n) { return n < count ? st.blockDimStarts[n] : st.blocksDimEnd; };
-    // Pieces of at most 16 blocks, at least four a thread when there are enough blocks; the
-    // geometry blocks, a few entities each, go 64 to a piece.
-    const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 16);
+    // Pieces of at most 64 blocks, at least four a thread when there are enough blocks; the
+    // geometry blocks, a few entities each, go 64 to a piece. The writer takes the pieces in
+    // turn, each handed over under the lock: a drawing of many small blocks (sheets and their
+    // views) in pieces of at most 16 kept the writer waking for every few blocks.
+    const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 64);
     std::vector<BlockPiece> pieces;
     std::vector<size_t> queue;  // the plain pieces, in file order
     for (size_t n = 0; n < units;) {
@@ -1737,6 +1739,10 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         error_ = error;
         return 0;
     }
+    size_t drawnDims = st.dimBlocks.size();
+    for (const Piece& p : pieces)
+        drawnDims += p.dimBlocks.size();
+    st.dimBlocks.reserve(drawnDims);
     for (Piece& p : pieces) {
         if (!p.error.empty()) {
             error_ = p.error;
@@ -1746,6 +1752,9 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         st.blockDimStarts.insert(st.blockDimStarts.end(), p.dimStarts.begin(), p.dimStarts.end());
         for (auto& d : p.dimBlocks)
             st.dimBlocks.push_back(std::move(d));
+        // The base points' entries handed over as they are; a name met before takes the later
+        // block's point, as numbering the blocks in turn gives it.
+        st.blockBase.merge(p.bases);
         for (auto& [name, base] : p.bases)
             st.blockBase[name] = base;
     }

@@ -3,9 +3,10 @@
 // for among the dimensions' geometry blocks in their own list instead of a table they were all
 // entered in: random drawings of many sheets (dimensions whose styles name their arrow blocks by
 // name and by record handle, of the drawing's blocks, of the geometry blocks and of neither;
-// inserts with attributes placed from their block's base point; hatches; blocks named like the
-// geometry blocks; in some drawings now and then a block the writer writes in its turn) give the
-// bytes of the former tables, on one worker and on several, in a file written through the stream
+// inserts with attributes placed from their block's base point, of a name two blocks far apart
+// have; hatches; blocks named like the geometry blocks; in some drawings now and then a block the
+// writer writes in its turn) give the bytes of the former tables, on one worker and on several
+// (blocks numbered and formatted in pieces of many blocks), in a file written through the stream
 // and through the shared mapping. The geometry blocks are freed on the workers after the write.
 #include <gtest/gtest.h>
 
@@ -47,6 +48,15 @@ std::unique_ptr<DXF_IO> randomDrawing(unsigned seed, int sheets, bool inTurnKind
     // Base points off the origin, which the attributes of their inserts are placed from.
     for (dx_ifaceBlock* block : doc->data->blocks)
         block->basePoint = DRW_Coord(block->name == "arrow_a" ? -25 : 30, 15, 0);
+    // A block of the same name first in the list, far from the other: the later one's base
+    // point is the one the inserts' attributes take.
+    {
+        auto scope = doc->beginBlock("", Vector3(), "0", false);
+        doc->addLine(Vector3(-2, -2, 0), Vector3(2, 2, 0), "0", "BYLAYER", 256);
+    }
+    doc->data->blocks.back()->name = "arrow_a";
+    doc->data->blocks.back()->basePoint = DRW_Coord(-60, 45, 0);
+    doc->data->blocks.splice(doc->data->blocks.begin(), doc->data->blocks, std::prev(doc->data->blocks.end()));
     for (int s = 0; s < sheets; ++s) {
         auto sheet = doc->beginBlock("", Vector3(float(s) * 50000, 0, 0), "0", true);
         const int views = 1 + pick(3);
