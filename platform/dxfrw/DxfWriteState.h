@@ -113,6 +113,13 @@ public:
     // Block records by exact name, in table order.
     std::map<std::string, BlockHandles> blockRecords;
     std::vector<std::string> blockRecordOrder;
+    // The numbering pass's calls for block records in turn: each call's name, and the record it
+    // made (record 0: none, a name met before). The output pass takes them again while
+    // replayingRecords, replayedRecordCalls of them so far.
+    std::vector<std::string> recordCalls;
+    std::vector<BlockHandles> recordCallsMade;
+    size_t replayedRecordCalls = 0;
+    bool replayingRecords = false;
     // Every block record of the numbering pass (for references written before the records); the
     // dimensions' geometry blocks are in dimBlocks.
     std::map<std::string, BlockHandles> priorBlockRecords;

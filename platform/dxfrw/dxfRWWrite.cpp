@@ -637,9 +637,13 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.sawLayer0 = false;
     st.sawActiveVport = false;
     st.head = {};
+    st.replayingRecords = false;
+    st.replayedRecordCalls = 0;
     if (pass == 1) {
         st.blockRecords.clear();
         st.blockRecordOrder.clear();
+        st.recordCalls.clear();
+        st.recordCallsMade.clear();
         st.lateBlocks.clear();
         st.blockBase.clear();
         st.dimBlocks.clear();
@@ -657,6 +661,10 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
                 st.priorBlockRecords[d.name] = d.handles;
         st.blockRecords.clear();
         st.blockRecordOrder.clear();
+        // The table of records made again from the numbering pass's calls when they come again
+        // (their records are those above, but for the blocks given records after the table).
+        st.replayingRecords = recordsReplayed_ && dimBlocksListed_ && st.lateBlocks.empty() &&
+                              st.recordCalls.size() == st.recordCallsMade.size();
     }
     const duint32 seed = pass == 2 ? st.passEnd + 1 : 0;
 
@@ -808,6 +816,16 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     writeBlockRecordEntry(w, fixed::ModelSpaceRecord, "*Model_Space", fixed::ModelSpaceLayout);
     writeBlockRecordEntry(w, fixed::PaperSpaceRecord, "*Paper_Space", fixed::PaperSpaceLayout);
     iface->writeBlockRecords();
+    if (st.replayingRecords) {
+        if (st.replayedRecordCalls == st.recordCalls.size()) {
+            // Every call as in the numbering pass: its records, whole.
+            st.blockRecords = std::move(st.priorBlockRecords);
+            st.priorBlockRecords.clear();
+            st.replayingRecords = false;
+        } else {
+            stopRecordReplay();
+        }
+    }
     if (pass == 2) {
         for (const auto& [name, h] : st.lateBlocks)
             writeBlockRecordEntry(w, h.record, name, 0);
@@ -1158,20 +1176,58 @@ void dxfRW::writeDimstyleEntry(DRW_Dimstyle* ent, duint32 handle) {
     w.writeInt16(372, ent->dimlwe);
 }
 
+void dxfRW::stopRecordReplay() {
+    // The records the calls replayed so far made, as looking each name up would have.
+    DxfWriteState& st = *ws_;
+    st.replayingRecords = false;
+    st.blockRecords.clear();
+    for (size_t i = 0; i < st.replayedRecordCalls; ++i)
+        if (st.recordCallsMade[i].record != 0)
+            st.blockRecords.emplace(st.recordCalls[i], st.recordCallsMade[i]);
+}
+
 bool dxfRW::writeBlockRecord(std::string name) {
     if (!ws_)
         return false;
     DxfWriteState& st = *ws_;
     if (isLayoutBlock(name))
         return true;
+    // The output pass takes the numbering pass's calls again in turn: a name as it came then
+    // makes the record it made then (or none, a name met before), without a look-up.
+    if (st.replayingRecords) {
+        const size_t i = st.replayedRecordCalls;
+        if (i < st.recordCalls.size() && st.recordCalls[i] == name) {
+            const dxfrw::BlockHandles& made = st.recordCallsMade[i];
+            if (made.record == 0) {
+                ++st.replayedRecordCalls;
+                return true;
+            }
+            if (st.counter + 1 == made.record && made.block == made.record + 1 && made.end == made.record + 2) {
+                ++st.replayedRecordCalls;
+                st.counter += 3;
+                st.blockRecordOrder.push_back(name);
+                st.passCounts["BLOCK_RECORD"]++;
+                writeBlockRecordEntry(*writer_, made.record, name, 0);
+                return true;
+            }
+        }
+        stopRecordReplay();
+    }
+    if (st.pass == 1)
+        st.recordCalls.push_back(name);
     // One look-up: the record is made in place when the name is new.
     const auto [it, fresh] = st.blockRecords.try_emplace(std::move(name));
-    if (!fresh)
+    if (!fresh) {
+        if (st.pass == 1)
+            st.recordCallsMade.emplace_back();
         return true;
+    }
     dxfrw::BlockHandles& h = it->second;
     h.record = st.next();
     h.block = st.next();
     h.end = st.next();
+    if (st.pass == 1)
+        st.recordCallsMade.push_back(h);
     st.blockRecordOrder.push_back(it->first);
     st.passCounts["BLOCK_RECORD"]++;
     writeBlockRecordEntry(*writer_, h.record, it->first, 0);

@@ -154,6 +154,7 @@ struct Way {
     bool shared;
     bool mapped;
     bool dimensionBlocksListed = true;
+    bool recordsReplayed = true;
 };
 
 std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
@@ -168,6 +169,7 @@ std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
     writer.setBlockTablesShared(way.shared);
     writer.setBlockMapping(way.mapped);
     writer.setDimensionBlocksListed(way.dimensionBlocksListed);
+    writer.setBlockRecordsReplayed(way.recordsReplayed);
     EXPECT_TRUE(writer.write(&adapter, DRW::Version(doc.version), false)) << writer.lastError();
     return testsupport::readFileBytes(path);
 }
@@ -184,14 +186,15 @@ TEST(DxfBlocksApart, SharedBlockTablesGiveTheBytesOfCopiedTables)
         std::mt19937 rng(seed);
         nameArrowBlocks(*doc, writeWith(*doc, path, {1, true, false}), rng);
         const std::string inTurn = writeWith(*doc, path, {1, true, false});
-        // The geometry blocks entered in the table of records, as they were.
-        EXPECT_TRUE(writeWith(*doc, path, {1, true, false, false}) == inTurn);
+        // The geometry blocks entered in the table of records, and every record looked up, as
+        // they were.
+        EXPECT_TRUE(writeWith(*doc, path, {1, true, false, false, false}) == inTurn);
         ASSERT_GT(inTurn.size(), 100000u);
         ASSERT_NE(inTurn.find("AcDbAttribute"), std::string::npos);
         ASSERT_NE(inTurn.find("*D8"), std::string::npos);  // past the drawing's own *D5 and *D2
         const int workers = 2 + int(seed % 3) * 3;
         const bool mapped = seed % 2 == 0;
-        const std::string copied = writeWith(*doc, path, {workers, false, mapped, false});
+        const std::string copied = writeWith(*doc, path, {workers, false, mapped, false, false});
         const std::string shared = writeWith(*doc, path, {workers, true, mapped});
         EXPECT_TRUE(copied == inTurn);
         EXPECT_TRUE(shared == copied) << "workers " << workers << (mapped ? " mapped" : "");
