@@ -239,14 +239,16 @@ TEST(BeamIdentityFacts, RebuiltBarsGiveTheRecordsOfCachesBuiltAfresh)
 
 // One edit of the beam's bars through their writers, the same on twin beams given twin random
 // sources: a vertex moved, a radius changed, a bar removed, a bar added with another's shape, the
-// list reordered, every bar rebuilt, or nothing at all (the record read again as it stood).
+// list reordered, every bar rebuilt, a bar moved, a hoop's kinds or a plate's removed flag (read
+// by the record, counted by no bar) changed, or nothing at all (the record read again as it
+// stood).
 void editThroughWriters(Beam2& beam, std::mt19937& rng)
 {
     std::vector<RebarBatch*> groups;
     for (RebarBatch* group : beam.barSlots)
         if (group && !group->rebars.empty())
             groups.push_back(group);
-    const int action = int(rng() % 7);
+    const int action = int(rng() % 10);
     if (groups.empty() || action == 6)
         return;
     RebarBatch& group = *groups[rng() % groups.size()];
@@ -286,6 +288,22 @@ void editThroughWriters(Beam2& beam, std::mt19937& rng)
         std::reverse(list.begin(), list.end());
         break;
     }
+    case 7:
+        if (bar)
+            bar->assignOffset(bar->offset + VORN::Vector3(change, 0, change));
+        break;
+    case 8:
+        if (auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get())) {
+            hoop->hoopType = hoop->hoopType == 15 ? 6 : 15;
+            hoop->innerHoopType += 1;
+        }
+        break;
+    case 9:
+        if (bar)
+            for (const auto* plate : {&bar->startPlate, &bar->endPlate})
+                if (*plate)
+                    (*plate)->removed = !(*plate)->removed;
+        break;
     default: rebuildEveryBar(group); break;
     }
 }
