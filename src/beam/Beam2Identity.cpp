@@ -45,8 +45,13 @@ void visitListedBars(RebarBatch* group, Visit&& visit)
     if (!group)
         return;
     std::lock_guard lock(group->mutex);
-    for (const auto& bar : group->rebars) {
-        if (!bar || bar->removed)
+    const auto& bars = group->rebars;
+    for (size_t k = 0; k < bars.size(); ++k) {
+        // The records of the bars a few places on asked for ahead: a beam's bars lie apart.
+        if (k + 4 < bars.size())
+            __builtin_prefetch(bars[k + 4].get());
+        const auto& bar = bars[k];
+        if (!bar || bar->isRemoved())
             continue;
         if (bar->kindFlag != RebarKind::Hoop) {
             std::unique_lock barLock(bar->mutex);
