@@ -492,9 +492,16 @@ std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
 
 bool Beam2::hasDetailBars() const
 {
-    for (BeamBarSlot slot : {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::Hoops})
-        if (const RebarBatch* group = barSlot(slot); group && !group->copyRebarList(true).empty())
-            return true;
+    // A live bar in one of the lists (what copyRebarList(true) would list), looked for in place.
+    for (BeamBarSlot slot : {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::Hoops}) {
+        const RebarBatch* group = barSlot(slot);
+        if (!group)
+            continue;
+        std::lock_guard lock(group->mutex);
+        for (const auto& bar : group->rebars)
+            if (bar && !bar->isRemoved())
+                return true;
+    }
     return false;
 }
 

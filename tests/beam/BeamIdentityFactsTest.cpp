@@ -3,6 +3,7 @@
 // comparison), on random beams with bars edited behind their builder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "BeamFixture.h"
@@ -338,6 +339,52 @@ TEST(BeamIdentityFacts, RecordsReadAgainAfterBarEditsGiveTheFormerRecords)
         }
     }
     EXPECT_GT(bars, 1000u);
+}
+
+// The former test for bars to detail: a copy of each list's live bars, not empty.
+bool formerHasDetailBars(const Beam2& beam)
+{
+    for (const RebarBatch* group : {beam.bottomBars, beam.sideBars, beam.hoops})
+        if (group && !group->copyRebarList(true).empty())
+            return true;
+    return false;
+}
+
+// Random beams whose bars of every list are removed one after another in random order (and some
+// put back): whether the beam has bars to detail is what the former test finds at every step,
+// down to none left in the bottom, side and hoop lists.
+TEST(BeamIdentityFacts, DetailBarsAreTheLiveBarsOfTheFormerTest)
+{
+    defineRandomBeamTypes();
+    std::mt19937 rng(4411);
+    int withBars = 0, without = 0;
+    for (int i = 0; i < 12; ++i) {
+        BeamFloor f;
+        auto beam = randomBeam(f, rng, 1.0f * float(i));
+        std::vector<std::shared_ptr<RebarData>> bars;
+        for (RebarBatch* group : beam->barSlots)
+            if (group)
+                for (const auto& bar : group->rebars)
+                    if (bar)
+                        bars.push_back(bar);
+        std::shuffle(bars.begin(), bars.end(), rng);
+        for (size_t k = 0; k <= bars.size(); ++k) {
+            SCOPED_TRACE("beam " + std::to_string(i) + " step " + std::to_string(k));
+            const bool former = formerHasDetailBars(*beam);
+            EXPECT_EQ(beam->hasDetailBars(), former);
+            (former ? withBars : without) += 1;
+            if (k < bars.size()) {
+                bars[k]->assignRemoved(true);
+                if (rng() % 5 == 0)
+                    bars[rng() % (k + 1)]->assignRemoved(false);
+            }
+        }
+        for (const auto& bar : bars)
+            bar->assignRemoved(true);
+        EXPECT_FALSE(beam->hasDetailBars());
+    }
+    EXPECT_GT(withBars, 0);
+    EXPECT_GT(without, 0);
 }
 
 }  // namespace
