@@ -151,7 +151,11 @@ void RebarData_Hooping::addHoopLines(float width, float height, const Vector3& c
     }
 }
 
-void RebarData_Hooping::rebuild()
+void RebarData_Hooping::rebuild() { rebuildLines(true); }
+
+void RebarData_Hooping::rebuildFirstForm() { rebuildLines(false); }
+
+void RebarData_Hooping::rebuildLines(bool keepEqual)
 {
     rebuildPending = false;
     usedLines_ = 0;
@@ -212,10 +216,7 @@ void RebarData_Hooping::rebuild()
         building_ = nullptr;
         built.resize(usedLines_);
         for (SingleLine& line : built) line.markArcsStale();
-        std::lock_guard lock(mutex);
-        MultiLine& lines = editShape();
-        lines.lines.swap(built);
-        lines.currentLine = -1;
+        installRebuiltLines(built, keepEqual);
     }
     markOwnerDirty();
 }
