@@ -1002,18 +1002,15 @@ void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly,
     out.offsets.assign(1, 0);
     out.hashes.clear();
     out.lengths.clear();
-    // Each bar's record is asked for a few bars ahead of its turn, its kept signatures a few
-    // bars later.
-    constexpr size_t kAhead = 8, kSignaturesAhead = 4;
+    // Each bar's record is asked for a few bars ahead of its turn (its kept signatures are made
+    // under its lock, so their address is not read before).
+    constexpr size_t kAhead = 8;
     for (size_t b = 0; b < bars.size(); ++b) {
         if (b + kAhead < bars.size())
-            if (const RebarData* ahead = bars[b + kAhead]) __builtin_prefetch(&ahead->mutex);
-        if (b + kSignaturesAhead < bars.size())
-            if (const RebarData* ahead = bars[b + kSignaturesAhead])
-                if (const BarLineSignatureCache* kept = ahead->lineSignatures.get()) {
-                    __builtin_prefetch(kept);
-                    __builtin_prefetch(kept->words.data());
-                }
+            if (const RebarData* ahead = bars[b + kAhead]) {
+                __builtin_prefetch(&ahead->mutex);
+                __builtin_prefetch(&ahead->lineSignatures);
+            }
         const RebarData* bar = bars[b];
         if (!bar || bar->isRemoved()) continue;
         std::lock_guard lock(bar->mutex);
