@@ -580,7 +580,7 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLa
     size_t live = 0;
     for (const FloorLayer* floor : floors)
         live += floor ? 1 : 0;
-    return collectSlabBarCutRecords(floors, live > 1 ? std::min(allowedProcessorCount(), 8) : 1);
+    return collectSlabBarCutRecords(floors, live > 1 ? loopThreadCount() : 1);
 }
 
 std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors, int threads)
