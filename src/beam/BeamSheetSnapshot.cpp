@@ -494,12 +494,13 @@ void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out)
             }
             // The bars lie apart in memory: each is asked for a few bars ahead of its turn.
             const auto& bars = group->rebars;
-            constexpr size_t kAhead = 8;
+            // (The removed flag sits beside the bar's lock, which the grouping takes next.)
+            constexpr size_t kAhead = 12;
             for (size_t i = 0; i < bars.size(); ++i) {
                 if (i + kAhead < bars.size())
                     if (const RebarData* ahead = bars[i + kAhead].get())
-                        __builtin_prefetch(ahead);
-                if (const auto& bar = bars[i]; bar && !bar->removed)
+                        __builtin_prefetch(&ahead->mutex);
+                if (const auto& bar = bars[i]; bar && !bar->isRemoved())
                     listed.push_back(bar.get());
             }
         }
