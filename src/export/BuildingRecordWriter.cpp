@@ -723,7 +723,8 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
         built.push_back(std::move(r));
     }
     const ThreadPool* pool = ThreadPool::getSingletonPtr();
-    const int threads = pool ? pool->workerCount() + 1 : 1;
+    // One thread a processor: the calling thread and as many workers as the other processors.
+    const int threads = pool ? std::min(pool->workerCount() + 1, allowedProcessorCount()) : 1;
     // A few long runs a thread: the threads keep to panels apart, mostly of other regions and
     // floors, whose owners and settings they then do not share.
     const size_t perRun = std::max<size_t>(16, built.size() / (4 * size_t(threads)) + 1);
