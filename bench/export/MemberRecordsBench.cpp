@@ -1,8 +1,12 @@
 // The member records of 4,500 slab panels (15 floors of 300): the building file writer over the
-// model against FlatBuffers building the same records from values gathered beforehand.
+// model against FlatBuffers building the same records from values gathered beforehand. The
+// program's worker pool runs as in the program, one worker per processor the benchmark may run on
+// (taskset): the writer builds the panels' records on it.
 #include <benchmark/benchmark.h>
 
 #include <flatbuffers/flatbuffers.h>
+
+#include "../support/ProgramPool.h"
 
 #include "export/BuildingRecordWriter.h"
 #include "floor/FloorLayer.h"
@@ -75,7 +79,7 @@ void BM_MemberRecordsFromTheModel(benchmark::State& state)
         benchmark::DoNotOptimize(set.kinds[0].offsets.data());
     }
 }
-BENCHMARK(BM_MemberRecordsFromTheModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberRecordsFromTheModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MemberRecordsFromValues(benchmark::State& state)
 {
@@ -88,8 +92,16 @@ void BM_MemberRecordsFromValues(benchmark::State& state)
         benchmark::DoNotOptimize(set.kinds[0].offsets.data());
     }
 }
-BENCHMARK(BM_MemberRecordsFromValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberRecordsFromValues)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    panels();
+    const auto pool = benchsupport::startProgramPool();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "beam/Beam2.h"
@@ -443,6 +444,84 @@ void appendBeamBarRows(const std::map<int32_t, std::vector<std::shared_ptr<Rebar
     }
 }
 
+// The statistics rows of appendBeamBarRows (no grades) for beamBarCategories(beam, false), with
+// each category's bars read in place: the groups of a category (one, or the two hoop slots) are
+// locked while their live bars are grouped, so that no list is copied and no bar is held.
+void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out)
+{
+    const int32_t torsionCode = beam.resolveIsTwistMatchTwist() != 0 ? 58 : 59;
+    thread_local std::vector<std::pair<int32_t, RebarBatch*>> slots;
+    thread_local std::vector<RebarData*> listed;
+    thread_local BarLineGroupBuffers groups;
+    slots.clear();
+    for (int slot = 0; slot < kBeamBarSlotCount; ++slot) {
+        RebarBatch* group = beam.barSlots[slot];
+        int32_t code = beamBarSlotCategory(slot);
+        if (!group || code == 0 || code == 74)
+            continue;
+        if (code == 59)
+            code = torsionCode;
+        slots.emplace_back(code, group);
+    }
+    // Categories in ascending code, a category's groups in slot order.
+    std::stable_sort(slots.begin(), slots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t first = 0; first < slots.size();) {
+        const int32_t code = slots[first].first;
+        size_t end = first + 1;
+        while (end < slots.size() && slots[end].first == code)
+            ++end;
+        RebarBatch* a = slots[first].second;
+        // (A group in two slots is locked once and lists its bars twice, as the copies did.)
+        RebarBatch* b = end - first > 1 && slots[first + 1].second != a ? slots[first + 1].second : nullptr;
+        std::unique_lock<VORN::LightweightMutex> lockA(a->mutex, std::defer_lock);
+        std::unique_lock<VORN::LightweightMutex> lockB;
+        if (b) {
+            lockB = std::unique_lock<VORN::LightweightMutex>(b->mutex, std::defer_lock);
+            std::lock(lockA, lockB);
+        } else {
+            lockA.lock();
+        }
+        listed.clear();
+        for (size_t k = first; k < end; ++k) {
+            RebarBatch* group = slots[k].second;
+            if (group != a && group != b) {
+                // More groups than the two locked: not a beam's slots today; their bars are read
+                // as the lists were copied.
+                for (const auto& bar : group->copyRebarList(true))
+                    if (bar && !bar->removed)
+                        listed.push_back(bar.get());
+                continue;
+            }
+            // The bars lie apart in memory: each is asked for a few bars ahead of its turn.
+            const auto& bars = group->rebars;
+            // (The removed flag sits beside the bar's lock, which the grouping takes next.)
+            constexpr size_t kAhead = 12;
+            for (size_t i = 0; i < bars.size(); ++i) {
+                if (i + kAhead < bars.size())
+                    if (const RebarData* ahead = bars[i + kAhead].get())
+                        __builtin_prefetch(&ahead->mutex);
+                if (const auto& bar = bars[i]; bar && !bar->isRemoved())
+                    listed.push_back(bar.get());
+            }
+        }
+        groupBarLinesInto(listed, false, groups);
+        for (size_t i = 0; i < groups.groupSizes.size(); ++i) {
+            const auto [barIndex, line] = groups.lines[size_t(groups.groupFirst[i])];
+            RebarData* bar = listed[size_t(barIndex)];
+            BeamRebarTableRow row;
+            row.category = code;
+            row.lineIndex = line;
+            row.count = groups.groupSizes[i];
+            row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
+            row.radius = bar->radius;
+            // The line's length as measureLength gives it, read with its signature.
+            row.lineLength = groups.lengths[size_t(groups.groupFirst[i])];
+            out.push_back(std::move(row));
+        }
+        first = end;
+    }
+}
+
 }  // namespace
 
 BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam)
@@ -452,7 +531,7 @@ BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam)
     fillBeamFigures(beam, s);
     if (!s.hasNotation)
         return s;
-    appendBeamBarRows(beamBarCategories(beam, false), nullptr, s.barRows);
+    appendBeamStatisticsRows(beam, s.barRows);
     return s;
 }
 

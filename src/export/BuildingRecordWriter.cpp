@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <set>
+
+#include <flatbuffers/flatbuffers.h>
 
 #include "beam/Beam2.h"
 #include "beam/BeamSheetSnapshot.h"
@@ -28,6 +31,8 @@
 #include "rebar/walkingReinforcement.h"
 #include "reverse/TabPhaseResoult.h"
 #include "reverse/VirtualRevModel.h"
+#include "runtime/ThreadPool.h"
+#include "runtime/WorkerSlots.h"
 #include "slab/PanelRebarRow.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -503,13 +508,45 @@ void writeReverseModelRecord(BaseObject& model, FloorLayer& floor, BuildingRecor
     records.add(kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
 }
 
-SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
+namespace {
+
+// What a slab panel's values take from outside the panel, read beforehand: the box of what the
+// view shows of the panel and its children (its world bounds: the read may update the scene's
+// nodes, which only the application thread does), its settings in force, the floor its name is
+// made on (none: no name) and its floor's storey texts (the same for every member of the floor).
+// The values are then gathered from these and the panel alone, on any thread.
+struct PanelContext {
+    VORN::Aabb shown = VORN::Aabb::BOX_NULL;
+    std::shared_ptr<plateSetting> setting;
+    const FloorLayer* nameFloor = nullptr;
+    std::string floorText;
+    int32_t startFloor = 0;
+};
+
+void readPanelContext(subPlate& panel, FloorLayer& floor, PanelContext& c, const PanelContext* sameFloor)
+{
+    c.shown = panel.getWorldBounds(false, ~0x200000u);
+    c.setting = panel.effectivePlateSetting();
+    const BaseObject* f = panel.findFloorLayer();
+    c.nameFloor = f && f->getTypeFlag() == FloorLayer::kTypeFlag ? static_cast<const FloorLayer*>(f) : nullptr;
+    if (sameFloor) {
+        c.floorText = sameFloor->floorText;
+        c.startFloor = sameFloor->startFloor;
+    } else {
+        c.floorText = floor.floorRangeText();
+        c.startFloor = floor.startFloorNumber();
+    }
+}
+
+SlabPanelValues panelValuesOf(subPlate& panel, const FloorLayer& floor, const PanelContext& c)
 {
     SlabPanelValues v;
-    const std::shared_ptr<plateSetting> s = panel.effectivePlateSetting();
+    const std::shared_ptr<plateSetting>& s = c.setting;
     MultiLine& outline = panel.baseOutline;
     const float t = panel.thickness;
-    v.info = commonInfo(panel, floor);
+    v.info.floorText = c.floorText;
+    v.info.startFloor = c.startFloor;
+    v.info.idText = idText(uint64_t(panel.getUniqueId()));
     v.info.thickness = t;
     // Each loop is triangulated once for all the areas and volumes.
     const MultiLine::Areas areas = outline.getAreas();
@@ -519,8 +556,8 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
     v.info.volumeGross2 = std::fabs(t) * areas.outer;
     v.info.outerArea = areas.outer;
     v.info.netArea = areas.net;
-    v.info.box = recordBoxOf(memberBoxInBuilding(panel, panel.mesh ? panel.mesh->getBounds() : VORN::Aabb::BOX_NULL,
-                                                 panel.getWorldBounds(false, ~0x200000u), floor));
+    v.info.box = recordBoxOf(
+        memberBoxInBuilding(panel, panel.mesh ? panel.mesh->getBounds() : VORN::Aabb::BOX_NULL, c.shown, floor));
     v.info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
     v.info.identity = s ? panel.outlineIdentityLists(s->panelThickness) : panel.outlineIdentityLists();
     v.info.concreteVolume = v.info.volumeNetLarge - panel.embeddedSteelVolume();
@@ -587,8 +624,18 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
     }
     v.rebars = panelRebarRows(panel, s.get());
     v.outlineLabel = -1;
-    v.name = makeQualifiedName(panel, false);
+    if (c.nameFloor)
+        makeQualifiedNameOnFloor(*c.nameFloor, panel, false, v.name);
     return v;
+}
+
+}  // namespace
+
+SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
+{
+    PanelContext c;
+    readPanelContext(panel, floor, c, nullptr);
+    return panelValuesOf(panel, floor, c);
 }
 
 namespace {
@@ -631,6 +678,77 @@ void prefetchPanelOutlines(const std::vector<ExportedMember>& members, size_t k)
     }
 }
 
+// A slab panel's record built ahead of its turn: the finished builder, its root and its name, or
+// what building it raised (raised again at the panel's turn).
+struct BuiltPanelRecord {
+    size_t member = 0;
+    PanelContext context;
+    std::unique_ptr<flatbuffers::FlatBufferBuilder> builder;
+    uint32_t root = 0;
+    std::string name;
+    std::exception_ptr error;
+};
+
+// Whether a panel's record can be built on a worker: none of its truss bars waits for a rebuild.
+// A rebuild that reading them starts takes out lifting points off the bar only on the application
+// thread, so such a panel is written there at its turn, as before.
+bool panelReadsOnly(const subPlate& panel)
+{
+    if (!panel.trusses)
+        return true;
+    for (const auto& truss : panel.trusses->copyWalkingList())
+        if (truss && truss->dirty.load(std::memory_order_acquire))
+            return false;
+    return true;
+}
+
+// The records of the plain slab panels whose values only read the model, built on the program's
+// workers and the calling thread in runs of consecutive panels, each panel into its own builder.
+// What the values take from outside each panel is read here first, in the members' order.
+std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedMember>& members)
+{
+    std::vector<BuiltPanelRecord> built;
+    for (size_t k = 0; k < members.size(); ++k) {
+        const ExportedMember& m = members[k];
+        if (m.reverseModel || m.kind != BuildingRecordSet::kSlabPanels)
+            continue;
+        const auto& panel = static_cast<const subPlate&>(*m.object);
+        if (!panelReadsOnly(panel))
+            continue;
+        BuiltPanelRecord r;
+        r.member = k;
+        const bool sameFloor = !built.empty() && members[built.back().member].floor == m.floor;
+        readPanelContext(static_cast<subPlate&>(*m.object), *m.floor, r.context,
+                         sameFloor ? &built.back().context : nullptr);
+        built.push_back(std::move(r));
+    }
+    const ThreadPool* pool = ThreadPool::getSingletonPtr();
+    // One thread a processor: the calling thread and as many workers as the other processors.
+    const int threads = pool ? std::min(pool->workerCount() + 1, allowedProcessorCount()) : 1;
+    // A few long runs a thread: the threads keep to panels apart, mostly of other regions and
+    // floors, whose owners and settings they then do not share.
+    const size_t perRun = std::max<size_t>(16, built.size() / (4 * size_t(threads)) + 1);
+    const size_t runs = (built.size() + perRun - 1) / perRun;
+    runWorkerRuns(runs, threads, [&](size_t run) {
+        const size_t end = std::min(built.size(), (run + 1) * perRun);
+        for (size_t i = run * perRun; i < end; ++i) {
+            BuiltPanelRecord& r = built[i];
+            const ExportedMember& m = members[r.member];
+            prefetchPanelOutlines(members, r.member);
+            try {
+                const SlabPanelValues v = panelValuesOf(static_cast<subPlate&>(*m.object), *m.floor, r.context);
+                auto builder = makeRecordBuilder();
+                r.root = writeSlabPanelRecord(*builder, v);
+                r.builder = std::move(builder);
+                r.name = v.info.idText;
+            } catch (...) {
+                r.error = std::current_exception();
+            }
+        }
+    });
+    return built;
+}
+
 }  // namespace
 
 void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures)
@@ -655,8 +773,17 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         }
     }
 
+    std::vector<BuiltPanelRecord> built = buildPanelRecordsAhead(members);
+    size_t nextBuilt = 0;
     for (size_t k = 0; k < members.size(); ++k) {
         const ExportedMember& m = members[k];
+        if (nextBuilt < built.size() && built[nextBuilt].member == k) {
+            BuiltPanelRecord& r = built[nextBuilt++];
+            if (r.error)
+                std::rethrow_exception(r.error);
+            records.addBuilt(m.kind, std::move(r.name), std::move(r.builder), r.root);
+            continue;
+        }
         prefetchPanelOutlines(members, k);
         if (m.reverseModel) {
             writeReverseModelRecord(*m.object, *m.floor, records, pictures);

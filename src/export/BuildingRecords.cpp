@@ -299,6 +299,15 @@ void BuildingRecordSet::add(Kind kind, const std::string& name,
     lists.names.push_back(name);
 }
 
+void BuildingRecordSet::addBuilt(Kind kind, std::string name, std::unique_ptr<fb::FlatBufferBuilder> builder,
+                                 uint32_t root)
+{
+    auto& lists = kinds[size_t(kind)];
+    lists.builders.push_back(std::move(builder));
+    lists.offsets.push_back(root);
+    lists.names.push_back(std::move(name));
+}
+
 const uint8_t* BuildingRecordSet::data(Kind kind, size_t i) const
 {
     return kinds[size_t(kind)].builders[i]->GetBufferPointer();

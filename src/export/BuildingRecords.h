@@ -143,6 +143,8 @@ struct BuildingRecordSet {
     // Appends a record: a new builder filled and finished by write (which returns the root
     // offset), its root offset and its name.
     void add(Kind kind, const std::string& name, const std::function<uint32_t(flatbuffers::FlatBufferBuilder&)>& write);
+    // Appends a record written and finished beforehand into a builder of makeRecordBuilder's.
+    void addBuilt(Kind kind, std::string name, std::unique_ptr<flatbuffers::FlatBufferBuilder> builder, uint32_t root);
     // The finished bytes of record i of a kind.
     const uint8_t* data(Kind kind, size_t i) const;
     size_t size(Kind kind, size_t i) const;

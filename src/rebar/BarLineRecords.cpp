@@ -965,6 +965,35 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
 
 TrussLineGroups RebarBatch::summarizeOwnTrussBars() const { return summarizeTrussBars(copyWalkingList()); }
 
+namespace {
+
+// Signs every line of the bar into its kept list (under the bar's lock), as groupBarLinesInto
+// reads it: the words of BarLineSignatureCache.
+void signBarLines(const RebarData& bar, BarLineSignatureCache& kept)
+{
+    constexpr size_t kHead = 4;
+    const auto& lines = bar.shapeView().lines;
+    size_t most = 0;
+    for (const SingleLine& line : lines) most += kHead + line.vertices.size() + 2;
+    kept.words.resize(most);
+    const int32_t diameter = millimetreEntry(2.0 * double(bar.radiusValue()));
+    size_t at = 0;
+    for (const SingleLine& line : lines) {
+        int32_t* head = kept.words.data() + at;
+        uint64_t hash = 0;
+        float length = 0;
+        const size_t count = readLineSignature(diameter, line, head + kHead, hash, length);
+        head[0] = int32_t(count);
+        head[1] = int32_t(uint32_t(hash));
+        head[2] = int32_t(uint32_t(hash >> 32));
+        std::memcpy(&head[3], &length, sizeof length);
+        at += kHead + count;
+    }
+    kept.words.resize(at);
+}
+
+}  // namespace
+
 void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out,
                        uint64_t hashMask)
 {
@@ -973,23 +1002,41 @@ void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly,
     out.offsets.assign(1, 0);
     out.hashes.clear();
     out.lengths.clear();
+    // Each bar's record is asked for a few bars ahead of its turn (its kept signatures are made
+    // under its lock, so their address is not read before).
+    constexpr size_t kAhead = 8;
     for (size_t b = 0; b < bars.size(); ++b) {
+        if (b + kAhead < bars.size())
+            if (const RebarData* ahead = bars[b + kAhead]) {
+                __builtin_prefetch(&ahead->mutex);
+                __builtin_prefetch(&ahead->lineSignatures);
+            }
         const RebarData* bar = bars[b];
         if (!bar || bar->isRemoved()) continue;
         std::lock_guard lock(bar->mutex);
-        const int32_t diameter = millimetreEntry(2.0 * double(bar->radiusValue()));
-        const auto& lines = bar->shapeView().lines;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const size_t at = out.entries.size();
-            out.entries.resize(at + lines[i].vertices.size() + 2);
-            uint64_t hash = 0;
+        // The lines are signed again only when the bar changed since they were last signed (the
+        // count is read before the lines are).
+        const uint64_t count = bar->changeCount();
+        if (!bar->lineSignatures) bar->lineSignatures = std::make_unique<BarLineSignatureCache>();
+        BarLineSignatureCache& kept = *bar->lineSignatures;
+        if (!kept.filled || kept.changeCount != count) {
+            signBarLines(*bar, kept);
+            kept.changeCount = count;
+            kept.filled = true;
+        }
+        const int32_t* words = kept.words.data();
+        int32_t line = 0;
+        for (size_t at = 0; at < kept.words.size(); ++line) {
+            const size_t entries = size_t(words[at]);
+            const uint64_t hash = uint64_t(uint32_t(words[at + 1])) | uint64_t(uint32_t(words[at + 2])) << 32;
             float length = 0;
-            const size_t count = readLineSignature(diameter, lines[i], out.entries.data() + at, hash, length);
-            out.entries.resize(at + count);
+            std::memcpy(&length, &words[at + 3], sizeof length);
+            out.entries.insert(out.entries.end(), words + at + 4, words + at + 4 + entries);
             out.offsets.push_back(uint32_t(out.entries.size()));
             out.hashes.push_back(hash & hashMask);
             out.lengths.push_back(length);
-            out.lines.emplace_back(int32_t(b), int32_t(i));
+            out.lines.emplace_back(int32_t(b), line);
+            at += 4 + entries;
         }
     }
     const size_t n = out.lines.size();

@@ -165,4 +165,14 @@ struct BarLineGroupBuffers {
 void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out,
                        uint64_t hashMask = ~uint64_t(0));
 
+// A bar's lines as groupBarLinesInto signs them, kept with the bar (RebarData::lineSignatures) so
+// that a bar left as it was is not signed again: for each line its entry count, the two halves of
+// its hash, its length's bits, then its entries, all in one list. Valid while the bar's change
+// count is the one read before the lines were signed.
+struct BarLineSignatureCache {
+    uint64_t changeCount = 0;
+    bool filled = false;
+    std::vector<int32_t> words;
+};
+
 }  // namespace zel

@@ -8,6 +8,7 @@
 
 #include "model/BaseObject.h"
 #include "rebar/AnchorPlate.h"
+#include "rebar/BarLineRecords.h"
 #include "rebar/BarOwnerServices.h"
 #include "rebar/RebarBatch.h"
 #include "vorn/core/Math.h"

@@ -21,6 +21,7 @@ class ArchiveWriter;
 class BaseObject;
 class Loader;
 class RebarBatch;
+struct BarLineSignatureCache;
 
 // Kind flags of bars.
 namespace RebarKind {
@@ -212,6 +213,10 @@ private:
     mutable MultiLine shape_;
 
 public:
+    // The lines' signatures as the line groupings of the statistics read them (BarLineRecords.h),
+    // with the change count they were read at; made, read and refilled under the bar's lock by
+    // those groupings alone. Not saved, not copied.
+    mutable std::unique_ptr<BarLineSignatureCache> lineSignatures;
 
     // The bar table the bar is listed in (a wall lists all its bars in table 10).
     int32_t tableGroup = 0;

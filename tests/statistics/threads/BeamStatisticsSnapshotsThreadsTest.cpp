@@ -11,12 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "../../beam/BeamBarRowsReference.h"
 #include "../../beam/BeamFixture.h"
 #include "beam/Beam2.h"
 #include "beam/BeamSheetSnapshot.h"
 #include "beam/BeamWorkbookRows.h"
 #include "dxf/ExportDxfParm.h"
 #include "production/MemberStatisticsSheets.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "runtime/ThreadPool.h"
 #include "xl/Book.h"
 #include "xl/Sheet.h"
@@ -180,6 +183,94 @@ TEST(BeamStatisticsSnapshotsThreads, TheOverviewSheetListsEachFloorsBeamsInTheir
         if (!cells.cells.empty() && cells.cells.front().col == 0 && cells.cells.front().type == xl::CELLTYPE_NUMBER)
             ++sheetNumbered;
     EXPECT_EQ(sheetNumbered, rows);
+}
+
+// The snapshots read each category's bars in place and keep the bars' line signatures from one
+// book to the next: over rounds of snapshots taken on the workers, with random bars edited
+// between rounds through their counted writers (a vertex moved, the radius, the removed flag, the
+// lines of another bar), every beam's rows equal the first row loop over copied lists with the
+// lines signed afresh (BeamBarRowsReference.h).
+TEST(BeamStatisticsSnapshotsThreads, RowsAfterBarEditsEqualTheFirstRowLoop)
+{
+    std::mt19937 rng(8080);
+    auto pick = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 1000) / 999.0f; };
+    test::beam::BeamFloor f;
+    std::vector<std::shared_ptr<Beam2>> kept;
+    std::vector<Beam2*> beams;
+    int extraHoops = 0;
+    for (int i = 0; i < 24; ++i) {
+        const std::string type = "B-edits-" + std::to_string(i - i % 2);
+        if (i % 2 == 0)
+            randomMatchedBeamType(type, rng);
+        const float z = float(i) * 1.5f;
+        auto beam = f.beam(0, z, pick(3.0f, 9.0f), z + 0.3f, type);
+        beam->regenerate();
+        // Extra hoops on every third beam: the two hoop slots list one category together.
+        RebarBatch* hoops = beam->barSlots[int(BeamBarSlot::Hoops)];
+        RebarBatch* extra = beam->barSlots[int(BeamBarSlot::AdditionalHoops)];
+        if (i % 3 == 0 && hoops && extra) {
+            const auto list = hoops->copyRebarList(true);
+            for (size_t k = 0; k < list.size(); k += 2) {
+                auto bar = extra->addRebar(RebarKind::Hoop);
+                bar->assignRadius(list[k]->radius);
+                bar->editShape().lines = list[k]->shape.lines;
+                if (k % 4 == 0 && !bar->shape.lines.empty() && !bar->shape.lines.front().vertices.empty())
+                    bar->editShape().lines.front().vertices.front().z += 0.02f;
+                ++extraHoops;
+            }
+        }
+        beams.push_back(beam.get());
+        kept.push_back(std::move(beam));
+    }
+    std::vector<std::shared_ptr<RebarData>> bars;
+    for (Beam2* beam : beams)
+        for (RebarBatch* group : beam->barSlots)
+            if (group)
+                for (auto& bar : group->copyRebarList(true))
+                    bars.push_back(std::move(bar));
+    ASSERT_GT(bars.size(), 100u);
+    ASSERT_GT(extraHoops, 10);
+
+    ThreadPool pool(4);
+    int compared = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (round > 0)
+            for (int e = 0; e < 40; ++e) {
+                RebarData& bar = *bars[rng() % bars.size()];
+                switch (rng() % 4) {
+                case 0:
+                    if (!bar.shape.lines.empty() && bar.shape.lines.front().vertices.size() > 1) {
+                        SingleLine& line = bar.editShape().lines.front();
+                        line.vertices.back().x += 0.05f;
+                        line.markArcsStale();
+                    }
+                    break;
+                case 1: bar.assignRadius(bar.radius + 0.001f); break;
+                case 2: bar.assignRemoved(!bar.removed); break;
+                default: bar.editShape().lines = bars[rng() % bars.size()]->shape.lines; break;
+                }
+            }
+        const std::vector<BeamSheetSnapshot> snapshots = buildBeamStatisticsSnapshots(beams);
+        ASSERT_EQ(snapshots.size(), beams.size());
+        for (size_t i = 0; i < beams.size(); ++i) {
+            const std::vector<BeamRebarTableRow> expected = reference::statisticsBeamBarRowsFirstForm(*beams[i]);
+            const std::vector<BeamRebarTableRow>& rows = snapshots[i].barRows;
+            ASSERT_EQ(rows.size(), expected.size()) << i;
+            for (size_t r = 0; r < rows.size(); ++r) {
+                const BeamRebarTableRow &x = expected[r], &y = rows[r];
+                EXPECT_EQ(y.category, x.category) << i << ", row " << r;
+                EXPECT_EQ(y.lineIndex, x.lineIndex) << i << ", row " << r;
+                EXPECT_EQ(y.count, x.count) << i << ", row " << r;
+                EXPECT_EQ(y.mark, x.mark) << i << ", row " << r;
+                EXPECT_EQ(std::bit_cast<uint32_t>(y.radius), std::bit_cast<uint32_t>(x.radius)) << i << ", row " << r;
+                EXPECT_EQ(std::bit_cast<uint32_t>(y.lineLength), std::bit_cast<uint32_t>(x.lineLength))
+                    << i << ", row " << r;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 500);
 }
 
 }  // namespace

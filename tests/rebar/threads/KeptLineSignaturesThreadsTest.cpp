@@ -1,0 +1,121 @@
+// The line groupings of the statistics keep each bar's line signatures with the bar and sign the
+// lines again only when the bar's change count moved. Between rounds random bars are edited
+// through their counted writers (a vertex moved, an arc bent, a line added or dropped, the
+// radius, the removed flag, lines copied from another bar); each round four threads group the
+// same lists at once (the kept signatures filled and read under the bars' locks), and every
+// grouping must equal the one of the lines signed afresh (collectRebarLineIndexGroups), with the
+// lengths measureLength gives. Run again under ThreadSanitizer by ./test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "rebar/BarLineRecords.h"
+#include "rebar/RebarData.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+SingleLine randomLine(std::mt19937& rng, float z)
+{
+    SingleLine line;
+    Vector3 p(0, 0, z);
+    const int points = 2 + int(rng() % 5);
+    for (int k = 0; k < points; ++k) {
+        (k % 2 == 0 ? p.x : p.y) += 0.2f + 0.1f * float(rng() % 3);
+        line.addPoint(p, rng() % 6 == 0 ? 0.05f : 0.0f);
+    }
+    line.closed = rng() % 4 == 0;
+    return line;
+}
+
+// One edit through the bar's counted writers.
+void editBar(RebarData& bar, const RebarData& other, std::mt19937& rng)
+{
+    switch (rng() % 7) {
+    case 0:
+        if (!bar.shape.lines.empty() && !bar.shape.lines.front().vertices.empty()) {
+            SingleLine& line = bar.editShape().lines.front();
+            line.vertices.back().x += 0.1f;
+            line.markArcsStale();
+        }
+        break;
+    case 1:
+        if (!bar.shape.lines.empty() && !bar.shape.lines.back().vertices.empty()) {
+            SingleLine& line = bar.editShape().lines.back();
+            line.vertices.front().arcValue = line.vertices.front().arcValue != 0 ? 0.0f : 0.08f;
+            line.markArcsStale();
+        }
+        break;
+    case 2: bar.editShape().lines.push_back(randomLine(rng, 0.3f)); break;
+    case 3:
+        if (!bar.shape.lines.empty())
+            bar.editShape().lines.pop_back();
+        break;
+    case 4: bar.assignRadius(bar.radius == 0.004f ? 0.006f : 0.004f); break;
+    case 5: bar.assignRemoved(!bar.removed); break;
+    default: bar.editShape().lines = other.shape.lines; break;
+    }
+}
+
+TEST(KeptLineSignaturesThreads, GroupingsAfterEditsEqualTheLinesSignedAfresh)
+{
+    std::mt19937 rng(2049);
+    std::vector<std::shared_ptr<RebarData>> bars;
+    for (int i = 0; i < 160; ++i) {
+        auto bar = std::make_shared<RebarData>(nullptr);
+        bar->assignRadius(rng() % 2 == 0 ? 0.004f : 0.006f);
+        if (i > 0 && rng() % 3 == 0) {
+            bar->editShape().lines = bars.back()->shape.lines;  // some lines alike
+        } else {
+            for (int l = 1 + int(rng() % 2); l > 0; --l)
+                bar->editShape().lines.push_back(randomLine(rng, 0.1f * float(i % 9)));
+        }
+        bars.push_back(bar);
+    }
+    std::vector<RebarData*> byAddress;
+    for (const auto& bar : bars)
+        byAddress.push_back(bar.get());
+
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (round > 0)
+            for (int e = 0; e < 20; ++e)
+                editBar(*bars[rng() % bars.size()], *bars[rng() % bars.size()], rng);
+
+        const BarLineIndexGroups expected = collectRebarLineIndexGroups(bars, nullptr, false, 0);
+        std::vector<BarLineGroupBuffers> got(4);
+        {
+            std::vector<std::jthread> readers;
+            for (auto& buffers : got)
+                readers.emplace_back([&byAddress, &buffers] { groupBarLinesInto(byAddress, false, buffers); });
+        }
+        for (const BarLineGroupBuffers& g : got) {
+            ASSERT_EQ(g.groupSizes.size(), expected.size());
+            for (size_t k = 0; k < expected.size(); ++k) {
+                ASSERT_EQ(size_t(g.groupSizes[k]), expected[k].size()) << "group " << k;
+                const auto [bar, line] = g.lines[size_t(g.groupFirst[k])];
+                EXPECT_EQ(bar, expected[k].front().first) << "group " << k;
+                EXPECT_EQ(line, expected[k].front().second) << "group " << k;
+                const float length = bars[size_t(bar)]->shape.lines[size_t(line)].measureLength();
+                EXPECT_EQ(std::bit_cast<uint32_t>(g.lengths[size_t(g.groupFirst[k])]), std::bit_cast<uint32_t>(length))
+                    << "group " << k;
+            }
+            for (size_t i = 0; i < g.lines.size(); ++i) {
+                const auto [bar, line] = g.lines[i];
+                const auto& members = expected[size_t(g.groupOf[i])];
+                EXPECT_NE(std::find(members.begin(), members.end(), BarLineIndexPair(bar, line)), members.end())
+                    << "line " << i;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zel
