@@ -571,8 +571,9 @@ TEST(DrawingSaveWorkers, BlockPointsTakenInTheInsertsLoopMeasureAsCalledForEach)
 
 // A save on one thread measures a large drawing on threads of its own: random drawings (nested,
 // turned and scaled inserts, inserts of rows and columns, hidden entities, entities off the
-// drawing plane, a block inside itself) measured on 2, 3 and 8 threads give the extents, counts,
-// skipped entities and file of the measure on the saving thread alone.
+// drawing plane, a block inside itself; the far corners in the first and the last run) measured
+// on 2, 3 and 8 threads give the extents, counts, skipped entities and file of the measure on the
+// saving thread alone.
 TEST(DrawingSaveWorkers, ASerialSaveMeasuresOnThreadsAsOnItsOwn)
 {
     testsupport::TempDir dir;
@@ -591,10 +592,13 @@ TEST(DrawingSaveWorkers, ASerialSaveMeasuresOnThreadsAsOnItsOwn)
         for (DXF_IO* d : {&alone, &threads}) {
             d->exportOptions = std::make_shared<ExportDxfParm>();
             ASSERT_TRUE(d->newDocument((d == &alone ? alonePath : threadsPath).string(), false));
+            // The least corner in the first run of the model space, the greatest in the last.
+            d->addLine(Vector3(-9e7f, -7e7f, 0), Vector3(-8e7f, -6e7f, 0), "PC-板", "BYLAYER", 256);
             if (c.sheets)
                 drawSheetBlocks(*d, c.seed, c.size);
             else
                 drawMeasuredDocument(*d, c.seed, c.size);
+            d->addLine(Vector3(9e7f, 7e7f, 0), Vector3(8e7f, 6e7f, 0), "PC-板", "BYLAYER", 256);
             d->saveWorkers = 1;
         }
         alone.measureOnSaveWorkersOnly = true;
