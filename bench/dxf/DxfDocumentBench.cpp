@@ -1,6 +1,7 @@
 // The drawing document: a drawing set of the slab-sheet mix (LINE 55 %, LWPOLYLINE 15 %, MTEXT 10 %,
 // TEXT 5 %, INSERT 8 %, DIMENSION 5 %, HATCH 1 %, ARC/CIRCLE 1 %; seeded synthetic, in blocks of 100
-// entities) saved by DXF_IO::save (on one thread, and its blocks formatted on 8), against
+// entities) saved by DXF_IO::save (its blocks formatted on one thread, its extents measured on the
+// processors the program may run on; and its blocks formatted on 8), against
 //   - the limit: the same file's bytes, already formatted, written with fwrite;
 //   - ezdxf writing a 100,000-entity slice of the same mix (Debian's python, run once);
 // sheets drawn into one document by 8 threads against 1; and the memory a LINE and an MTEXT take

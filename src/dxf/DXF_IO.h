@@ -185,6 +185,14 @@ public:
     // The file's bytes written by a thread of their own while the save formats the next (true),
     // or on the saving thread (false); the same bytes.
     bool saveWriteBehind = true;
+    // Threads the save's measure of the drawing's extents runs on while saveWorkers is 1: 0 (the
+    // default) as many as the processors the program may run on, at most 8, once the drawing's
+    // blocks hold kMeasureApartEntities entities (one thread below that); the same extents, counts
+    // and skipped entities on any number. The first form, measureOnSaveWorkersOnly, measures on
+    // saveWorkers threads alone.
+    int saveMeasureWorkers = 0;
+    bool measureOnSaveWorkersOnly = false;
+    static constexpr size_t kMeasureApartEntities = 200000;
     const std::string& lastError() const { return error_; }
 
     // False while no drawing is open; the writers then create nothing.
@@ -400,6 +408,8 @@ public:
     // `workers` threads, each a run of the model space's entities, the findings merged in the
     // order of the entities; the same extents, counts and skipped entities as one thread.
     void measureForSave(const std::vector<dx_ifaceBlock*>& blocksByName, int workers);
+    // The threads the save's measure runs on (saveMeasureWorkers).
+    int measureWorkers() const;
     // Inserts nested deeper than this are not walked, nor a block inside itself.
     static constexpr int kMaxInsertDepth = 32;
     // The measure walks at most convertedVertexBudget points and inserts (the conversion's budget:

@@ -20,6 +20,7 @@
 #include "dxfrw/DRW_Objects.h"
 #include "dxfrw/dxfRW.h"
 #include "foundation/LogBase.h"
+#include "runtime/WorkerSlots.h"
 
 namespace zel {
 
@@ -730,6 +731,19 @@ void DXF_IO::measureForSave(const std::vector<dx_ifaceBlock*>& blocksByName, int
     }
 }
 
+int DXF_IO::measureWorkers() const
+{
+    if (saveWorkers > 1 || measureOnSaveWorkersOnly)
+        return saveWorkers;
+    if (saveMeasureWorkers > 0)
+        return saveMeasureWorkers;
+    // A small drawing is measured sooner than threads start.
+    size_t entities = data->modelSpace->entities.size();
+    for (const dx_ifaceBlock* b : data->blocks)
+        entities += b->entities.size();
+    return entities < kMeasureApartEntities ? 1 : loopThreadCount();
+}
+
 uint32_t DXF_IO::predictHandles(dx_data& document, std::map<std::string, uint32_t>& blockRecordHandles)
 {
     // The writer's own numbering pass: the prediction cannot drift from the file.
@@ -828,7 +842,7 @@ bool DXF_IO::save()
             else
                 sortByName();
         }
-        measureForSave(byName, saveWorkers);
+        measureForSave(byName, measureWorkers());
         double w = extentsMax[0] - extentsMin[0], h = extentsMax[1] - extentsMin[1];
         double cx = 0, cy = 0;
         if (!(w >= 1 && w <= 1e11 && h >= 1 && h <= 1e11)) {

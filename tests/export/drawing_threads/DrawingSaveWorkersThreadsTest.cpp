@@ -569,6 +569,60 @@ TEST(DrawingSaveWorkers, BlockPointsTakenInTheInsertsLoopMeasureAsCalledForEach)
     }
 }
 
+// A save on one thread measures a large drawing on threads of its own: random drawings (nested,
+// turned and scaled inserts, inserts of rows and columns, hidden entities, entities off the
+// drawing plane, a block inside itself; the far corners in the first and the last run) measured
+// on 2, 3 and 8 threads give the extents, counts, skipped entities and file of the measure on the
+// saving thread alone.
+TEST(DrawingSaveWorkers, ASerialSaveMeasuresOnThreadsAsOnItsOwn)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        bool sheets;  // drawSheetBlocks, else drawMeasuredDocument
+        int size;
+        int measureWorkers;
+    };
+    const Case cases[] = {{71, false, 600, 2}, {72, false, 3000, 8}, {73, true, 120, 3},
+                          {74, true, 40, 8},   {75, false, 150, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        DXF_IO alone, threads;
+        const fs::path alonePath = dir.path() / "alone.dxf", threadsPath = dir.path() / "threads.dxf";
+        for (DXF_IO* d : {&alone, &threads}) {
+            d->exportOptions = std::make_shared<ExportDxfParm>();
+            ASSERT_TRUE(d->newDocument((d == &alone ? alonePath : threadsPath).string(), false));
+            // The least corner in the first run of the model space, the greatest in the last.
+            d->addLine(Vector3(-9e7f, -7e7f, 0), Vector3(-8e7f, -6e7f, 0), "PC-板", "BYLAYER", 256);
+            if (c.sheets)
+                drawSheetBlocks(*d, c.seed, c.size);
+            else
+                drawMeasuredDocument(*d, c.seed, c.size);
+            d->addLine(Vector3(9e7f, 7e7f, 0), Vector3(8e7f, 6e7f, 0), "PC-板", "BYLAYER", 256);
+            d->saveWorkers = 1;
+        }
+        alone.measureOnSaveWorkersOnly = true;
+        threads.saveMeasureWorkers = c.measureWorkers;
+        ASSERT_EQ(alone.measureWorkers(), 1);
+        ASSERT_EQ(threads.measureWorkers(), c.measureWorkers);
+        ASSERT_TRUE(alone.save()) << alone.lastError();
+        ASSERT_TRUE(threads.save()) << threads.lastError();
+        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bits(alone.extentsMin[i]), bits(threads.extentsMin[i])) << "axis " << i;
+            EXPECT_EQ(bits(alone.extentsMax[i]), bits(threads.extentsMax[i])) << "axis " << i;
+        }
+        EXPECT_GT(alone.pointCount, 100u);
+        EXPECT_EQ(alone.pointCount, threads.pointCount);
+        EXPECT_EQ(alone.insertDepthExceeded, threads.insertDepthExceeded);
+        const std::vector<std::string> skipped = skippedPlaces(alone);
+        EXPECT_FALSE(skipped.empty());
+        EXPECT_EQ(skipped, skippedPlaces(threads));
+        EXPECT_TRUE(fileBytes(alonePath) == fileBytes(threadsPath))
+            << "the measure on " << c.measureWorkers << " threads gave other bytes";
+    }
+}
+
 TEST(DrawingSaveWorkers, ASaveThatFindsNoRoomFailsLikeTheSerialSave)
 {
     testsupport::TempDir dir;
