@@ -356,6 +356,35 @@ bool applyToHoops(const SetterBinding<subwall_flatHoopSetting>& setter, const Wa
     return applyToHoopsRecordedAs(PartUndoForm::Settings, setter, walls, parts, group);
 }
 
+namespace {
+// Asks the memory system ahead for what the hoop edit reads of targets[i] (past the end: nothing),
+// one link of the chain a stage: the part's fields (stage 0), its child list (1), its children (2),
+// which the part's undo record walks for its blocks. Right after the parts were rebuilt none of it
+// is in the cache, and the parts lie far apart.
+void prefetchHoopTarget(const std::vector<subwall_base*>& targets, size_t i, int stage)
+{
+    if (i >= targets.size())
+        return;
+    const subwall_base* part = targets[i];
+    if (stage == 0) {
+        __builtin_prefetch(&part->children);
+        __builtin_prefetch(&part->kind);
+        return;
+    }
+    std::lock_guard<VORN::LightweightMutex> lock(part->childLock);
+    if (stage == 1) {
+        if (!part->children.empty())
+            __builtin_prefetch(part->children.data());
+        return;
+    }
+    for (const std::shared_ptr<BaseObject>& child : part->children)
+        if (const BaseObject* c = child.get()) {
+            __builtin_prefetch(c);
+            __builtin_prefetch(&c->stateFlags);
+        }
+}
+}  // namespace
+
 bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatHoopSetting>& setter,
                             const WallSet& walls, const WallPartSet& parts, UndoBase*& group)
 {
@@ -379,7 +408,11 @@ bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatH
         add(part);
     }
     bool refused = false;
-    for (subwall_base* part : targets) {
+    for (size_t i = 0; i < targets.size(); ++i) {
+        prefetchHoopTarget(targets, i + 8, 0);
+        prefetchHoopTarget(targets, i + 4, 1);
+        prefetchHoopTarget(targets, i + 2, 2);
+        subwall_base* part = targets[i];
         subwall_flatHoopSetting* own = hoopOf(*part);
         if (!own)
             continue;
