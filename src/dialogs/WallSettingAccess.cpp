@@ -1,7 +1,6 @@
 #include "dialogs/WallSettingAccess.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "model/BaseObject.h"
 #include "model/UndoBase.h"
@@ -385,15 +384,34 @@ void prefetchHoopTarget(const std::vector<subwall_base*>& targets, size_t i, int
 }
 }  // namespace
 
-bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatHoopSetting>& setter,
-                            const WallSet& walls, const WallPartSet& parts, UndoBase*& group)
+// One sort of the places by part, rather than a set grown one node a part.
+void keepFirstOfEach(std::vector<subwall_base*>& list)
 {
-    // Each body with the edge members overlapping it, each edge member with its neighbouring
-    // bodies; every part once, in the order first met.
+    std::vector<uint32_t> order(list.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&list](uint32_t a, uint32_t b) {
+        return list[a] != list[b] ? std::less<subwall_base*>()(list[a], list[b]) : a < b;
+    });
+    std::vector<uint8_t> first(list.size(), 0);
+    for (size_t k = 0; k < order.size(); ++k)
+        if (k == 0 || list[order[k]] != list[order[k - 1]])
+            first[order[k]] = 1;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (first[i])
+            list[kept++] = list[i];
+    list.resize(kept);
+}
+
+namespace {
+// Each body with the edge members overlapping it, each edge member with its neighbouring bodies;
+// every part once, in the order first met.
+std::vector<subwall_base*> hoopEditTargets(const WallSet& walls, const WallPartSet& parts)
+{
     std::vector<subwall_base*> targets;
-    std::unordered_set<const subwall_base*> met;
-    auto add = [&targets, &met](subwall_base* part) {
-        if (part && met.insert(part).second)
+    auto add = [&targets](subwall_base* part) {
+        if (part)
             targets.push_back(part);
     };
     for (subwall_base* part : partsOfKind(kHoopPartMask, byCreation(walls), parts)) {
@@ -407,6 +425,15 @@ bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatH
         }
         add(part);
     }
+    keepFirstOfEach(targets);
+    return targets;
+}
+}  // namespace
+
+bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatHoopSetting>& setter,
+                            const WallSet& walls, const WallPartSet& parts, UndoBase*& group)
+{
+    const std::vector<subwall_base*> targets = hoopEditTargets(walls, parts);
     bool refused = false;
     for (size_t i = 0; i < targets.size(); ++i) {
         prefetchHoopTarget(targets, i + 8, 0);
