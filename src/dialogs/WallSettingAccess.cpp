@@ -367,6 +367,7 @@ void prefetchHoopTarget(const std::vector<subwall_base*>& targets, size_t i, int
     const subwall_base* part = targets[i];
     if (stage == 0) {
         __builtin_prefetch(&part->children);
+        __builtin_prefetch(&part->childLock);
         __builtin_prefetch(&part->kind);
         return;
     }
@@ -436,9 +437,9 @@ bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatH
     const std::vector<subwall_base*> targets = hoopEditTargets(walls, parts);
     bool refused = false;
     for (size_t i = 0; i < targets.size(); ++i) {
-        prefetchHoopTarget(targets, i + 8, 0);
-        prefetchHoopTarget(targets, i + 4, 1);
-        prefetchHoopTarget(targets, i + 2, 2);
+        prefetchHoopTarget(targets, i + 12, 0);
+        prefetchHoopTarget(targets, i + 6, 1);
+        prefetchHoopTarget(targets, i + 3, 2);
         subwall_base* part = targets[i];
         subwall_flatHoopSetting* own = hoopOf(*part);
         if (!own)
