@@ -113,7 +113,15 @@ public:
     // Block records by exact name, in table order.
     std::map<std::string, BlockHandles> blockRecords;
     std::vector<std::string> blockRecordOrder;
-    // Every block record of the numbering pass (for references written before the records).
+    // The numbering pass's calls for block records in turn: each call's name, and the record it
+    // made (record 0: none, a name met before). The output pass takes them again while
+    // replayingRecords, replayedRecordCalls of them so far.
+    std::vector<std::string> recordCalls;
+    std::vector<BlockHandles> recordCallsMade;
+    size_t replayedRecordCalls = 0;
+    bool replayingRecords = false;
+    // Every block record of the numbering pass (for references written before the records); the
+    // dimensions' geometry blocks are in dimBlocks.
     std::map<std::string, BlockHandles> priorBlockRecords;
     // Blocks handed over without a record (kept from the numbering pass for the table).
     std::vector<std::pair<std::string, BlockHandles>> lateBlocks;
@@ -163,7 +171,54 @@ public:
     // The last entities' groups after their owner (formatting writers only).
     EntityHeadCaches head;
 
+    // The block records and base points of another state, read where this state has none of a
+    // name (a piece of blocks numbered or formatted apart reads the writer's, unchanged while the
+    // pieces run, instead of a copy of its own); null: this state's only. A record this state
+    // makes goes into its own table, so the two never hold the same name.
+    const std::map<std::string, BlockHandles>* sharedBlockRecords = nullptr;
+    const std::map<std::string, DRW_Coord>* sharedBlockBase = nullptr;
+
     duint32 next() { return ++counter; }
+
+    // The record of a block by exact name, this state's own or the shared one; null if none.
+    const BlockHandles* findBlockRecord(const std::string& name) const {
+        if (const auto it = blockRecords.find(name); it != blockRecords.end())
+            return &it->second;
+        if (sharedBlockRecords)
+            if (const auto it = sharedBlockRecords->find(name); it != sharedBlockRecords->end())
+                return &it->second;
+        return nullptr;
+    }
+    // The base point of a block by exact name, likewise.
+    const DRW_Coord* findBlockBase(const std::string& name) const {
+        if (const auto it = blockBase.find(name); it != blockBase.end())
+            return &it->second;
+        if (sharedBlockBase)
+            if (const auto it = sharedBlockBase->find(name); it != sharedBlockBase->end())
+                return &it->second;
+        return nullptr;
+    }
+    // Calls visit(name, handles) for every block record from the first name not below `from`
+    // on, this state's own and the shared ones in one ascending run of names, while visit
+    // returns true.
+    template <class Visit>
+    void visitBlockRecords(const std::string& from, const Visit& visit) const {
+        auto own = blockRecords.lower_bound(from);
+        const auto ownEnd = blockRecords.end();
+        std::map<std::string, BlockHandles>::const_iterator shared, sharedEnd;
+        if (sharedBlockRecords) {
+            shared = sharedBlockRecords->lower_bound(from);
+            sharedEnd = sharedBlockRecords->end();
+        } else {
+            shared = sharedEnd = ownEnd;
+        }
+        while (own != ownEnd || shared != sharedEnd) {
+            const bool takeOwn = shared == sharedEnd || (own != ownEnd && own->first < shared->first);
+            const auto& entry = takeOwn ? *own++ : *shared++;
+            if (!visit(entry.first, entry.second))
+                return;
+        }
+    }
 };
 
 // Upper-case ASCII copy (table names compare without case).

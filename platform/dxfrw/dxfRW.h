@@ -114,6 +114,18 @@ public:
     // visibility, weight, space) are formatted once and written again as those bytes for the
     // entities after it that have the same; false formats them for every entity. The same bytes.
     void setEntityHeadReuse(bool on) { headReuse_ = on; }
+    // With more than one block worker: true (the default) lets the pieces of blocks numbered or
+    // formatted apart read the writer's table of block records and base points; false gives
+    // every worker a copy of its own. The same bytes.
+    void setBlockTablesShared(bool on) { tablesShared_ = on; }
+    // true (the default): a dimension style's arrow block is looked for among the dimensions'
+    // geometry blocks in their own list; false enters every geometry block in the table of the
+    // numbering pass's records before the output pass. The same bytes.
+    void setDimensionBlocksListed(bool on) { dimBlocksListed_ = on; }
+    // true (the default): the output pass makes the table of block records again from the
+    // numbering pass's calls where they come again in turn, without looking each name up;
+    // false looks every name up. The same bytes.
+    void setBlockRecordsReplayed(bool on) { recordsReplayed_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -196,6 +208,9 @@ private:
     // encoder of `from` (the tables it reads are lent to it).
     void setUpPart(dxfRW& part, int pass, const dxfrw::DxfWriteState& from) const;
     bool writeTraceLike(const char* name, DRW_Trace* ent);
+    // Ends the output pass's replay of the numbering pass's block-record calls: the records of
+    // the calls replayed so far made as looked up, the calls after them looked up.
+    void stopRecordReplay();
     void closeBlock();
     // Writes a dimension's geometry block with the handles the numbering pass gave it.
     void writeDimensionBlock(dxfrw::DimBlock& d);
@@ -223,6 +238,9 @@ private:
     bool dimensionsApart_ = true;
     bool writeBehind_ = true;
     bool headReuse_ = true;
+    bool tablesShared_ = true;
+    bool dimBlocksListed_ = true;
+    bool recordsReplayed_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

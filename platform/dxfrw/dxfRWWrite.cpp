@@ -250,6 +250,36 @@ private:
     std::thread thread_;
 };
 
+// Frees the geometry blocks drawn for the dimensions on up to `workers` threads, the calling
+// thread one of them: a drawing of many dimensions holds a great many small records, and freeing
+// them one after another on the saving thread was a good part of a save's end.
+void freeDimensionBlocks(std::vector<dxfrw::DimBlock>& blocks, int workers) {
+    constexpr size_t kRun = 256;
+    const size_t runs = (blocks.size() + kRun - 1) / kRun;
+    const size_t threads = std::min(size_t(std::max(workers, 1)), runs);
+    if (threads > 1) {
+        std::atomic<size_t> next{0};
+        const auto take = [&] {
+            for (size_t r = next++; r < runs; r = next++)
+                for (size_t n = r * kRun, end = std::min(blocks.size(), n + kRun); n < end; ++n) {
+                    std::vector<std::unique_ptr<DRW_Entity>>().swap(blocks[n].entities);
+                    std::string().swap(blocks[n].name);
+                }
+        };
+        std::vector<std::thread> pool;
+        try {
+            for (size_t t = 1; t < threads; ++t)
+                pool.emplace_back(take);
+        } catch (const std::system_error&) {
+            // Fewer threads: the ones that started, and this one, share the runs.
+        }
+        take();
+        for (std::thread& t : pool)
+            t.join();
+    }
+    blocks.clear();
+}
+
 }  // namespace
 
 bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
@@ -354,6 +384,7 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         error_ = "cannot replace " + fileName_ + ": " + std::strerror(errno);
         ok = false;
     }
+    freeDimensionBlocks(ws_->dimBlocks, blockWorkers_);
     ws_.reset();
     return ok;
 }
@@ -606,9 +637,13 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.sawLayer0 = false;
     st.sawActiveVport = false;
     st.head = {};
+    st.replayingRecords = false;
+    st.replayedRecordCalls = 0;
     if (pass == 1) {
         st.blockRecords.clear();
         st.blockRecordOrder.clear();
+        st.recordCalls.clear();
+        st.recordCallsMade.clear();
         st.lateBlocks.clear();
         st.blockBase.clear();
         st.dimBlocks.clear();
@@ -619,10 +654,17 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
         st.priorBlockRecords = std::move(st.blockRecords);
         for (const auto& [name, h] : st.lateBlocks)
             st.priorBlockRecords[name] = h;
-        for (const auto& d : st.dimBlocks)
-            st.priorBlockRecords[d.name] = d.handles;
+        // The dimensions' geometry blocks are looked for in their own list (a drawing of many
+        // dimensions draws a great many, which only a dimension style's arrow block could name).
+        if (!dimBlocksListed_)
+            for (const auto& d : st.dimBlocks)
+                st.priorBlockRecords[d.name] = d.handles;
         st.blockRecords.clear();
         st.blockRecordOrder.clear();
+        // The table of records made again from the numbering pass's calls when they come again
+        // (their records are those above, but for the blocks given records after the table).
+        st.replayingRecords = recordsReplayed_ && dimBlocksListed_ && st.lateBlocks.empty() &&
+                              st.recordCalls.size() == st.recordCallsMade.size();
     }
     const duint32 seed = pass == 2 ? st.passEnd + 1 : 0;
 
@@ -774,6 +816,16 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     writeBlockRecordEntry(w, fixed::ModelSpaceRecord, "*Model_Space", fixed::ModelSpaceLayout);
     writeBlockRecordEntry(w, fixed::PaperSpaceRecord, "*Paper_Space", fixed::PaperSpaceLayout);
     iface->writeBlockRecords();
+    if (st.replayingRecords) {
+        if (st.replayedRecordCalls == st.recordCalls.size()) {
+            // Every call as in the numbering pass: its records, whole.
+            st.blockRecords = std::move(st.priorBlockRecords);
+            st.priorBlockRecords.clear();
+            st.replayingRecords = false;
+        } else {
+            stopRecordReplay();
+        }
+    }
     if (pass == 2) {
         for (const auto& [name, h] : st.lateBlocks)
             writeBlockRecordEntry(w, h.record, name, 0);
@@ -1082,18 +1134,32 @@ void dxfRW::writeDimstyleEntry(DRW_Dimstyle* ent, duint32 handle) {
                 return h;
         return 0;
     };
+    // The geometry blocks the numbering pass drew, when they are not among its records: a name
+    // of theirs stands for the last of that name (as if entered after the records), a handle for
+    // itself.
+    const bool geometryApart = st.pass == 2 && dimBlocksListed_;
     auto blockHandle = [&](const std::string& v) -> duint32 {
         if (v.empty())
             return 0;
+        if (geometryApart && v.compare(0, 2, "*D") == 0)
+            for (auto d = st.dimBlocks.rbegin(); d != st.dimBlocks.rend(); ++d)
+                if (d->name == v)
+                    return d->handles.record;
         // Block records come later in the file: the numbering pass knows them.
         const auto& known = st.pass == 2 ? st.priorBlockRecords : st.blockRecords;
         auto it = known.find(v);
         if (it != known.end())
             return it->second.record;
         const duint32 h = parseHandle(v);
+        if (h == 0)
+            return 0;  // no record has handle 0
         for (const auto& [n, bh] : known)
             if (bh.record == h)
                 return h;
+        if (geometryApart)
+            for (const auto& d : st.dimBlocks)
+                if (d.handles.record == h)
+                    return h;
         return 0;
     };
     if (const duint32 h = styleHandle(ent->dimtxsty))
@@ -1110,20 +1176,58 @@ void dxfRW::writeDimstyleEntry(DRW_Dimstyle* ent, duint32 handle) {
     w.writeInt16(372, ent->dimlwe);
 }
 
+void dxfRW::stopRecordReplay() {
+    // The records the calls replayed so far made, as looking each name up would have.
+    DxfWriteState& st = *ws_;
+    st.replayingRecords = false;
+    st.blockRecords.clear();
+    for (size_t i = 0; i < st.replayedRecordCalls; ++i)
+        if (st.recordCallsMade[i].record != 0)
+            st.blockRecords.emplace(st.recordCalls[i], st.recordCallsMade[i]);
+}
+
 bool dxfRW::writeBlockRecord(std::string name) {
     if (!ws_)
         return false;
     DxfWriteState& st = *ws_;
     if (isLayoutBlock(name))
         return true;
+    // The output pass takes the numbering pass's calls again in turn: a name as it came then
+    // makes the record it made then (or none, a name met before), without a look-up.
+    if (st.replayingRecords) {
+        const size_t i = st.replayedRecordCalls;
+        if (i < st.recordCalls.size() && st.recordCalls[i] == name) {
+            const dxfrw::BlockHandles& made = st.recordCallsMade[i];
+            if (made.record == 0) {
+                ++st.replayedRecordCalls;
+                return true;
+            }
+            if (st.counter + 1 == made.record && made.block == made.record + 1 && made.end == made.record + 2) {
+                ++st.replayedRecordCalls;
+                st.counter += 3;
+                st.blockRecordOrder.push_back(name);
+                st.passCounts["BLOCK_RECORD"]++;
+                writeBlockRecordEntry(*writer_, made.record, name, 0);
+                return true;
+            }
+        }
+        stopRecordReplay();
+    }
+    if (st.pass == 1)
+        st.recordCalls.push_back(name);
     // One look-up: the record is made in place when the name is new.
     const auto [it, fresh] = st.blockRecords.try_emplace(std::move(name));
-    if (!fresh)
+    if (!fresh) {
+        if (st.pass == 1)
+            st.recordCallsMade.emplace_back();
         return true;
+    }
     dxfrw::BlockHandles& h = it->second;
     h.record = st.next();
     h.block = st.next();
     h.end = st.next();
+    if (st.pass == 1)
+        st.recordCallsMade.push_back(h);
     st.blockRecordOrder.push_back(it->first);
     st.passCounts["BLOCK_RECORD"]++;
     writeBlockRecordEntry(*writer_, h.record, it->first, 0);
@@ -1209,9 +1313,11 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     const size_t units = count + (dimensionsApart_ ? st.dimBlocks.size() : 0);
     const auto startOf = [&](size_t n) { return n < count ? st.blockStarts[n] : st.blocksEnd; };
     const auto dimStartOf = [&](size_t n) { return n < count ? st.blockDimStarts[n] : st.blocksDimEnd; };
-    // Pieces of at most 16 blocks, at least four a thread when there are enough blocks; the
-    // geometry blocks, a few entities each, go 64 to a piece.
-    const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 16);
+    // Pieces of at most 64 blocks, at least four a thread when there are enough blocks; the
+    // geometry blocks, a few entities each, go 64 to a piece. The writer takes the pieces in
+    // turn, each handed over under the lock: a drawing of many small blocks (sheets and their
+    // views) in pieces of at most 16 kept the writer waking for every few blocks.
+    const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 64);
     std::vector<BlockPiece> pieces;
     std::vector<size_t> queue;  // the plain pieces, in file order
     for (size_t n = 0; n < units;) {
@@ -1259,20 +1365,27 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     }
 
     // What a piece reads of the pass so far, copied once before the workers start (the writer's
-    // own state changes under them while it writes the other blocks in turn).
-    const auto copyReadState = [](const DxfWriteState& from, DxfWriteState& to) {
+    // own state changes under them while it writes the other blocks in turn). With the tables
+    // shared, the block records and base points are copied once for all the workers, and only
+    // when the writer writes blocks in turn meanwhile: else the pieces read the writer's own,
+    // which nothing changes until the workers are done.
+    const auto copyReadState = [](const DxfWriteState& from, DxfWriteState& to, bool withRecords) {
         to.pass = 2;
         to.version = from.version;
         to.encoder = from.encoder;
         to.section = DxfWriteState::Section::Blocks;
-        to.blockRecords = from.blockRecords;
-        to.blockBase = from.blockBase;
+        if (withRecords) {
+            to.blockRecords = from.blockRecords;
+            to.blockBase = from.blockBase;
+        }
         to.dimstyles = from.dimstyles;
         to.textStyles = from.textStyles;
         to.passEnd = from.passEnd;
     };
+    const bool inTurnBlocks = queue.size() != pieces.size();
     DxfWriteState proto;
-    copyReadState(st, proto);
+    copyReadState(st, proto, !tablesShared_ || inTurnBlocks);
+    const DxfWriteState& recordsOf = inTurnBlocks ? proto : st;
 
     // A formatting thread copies the read state once and lends its tables to each piece it
     // formats.
@@ -1282,6 +1395,10 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         DxfWriteState& ps = *part.ws_;
         ps.passEnd = proto.passEnd;
         const LentTables lent(tables, ps, true);
+        if (tablesShared_) {
+            ps.sharedBlockRecords = &recordsOf.blockRecords;
+            ps.sharedBlockBase = &recordsOf.blockBase;
+        }
         ps.counter = startOf(piece.first);
         // The geometry blocks of the piece's dimensions: the writer's list, read only (but for
         // the owners its own geometry blocks' entities take).
@@ -1346,7 +1463,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     const auto work = [&] {
         dxfrw::DxfOutput out;
         DxfWriteState tables;
-        copyReadState(proto, tables);
+        copyReadState(proto, tables, !tablesShared_);
         for (;;) {
             BlockPiece* piece = nullptr;
             BlockPiece* placed = nullptr;
@@ -1458,7 +1575,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                     own = std::make_unique<dxfrw::DxfOutput>();
                 if (!ownTables) {
                     ownTables = std::make_unique<DxfWriteState>();
-                    copyReadState(proto, *ownTables);
+                    copyReadState(proto, *ownTables, !tablesShared_);
                 }
                 formatPiece(piece, *own, *ownTables);
             } else {
@@ -1581,6 +1698,9 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         setUpPart(part, 1, st);
         DxfWriteState& ps = *part.ws_;
         const LentTables lent(tables, ps, false);
+        // The writer's records, unchanged while the pieces are numbered.
+        if (tablesShared_)
+            ps.sharedBlockRecords = &st.blockRecords;
         ps.counter = counter;
         ps.dimBase = dimBase;
         dxfrw::DxfNullWriter counting;
@@ -1617,7 +1737,8 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
                 try {
                     if (!tables[slot]) {
                         tables[slot] = std::make_unique<DxfWriteState>();
-                        tables[slot]->blockRecords = st.blockRecords;
+                        if (!tablesShared_)
+                            tables[slot]->blockRecords = st.blockRecords;
                         tables[slot]->dimstyles = st.dimstyles;
                         tables[slot]->textStyles = st.textStyles;
                     }
@@ -1674,6 +1795,10 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         error_ = error;
         return 0;
     }
+    size_t drawnDims = st.dimBlocks.size();
+    for (const Piece& p : pieces)
+        drawnDims += p.dimBlocks.size();
+    st.dimBlocks.reserve(drawnDims);
     for (Piece& p : pieces) {
         if (!p.error.empty()) {
             error_ = p.error;
@@ -1683,6 +1808,9 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         st.blockDimStarts.insert(st.blockDimStarts.end(), p.dimStarts.begin(), p.dimStarts.end());
         for (auto& d : p.dimBlocks)
             st.dimBlocks.push_back(std::move(d));
+        // The base points' entries handed over as they are; a name met before takes the later
+        // block's point, as numbering the blocks in turn gives it.
+        st.blockBase.merge(p.bases);
         for (auto& [name, base] : p.bases)
             st.blockBase[name] = base;
     }
@@ -1733,9 +1861,8 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
         return true;
     }
     dxfrw::BlockHandles h;
-    auto it = st.blockRecords.find(ent->name);
-    if (it != st.blockRecords.end()) {
-        h = it->second;
+    if (const dxfrw::BlockHandles* known = st.findBlockRecord(ent->name)) {
+        h = *known;
     } else {
         // A block without a record: give it one now; the output pass lists it in the table.
         h.record = st.next();
@@ -2325,9 +2452,8 @@ bool dxfRW::writeAttrib(DRW_Attrib* src, DRW_Insert* owner) {
     if (!src->positionFinal || !src->heightFinal) {
         // Block units to the insert's frame: minus the base point, scaled, turned, moved.
         DRW_Coord base;
-        auto it = st.blockBase.find(owner->name);
-        if (it != st.blockBase.end())
-            base = it->second;
+        if (const DRW_Coord* known = st.findBlockBase(owner->name))
+            base = *known;
         const double c = std::cos(owner->angle);
         const double s = std::sin(owner->angle);
         auto place = [&](const DRW_Coord& p) {
@@ -2363,6 +2489,13 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     if (!ws_ || !ent)
         return false;
     DxfWriteState& st = *ws_;
+    // Without attributes an insert is one record: numbered, and its block's record noted, as
+    // writing it would.
+    if (ent->attlist.empty() && numberedDirectly(ent)) {
+        const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
+        ent->blockRecH = rec ? rec->record : 0;
+        return true;
+    }
     dxfWriter& w = *writer_;
     writeEntityCommon("INSERT", ent);
     const duint32 self = ent->handle;
@@ -2388,8 +2521,8 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     }
     writeExtrusion(w, ent->extPoint());
     DXF_END_ENTITY(ent);
-    auto rec = st.blockRecords.find(ent->name);
-    ent->blockRecH = rec != st.blockRecords.end() ? rec->second.record : 0;
+    const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
+    ent->blockRecH = rec ? rec->record : 0;
     if (ent->attlist.empty())
         return true;
     const duint32 savedOwner = st.owner;
@@ -2705,17 +2838,19 @@ namespace {
 // The name of the index-th (from 1) geometry block the writer draws: "*D<n>" with n the
 // index-th number no block of the drawing already uses as "*D<n>", so names drawn one after
 // another never meet each other or a block of the drawing.
-std::string dimensionBlockName(size_t index, const std::map<std::string, dxfrw::BlockHandles>& records) {
+std::string dimensionBlockName(size_t index, const dxfrw::DxfWriteState& records) {
     std::vector<size_t> used;
-    for (auto it = records.lower_bound("*D"); it != records.end() && it->first.compare(0, 2, "*D") == 0; ++it) {
-        const std::string& name = it->first;
+    records.visitBlockRecords("*D", [&used](const std::string& name, const dxfrw::BlockHandles&) {
+        if (name.compare(0, 2, "*D") != 0)
+            return false;
         if (name.size() < 3 || name[2] == '0' || name.size() > 22)
-            continue;
+            return true;
         size_t n = 0;
         const auto [end, ec] = std::from_chars(name.data() + 2, name.data() + name.size(), n);
         if (ec == std::errc() && end == name.data() + name.size())
             used.push_back(n);
-    }
+        return true;
+    });
     std::sort(used.begin(), used.end());
     size_t n = index;
     for (size_t u : used)
@@ -2755,7 +2890,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
 
     // The geometry block: the named one when it exists, else drawn from the style.
     std::string blockName = ent->name;
-    if (blockName.empty() || !st.blockRecords.count(blockName)) {
+    if (blockName.empty() || !st.findBlockRecord(blockName)) {
         if (st.pass == 1) {
             // The style with the dimension's overrides draws the geometry (only it uses them).
             DRW_Dimstyle style;
@@ -2764,19 +2899,22 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
                 style = sit->second;
             dxfrw::applyDimstyleOverrides(std::as_const(*ent).extData().items(), style);
             dxfrw::DimBlock d;
-            d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st.blockRecords);
+            d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
             d.handles.record = st.next();
             d.handles.block = st.next();
             d.handles.end = st.next();
             // Arrow block by name; the style may already hold a record's handle.
             std::string arrow;
             if (!style.dimblk.empty()) {
-                if (st.blockRecords.count(style.dimblk)) {
+                if (st.findBlockRecord(style.dimblk)) {
                     arrow = style.dimblk;
                 } else if (const duint32 h = parseHandle(style.dimblk)) {
-                    for (const auto& [n, bh] : st.blockRecords)
+                    // The last name in order that holds the handle.
+                    st.visitBlockRecords("", [&arrow, h](const std::string& n, const dxfrw::BlockHandles& bh) {
                         if (bh.record == h)
                             arrow = n;
+                        return true;
+                    });
                 }
             }
             // Text style by name, whatever form the style holds it in.

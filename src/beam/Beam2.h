@@ -400,13 +400,30 @@ public:
     }
     std::shared_ptr<IDData> makeIdData();
     std::shared_ptr<IDData> buildIdData(bool mirrored);
-    // The bar lengths (biased millimetres) the last identification record read, in its order,
-    // each with the bar's change count when it was measured; not saved, not copied.
-    struct IdBarLengths {
+    // What the last identification record read of each bar, in its order, with the bar's change
+    // count when it was read: values of the lines, radius and offset alone (biased millimetres
+    // and placed points), so an entry whose count is the bar's current one holds what reading
+    // the bar again gives. Not saved, not copied.
+    struct IdBarFacts {
+        // A hoop's lines whose extents are kept; a hoop of more lines is read afresh each time.
+        static constexpr size_t kKeptExtents = 6;
+        struct Entry {
+            uint64_t count = 0;
+            uint32_t length = 0, size = 0, vertices = 0;
+            // Read as a hoop (extents) or as a bar of the bar lists (points).
+            bool hoop = false;
+            // Some line has a vertex (bars without are left out of the record's bar lists).
+            bool shaped = false;
+            // Hoops: the lines, whose extents along the beam are kept in extents when there are
+            // at most kKeptExtents of them.
+            uint32_t lines = 0;
+            VORN::Vector3 first, last;
+            std::array<uint32_t, kKeptExtents> extents{};
+        };
         std::mutex mutex;
-        std::vector<std::pair<uint64_t, uint32_t>> entries;
+        std::vector<Entry> entries;
     };
-    IdBarLengths idBarLengths;
+    IdBarFacts idBarFacts;
 
     // ---- Bar steps -----------------------------------------------------------------------------
     // Each returns at once while its flag is clear and clears it when it runs.

@@ -45,8 +45,13 @@ void visitListedBars(RebarBatch* group, Visit&& visit)
     if (!group)
         return;
     std::lock_guard lock(group->mutex);
-    for (const auto& bar : group->rebars) {
-        if (!bar || bar->removed)
+    const auto& bars = group->rebars;
+    for (size_t k = 0; k < bars.size(); ++k) {
+        // The records of the bars a few places on asked for ahead: a beam's bars lie apart.
+        if (k + 4 < bars.size())
+            __builtin_prefetch(bars[k + 4].get());
+        const auto& bar = bars[k];
+        if (!bar || bar->isRemoved())
             continue;
         if (bar->kindFlag != RebarKind::Hoop) {
             std::unique_lock barLock(bar->mutex);
@@ -57,43 +62,15 @@ void visitListedBars(RebarBatch* group, Visit&& visit)
     }
 }
 
-// The bars' lengths in biased millimetres, measured once per shape: the beam keeps those of its
-// last record in the order they were read, each with the bar's change count when it was
-// measured. The count is raised by every edit of the lines and never repeats, so an entry whose
-// count is the bar's current one holds its length.
-class BarLengths {
-public:
-    explicit BarLengths(std::vector<std::pair<uint64_t, uint32_t>>& kept) : kept_(kept) {}
-    ~BarLengths() { kept_.resize(next_); }
-    BarLengths(const BarLengths&) = delete;
-    BarLengths& operator=(const BarLengths&) = delete;
-
-    uint32_t of(RebarData& bar)
-    {
-        const uint64_t count = bar.changeCount();
-        if (next_ < kept_.size() && kept_[next_].first == count)
-            return kept_[next_++].second;
-        // The lines' caches filled as needed; the lines themselves (and so the count) stay.
-        const uint32_t length = offsetMm(bar.computeLength());
-        if (next_ < kept_.size())
-            kept_[next_] = {count, length};
-        else
-            kept_.emplace_back(count, length);
-        ++next_;
-        return length;
-    }
-
-private:
-    std::vector<std::pair<uint64_t, uint32_t>>& kept_;
-    size_t next_ = 0;
-};
-
-bool hasShape(const RebarData& bar)
+// A line's extent along the beam (X), 0 for a line without vertices.
+float extentAlongBeam(const SingleLine& line)
 {
-    for (const SingleLine& line : bar.shape.lines)
-        if (!line.vertices.empty())
-            return true;
-    return false;
+    float lo = 0, hi = 0;
+    for (size_t i = 0; i < line.vertices.size(); ++i) {
+        lo = i ? std::min(lo, line.vertices[i].x) : line.vertices[i].x;
+        hi = i ? std::max(hi, line.vertices[i].x) : line.vertices[i].x;
+    }
+    return hi - lo;
 }
 
 VORN::Vector3 firstPoint(const RebarData& bar)
@@ -112,6 +89,65 @@ VORN::Vector3 lastPoint(const RebarData& bar)
     return bar.offset;
 }
 
+// What a record reads of each bar, read once per state of the bar: the beam keeps the entries of
+// its last record in the order they were read, each with the bar's change count when it was read.
+// Every value comes from the lines, the radius and the offset, whose edits raise the count, and a
+// count never repeats, so an entry whose count is the bar's current one holds what reading the
+// bar again gives.
+class KeptBarFacts {
+public:
+    using Entry = Beam2::IdBarFacts::Entry;
+    static constexpr size_t kKeptExtents = Beam2::IdBarFacts::kKeptExtents;
+
+    explicit KeptBarFacts(std::vector<Entry>& kept) : kept_(kept) {}
+    ~KeptBarFacts() { kept_.resize(next_); }
+    KeptBarFacts(const KeptBarFacts&) = delete;
+    KeptBarFacts& operator=(const KeptBarFacts&) = delete;
+
+    // A bar of the record's bar lists: its length, diameter, vertex count and end points as placed.
+    const Entry& bar(RebarData& bar) { return of(bar, false); }
+    // A hoop: its length, diameter, place along the beam (first.x), line count and each line's
+    // extent along the beam (kept for at most kKeptExtents lines).
+    const Entry& hoop(RebarData& bar) { return of(bar, true); }
+
+private:
+    const Entry& of(RebarData& bar, bool hoop)
+    {
+        // Read before the fields are: an edit made meanwhile leaves a count the next record finds moved.
+        const uint64_t count = bar.changeCount();
+        if (next_ < kept_.size() && kept_[next_].count == count && kept_[next_].hoop == hoop)
+            return kept_[next_++];
+        Entry e;
+        e.count = count;
+        e.hoop = hoop;
+        // The lines' caches filled as needed; the lines themselves (and so the count) stay.
+        e.length = offsetMm(bar.computeLength());
+        e.size = offsetMm(2.0f * bar.radius);
+        if (hoop) {
+            e.first = bar.offset;
+            const auto& lines = bar.shape.lines;
+            e.lines = uint32_t(lines.size());
+            for (size_t k = 0; k < lines.size() && k < kKeptExtents; ++k)
+                e.extents[k] = offsetMm(extentAlongBeam(lines[k]));
+        } else {
+            for (const SingleLine& line : bar.shape.lines) {
+                e.vertices += uint32_t(line.vertices.size());
+                e.shaped |= !line.vertices.empty();
+            }
+            e.first = firstPoint(bar);
+            e.last = lastPoint(bar);
+        }
+        if (next_ < kept_.size())
+            kept_[next_] = e;
+        else
+            kept_.push_back(e);
+        return kept_[next_++];
+    }
+
+    std::vector<Entry>& kept_;
+    size_t next_ = 0;
+};
+
 uint64_t sortKey(const VORN::Vector3& p)
 {
     auto field = [](float v) { return uint64_t(int64_t(std::lround(double(v) * 1000.0)) + 200000) & 0xFFFFF; };
@@ -129,18 +165,19 @@ struct BarFacts {
 };
 
 // The live bars of a group that have a shape, in the group's order.
-void addShapedBarFacts(std::vector<BarFacts>& out, RebarBatch* group, BarLengths& lengths)
+void addShapedBarFacts(std::vector<BarFacts>& out, RebarBatch* group, KeptBarFacts& kept)
 {
     visitListedBars(group, [&](RebarData& bar) {
-        if (!hasShape(bar))
+        const KeptBarFacts::Entry& e = kept.bar(bar);
+        if (!e.shaped)
             return;
         BarFacts f;
-        f.length = lengths.of(bar);
-        f.size = offsetMm(2.0f * bar.radius);
-        for (const SingleLine& line : bar.shape.lines)
-            f.vertices += uint32_t(line.vertices.size());
-        f.first = firstPoint(bar);
-        f.last = lastPoint(bar);
+        f.length = e.length;
+        f.size = e.size;
+        f.vertices = e.vertices;
+        f.first = e.first;
+        f.last = e.last;
+        // A plate's removed flag has no count: read each time.
         f.startPlate = plateLinked(bar.startPlate) ? 1 : 0;
         f.endPlate = plateLinked(bar.endPlate) ? 1 : 0;
         out.push_back(f);
@@ -211,24 +248,23 @@ struct HoopGroupFacts {
     std::vector<HoopFacts> hoops;
     std::vector<uint32_t> entries;
 
-    void add(RebarBatch* group, BarLengths& lengths)
+    void add(RebarBatch* group, KeptBarFacts& kept)
     {
         visitListedBars(group, [&](RebarData& bar) {
+            const KeptBarFacts::Entry& e = kept.hoop(bar);
             HoopFacts h;
             h.firstEntry = uint32_t(entries.size());
-            entries.push_back(lengths.of(bar));
-            h.size = offsetMm(2.0f * bar.radius);
-            h.x = bar.offset.x;
-            for (const SingleLine& line : bar.shape.lines) {
-                float lo = 0, hi = 0;
-                for (size_t i = 0; i < line.vertices.size(); ++i) {
-                    lo = i ? std::min(lo, line.vertices[i].x) : line.vertices[i].x;
-                    hi = i ? std::max(hi, line.vertices[i].x) : line.vertices[i].x;
-                }
-                entries.push_back(offsetMm(hi - lo));
-                entries.push_back(offsetMm(hi - lo));
+            entries.push_back(e.length);
+            h.size = e.size;
+            h.x = e.first.x;
+            for (size_t k = 0; k < e.lines; ++k) {
+                const uint32_t extent =
+                    k < KeptBarFacts::kKeptExtents ? e.extents[k] : offsetMm(extentAlongBeam(bar.shape.lines[k]));
+                entries.push_back(extent);
+                entries.push_back(extent);
             }
             h.entryCount = uint32_t(entries.size()) - h.firstEntry;
+            // The hoop kinds have no count: read each time.
             if (auto* hoop = dynamic_cast<RebarData_Hooping*>(&bar)) {
                 h.hasKinds = true;
                 h.hoopType = uint32_t(hoop->hoopType & 0x7FFF);
@@ -258,8 +294,8 @@ struct HoopGroupFacts {
 };
 
 // What both halves of a beam's record read, gathered once: every bar list is read in place and
-// every bar measured a single time (or not at all when its lines are those the beam's last
-// record measured). Empty (`drawn` false) without a drawing setting.
+// every bar read a single time (or not at all when its change count is the one the beam's last
+// record read it at). Empty (`drawn` false) without a drawing setting.
 struct BeamIdFacts {
     bool drawn = false;
     std::array<uint32_t, 4> sizes{};
@@ -284,17 +320,17 @@ struct BeamIdFacts {
         const beamSetting2& s = *beam.setting;
         sizes = {offsetMm(s.mExtension_Into_Support_Length + beam.length + s.mExtension_Into_Support_Length_right),
                  offsetMm(beam.resolveWidth()), offsetMm(beam.precastHeight), offsetMm(beam.resolveAutoDrawingValue())};
-        std::lock_guard keptLock(beam.idBarLengths.mutex);
-        BarLengths lengths(beam.idBarLengths.entries);
+        std::lock_guard keptLock(beam.idBarFacts.mutex);
+        KeptBarFacts kept(beam.idBarFacts.entries);
         for (RebarBatch* group : {beam.bottomBars, beam.sideBars, beam.shroudWires, beam.liftingRings})
-            addShapedBarFacts(mainBars, group, lengths);
-        hoops.add(beam.hoops, lengths);
-        additionalHoops.add(beam.additionalHoops, lengths);
-        addShapedBarFacts(haunchBars, beam.haunchBars, lengths);
-        addShapedBarFacts(erectionBars, beam.erectionBars, lengths);
-        addShapedBarFacts(erectionBars, beam.additionalErectionBars, lengths);
+            addShapedBarFacts(mainBars, group, kept);
+        hoops.add(beam.hoops, kept);
+        additionalHoops.add(beam.additionalHoops, kept);
+        addShapedBarFacts(haunchBars, beam.haunchBars, kept);
+        addShapedBarFacts(erectionBars, beam.erectionBars, kept);
+        addShapedBarFacts(erectionBars, beam.additionalErectionBars, kept);
         for (RebarBatch* group : beam.specialEndGroups)
-            addShapedBarFacts(endBars, group, lengths);
+            addShapedBarFacts(endBars, group, kept);
     }
 };
 
@@ -456,9 +492,16 @@ std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
 
 bool Beam2::hasDetailBars() const
 {
-    for (BeamBarSlot slot : {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::Hoops})
-        if (const RebarBatch* group = barSlot(slot); group && !group->copyRebarList(true).empty())
-            return true;
+    // A live bar in one of the lists (what copyRebarList(true) would list), looked for in place.
+    for (BeamBarSlot slot : {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::Hoops}) {
+        const RebarBatch* group = barSlot(slot);
+        if (!group)
+            continue;
+        std::lock_guard lock(group->mutex);
+        for (const auto& bar : group->rebars)
+            if (bar && !bar->isRemoved())
+                return true;
+    }
     return false;
 }
 

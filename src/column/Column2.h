@@ -4,7 +4,8 @@
 // Column2.cpp holds the object, its slots and lookups; ColumnRecord.cpp the record and the
 // built-in text; ColumnEdits.cpp the settings operations and undo; ColumnRegeneration.cpp the
 // step driver, the bar groups, weight and capacities; ColumnBody.cpp the outline, sections,
-// render data and identifier data; ColumnLabel.cpp the label; ColumnBarSteps.cpp the bar steps.
+// render data and identifier data; ColumnLabel.cpp the label; the bar steps are in the files
+// their section below names.
 #pragma once
 
 #include <array>
@@ -224,8 +225,8 @@ public:
     // The concrete volume outside the bars' reach, for the building export.
     float barVolumeOutsideBody();
 
-    // Bar steps (ColumnBarSteps.cpp). Each returns at once while its flag is clear and clears
-    // it when it runs.
+    // Bar steps (in the files of the section below). Each returns at once while its flag is
+    // clear and clears it when it runs.
     void generateVerticalBars();          // verticalBarsDirty
     void routeGroutPipes();               // barEndPartsDirty
     void generateHoops();                 // hoopsDirty

@@ -783,6 +783,12 @@ bool DXF_IO::save()
         measureCutShort = false;
         for (DRW_Entity* e : data->modelSpace->entities)
             normaliseExtrusion(e);
+        // The blocks by name, for the measure to find inserted blocks in.
+        std::vector<dx_ifaceBlock*> byName(data->blocks.begin(), data->blocks.end());
+        const auto sortByName = [&byName] {
+            std::stable_sort(byName.begin(), byName.end(),
+                             [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
+        };
         if (saveWorkers <= 1) {
             for (dx_ifaceBlock* b : data->blocks)
                 for (size_t i = 0; i < b->entities.size(); ++i) {
@@ -790,18 +796,38 @@ bool DXF_IO::save()
                         prefetchRecord(b->entities[i + kMeasureAhead]);
                     normaliseExtrusion(b->entities[i]);
                 }
+            sortByName();
         } else {
-            // Each entity is normalised on its own: the blocks are shared out in runs.
-            const std::vector<dx_ifaceBlock*> blocks(data->blocks.begin(), data->blocks.end());
-            onSaveWorkers(saveRuns(blocks.size() / 64, saveWorkers), saveWorkers, [&blocks](size_t run, size_t runs) {
-                for (size_t n = blocks.size() * run / runs, end = blocks.size() * (run + 1) / runs; n < end; ++n)
-                    for (DRW_Entity* e : blocks[n]->entities)
+            // The names are sorted on a thread of their own while the other threads normalise
+            // the entities, which leaves every name as it is; each entity is normalised on its
+            // own: the blocks are shared out in runs, in the list's order, from a copy the sorter
+            // does not touch.
+            const std::vector<dx_ifaceBlock*> inOrder(data->blocks.begin(), data->blocks.end());
+            struct Sorter {
+                std::thread thread;
+                ~Sorter()
+                {
+                    if (thread.joinable())
+                        thread.join();
+                }
+            } sorter;
+            try {
+                sorter.thread = std::thread(sortByName);
+            } catch (const std::system_error&) {
+                // Sorted after the normalising, on this thread.
+            }
+            const bool sorting = sorter.thread.joinable();
+            const int normalisers = sorting ? std::max(saveWorkers - 1, 1) : saveWorkers;
+            onSaveWorkers(saveRuns(inOrder.size() / 64, normalisers), normalisers, [&inOrder](size_t run, size_t runs) {
+                for (size_t n = inOrder.size() * run / runs, end = inOrder.size() * (run + 1) / runs; n < end; ++n)
+                    for (DRW_Entity* e : inOrder[n]->entities)
                         normaliseExtrusion(e);
             });
+            if (sorting)
+                sorter.thread.join();
+            else
+                sortByName();
         }
-        std::vector<dx_ifaceBlock*> byName(data->blocks.begin(), data->blocks.end());
-        std::stable_sort(byName.begin(), byName.end(),
-                         [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
         measureForSave(byName, saveWorkers);
         double w = extentsMax[0] - extentsMin[0], h = extentsMax[1] - extentsMin[1];
         double cx = 0, cy = 0;

@@ -46,13 +46,13 @@
 #include <sstream>
 #include <thread>
 #include <typeinfo>
-#include <sched.h>
 #include <unistd.h>
 
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "foundation/Utf8Text.h"
 #include "os/FileReplacer.h"
+#include "runtime/WorkerSlots.h"
 
 namespace zel {
 
@@ -572,11 +572,7 @@ void IFC_IO::forEachEntity(const std::function<void(const std::shared_ptr<Buildi
 
 int IFC_IO::defaultStepWorkers()
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int count = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
-                                                                          : int(std::thread::hardware_concurrency());
-    return std::clamp(count, 1, 8);
+    return loopThreadCount();
 }
 
 std::string IFC_IO::stepText(const std::u16string& path) const

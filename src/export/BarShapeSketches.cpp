@@ -105,7 +105,7 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
     // Many lines are numbered on a few threads (each writes the lines of its runs only), short
     // lists on this one.
     constexpr size_t kLinesPerRun = 16384;
-    const int writers = bars.size() >= 2 * kLinesPerRun ? std::min(allowedProcessorCount(), 8) : 1;
+    const int writers = bars.size() >= 2 * kLinesPerRun ? loopThreadCount() : 1;
     return numberBarShapes(bars, groups, next, writers, kLinesPerRun);
 }
 

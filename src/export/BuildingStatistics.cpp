@@ -435,7 +435,7 @@ RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float 
             std::lock_guard<VORN::LightweightMutex> lock(f.floor->childLock);
             children += f.floor->children.size();
         }
-    const int threads = children >= kChildrenForThreads ? std::min(allowedProcessorCount(), 8) : 1;
+    const int threads = children >= kChildrenForThreads ? loopThreadCount() : 1;
     return verticalPrefabVolumeRatio(figures, f1, f2, f3, threads);
 }
 

@@ -631,16 +631,25 @@ void numberMembersForExport(const BuildingRecord& building, const ExportDxfParm&
         word |= 0x200000u;
     ComponentNumbering store;
     store.collectAllFloors(kind, parm.mergeOnlyByOutline);
-    if (!parm.mergeOnlyByOutline || kind != kExportSlabPanels)
-        projectStore = store;
+    // Numbering writes the records alone (their numbers and grouping marks), never the values
+    // or the collected components: the kept collection is this one with its records as they were
+    // collected, so only the records are copied, not the values of every member.
+    const bool keep = !parm.mergeOnlyByOutline || kind != kExportSlabPanels;
+    std::vector<ComponentRecord> unnumbered;
+    if (keep)
+        unnumbered = store.records;
     if (!parm.classifyByFloor) {
         numberComponentsOfType(store, kind, parm.identityTolerance, word, ~uint64_t{0});
-        return;
+    } else {
+        for (const auto& object : building.floors)
+            if (object && !object->isRemoved())
+                numberComponentsOfType(store, kind, parm.identityTolerance, word,
+                                       numberingFloorBit(static_cast<FloorLayer&>(*object).floorId));
     }
-    for (const auto& object : building.floors)
-        if (object && !object->isRemoved())
-            numberComponentsOfType(store, kind, parm.identityTolerance, word,
-                                   numberingFloorBit(static_cast<FloorLayer&>(*object).floorId));
+    if (keep) {
+        store.records = std::move(unnumbered);
+        projectStore = std::move(store);
+    }
 }
 
 // The project's own numbering of the kind over all floors, on the given collection when there is

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -292,6 +293,23 @@ void SingleLine::addPoint(const Vector3& position, float arcValue)
     else
         markArcsStale();
     updateOrientation();
+}
+
+bool SingleLine::sameFieldsAs(const SingleLine& other) const
+{
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    const auto sameVector = [&](const VORN::Vector3& a, const VORN::Vector3& b) {
+        return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
+    };
+    if (vertices.size() != other.vertices.size() || closed != other.closed || isCircle != other.isCircle ||
+        kind != other.kind || displayFlags != other.displayFlags || arcMode != other.arcMode ||
+        sketchId != other.sketchId || bits(sweepRadius) != bits(other.sweepRadius) ||
+        !sameVector(centre, other.centre) || bits(orientation.w) != bits(other.orientation.w) ||
+        bits(orientation.x) != bits(other.orientation.x) || bits(orientation.y) != bits(other.orientation.y) ||
+        bits(orientation.z) != bits(other.orientation.z) || refName != other.refName || refName2 != other.refName2)
+        return false;
+    // A vertex is eleven 4-byte values without padding (see the size check below the class).
+    return vertices.empty() || std::memcmp(vertices.data(), other.vertices.data(), vertices.size() * sizeof(Vertex)) == 0;
 }
 
 bool SingleLine::hasArcEdges() const

@@ -232,6 +232,11 @@ public:
     // Reverses the vertex order keeping each arc value with its edge.
     void reverse();
 
+    // Whether every field but the caches equals the other line's bit for bit: the vertices (all
+    // their values), closed, circle, orientation, kind, centre, names, sweep radius, display
+    // flags (marks included), arc mode and sketch key. Equal lines draw, save and measure alike.
+    bool sameFieldsAs(const SingleLine& other) const;
+
     // ---- editing -----------------------------------------------------------------------------
     // Rounds the corner where edge a->b meets edge c->d by an arc of radius r (b = d: the corner).
     void filletEdges(int a, int b, int c, int d, float r);

@@ -160,6 +160,7 @@ void dropRepeatedPoints(SingleLine& line)
 }  // namespace
 
 thread_local bool HiddenLineMesh::formerTubeStageOnThisThread = false;
+thread_local bool HiddenLineMesh::sortedRecordWalkOnThisThread = false;
 
 HiddenLineMesh::~HiddenLineMesh()
 {

@@ -73,6 +73,9 @@ public:
     // The tube view stage and the projections built on it take their former, plainer forms on
     // a thread that sets this (the drawings' tests compare whole sheets drawn either way).
     static thread_local bool formerTubeStageOnThisThread;
+    // The view stage lists a set's records by sorting their occurrences, as it did before each
+    // record was marked with the walk that took it, on a thread that sets this (for comparisons).
+    static thread_local bool sortedRecordWalkOnThisThread;
 
 private:
     // Bounding-volume tree over the triangles, so that an edge meets only the triangles whose

@@ -1,6 +1,7 @@
 // The tube view stage of the hidden-line mesh: tube sets moved into the view and cut at the mesh.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <unordered_set>
 
@@ -38,10 +39,8 @@ std::vector<ProjectionData_Arc*> everyRecordHashed(const ProjectionSet& set)
 // The same records in the same order: every occurrence listed, then each record kept at its first
 // occurrence, found by sorting the occurrences by record and place (a ring shared by a bend and
 // its chain, or by two bends, occurs more than once).
-std::vector<ProjectionData_Arc*> everyRecord(const ProjectionSet& set)
+std::vector<ProjectionData_Arc*> everyRecordSorted(const ProjectionSet& set)
 {
-    if (HiddenLineMesh::formerTubeStageOnThisThread)
-        return everyRecordHashed(set);
     std::vector<ProjectionData_Arc*> all;
     size_t total = set.bends.size();
     for (const ProjectionArcPtr& bend : set.bends)
@@ -76,6 +75,44 @@ std::vector<ProjectionData_Arc*> everyRecord(const ProjectionSet& set)
             all[kept++] = all[i];
     all.resize(kept);
     return all;
+}
+
+// Walk numbers are taken from one counter for every thread: a record marked by a walk on one
+// thread is never mistaken for one taken by a walk on another.
+std::atomic<uint64_t> lastWalk{0};
+
+// The same records in the same order, each kept at its first occurrence: a record already marked
+// with this walk's number has been taken.
+std::vector<ProjectionData_Arc*> everyRecord(const ProjectionSet& set)
+{
+    if (HiddenLineMesh::formerTubeStageOnThisThread)
+        return everyRecordHashed(set);
+    if (HiddenLineMesh::sortedRecordWalkOnThisThread)
+        return everyRecordSorted(set);
+    const uint64_t walk = lastWalk.fetch_add(1, std::memory_order_relaxed) + 1;
+    std::vector<ProjectionData_Arc*> out;
+    size_t total = set.bends.size();
+    for (const ProjectionArcPtr& bend : set.bends)
+        total += bend ? bend->rings.size() : 0;
+    for (const RingChain& chain : set.chains)
+        total += chain.size();
+    out.reserve(total);
+    const auto add = [&](const ProjectionArcPtr& record) {
+        if (record && record->walkMark != walk) {
+            record->walkMark = walk;
+            out.push_back(record.get());
+        }
+    };
+    for (const ProjectionArcPtr& bend : set.bends) {
+        add(bend);
+        if (bend)
+            for (const ProjectionArcPtr& ring : bend->rings)
+                add(ring);
+    }
+    for (const RingChain& chain : set.chains)
+        for (const ProjectionArcPtr& ring : chain)
+            add(ring);
+    return out;
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ struct ProjectionData_Arc {
     std::shared_ptr<VORN::Matrix3> mitreMatrix;
     uint8_t faceOnMark = 0;
     uint64_t tag = ~uint64_t(0);
+    // The number of the last walk over a set that took this record (0: none); each walk takes a
+    // number of its own, so a record listed twice in one set is taken once.
+    uint64_t walkMark = 0;
 
     bool isBend() const { return (flags & kBend) != 0; }
     // Rings whose two top bits are exactly the join bit take no part in visibility and sections.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zel {
 
@@ -22,6 +23,26 @@ uint64_t extraWord(float a, float b, float c)
     if (std::abs(a) <= eps && std::abs(b) <= eps && std::abs(c) <= eps)
         return 0;
     return (((uint64_t(quantise(a) + 60000) << 20) | uint64_t(quantise(b) + 60000)) << 24) | uint64_t(quantise(c));
+}
+
+// Sorts the items stably by key and drops every item whose key equals the one before it: each
+// item's key made once, the keys sorted with the items' places, the items then taken in that order.
+template <typename Item, typename KeyOf>
+void sortAndDropRepeats(std::vector<Item>& items, KeyOf keyOf)
+{
+    using Key = decltype(keyOf(items.front()));
+    if (items.size() < 2)
+        return;
+    std::vector<std::pair<Key, uint32_t>> keyed(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        keyed[i] = {keyOf(items[i]), uint32_t(i)};
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<Item> out;
+    out.reserve(items.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        if (i == 0 || keyed[i].first != keyed[i - 1].first)
+            out.push_back(std::move(items[keyed[i].second]));
+    items = std::move(out);
 }
 
 }  // namespace
@@ -65,7 +86,7 @@ void SectionData::compact()
                    ellipses.end());
 }
 
-void SectionData::finalise()
+void SectionData::finaliseComparingKeys()
 {
     // Lines: by start, then end; a line with the keys of the previous kept one goes.
     {
@@ -146,6 +167,91 @@ void SectionData::finalise()
                                    [&](const Ellipse& x, const Ellipse& y) { return key(x) == key(y); }),
                        ellipses.end());
     }
+}
+
+thread_local bool SectionData::comparingKeysOnThisThread = false;
+
+void SectionData::finalise()
+{
+    if (comparingKeysOnThisThread) {
+        finaliseComparingKeys();
+        return;
+    }
+    // Lines: by start, then end; a line with the keys of the previous kept one goes.
+    sortAndDropRepeats(lines, [](const Line& l) {
+        const SectionKey a = makeSectionKey(l.start, 0, 0, 0), b = makeSectionKey(l.end, 0, 0, 0);
+        return std::array<uint64_t, 4>{a[0], a[1], b[0], b[1]};
+    });
+    // Arcs: exact duplicates, then angles made positive and increasing, then overlapping arcs of
+    // one circle joined.
+    {
+        sortAndDropRepeats(
+            arcs, [](const Arc& a) { return makeSectionKey(a.centre, a.startAngle, a.endAngle, a.radius); });
+        for (Arc& a : arcs) {
+            if (a.startAngle < 0)
+                a.startAngle += kTwoPi;
+            if (a.endAngle < 0)
+                a.endAngle += kTwoPi;
+            if (a.endAngle < a.startAngle)
+                a.endAngle += kTwoPi;
+        }
+        // By circle and start angle, the higher centre first among equal keys.
+        struct Keyed {
+            SectionKey key;
+            float z;
+            uint32_t place;
+        };
+        std::vector<Keyed> keyed(arcs.size());
+        for (size_t i = 0; i < arcs.size(); ++i)
+            keyed[i] = {makeSectionKey(arcs[i].centre, arcs[i].radius, arcs[i].startAngle, 0), arcs[i].centre.z,
+                        uint32_t(i)};
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+            if (x.key != y.key)
+                return x.key < y.key;
+            return x.z > y.z;
+        });
+        {
+            std::vector<Arc> sorted;
+            sorted.reserve(arcs.size());
+            for (const Keyed& k : keyed)
+                sorted.push_back(arcs[k.place]);
+            arcs = std::move(sorted);
+        }
+        // The joins change angles only: each arc's circle is known before them.
+        std::vector<SectionKey> circle(arcs.size());
+        for (size_t i = 0; i < arcs.size(); ++i)
+            circle[i] = makeSectionKey(arcs[i].centre, arcs[i].radius, 0, 0);
+        constexpr float eps = 0.000001f;
+        for (size_t i = 0; i < arcs.size(); ++i) {
+            if (arcs[i].joined)
+                continue;
+            for (size_t j = i + 1; j < arcs.size(); ++j) {
+                Arc& a = arcs[i];
+                Arc& b = arcs[j];
+                if (b.joined || circle[i] != circle[j])
+                    continue;
+                bool joined = true;
+                if (b.startAngle > a.startAngle - eps && b.startAngle < a.endAngle + eps)
+                    a.endAngle = std::max(a.endAngle, b.endAngle);
+                else if (b.endAngle > a.startAngle - eps && b.endAngle < a.endAngle - eps)
+                    a.startAngle = std::min(a.startAngle, b.startAngle);
+                else if (b.endAngle - kTwoPi > a.startAngle - eps && b.endAngle - kTwoPi < a.endAngle - eps)
+                    a.startAngle = b.startAngle;  // b wraps past 2 pi into a
+                else
+                    joined = false;
+                if (!joined)
+                    continue;
+                if (a.endAngle < a.startAngle)
+                    a.endAngle += kTwoPi;
+                b.joined = 1;
+            }
+        }
+        arcs.erase(std::remove_if(arcs.begin(), arcs.end(), [](const Arc& a) { return a.joined != 0; }), arcs.end());
+    }
+    sortAndDropRepeats(circles, [](const Circle& c) { return makeSectionKey(c.centre, c.radius, 0, 0); });
+    sortAndDropRepeats(ellipses, [](const Ellipse& e) {
+        return makeSectionKey2(e.centre, e.majorAxis, e.startParam, e.endParam, e.ratio);
+    });
 }
 
 }  // namespace zel

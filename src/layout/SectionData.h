@@ -51,6 +51,12 @@ struct SectionData {
     // Sorts every list, drops duplicates (keys on a 0.0002 grid) and joins the overlapping arcs of
     // one circle; afterwards every arc has 0 <= start < end.
     void finalise();
+    // The same, each comparison of the sorts making both items' keys afresh as first written
+    // (for comparisons: finalise makes every item's key once and sorts the keys).
+    void finaliseComparingKeys();
+    // finalise takes the form that compares keys made afresh on a thread that sets this (the
+    // drawings' tests compare whole sheets drawn either way).
+    static thread_local bool comparingKeysOnThisThread;
     // Drops the arcs and circles of radius 0 and the ellipses of ratio 0, keeping the order.
     void compact();
 };

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "geometry/PlaneClassification.h"
 #include "geometry/TriangleCuts.h"
+#include "layout/HiddenLineMesh.h"
 #include "vorn/core/Math.h"
 
 namespace zel {
@@ -265,12 +267,25 @@ void buildSilhouettesAndSections(ProjectionSet& set, SegmentsByTag& segmentsByTa
 {
     // A bend's two end rings stand in one chain next to each other: the tube between them is the
     // bend's, drawn by its section geometry, never as a straight segment across the corner.
-    std::set<std::pair<const ProjectionData_Arc*, const ProjectionData_Arc*>> bendChords;
+    // The chords in a sorted list searched by halving; the former form kept them in a tree set.
+    using Chord = std::pair<const ProjectionData_Arc*, const ProjectionData_Arc*>;
+    const bool former = HiddenLineMesh::formerTubeStageOnThisThread;
+    std::set<Chord> bendChordSet;
+    std::vector<Chord> bendChords;
     for (const ProjectionArcPtr& bend : set.bends)
-        if (bend->rings.size() >= 2)
-            bendChords.insert({bend->rings.front().get(), bend->rings.back().get()});
+        if (bend->rings.size() >= 2) {
+            const Chord chord{bend->rings.front().get(), bend->rings.back().get()};
+            if (former)
+                bendChordSet.insert(chord);
+            else
+                bendChords.push_back(chord);
+        }
+    std::sort(bendChords.begin(), bendChords.end());
     const auto isBendChord = [&](const ProjectionData_Arc& q, const ProjectionData_Arc& p) {
-        return bendChords.count({&q, &p}) != 0 || bendChords.count({&p, &q}) != 0;
+        if (former)
+            return bendChordSet.count({&q, &p}) != 0 || bendChordSet.count({&p, &q}) != 0;
+        return std::binary_search(bendChords.begin(), bendChords.end(), Chord{&q, &p}) ||
+               std::binary_search(bendChords.begin(), bendChords.end(), Chord{&p, &q});
     };
 
     std::vector<Vector3>& buffer = set.occluders;

@@ -40,8 +40,8 @@ std::string liftSettingText(const ObjectManager& manager, std::string_view editb
 // stored rounded. False leaves the setting as it was.
 bool applyLiftSetting(ObjectManager& manager, std::string_view editbox, std::string_view text);
 
-// The toggle "bar weight apart" selected means the bars are not counted: addBarWeight becomes
-// !selected; a change regenerates every member. Returns whether it changed.
+// The toggle "bar weight apart" selected means the bars are not counted: includeBarWeight
+// becomes !selected; a change regenerates every member. Returns whether it changed.
 bool applyLiftSeparateBarWeight(ObjectManager& manager, bool selected);
 
 }  // namespace zel

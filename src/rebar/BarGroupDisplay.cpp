@@ -351,14 +351,15 @@ void RebarBatch::updateRenderData()
     const auto bars = copyRebarList(true);
     const auto trusses = copyWalkingList();
 
-    // Counting pass, so every array is sized once.
+    // Counting pass, so every array is sized once. The lines are read here and below with their
+    // caches filled as needed (shapeCaches): drawing a bar leaves its change count.
     size_t runs = 0, points = 0, lines = 0;
     for (const auto& bar : bars) {
         if (bar->rebuildPending) {
             bar->rebuildPending = false;
             bar->rebuild();
         }
-        for (SingleLine& line : bar->editShape().lines) {
+        for (SingleLine& line : bar->shapeCaches().lines) {
             points += linePoints(line);
             ++lines;
         }
@@ -375,7 +376,7 @@ void RebarBatch::updateRenderData()
         truss->updateGeometry();
         for (const auto& member : truss->bars)
             if (member && !member->removed)
-                for (SingleLine& line : member->editShape().lines) {
+                for (SingleLine& line : member->shapeCaches().lines) {
                     points += linePoints(line);
                     ++lines;
                 }
@@ -393,7 +394,7 @@ void RebarBatch::updateRenderData()
     for (const auto& bar : bars) {
         const auto count = int32_t(bar->shape.lines.size());
         for (int32_t i = 0; i < count; ++i) {
-            SingleLine& line = bar->editShape().lines[size_t(i)];
+            SingleLine& line = bar->shapeCaches().lines[size_t(i)];
             const float r = line.sweepRadius != 0.0f ? line.sweepRadius : bar->radius;
             const size_t run = display.runs->size();
             display.runs->push_back({r, kBarStyleBase, int32_t(linePoints(line))});
@@ -426,7 +427,7 @@ void RebarBatch::updateRenderData()
             }
             for (const auto& member : truss->bars) {
                 if (!member || member->removed || i >= int32_t(member->shape.lines.size())) continue;
-                SingleLine& line = member->editShape().lines[size_t(i)];
+                SingleLine& line = member->shapeCaches().lines[size_t(i)];
                 display.runs->push_back({member->radius, style, int32_t(linePoints(line))});
                 appendBarLine(member.get(), i);
             }
@@ -455,7 +456,7 @@ void RebarBatch::appendAnchorPlateDisplay(AnchorPlate* plate, int32_t style)
     for (RebarData* pipe : {plate->farPipe.get(), plate->nearPipe.get()}) {
         if (!pipe) continue;
         for (int32_t j = 0; j < int32_t(pipe->shape.lines.size()); ++j) {
-            SingleLine& line = pipe->editShape().lines[size_t(j)];
+            SingleLine& line = pipe->shapeCaches().lines[size_t(j)];
             const size_t run = display.runs->size();
             display.runs->push_back({pipe->radius, style, int32_t(linePoints(line))});
             // A removed pipe draws nothing, so its run must not claim points.

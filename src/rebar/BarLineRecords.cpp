@@ -634,7 +634,7 @@ BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarDa
     // of its time waiting for them, so a few readers gain even where they share a processor's
     // memory system. Short lists are not worth the threads' start.
     constexpr size_t kBarsPerRun = 8192;
-    const int readers = bars.size() >= 2 * kBarsPerRun ? std::min(allowedProcessorCount(), 8) : 1;
+    const int readers = bars.size() >= 2 * kBarsPerRun ? loopThreadCount() : 1;
     return indexRebarLineGroups(bars, options, sameDirectionOnly, side, hashMask, readers, kBarsPerRun);
 }
 
@@ -830,7 +830,7 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
         const size_t runs = (trussBars.size() + kTrussesPerRun - 1) / kTrussesPerRun;
         ahead.resize(trussBars.size());
         aheadLines.resize(runs);
-        runWorkerRuns(runs, std::min(allowedProcessorCount(), 8), [&](size_t r) {
+        runWorkerRuns(runs, loopThreadCount(), [&](size_t r) {
             const size_t begin = r * kTrussesPerRun, end = std::min(trussBars.size(), begin + kTrussesPerRun);
             std::vector<MeasuredLine>& lines = aheadLines[r];
             for (size_t t = begin; t < end; ++t) {

@@ -3,6 +3,7 @@
 // lock, readers work on the copies.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -126,6 +127,20 @@ public:
     std::map<int32_t, std::pair<std::weak_ptr<RebarData>, int32_t>> rebarLineIndex;
     std::map<int32_t, std::pair<std::weak_ptr<walkingReinforcement>, int32_t>> walkingLineIndex;
     mutable VORN::LightweightMutex mutex;
+
+    // Words a pass over the group's bars works out from each listed bar's lines and keeps for the
+    // next pass (the slab bar cut records keep the key of a bar's one line): entry k belongs to
+    // the bar at k in the list as it was read, with that bar's change count when its words were
+    // worked out. An entry is right while the bar at k shows that count: counts are drawn from
+    // one counter of the whole program and never repeat, so a bar edited, replaced or moved in
+    // the list shows another one. Read and written only under the group's lock; not saved, not
+    // copied.
+    struct KeptBarWords {
+        std::vector<uint64_t> counts;  // 0: nothing kept
+        std::vector<std::array<uint64_t, 4>> words;
+    };
+    KeptBarWords& keptCutKeys() const { return keptCutKeys_; }
+
     // Held while the display arrays are rebuilt or handed to the renderables: a worker
     // regenerating the member and the frame's refresh pass may both come to a dirty group.
     std::recursive_mutex displayLock;
@@ -167,6 +182,7 @@ private:
     BarPool pool_;
     std::vector<std::shared_ptr<RebarData>> working_;
     std::atomic<uint64_t> changeCount_;
+    mutable KeptBarWords keptCutKeys_;
 };
 
 }  // namespace zel

@@ -399,6 +399,22 @@ void RebarData::clearGeometry()
     markOwnerDirty();
 }
 
+bool RebarData::installRebuiltLines(SingleLineList& lines, bool keepEqual)
+{
+    std::lock_guard lock(mutex);
+    if (keepEqual && shape_.currentLine == -1 && shape_.lines.size() == lines.size()) {
+        bool same = true;
+        for (size_t i = 0; same && i < lines.size(); ++i)
+            same = shape_.lines[i].sameFieldsAs(lines[i]);
+        if (same)
+            return false;
+    }
+    MultiLine& shapeLines = editShape();
+    shapeLines.lines.swap(lines);
+    shapeLines.currentLine = -1;
+    return true;
+}
+
 float RebarData::computeLength()
 {
     float total = 0;

@@ -87,6 +87,9 @@ public:
     // The current bar record; a removed bar writes nothing.
     virtual void save(ArchiveWriter& writer) const;
     virtual void rebuild() { rebuildWithHooks(true); }
+    // The rebuild whose new lines always take the place of the shape's, raising the change count
+    // even when they equal the former ones (the oracle of the rebuilds that keep equal lines).
+    virtual void rebuildFirstForm() { rebuildWithHooks(true, false); }
 
     // The plain bar record; false (without rebuilding) when the record ends just before the
     // spare flag of version 151 and later.
@@ -121,7 +124,10 @@ public:
     static int32_t kindFlagFromOldKind(int32_t oldKind);
 
     // ---- hooks, bends and anchorage -------------------------------------------------------------
-    void rebuildWithHooks(bool syncPlates);
+    // The lines made again from the base lines and the end records. Rebuilt lines equal to the
+    // present ones leave the shape (its caches too) and the change count as they are, unless
+    // keepEqualLines is false.
+    void rebuildWithHooks(bool syncPlates, bool keepEqualLines = true);
     void syncEndPlates(const SingleLineList& lines);
     bool bendEnd(const VORN::Vector3& bend, bool atStart, bool rebuildAfter);
     void undoEndBend(bool atStart);
@@ -306,6 +312,13 @@ public:
     const SingleLineList& baseLines{baseLines_};
     const std::shared_ptr<AnchorPlate>& startPlate{startPlate_};
     const std::shared_ptr<AnchorPlate>& endPlate{endPlate_};
+
+protected:
+    // Puts rebuilt lines in place of the shape's under the bar's lock, exchanged (`lines` holds
+    // the former ones afterwards), with no line being drawn. With keepEqual, lines equal to the
+    // present ones in every field (SingleLine::sameFieldsAs) while no line is being drawn are
+    // left in place, with their caches, and the count is not raised. True when replaced.
+    bool installRebuiltLines(SingleLineList& lines, bool keepEqual);
 
 private:
     // Most bars never have a line picked: their sets are kept in a block made on the first edit.

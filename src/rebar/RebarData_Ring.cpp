@@ -1,6 +1,7 @@
 #include "rebar/RebarData_Ring.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "catalogue/RingRebarProperty.h"
@@ -170,7 +171,11 @@ void RebarData_Ring::save(ArchiveWriter& writer) const
     writer.writeFloat(radius);
 }
 
-void RebarData_Ring::rebuild()
+void RebarData_Ring::rebuild() { rebuildLines(true); }
+
+void RebarData_Ring::rebuildFirstForm() { rebuildLines(false); }
+
+void RebarData_Ring::rebuildLines(bool keepEqual)
 {
     rebuildPending = false;
     const std::shared_ptr<RingRebarProperty> property =
@@ -216,12 +221,20 @@ void RebarData_Ring::rebuild()
         clearGeometry();
         return;
     }
-    assignRadius(r);
     for (SingleLine& line : lines) {
         for (SingleLine::Vertex& vertex : line.vertices) vertex.setPosition(ringOrientation * vertex.position());
         if (line.hasArcEdges()) line.markArcsStale();
     }
-    editShape().lines = std::move(lines);
+    // A ring made again as it was (same radius, lines equal in every field) keeps its lines, their
+    // caches and its change count.
+    bool same = keepEqual && std::bit_cast<uint32_t>(radius) == std::bit_cast<uint32_t>(r) &&
+                shape.lines.size() == lines.size();
+    for (size_t i = 0; same && i < lines.size(); ++i)
+        same = shape.lines[i].sameFieldsAs(lines[i]);
+    if (!same) {
+        assignRadius(r);
+        editShape().lines = std::move(lines);
+    }
     markOwnerDirty();
 }
 

@@ -31,6 +31,7 @@ public:
     // Builds the lines from the property; a missing property, an unknown type or a catalogue
     // index outside the catalogue leaves the bar without lines.
     void rebuild() override;
+    void rebuildFirstForm() override;
 
     VORN::Quaternion ringOrientation = VORN::Quaternion::IDENTITY;
     // The ring property the lines come from; its writer raises the bar's change count.
@@ -41,6 +42,8 @@ public:
     }
 
 private:
+    void rebuildLines(bool keepEqual);
+
     std::string ringName_;
 
 public:

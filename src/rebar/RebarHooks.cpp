@@ -124,7 +124,7 @@ std::vector<Vector3> hookPoints(float radius, float bendFactor, int32_t shape, f
     return points;
 }
 
-void RebarData::rebuildWithHooks(bool syncPlates)
+void RebarData::rebuildWithHooks(bool syncPlates, bool keepEqualLines)
 {
     if (baseSwapped) {
         swapBaseShape();
@@ -220,12 +220,7 @@ void RebarData::rebuildWithHooks(bool syncPlates)
     }
     for (SingleLine& line : baseLines_) line.markArcsStale();
     if (syncPlates) syncEndPlates(N);
-    {
-        std::lock_guard lock(mutex);
-        MultiLine& lines = editShape();
-        lines.lines = std::move(N);
-        lines.currentLine = -1;
-    }
+    installRebuiltLines(N, keepEqualLines);
     markOwnerDirty();
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/VectorRecord.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <cstring>
@@ -150,7 +151,11 @@ void RebarData_Hooping::addHoopLines(float width, float height, const Vector3& c
     }
 }
 
-void RebarData_Hooping::rebuild()
+void RebarData_Hooping::rebuild() { rebuildLines(true); }
+
+void RebarData_Hooping::rebuildFirstForm() { rebuildLines(false); }
+
+void RebarData_Hooping::rebuildLines(bool keepEqual)
 {
     rebuildPending = false;
     usedLines_ = 0;
@@ -211,10 +216,7 @@ void RebarData_Hooping::rebuild()
         building_ = nullptr;
         built.resize(usedLines_);
         for (SingleLine& line : built) line.markArcsStale();
-        std::lock_guard lock(mutex);
-        MultiLine& lines = editShape();
-        lines.lines.swap(built);
-        lines.currentLine = -1;
+        installRebuiltLines(built, keepEqual);
     }
     markOwnerDirty();
 }
@@ -482,7 +484,17 @@ struct WireShapeKey {
     float axisX, axisY, axisZ;  // end minus start
     int32_t turnCode, equalRadii;
 
-    bool operator==(const WireShapeKey& other) const { return std::memcmp(this, &other, sizeof(*this)) == 0; }
+    // Field by field as bits, not one block compare: the key was just written a float at a
+    // time, and wider reads of those stores wait for them to land.
+    bool operator==(const WireShapeKey& other) const
+    {
+        const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+        return same(radius, other.radius) && same(wrappedStart, other.wrappedStart) &&
+               same(wrappedEnd, other.wrappedEnd) && same(offsetStart, other.offsetStart) &&
+               same(offsetEnd, other.offsetEnd) && same(leg, other.leg) && same(axisX, other.axisX) &&
+               same(axisY, other.axisY) && same(axisZ, other.axisZ) && turnCode == other.turnCode &&
+               equalRadii == other.equalRadii;
+    }
 };
 static_assert(sizeof(WireShapeKey) == 11 * 4, "the key has no padding to compare");
 
@@ -523,8 +535,7 @@ bool ShroudingWireRebarData::shapeIsBuilt() const
     std::lock_guard lock(mutex);
     if (shape.lines.size() != 1 || shape.currentLine != -1 || !offset.positionEquals(wireStart, 1e-4f)) return false;
     const SingleLine& line = shape.lines.front();
-    return line.vertices.size() == 6 &&
-           std::memcmp(line.vertices.data(), points, sizeof(points)) == 0 && line.closed == fresh.closed &&
+    return line.vertices.size() == 6 && std::memcmp(line.vertices.data(), points, sizeof(points)) == 0 && line.closed == fresh.closed &&
            line.isCircle == fresh.isCircle && line.kind == fresh.kind && line.arcMode == fresh.arcMode &&
            line.displayFlags == fresh.displayFlags && line.sketchId == fresh.sketchId &&
            line.sweepRadius == fresh.sweepRadius && line.refName == fresh.refName &&

@@ -39,6 +39,7 @@ public:
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
     void rebuild() override;
+    void rebuildFirstForm() override;
 
     void addHoopLines(float width, float height, const VORN::Vector3& centre, int32_t type);
 
@@ -54,6 +55,8 @@ public:
     int32_t innerHoopType = 15;
 
 private:
+    void rebuildLines(bool keepEqual);
+
     size_t usedLines_ = 0;
     SingleLineList* building_ = nullptr;
     SingleLineList spareLines_;

@@ -48,12 +48,54 @@ bool inSet(const std::set<int32_t>& set, int32_t index, int32_t count)
     return set.count(index) != 0 || set.count(index - count) != 0;
 }
 
+// inSet for every index below count at once: flags[i] is inSet(set, i, count), from one look
+// at each member rather than two searches per index.
+void markInSet(const std::set<int32_t>& set, int32_t count, std::vector<uint8_t>& flags)
+{
+    flags.assign(size_t(std::max(count, 0)), 0);
+    for (const int32_t v : set) {
+        if (v >= 0 && v < count)
+            flags[size_t(v)] = 1;
+        else if (v < 0 && v >= -count)
+            flags[size_t(v + count)] = 1;
+    }
+}
+
 bool hasCodeZero(std::span<const TieGridBox> row)
 {
     return std::any_of(row.begin(), row.end(), [](const TieGridBox& b) { return b.groupCode == 0; });
 }
 
-// Orders of one walk: one pass, or two passes from both ends meeting in the middle.
+// Orders of one walk: one pass, or two passes from both ends meeting in the middle. Into passes,
+// whose lists keep their storage from one walk to the next.
+void walkPasses(int32_t count, int32_t start, int32_t period, std::vector<std::vector<int32_t>>& passes)
+{
+    auto range = [](std::vector<int32_t>& r, int32_t from, int32_t to) {
+        r.clear();
+        if (from <= to)
+            for (int32_t i = from; i <= to; ++i) r.push_back(i);
+        else
+            for (int32_t i = from; i >= to; --i) r.push_back(i);
+    };
+    if (count <= 0) {
+        passes.clear();
+        return;
+    }
+    if (start == 1) {
+        passes.resize(1);
+        range(passes[0], 0, count - 1);
+    } else if (start != 0) {
+        passes.resize(1);
+        range(passes[0], count - 1, 0);
+    } else {
+        const int32_t half = (count + 1) / 2;
+        passes.resize(2);
+        range(passes[0], 0, half - 1);
+        range(passes[1], count - 1, std::max(0, half - period));
+    }
+}
+
+// The same orders as new lists, as first written (the literal walk's).
 std::vector<std::vector<int32_t>> walkPasses(int32_t count, int32_t start, int32_t period)
 {
     std::vector<std::vector<int32_t>> passes;
@@ -378,9 +420,20 @@ std::vector<TieGridRow> groupTieGridRows(const std::vector<TieGridBox>& boxes, i
 static bool startTieWalk(TieGridLayout& L)
 {
     L.ties.clear();
-    for (const auto* list : {&L.boxesA, &L.boxesB})
-        for (const TieGridBox& box : *list)
-            if (box.targetGroup) L.ties[box.targetGroup];
+    if (L.literalWalk) {
+        for (const auto* list : {&L.boxesA, &L.boxesB})
+            for (const TieGridBox& box : *list)
+                if (box.targetGroup) L.ties[box.targetGroup];
+    } else {
+        // Neighbouring boxes mostly share their group: the map is searched only when it changes.
+        const RebarBatch* listed = nullptr;
+        for (const auto* list : {&L.boxesA, &L.boxesB})
+            for (const TieGridBox& box : *list)
+                if (box.targetGroup && box.targetGroup != listed) {
+                    L.ties[box.targetGroup];
+                    listed = box.targetGroup;
+                }
+    }
     groupTieGridRows(L.boxesA, L.axisV, L.axisU, L.mergeRowsA, L.rowsA);
     groupTieGridRows(L.boxesB, L.axisU, L.axisV, L.mergeRowsB, L.rowsB);
     if (!L.rowsA.empty() && !L.rowsB.empty())
@@ -488,25 +541,49 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
         return;
     const int32_t rowCount = int32_t(L.rowsA.size()), columnCount = int32_t(L.rowsB.size());
 
+    // The walk's lists, kept on each thread with their storage from one grid to the next: a grid
+    // walks in about the time a dozen lists take to be made and freed.
+    struct WalkLists {
+        std::vector<std::vector<int32_t>> rowPasses, columnPasses;
+        std::vector<uint8_t> columnIsForced, columnIsPattern, placed;
+        std::vector<uint8_t> rowInForced, rowInPattern, columnInForced;
+        // The walk's visits in order: a row and the columns it examines.
+        std::vector<std::pair<int32_t, const std::vector<int32_t>*>> visits;
+        std::vector<int32_t> columnStartPos;
+        std::vector<std::array<std::vector<int32_t>, 2>> selectedInPass;
+        std::vector<std::vector<int32_t>> forcedInPass;
+    };
+    thread_local WalkLists lists;
+
     const int32_t columnMode = rowStart != 0 ? columnStart : (columnStart == 1 ? 1 : -1);
-    const auto columnPasses = walkPasses(columnCount, columnMode, std::max(1, L.columnPeriod));
+    auto& columnPasses = lists.columnPasses;
+    walkPasses(columnCount, columnMode, std::max(1, L.columnPeriod), columnPasses);
     const int32_t rowPeriod = std::max(1, L.rowPeriod), columnPeriod = std::max(1, L.columnPeriod);
     // What the column walks read of the columns, the same for every row: worked out once.
-    std::vector<uint8_t> columnIsForced(static_cast<size_t>(columnCount));
-    std::vector<uint8_t> columnIsPattern(static_cast<size_t>(columnCount));
-    for (int32_t c = 0; c < columnCount; ++c) {
-        columnIsForced[size_t(c)] = hasCodeZero(L.rowsB[size_t(c)]) || inSet(L.forcedColumns, c, columnCount);
-        columnIsPattern[size_t(c)] = inSet(L.patternColumns, c, columnCount);
-    }
-    std::vector<int32_t> columnStartPos;
+    auto& columnIsForced = lists.columnIsForced;
+    auto& columnIsPattern = lists.columnIsPattern;
+    markInSet(L.forcedColumns, columnCount, lists.columnInForced);
+    markInSet(L.patternColumns, columnCount, columnIsPattern);
+    columnIsForced.assign(static_cast<size_t>(columnCount), 0);
+    for (int32_t c = 0; c < columnCount; ++c)
+        columnIsForced[size_t(c)] = hasCodeZero(L.rowsB[size_t(c)]) || lists.columnInForced[size_t(c)] != 0;
+    auto& columnStartPos = lists.columnStartPos;
+    columnStartPos.clear();
     for (const auto& cpass : columnPasses)
         columnStartPos.push_back(startPosition(cpass, L.rowsB, L.axisU, L.columnGap));
     // The columns each pass examines, in its order: a column's counting and flags restart with
     // every row, so the same for every row of a kind. A forced row and a selected edge row
     // examine every column; another selected row the forced columns and those its parity
     // selects; a row neither forced nor selected only the forced columns.
-    std::vector<std::array<std::vector<int32_t>, 2>> selectedInPass(columnPasses.size());
-    std::vector<std::vector<int32_t>> forcedInPass(columnPasses.size());
+    auto& selectedInPass = lists.selectedInPass;
+    auto& forcedInPass = lists.forcedInPass;
+    selectedInPass.resize(columnPasses.size());
+    forcedInPass.resize(columnPasses.size());
+    for (size_t w = 0; w < columnPasses.size(); ++w) {
+        selectedInPass[w][0].clear();
+        selectedInPass[w][1].clear();
+        forcedInPass[w].clear();
+    }
     for (size_t w = 0; w < columnPasses.size(); ++w) {
         const auto& cpass = columnPasses[w];
         for (int32_t parityOfRow = 0; parityOfRow < 2; ++parityOfRow) {
@@ -533,14 +610,49 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
             }
         }
     }
-    // A crossing walked twice gets one tie: one flag per crossing.
-    std::vector<uint8_t> placed(size_t(rowCount) * size_t(columnCount), 0);
+    // The rows each pass selects and the columns each examines: the selection reads only the
+    // rows' and columns' flags, never the crossings, so it is made first.
+    markInSet(L.forcedRows, rowCount, lists.rowInForced);
+    markInSet(L.patternRows, rowCount, lists.rowInPattern);
+    auto& visits = lists.visits;
+    visits.clear();
+    size_t examined = 0;
     int32_t parity = 0;
+    walkPasses(rowCount, rowStart, rowPeriod, lists.rowPasses);
+    for (const auto& pass : lists.rowPasses) {
+        const bool forwards = pass.size() < 2 || pass.front() < pass.back();
+        const int32_t rowStartPos = startPosition(pass, L.rowsA, L.axisV, L.rowGap);
+        RowWalk rows;
+        for (size_t p = 0; p < pass.size(); ++p) {
+            const int32_t r = pass[p];
+            const bool forced = hasCodeZero(L.rowsA[size_t(r)]) || lists.rowInForced[size_t(r)] != 0;
+            const bool pattern = lists.rowInPattern[size_t(r)] != 0;
+            const bool edgeRow = (value & 1) && (p == 0 || (forwards && p + 1 == pass.size()));
+            const bool selected = rows.select(p, forced, pattern, L.anchorRow, rowStartPos, rowPeriod) || edgeRow;
+
+            for (size_t w = 0; w < columnPasses.size(); ++w) {
+                const std::vector<int32_t>& columns = forced || (selected && edgeRow) ? columnPasses[w]
+                                                      : selected ? selectedInPass[w][size_t(parity)]
+                                                                 : forcedInPass[w];
+                if (columns.empty()) continue;
+                visits.emplace_back(r, &columns);
+                examined += columns.size();
+            }
+            if (L.alternateRows == 1 && selected && !pattern) parity ^= 1;
+        }
+    }
+
+    // A crossing walked twice gets one tie: one flag per crossing. Only two passes over the rows
+    // or the columns walk a crossing twice (where they meet).
+    const bool mayRepeat = lists.rowPasses.size() > 1 || columnPasses.size() > 1;
+    auto& placed = lists.placed;
+    placed.assign(mayRepeat ? size_t(rowCount) * size_t(columnCount) : 0, 0);
     // The tie list of the last target group (the ties of a grid mostly go to one group).
     RebarBatch* lastGroup = nullptr;
     std::vector<TieRecord>* lastTies = nullptr;
     const auto place = [&](int32_t r, int32_t c, std::span<const TieGridBox> row, std::span<const TieGridBox> column) {
-        uint8_t& walked = placed[size_t(r) * size_t(columnCount) + size_t(c)];
+        uint8_t unflagged = 0;
+        uint8_t& walked = mayRepeat ? placed[size_t(r) * size_t(columnCount) + size_t(c)] : unflagged;
         if (walked) return;
         const Crossing crossing = crossRowAndColumn(L, row, column);
         if (!crossing.aLow) return;
@@ -566,31 +678,13 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
         walked = 1;
         lastGroup = tie.targetGroup;
         lastTies = &L.ties[tie.targetGroup];
-        // Room for a tie at every other crossing, so that the list grows seldom.
-        lastTies->reserve(lastTies->size() + size_t(rowCount) * size_t(columnCount) / 4 + 16);
+        // Room for a tie at every crossing examined: the list never grows during the walk.
+        lastTies->reserve(lastTies->size() + examined);
         lastTies->push_back(tie);
     };
-
-    for (const auto& pass : walkPasses(rowCount, rowStart, rowPeriod)) {
-        const bool forwards = pass.size() < 2 || pass.front() < pass.back();
-        const int32_t rowStartPos = startPosition(pass, L.rowsA, L.axisV, L.rowGap);
-        RowWalk rows;
-        for (size_t p = 0; p < pass.size(); ++p) {
-            const int32_t r = pass[p];
-            const std::span<const TieGridBox> row = L.rowsA[size_t(r)];
-            const bool forced = hasCodeZero(row) || inSet(L.forcedRows, r, rowCount);
-            const bool pattern = inSet(L.patternRows, r, rowCount);
-            const bool edgeRow = (value & 1) && (p == 0 || (forwards && p + 1 == pass.size()));
-            const bool selected = rows.select(p, forced, pattern, L.anchorRow, rowStartPos, rowPeriod) || edgeRow;
-
-            for (size_t w = 0; w < columnPasses.size(); ++w) {
-                const std::vector<int32_t>& columns = forced || (selected && edgeRow) ? columnPasses[w]
-                                                      : selected ? selectedInPass[w][size_t(parity)]
-                                                                 : forcedInPass[w];
-                for (const int32_t c : columns) place(r, c, row, L.rowsB[size_t(c)]);
-            }
-            if (L.alternateRows == 1 && selected && !pattern) parity ^= 1;
-        }
+    for (const auto& [r, columns] : visits) {
+        const std::span<const TieGridBox> row = L.rowsA[size_t(r)];
+        for (const int32_t c : *columns) place(r, c, row, L.rowsB[size_t(c)]);
     }
     if (!L.deferApply)
         applyTies(L);
@@ -599,11 +693,21 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
 void applyTies(const TieGridLayout& L)
 {
     const int32_t kind = L.outputMode == 4 ? RebarKind::ShroudingWire : RebarKind::Plain;
+    // The lists keep their storage on this thread from one laying to the next; taken out for the
+    // call, so that a laying inside it starts with lists of its own.
+    struct LayLists {
+        std::vector<RebarData*> all, live;
+        std::vector<BaseObject*> owners;
+    };
+    thread_local LayLists kept;
+    LayLists lists;
+    std::swap(lists, kept);
+    auto& [all, live, owners] = lists;
     for (const auto& [group, ties] : L.ties) {
         if (!group) continue;
         // The bars by address: the group holds them (the laying only appends to its list) and
         // the group's ties are laid by one thread, so no count of shared owners is taken.
-        std::vector<RebarData*> all;
+        all.clear();
         {
             std::lock_guard lock(group->mutex);
             all.reserve(group->rebars.size());
@@ -611,7 +715,7 @@ void applyTies(const TieGridLayout& L)
         }
         for (RebarData* bar : all)
             if (bar) bar->setRemoved(bar->kindFlag != kind, true);
-        std::vector<RebarData*> live;
+        live.clear();
         live.reserve(std::max(all.size(), ties.size()));
         for (RebarData* bar : all)
             if (bar && !bar->removed) live.push_back(bar);
@@ -621,7 +725,7 @@ void applyTies(const TieGridLayout& L)
             live.push_back(bar.get());
         }
         for (size_t i = ties.size(); i < live.size(); ++i) live[i]->setRemoved(true, true);
-        std::vector<BaseObject*> owners;
+        owners.clear();
         for (size_t i = 0; i < ties.size() && i < live.size(); ++i) {
             const TieRecord& tie = ties[i];
             RebarData& bar = *live[i];
@@ -650,6 +754,7 @@ void applyTies(const TieGridLayout& L)
         }
         for (BaseObject* owner : owners) owner->markRenderDataDirty();
     }
+    std::swap(lists, kept);
 }
 
 }  // namespace zel

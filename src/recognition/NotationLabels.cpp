@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "recognition/SegmentProcessor.h"
 #include "recognition/UniformSetting.h"
@@ -682,6 +684,31 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
 
     LinePieceBuffers pieces;
     KeySortBuffers sorting;
+    // The lines read so far, each with what reading it left in a record: a floor repeats a few
+    // lines hundreds of times ("2Φ20" over every support), and reading a line depends only on
+    // its text, the aliases (the same for the whole call) and the three fields a reset keeps.
+    struct ReadLine {
+        int32_t spanCount, onsiteHeight0, onsiteHeight1;
+        UniformSetting record;
+    };
+    std::unordered_map<std::u16string, ReadLine> readLines;
+    const auto readLine = [&](const std::u16string& line, UniformSetting& record) {
+        // A text of several lines is left as it is by the reading: not kept.
+        if (!sweep || line.find(u'\n') != std::u16string::npos) {
+            parseNotationLine(line, barAliases, stirrupAliases, record);
+            return;
+        }
+        const auto found = readLines.find(line);
+        if (found != readLines.end() && found->second.spanCount == record.spanCount &&
+            found->second.onsiteHeight0 == record.onsiteHeight0 && found->second.onsiteHeight1 == record.onsiteHeight1) {
+            record = found->second.record;
+            return;
+        }
+        ReadLine read{record.spanCount, record.onsiteHeight0, record.onsiteHeight1, {}};
+        parseNotationLine(line, barAliases, stirrupAliases, record);
+        read.record = record;
+        readLines.insert_or_assign(line, std::move(read));
+    };
     for (auto& group : groups) {
         // 2. Frame of the widest text, keys along then perp.
         std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a->width < b->width; });
@@ -706,7 +733,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         // 4. Content.
         for (const auto& t : group) {
             if (beamMode)
-                parseNotationLine(t->lines.front(), barAliases, stirrupAliases, *t->notation);
+                readLine(t->lines.front(), *t->notation);
             else
                 t->notation->flags = UniformSetting::isColumnName;
         }

@@ -2,6 +2,7 @@
 // the caller's own (one member per slot, one run of lines per slot) put together in order after.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,13 @@ namespace zel {
 
 // The processors this thread may run on (its affinity), at least one.
 int allowedProcessorCount();
+
+// The threads a long parallel loop takes: the processors this thread may run on, eight at the
+// most.
+inline int loopThreadCount()
+{
+    return std::min(allowedProcessorCount(), 8);
+}
 
 // Runs work(run) for run 0 .. runs - 1 on up to `threads` threads: the calling one and up to
 // threads - 1 of the program's pool's workers, each taking the next run not yet taken; returns

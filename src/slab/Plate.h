@@ -111,7 +111,8 @@ public:
     void onSplitDimensionEdited(const class DimItem* item, const VORN::Vector3& change);
 
     // ---- Split points placed by hand (the split editor) ----------------------------------------
-    // The split axis: 0 X, 2 Z (see splitAxisOf).
+    // The split axis: 0 X, 2 Z, the axis of the outline box's long side with splitAlongLongSide
+    // and of its short side without; 0 without split data or outline.
     int32_t splitAxis() const;
     const std::vector<VORN::Vector3>& splitPointsValue() const { return splitPoints; }
     // Exchanges the split points with the list and rebuilds the handles and their dimensions.

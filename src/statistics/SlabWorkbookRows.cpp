@@ -1,11 +1,13 @@
 #include "statistics/SlabWorkbookRows.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <iterator>
 #include <span>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -428,29 +430,104 @@ private:
 
 namespace {
 
-// A live bar of a panel's group as the records read it, with what its lines are counted under.
+// The key of a bar of one straight line as its group keeps it (RebarBatch::keptCutKeys): the
+// radius (mm) and the segment count, then up to six segments (mm, as read) two to a word.
+using KeptCutKey = std::array<uint64_t, 4>;
+constexpr size_t kKeptCutKeySegments = 2 * (std::tuple_size_v<KeptCutKey> - 1);
+
+// Kept for a bar whose lines are read line by line.
+constexpr uint64_t kNoCutKey = ~uint64_t(0);
+
+int32_t roundedMm(double metres) { return int32_t(std::lround(metres * 1000.0)); }
+
+// The segments of a straight line in whole millimetres (the closing edge first), as the records
+// key them, each handed to put.
+template <class Put>
+void straightSegmentsMm(const SingleLine& line, Put&& put)
+{
+    const auto& v = line.vertices;
+    const size_t n = v.size();
+    if (n < 2)
+        return;
+    if (line.closed)
+        put(roundedMm(double(v[n - 1].position().distance(v[0].position()))));
+    for (size_t k = 1; k < n; ++k)
+        put(roundedMm(double(v[k - 1].position().distance(v[k].position()))));
+}
+
+// The key of the bar's line read under its lock, with the change count it was read at; false
+// for a bar of no line or several, of an arc line or of more segments than a key holds (those
+// are read line by line where they are counted).
+bool readCutKey(const RebarData& bar, uint64_t& count, KeptCutKey& key)
+{
+    std::lock_guard lock(bar.mutex);
+    // The count first: a key read after it belongs to it, or to a later count at the most.
+    count = bar.changeCount();
+    const auto& lines = bar.shapeView().lines;
+    if (lines.size() != 1 || lines.front().hasArcEdges())
+        return false;
+    int32_t segments[kKeptCutKeySegments];
+    size_t n = 0;
+    straightSegmentsMm(lines.front(), [&](int32_t mm) {
+        if (n < kKeptCutKeySegments)
+            segments[n] = mm;
+        ++n;
+    });
+    if (n > kKeptCutKeySegments)
+        return false;
+    key[0] = uint64_t(n) << 32 | uint32_t(roundedMm(double(bar.radiusValue())));
+    for (size_t w = 1; w < key.size(); ++w) {
+        const size_t k = 2 * (w - 1);
+        const uint32_t lo = k < n ? uint32_t(segments[k]) : 0, hi = k + 1 < n ? uint32_t(segments[k + 1]) : 0;
+        key[w] = uint64_t(hi) << 32 | lo;
+    }
+    return true;
+}
+
+// A live bar of a panel's group as the records read it, with what its lines are counted under
+// and, for a bar of one straight line, its line's key.
 struct CutBar {
     RebarData* bar;
     int32_t side, gradeIndex, grade, seismic;
+    bool keyed = false;
+    KeptCutKey key{};
 };
 
 // Appends the group's live bars to the list, read in place in the group's list under its lock
-// (the flags of a group's first bars asked for at once, of the others a few bars ahead).
+// (the flags of a group's first bars asked for at once, of the others a few bars ahead). A bar of
+// one straight line takes the key its group kept for it when the bar still shows the count the
+// key was read at, else its key is read (under its lock, taken after the group's) and kept.
 void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, int32_t grade, int32_t seismic,
                    std::vector<CutBar>& out)
 {
     constexpr size_t kAhead = 16;
     std::lock_guard groupLock(group.mutex);
     const auto& bars = group.rebars;
+    RebarBatch::KeptBarWords& kept = group.keptCutKeys();
+    if (kept.counts.size() != bars.size()) {
+        kept.counts.resize(bars.size(), 0);
+        kept.words.resize(bars.size());
+    }
     for (size_t b = 0; b < std::min(kAhead, bars.size()); ++b)
         if (const RebarData* bar = bars[b].get())
-            __builtin_prefetch(&bar->removed);
+            __builtin_prefetch(&bar->mutex);
     for (size_t b = 0; b < bars.size(); ++b) {
         if (b + kAhead < bars.size())
             if (const RebarData* next = bars[b + kAhead].get())
-                __builtin_prefetch(&next->removed);
-        if (RebarData* bar = bars[b].get(); bar && !bar->removed)
-            out.push_back({bar, side, gradeIndex, grade, seismic});
+                __builtin_prefetch(&next->mutex);
+        RebarData* bar = bars[b].get();
+        if (!bar || bar->isRemoved())
+            continue;
+        CutBar& entry = out.emplace_back(CutBar{bar, side, gradeIndex, grade, seismic});
+        if (kept.counts[b] == bar->changeCount()) {
+            entry.key = kept.words[b];
+            entry.keyed = entry.key[0] != kNoCutKey;
+            continue;
+        }
+        uint64_t readAt = 0;
+        entry.keyed = readCutKey(*bar, readAt, entry.key);
+        kept.counts[b] = readAt;
+        kept.words[b] = entry.keyed ? entry.key : KeptCutKey{kNoCutKey};
     }
 }
 
@@ -471,6 +548,10 @@ void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::v
             const size_t end = std::min(count, b + kBlock);
             for (size_t k = b; k < end; ++k) {
                 const RebarData* bar = bars[k].bar;
+                if (bars[k].keyed) {
+                    firstLines[k - b] = nullptr;
+                    continue;
+                }
                 __builtin_prefetch(&bar->mutex);
                 firstLines[k - b] = bar->shape.lines.empty() ? nullptr : bar->shape.lines.data();
             }
@@ -486,7 +567,8 @@ void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::v
                         __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
                     }
             for (size_t k = end; k < std::min(count, end + kBlock); ++k)
-                __builtin_prefetch(&bars[k].bar->shape.lines);
+                if (!bars[k].keyed)
+                    __builtin_prefetch(&bars[k].bar->shape.lines);
         }
         const CutBar& entry = bars[b];
         RebarData& bar = *entry.bar;
@@ -502,6 +584,14 @@ void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::v
                 out.push_back({std::static_pointer_cast<RebarData>(bar.shared_from_this()), line, entry.gradeIndex,
                                seismic, 1, entry.side});
         };
+        if (entry.keyed) {
+            keys.begin(int32_t(uint32_t(entry.key[0])), grade, seismic);
+            const size_t segments = std::min<size_t>(uint32_t(entry.key[0] >> 32), kKeptCutKeySegments);
+            for (size_t k = 0; k < segments; ++k)
+                keys.segment(int32_t(uint32_t(entry.key[1 + k / 2] >> (k % 2 == 0 ? 0 : 32))));
+            countLine(0);
+            continue;
+        }
         bool arced = false;
         {
             std::lock_guard lock(bar.mutex);
@@ -510,15 +600,7 @@ void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::v
             for (int32_t i = 0; !arced && i < int32_t(lines.size()); ++i) {
                 const SingleLine& line = lines[size_t(i)];
                 keys.begin(radiusMm, grade, seismic);
-                const auto& v = line.vertices;
-                const size_t n = v.size();
-                if (n >= 2) {
-                    auto mm = [](float x) { return int32_t(std::lround(double(x) * 1000.0)); };
-                    if (line.closed)
-                        keys.segment(mm(v[n - 1].position().distance(v[0].position())));
-                    for (size_t k = 1; k < n; ++k)
-                        keys.segment(mm(v[k - 1].position().distance(v[k].position())));
-                }
+                straightSegmentsMm(line, [&](int32_t mm) { keys.segment(mm); });
                 countLine(i);
             }
         }
@@ -580,7 +662,7 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLa
     size_t live = 0;
     for (const FloorLayer* floor : floors)
         live += floor ? 1 : 0;
-    return collectSlabBarCutRecords(floors, live > 1 ? std::min(allowedProcessorCount(), 8) : 1);
+    return collectSlabBarCutRecords(floors, live > 1 ? loopThreadCount() : 1);
 }
 
 std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors, int threads)

@@ -94,7 +94,9 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLa
 // of floors: the same records for every count. The form above uses a few threads for several
 // floors.
 // The bars must not change while they are read (an export's tables): each bar's lines are read
-// under its lock, but fetched a few bars ahead of their turn outside it.
+// under its lock, but fetched a few bars ahead of their turn outside it. The key of a bar of one
+// straight line is kept in its group (RebarBatch::keptCutKeys) by the bar's change count, and a
+// later collection counts the bar from it while the bar shows that count.
 std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors, int threads);
 // The same through a map of BarLineIdentity values, one identity and one lock per line, as the
 // records were first collected (the oracle of the table-of-runs collection above).

@@ -211,7 +211,7 @@ std::string folderOfPath(const std::string& path);
 
 // Imports read into a processor of their own; on success the target takes over its sheets and
 // what goes with them (the target's matched models are put back first), otherwise the target
-// stays as it was. stageFrom copies what the readers change (component records deep).
+// stays as it was. stageImport copies what the readers change (component records deep).
 void stageImport(const ParmTabSearchProssor& from, ParmTabSearchProssor& staging);
 void adoptImport(ParmTabSearchProssor& target, ParmTabSearchProssor& staging);
 

@@ -3,6 +3,7 @@
 // comparison), on random beams with bars edited behind their builder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "BeamFixture.h"
@@ -239,14 +240,16 @@ TEST(BeamIdentityFacts, RebuiltBarsGiveTheRecordsOfCachesBuiltAfresh)
 
 // One edit of the beam's bars through their writers, the same on twin beams given twin random
 // sources: a vertex moved, a radius changed, a bar removed, a bar added with another's shape, the
-// list reordered, every bar rebuilt, or nothing at all (the record read again as it stood).
+// list reordered, every bar rebuilt, a bar moved, a hoop's kinds or a plate's removed flag (read
+// by the record, counted by no bar) changed, or nothing at all (the record read again as it
+// stood).
 void editThroughWriters(Beam2& beam, std::mt19937& rng)
 {
     std::vector<RebarBatch*> groups;
     for (RebarBatch* group : beam.barSlots)
         if (group && !group->rebars.empty())
             groups.push_back(group);
-    const int action = int(rng() % 7);
+    const int action = int(rng() % 10);
     if (groups.empty() || action == 6)
         return;
     RebarBatch& group = *groups[rng() % groups.size()];
@@ -286,6 +289,22 @@ void editThroughWriters(Beam2& beam, std::mt19937& rng)
         std::reverse(list.begin(), list.end());
         break;
     }
+    case 7:
+        if (bar)
+            bar->assignOffset(bar->offset + VORN::Vector3(change, 0, change));
+        break;
+    case 8:
+        if (auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get())) {
+            hoop->hoopType = hoop->hoopType == 15 ? 6 : 15;
+            hoop->innerHoopType += 1;
+        }
+        break;
+    case 9:
+        if (bar)
+            for (const auto* plate : {&bar->startPlate, &bar->endPlate})
+                if (*plate)
+                    (*plate)->removed = !(*plate)->removed;
+        break;
     default: rebuildEveryBar(group); break;
     }
 }
@@ -320,6 +339,52 @@ TEST(BeamIdentityFacts, RecordsReadAgainAfterBarEditsGiveTheFormerRecords)
         }
     }
     EXPECT_GT(bars, 1000u);
+}
+
+// The former test for bars to detail: a copy of each list's live bars, not empty.
+bool formerHasDetailBars(const Beam2& beam)
+{
+    for (const RebarBatch* group : {beam.bottomBars, beam.sideBars, beam.hoops})
+        if (group && !group->copyRebarList(true).empty())
+            return true;
+    return false;
+}
+
+// Random beams whose bars of every list are removed one after another in random order (and some
+// put back): whether the beam has bars to detail is what the former test finds at every step,
+// down to none left in the bottom, side and hoop lists.
+TEST(BeamIdentityFacts, DetailBarsAreTheLiveBarsOfTheFormerTest)
+{
+    defineRandomBeamTypes();
+    std::mt19937 rng(4411);
+    int withBars = 0, without = 0;
+    for (int i = 0; i < 12; ++i) {
+        BeamFloor f;
+        auto beam = randomBeam(f, rng, 1.0f * float(i));
+        std::vector<std::shared_ptr<RebarData>> bars;
+        for (RebarBatch* group : beam->barSlots)
+            if (group)
+                for (const auto& bar : group->rebars)
+                    if (bar)
+                        bars.push_back(bar);
+        std::shuffle(bars.begin(), bars.end(), rng);
+        for (size_t k = 0; k <= bars.size(); ++k) {
+            SCOPED_TRACE("beam " + std::to_string(i) + " step " + std::to_string(k));
+            const bool former = formerHasDetailBars(*beam);
+            EXPECT_EQ(beam->hasDetailBars(), former);
+            (former ? withBars : without) += 1;
+            if (k < bars.size()) {
+                bars[k]->assignRemoved(true);
+                if (rng() % 5 == 0)
+                    bars[rng() % (k + 1)]->assignRemoved(false);
+            }
+        }
+        for (const auto& bar : bars)
+            bar->assignRemoved(true);
+        EXPECT_FALSE(beam->hasDetailBars());
+    }
+    EXPECT_GT(withBars, 0);
+    EXPECT_GT(without, 0);
 }
 
 }  // namespace

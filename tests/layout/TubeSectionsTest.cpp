@@ -2,7 +2,11 @@
 // and the finishing of section data.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
 
 #include "layout/ProjectionData_Arc.h"
 #include "layout/ProjectionSet.h"
@@ -217,4 +221,78 @@ TEST(SectionData, FinaliseJoinsArcsAndDropsDuplicates)
     EXPECT_EQ(circles.circles.size(), 2u);
     EXPECT_EQ(makeSectionKey({1, 1, 0}, 0, 0, 0), makeSectionKey({1.00005f, 1, 0}, 0, 0, 0));
     EXPECT_NE(makeSectionKey({1, 1, 0}, 0.5f, 0, 0), makeSectionKey({1, 1, 0}, 0, 0, 0));
+}
+
+namespace {
+
+// Every field of every item, bit for bit.
+std::string sectionBits(const SectionData& s)
+{
+    std::ostringstream out;
+    const auto put = [&](float v) { out << std::bit_cast<uint32_t>(v) << ' '; };
+    const auto putVector = [&](const Vector3& v) { put(v.x), put(v.y), put(v.z); };
+    for (const auto& l : s.lines)
+        putVector(l.start), putVector(l.end), out << l.tag << '\n';
+    for (const auto& a : s.arcs)
+        putVector(a.centre), putVector(a.normal), put(a.radius), put(a.startAngle), put(a.endAngle),
+            out << a.tag << ' ' << int(a.joined) << '\n';
+    for (const auto& c : s.circles)
+        putVector(c.centre), put(c.radius), out << int(c.flags[0]) << ' ' << int(c.flags[1]) << ' ' << c.tag << '\n';
+    for (const auto& e : s.ellipses)
+        putVector(e.centre), putVector(e.majorAxis), put(e.ratio), put(e.startParam), put(e.endParam),
+            out << int(e.flags) << ' ' << e.tag << '\n';
+    return out.str();
+}
+
+}  // namespace
+
+// Seeded section items on a coarse grid, so that many share their keys and tie in the sorts
+// (each with a tag of its own, so the one kept shows), arcs of one circle overlapping: the
+// finish that makes each key once gives what the sorts comparing keys made afresh give.
+TEST(TubeSections, FinishWithKeysMadeOnceAsWithKeysComparedAfresh)
+{
+    size_t dropped = 0;
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        std::mt19937 random(seed);
+        const auto grid = [&](int steps) { return float(int(random() % uint32_t(steps))) * 0.0002f; };
+        const auto point = [&] { return Vector3(grid(6), grid(6), grid(3) - 0.0002f); };
+        const auto angle = [&] { return float(int(random() % 17) - 8) * 0.5f; };
+        SectionData data;
+        uint64_t tag = 0;
+        const int n = 1 + int(random() % 40);
+        for (int i = 0; i < n; ++i) {
+            SectionData::Line line;
+            line.start = point();
+            line.end = point();
+            line.tag = ++tag;
+            data.lines.push_back(line);
+            SectionData::Arc arc;
+            arc.centre = point();
+            arc.radius = 0.01f + grid(2);
+            arc.startAngle = angle();
+            arc.endAngle = angle();
+            arc.tag = ++tag;
+            data.arcs.push_back(arc);
+            SectionData::Circle circle;
+            circle.centre = point();
+            circle.radius = grid(3);
+            circle.flags[0] = uint8_t(random() % 2);
+            circle.tag = ++tag;
+            data.circles.push_back(circle);
+            SectionData::Ellipse ellipse;
+            ellipse.centre = point();
+            ellipse.majorAxis = point();
+            ellipse.ratio = grid(2);
+            ellipse.startParam = angle();
+            ellipse.endParam = angle();
+            ellipse.tag = ++tag;
+            data.ellipses.push_back(ellipse);
+        }
+        SectionData former = data;
+        former.finaliseComparingKeys();
+        data.finalise();
+        ASSERT_EQ(sectionBits(data), sectionBits(former)) << "seed " << seed;
+        dropped += 4 * size_t(n) - data.lines.size() - data.arcs.size() - data.circles.size() - data.ellipses.size();
+    }
+    EXPECT_GT(dropped, 500u);  // repeats and joined arcs were there to drop
 }

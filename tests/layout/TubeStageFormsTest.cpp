@@ -91,4 +91,70 @@ TEST(TubeStageForms, SeededRebarViewsHideAsInTheFormerForm)
     }
 }
 
+// The view stage takes each record of a set once, marked with the walk that took it, where it
+// sorted the occurrences before: the same records are moved, once each. Seeded groups through the
+// plain stage, the stage cut at a host mesh (two walks over one set, the second after the cut
+// made rings of its own), the host's faces and the rebar view hiding several groups.
+TEST(TubeStageForms, MarkedRecordWalkProjectsAsTheSortedOne)
+{
+    const auto bothWalks = [](auto&& project, std::string& marked, std::string& sorted) {
+        HiddenLineMesh::sortedRecordWalkOnThisThread = false;
+        marked = project();
+        HiddenLineMesh::sortedRecordWalkOnThisThread = true;
+        sorted = project();
+        HiddenLineMesh::sortedRecordWalkOnThisThread = false;
+    };
+    const test::BoxMesh host({-0.3f, -0.3f, -0.15f}, {0.4f, 0.35f, 0.1f});
+    int cut = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(700 + seed);
+        const auto group = seededGroup(random), other = seededGroup(random);
+        const Matrix4 view = seededView(random);
+        MeshViewOptions options;
+        options.clipAtViewPlane = random() % 3 == 0;
+        options.keepFront = random() % 2 == 0;
+        std::string marked, sorted;
+        for (const bool withHost : {false, true}) {
+            bothWalks(
+                [&] {
+                    HiddenLineMesh mesh;
+                    return resultText(projectMeshView(mesh, *group, view, withHost ? &host.points : nullptr,
+                                                      withHost ? &host.triangles : nullptr, options));
+                },
+                marked, sorted);
+            ASSERT_EQ(marked, sorted) << "seed " << seed << (withHost ? " host" : "");
+        }
+        HiddenLineMesh probe;
+        cut += resultText(projectMeshView(probe, *group, view, &host.points, &host.triangles, options)) !=
+               resultText(projectMeshView(probe, *group, view, nullptr, nullptr, options));
+        bothWalks(
+            [&] {
+                HiddenLineMesh mesh;
+                return resultText(projectMeshViewWithFaces(mesh, *group, view, &host.points, &host.polygons, options));
+            },
+            marked, sorted);
+        ASSERT_EQ(marked, sorted) << "faces, seed " << seed;
+        bothWalks(
+            [&] {
+                HiddenLineMesh mesh;
+                std::map<int64_t, std::shared_ptr<std::vector<Vector2>>> output;
+                SectionData sections;
+                projectRebarView(mesh, host.points, host.polygons, view,
+                                 {RebarViewEntry{1, 1, Matrix4::IDENTITY, group},
+                                  RebarViewEntry{0, 0, Matrix4::IDENTITY, other}},
+                                 output, sections, nullptr, nullptr);
+                std::ostringstream text;
+                for (const auto& [tag, points] : output) {
+                    text << "tag " << tag << ' ' << points->size() << '\n';
+                    for (const Vector2& p : *points)
+                        put(text, p);
+                }
+                return text.str() + sectionsText(sections);
+            },
+            marked, sorted);
+        ASSERT_EQ(marked, sorted) << "rebar view, seed " << seed;
+    }
+    EXPECT_GT(cut, 10);  // the host cut the tubes of many groups
+}
+
 }  // namespace

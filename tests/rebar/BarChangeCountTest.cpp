@@ -18,6 +18,7 @@
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarData_Ring.h"
+#include "rebar/RebarKinds.h"
 #include "rebar/walkingReinforcement.h"
 
 using namespace zel;
@@ -434,3 +435,188 @@ TEST(BarChangeCount, CountedFieldWritersRaiseTheBarAndItsGroup)
     EXPECT_GT(group->changeCount(), before);
 }
 
+
+namespace {
+
+// Whether two lines hold the same fields, the caches aside, compared here field by field (not
+// through SingleLine::sameFieldsAs, which the rebuild itself uses).
+bool sameLineFields(const SingleLine& a, const SingleLine& b)
+{
+    if (a.vertices.size() != b.vertices.size() || a.closed != b.closed || a.isCircle != b.isCircle ||
+        a.kind != b.kind || a.displayFlags != b.displayFlags || a.arcMode != b.arcMode || a.sketchId != b.sketchId ||
+        std::memcmp(&a.sweepRadius, &b.sweepRadius, sizeof(float)) != 0 || a.refName != b.refName ||
+        a.refName2 != b.refName2 || std::memcmp(&a.centre, &b.centre, sizeof(a.centre)) != 0 ||
+        std::memcmp(&a.orientation, &b.orientation, sizeof(a.orientation)) != 0)
+        return false;
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        const SingleLine::Vertex &u = a.vertices[i], &v = b.vertices[i];
+        const float fu[] = {u.x, u.y, u.z, u.arcValue, u.edgeValue, u.edgeExtraA, u.edgeExtraB, u.edgeExtraC};
+        const float fv[] = {v.x, v.y, v.z, v.arcValue, v.edgeValue, v.edgeExtraA, v.edgeExtraB, v.edgeExtraC};
+        if (std::memcmp(fu, fv, sizeof(fu)) != 0 || u.segmentsPerCircle != v.segmentsPerCircle ||
+            u.runtimeWord != v.runtimeWord || u.edgeFlags != v.edgeFlags)
+            return false;
+    }
+    return true;
+}
+
+bool sameShapes(const MultiLine& a, const MultiLine& b)
+{
+    if (a.lines.size() != b.lines.size() || a.currentLine != b.currentLine)
+        return false;
+    for (size_t i = 0; i < a.lines.size(); ++i)
+        if (!sameLineFields(a.lines[i], b.lines[i]))
+            return false;
+    return true;
+}
+
+// A bar of each rebuilt kind with random fields: a plain bar with hooked or plain ends drawn from
+// its base lines, or a hoop of a random type with inner hoops.
+std::shared_ptr<RebarData> randomRebuiltBar(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.1f, 1.0f);
+    const int32_t hookTypes[] = {1, 3, 4, 6, 7, 8, 9};
+    if (rng() % 3 == 0) {
+        auto bar = RebarBatch::createRebarData(nullptr, RebarKind::Hoop);
+        auto& hoop = dynamic_cast<RebarData_Hooping&>(*bar);
+        const int32_t types[] = {5, 6, 10, 11, 13, 14, 15};
+        hoop.hoopType = types[rng() % std::size(types)];
+        hoop.innerHoopType = types[rng() % std::size(types)];
+        hoop.hoopWidth = 0.2f + 0.3f * unit(rng);
+        hoop.hoopHeight = 0.3f + 0.5f * unit(rng);
+        hoop.notchWidth = 0.05f * unit(rng);
+        hoop.notchDepth = 0.05f * unit(rng);
+        if (rng() % 2)
+            hoop.innerHoops.push_back({-0.05f, 0.1f, 0.05f, -0.1f, 0});
+        bar->assignRadius(0.004f + 0.002f * unit(rng));
+        return bar;
+    }
+    auto bar = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
+    MultiLine shape;
+    shape.addLine(randomBarLine(rng, 2 + int(rng() % 3)));
+    if (rng() % 3 == 0) shape.addLine(randomBarLine(rng, 2));
+    if (rng() % 3 == 0) shape.lines[0].vertices.back().arcValue = 0.2f;
+    bar->setShape(shape);
+    bar->assignRadius(0.006f + 0.01f * unit(rng));
+    for (auto& end : bar->endPoints) {
+        end.type = hookTypes[rng() % std::size(hookTypes)];
+        end.hookLength = rng() % 2 ? 0 : 0.1f * unit(rng);
+    }
+    return bar;
+}
+
+// One of the edits a bar meets between two rebuilds, or none (picked most often): the rebuild
+// gives back the same lines after none and after an edit put back as it was.
+void editBeforeRebuild(RebarData& bar, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> unit(0.1f, 1.0f);
+    auto* hoop = dynamic_cast<RebarData_Hooping*>(&bar);
+    switch (rng() % 10) {
+    case 0:
+        if (hoop)
+            hoop->hoopWidth += 0.01f * unit(rng);
+        else if (!bar.baseLines.empty())
+            bar.editBaseLines()[0].vertices[0].x += 0.01f * unit(rng);
+        break;
+    case 1:
+        if (hoop)
+            hoop->hoopType = hoop->hoopType == 15 ? 6 : 15;
+        else
+            bar.endPoints[rng() % 2].type = rng() % 2 ? 3 : 1;
+        break;
+    case 2: bar.endPoints[rng() % 2].hookLength += 0.01f * unit(rng); break;
+    case 3:
+        if (!bar.baseLines.empty())
+            bar.editBaseLines()[0].vertices.back().arcValue = rng() % 2 ? 0.0f : 0.15f;
+        break;
+    case 4:
+        if (!bar.baseLines.empty())
+            bar.editBaseLines()[0].sweepRadius = rng() % 2 ? 0.0f : 0.003f;
+        break;
+    case 5:
+        // The bar's own lines written over (a drawn line, marks), which the rebuild writes back.
+        if (!bar.shape.lines.empty()) {
+            if (rng() % 2)
+                bar.editShape().lines[0].displayFlags |= 0x400;
+            else
+                bar.editShape().currentLine = 0;
+        }
+        break;
+    case 6: bar.assignRadius(bar.radius); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+// Random bars rebuilt again and again, between random edits or none, beside twins rebuilt by the
+// first form (whose new lines always replace the old ones): the lines come out the same field for
+// field with the same length, and the count stays exactly when the lines rebuilt equal those the
+// bar had.
+TEST(BarChangeCount, RebuildToEqualLinesKeepsTheCountAndNothingElse)
+{
+    int kept = 0, raised = 0;
+    for (uint32_t seed = 1; seed <= 120; ++seed) {
+        SCOPED_TRACE(seed);
+        auto bar = randomRebuiltBar(seed), twin = randomRebuiltBar(seed);
+        bar->rebuild();
+        twin->rebuildFirstForm();
+        std::mt19937 edits(seed * 7919u), twinEdits(seed * 7919u);
+        for (int step = 0; step < 12; ++step) {
+            SCOPED_TRACE(step);
+            editBeforeRebuild(*bar, edits);
+            editBeforeRebuild(*twin, twinEdits);
+            // A copy leaves the display marks out: they are put back, as the bar has them.
+            MultiLine before = bar->shape;
+            for (size_t i = 0; i < before.lines.size(); ++i)
+                before.lines[i].displayFlags = bar->shape.lines[i].displayFlags;
+            const uint64_t countBefore = bar->changeCount();
+            bar->rebuild();
+            twin->rebuildFirstForm();
+            ASSERT_TRUE(sameShapes(bar->shape, twin->shape));
+            const float length = bar->computeLength(), twinLength = twin->computeLength();
+            ASSERT_EQ(std::memcmp(&length, &twinLength, sizeof(float)), 0);
+            const bool unchanged = sameShapes(before, twin->shape);
+            EXPECT_EQ(bar->changeCount() == countBefore, unchanged);
+            (unchanged ? kept : raised) += 1;
+        }
+    }
+    // Both outcomes met often.
+    EXPECT_GT(kept, 200);
+    EXPECT_GT(raised, 200);
+}
+
+// Drawing a group fills its bars' line caches (and settles pending rebuilds to the lines the bars
+// hold) without raising a bar's count or the group's.
+TEST(BarChangeCount, DrawingAGroupLeavesTheCounts)
+{
+    auto member = std::make_shared<CountedMember>();
+    auto group = std::make_shared<RebarBatch>();
+    member->addChild(group);
+    auto bar = group->addRebar(RebarKind::Plain);
+    bar->editShape().addPoints({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 1, 0)});
+    bar->editShape().lines[0].vertices[2].arcValue = 0.8f;
+    bar->editShape().lines[0].markArcsStale();
+    bar->endPoints[0].type = 3;
+    auto hoop = std::dynamic_pointer_cast<RebarData_Hooping>(group->addRebar(RebarKind::Hoop));
+    ASSERT_NE(hoop, nullptr);
+    hoop->hoopWidth = 0.3f;
+    hoop->hoopHeight = 0.5f;
+    for (const auto& b : {std::shared_ptr<RebarData>(bar), std::shared_ptr<RebarData>(hoop)}) {
+        b->rebuild();
+        b->rebuildPending = false;
+    }
+    for (bool pending : {false, true}) {
+        SCOPED_TRACE(pending);
+        bar->rebuildPending = hoop->rebuildPending = pending;
+        group->markRenderDataDirty();
+        const uint64_t barBefore = bar->changeCount(), hoopBefore = hoop->changeCount();
+        const uint64_t groupBefore = group->changeCount();
+        group->updateRenderData();
+        EXPECT_FALSE(bar->shape.lines[0].cacheStale.load());
+        EXPECT_FALSE(bar->rebuildPending);
+        EXPECT_EQ(bar->changeCount(), barBefore);
+        EXPECT_EQ(hoop->changeCount(), hoopBefore);
+        EXPECT_EQ(group->changeCount(), groupBefore);
+    }
+}

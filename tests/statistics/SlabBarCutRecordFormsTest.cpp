@@ -131,3 +131,100 @@ TEST(SlabBarCutRecordForms, RandomFloorsGiveTheRecordsOfTheIdentityMap)
     EXPECT_GT(records, 1000u);
     EXPECT_GT(counted, 200u);
 }
+
+namespace {
+
+// Every bar of the floors' panels, in the records' order.
+std::vector<std::shared_ptr<RebarData>> everyBar(const std::vector<std::shared_ptr<FloorLayer>>& floors)
+{
+    std::vector<std::shared_ptr<RebarData>> out;
+    for (const auto& floor : floors)
+        for (Plate* region : floor->childrenOfType<Plate>())
+            for (subPlate* panel : region->panels())
+                for (RebarBatch* group : {panel->rxBars, panel->rzBars, panel->ccBars, panel->cxBars, panel->czBars,
+                                          panel->liftingBars, panel->liftPointBars, panel->regionBars})
+                    if (group)
+                        out.insert(out.end(), group->rebars.begin(), group->rebars.end());
+    return out;
+}
+
+// One edit through the writers that raise the bar's (and its group's) count: a vertex moved by a
+// millimetre or two, the radius, the removed flag, the line list (a line added, the lines
+// replaced by one new line, an arc set), or the group's list (a bar added, one removed, two
+// swapped).
+void editAtRandom(RebarData& bar, std::mt19937& random)
+{
+    auto* group = dynamic_cast<RebarBatch*>(bar.getOwner());
+    switch (random() % 9) {
+    case 0:
+        if (!bar.shape.lines.empty() && !bar.shape.lines.front().vertices.empty())
+            bar.editShape().lines.front().vertices.back().x += 0.001f * float(1 + random() % 2);
+        break;
+    case 1:
+        bar.assignRadius(bar.radius + 0.0005f);
+        break;
+    case 2:
+        bar.assignRemoved(!bar.removed);
+        break;
+    case 3:
+        bar.editShape().lines.push_back(randomLine(random));
+        break;
+    case 4:
+        bar.editShape().lines = {randomLine(random)};
+        break;
+    case 5:
+        if (!bar.shape.lines.empty() && bar.shape.lines.front().vertices.size() > 1)
+            bar.editShape().lines.front().vertices.back().arcValue = 0.3f;
+        break;
+    case 6:
+        if (group) {
+            auto added = group->addRebar(RebarKind::Plain);
+            added->editShape().lines = {randomLine(random)};
+        }
+        break;
+    case 7:
+        if (group)
+            group->removeRebar(&bar);
+        break;
+    default:
+        if (group && group->rebars.size() > 1) {
+            auto& list = group->editRebars();
+            std::swap(list[random() % list.size()], list[random() % list.size()]);
+        }
+    }
+}
+
+}  // namespace
+
+// The keys kept from one collection to the next (each group keeps the key of each bar of one
+// straight line by the bar's change count) against the identity map, over rounds of edits to a
+// few bars between the collections: every edit is seen, and the bars left alone count as before.
+TEST(SlabBarCutRecordForms, KeptKeysFollowTheEditsBetweenCollections)
+{
+    std::mt19937 random(20270104u);
+    size_t edits = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        const auto owned = randomFloors(random);
+        std::vector<FloorLayer*> floors;
+        for (const auto& f : owned)
+            floors.push_back(f.get());
+        for (int round = 0; round < 6; ++round) {
+            SCOPED_TRACE("trial " + std::to_string(trial) + ", round " + std::to_string(round));
+            const auto expected = collectSlabBarCutRecordsByIdentityMap(floors);
+            for (int threads : {1, 3}) {
+                const auto got = collectSlabBarCutRecords(floors, threads);
+                ASSERT_EQ(got.size(), expected.size()) << "threads " << threads;
+                for (size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i].bar, expected[i].bar) << "threads " << threads << " record " << i;
+                    EXPECT_EQ(got[i].line, expected[i].line) << "threads " << threads << " record " << i;
+                    EXPECT_EQ(got[i].count, expected[i].count) << "threads " << threads << " record " << i;
+                    EXPECT_EQ(got[i].side, expected[i].side) << "threads " << threads << " record " << i;
+                }
+            }
+            const auto bars = everyBar(owned);
+            for (int k = 0; !bars.empty() && k < 3; ++k, ++edits)
+                editAtRandom(*bars[random() % bars.size()], random);
+        }
+    }
+    EXPECT_GT(edits, 500u);
+}

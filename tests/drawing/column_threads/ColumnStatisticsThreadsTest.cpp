@@ -3,12 +3,10 @@
 // run that keeps nothing gives. Run again under ThreadSanitizer by ./test.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "../../column/bars/ColumnStackFixture.h"
+#include "ListEditsDuringRuns.h"
 
 namespace zel {
 namespace {
@@ -52,7 +50,7 @@ TEST(ColumnStatisticsThreads, ListEditsDuringRunsNeverLeaveAStaleKeptResult)
     auto c = stack.column(0, 0, 0);
     c->setSixFlags(1);
     c->regenerate();
-    RebarBatch* groups[] = {c->verticalCornerBars, c->verticalBSideBars, c->hoops};
+    const std::vector<RebarBatch*> groups = {c->verticalCornerBars, c->verticalBSideBars, c->hoops};
     for (RebarBatch* group : groups)
         ASSERT_NE(group, nullptr);
     // Bars taken off the lists stay alive: a run may still read one it found listed.
@@ -62,40 +60,7 @@ TEST(ColumnStatisticsThreads, ListEditsDuringRunsNeverLeaveAStaleKeptResult)
         std::vector<std::shared_ptr<RebarData>> made;
         for (int i = 0; i < 24; ++i)
             made.push_back(verticalBar(1.0f + 0.01f * float(i % 5 + round), 0.02f * float(i), 0.01f * float(round)));
-        std::atomic<bool> done{false}, pause{false}, paused{false};
-        std::thread editor([&] {
-            for (size_t i = 0; i < made.size(); ++i) {
-                RebarBatch& group = *groups[i % 3];
-                if (i % 4 == 3) {
-                    std::lock_guard lock(group.mutex);
-                    if (!group.rebars.empty()) {
-                        taken.push_back(group.rebars.front());
-                        group.removeRebar(taken.back().get());
-                    }
-                } else {
-                    group.addExistingRebar(made[i]);
-                }
-                std::this_thread::yield();
-                if (i + 2 == made.size()) {
-                    // The last edit waits for the runs to stop, so that a run before it is the
-                    // last: the run after the join must find that edit by its count.
-                    pause.store(true);
-                    while (!paused.load())
-                        std::this_thread::yield();
-                }
-            }
-            done.store(true);
-        });
-        int runs = 0;
-        while (!done.load()) {
-            if (pause.load() && runs >= 2) {
-                paused.store(true);
-                continue;
-            }
-            c->collectRebarStatistics();
-            ++runs;
-        }
-        editor.join();
+        testsupport::editListsDuringRuns(groups, made, taken, [&] { c->collectRebarStatistics(); });
         c->collectRebarStatistics();
         const std::string kept = statisticsDigest(*c);
         c->rebarStatisticsKept = false;

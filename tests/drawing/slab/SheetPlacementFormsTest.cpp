@@ -1,5 +1,5 @@
 // Whole slab sheets of seeded panels drawn with the text placement's window sums and with its row
-// sums throughout, and with the bars' tube stage as it runs and in its former form: the saved
+// sums throughout, and with the bars' tube stage as it runs and in its former forms: the saved
 // drawings are the same text, generated block names aside.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "layout/LayoutSet_Contents.h"
 #include "layout/LayoutSet_SubPlate.h"
 #include "layout/ProjectionReuseScope.h"
+#include "layout/SectionData.h"
 
 namespace zel {
 namespace {
@@ -61,9 +62,11 @@ std::shared_ptr<subPlate> seededPanel(std::mt19937& random)
 // place in the block list.
 std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, bool rowSumsOnly,
                        const testsupport::TempDir& dir, bool formerTubeStage = false, bool formerOffsets = false,
-                       bool everyProjection = false)
+                       bool everyProjection = false, bool sortedRecordWalk = false, bool keysComparedAfresh = false)
 {
     ProjectionReuseScope::offOnThisThread = everyProjection;
+    HiddenLineMesh::sortedRecordWalkOnThisThread = sortedRecordWalk;
+    SectionData::comparingKeysOnThisThread = keysComparedAfresh;
     BoundProcessor::rowSumsOnlyOnThisThread = rowSumsOnly;
     BoundProcessor::formerOffsetTestOnThisThread = formerOffsets;
     HiddenLineMesh::formerTubeStageOnThisThread = formerTubeStage;
@@ -76,6 +79,8 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, boo
     const std::string path =
         (dir.path() / (formerTubeStage   ? "former.dxf"
                        : everyProjection ? "projections.dxf"
+                       : sortedRecordWalk ? "sorted.dxf"
+                       : keysComparedAfresh ? "keys.dxf"
                        : formerOffsets   ? "offsets.dxf"
                        : rowSumsOnly   ? "rows.dxf"
                                        : "window.dxf"))
@@ -91,6 +96,8 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, boo
     BoundProcessor::formerOffsetTestOnThisThread = false;
     HiddenLineMesh::formerTubeStageOnThisThread = false;
     ProjectionReuseScope::offOnThisThread = false;
+    HiddenLineMesh::sortedRecordWalkOnThisThread = false;
+    SectionData::comparingKeysOnThisThread = false;
     std::map<std::string, std::string> names;
     for (const dx_ifaceBlock* block : doc->data->blocks)
         names.emplace(block->name, "block " + std::to_string(names.size()));
@@ -158,6 +165,35 @@ TEST(SlabSheetPlacementForms, TubeStageDrawsTheSheetsOfItsFormerForm)
     const std::string now = sheetsText(panels, false, dir);
     EXPECT_GT(former.size(), 200000u);
     EXPECT_TRUE(now == former);
+}
+
+// The worked panel of every slab kind and seeded panels: the tube stage takes a set's records by
+// marking each with its walk, where it sorted their occurrences; the sheets must not change by a
+// byte.
+TEST(SlabSheetPlacementForms, MarkedRecordWalkDrawsTheSheetsOfTheSortedOne)
+{
+    LayoutManager layouts;
+    testsupport::TempDir dir;
+    const WorkedPanels worked = workedAndSeededPanels(41, 3);
+    const auto& panels = worked.panels;
+    const std::string sorted = sheetsText(panels, false, dir, false, false, false, true);
+    const std::string now = sheetsText(panels, false, dir);
+    EXPECT_GT(sorted.size(), 200000u);
+    EXPECT_TRUE(now == sorted);
+}
+
+// The worked panel of every slab kind and seeded panels: the section finish makes each item's key
+// once, where its sorts made both keys of every comparison; the sheets must not change by a byte.
+TEST(SlabSheetPlacementForms, SectionKeysMadeOnceDrawTheSheetsOfKeysComparedAfresh)
+{
+    LayoutManager layouts;
+    testsupport::TempDir dir;
+    const WorkedPanels worked = workedAndSeededPanels(43, 3);
+    const auto& panels = worked.panels;
+    const std::string afresh = sheetsText(panels, false, dir, false, false, false, false, true);
+    const std::string now = sheetsText(panels, false, dir);
+    EXPECT_GT(afresh.size(), 200000u);
+    EXPECT_TRUE(now == afresh);
 }
 
 // The worked panel of every slab kind and seeded panels, in sheets small enough that views are

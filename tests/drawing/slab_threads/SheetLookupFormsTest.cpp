@@ -2,7 +2,10 @@
 // name index give the file the former list scans and sorted copies give: seeded panel sheets
 // drawn in turn into a document of each form, the names the document makes from the time and a
 // counter taken over from the first, saved and compared byte for byte; and the sheets drawn on
-// eight threads at once through the index, whose file reads back clean.
+// eight threads at once through the index, whose file reads back clean; and sheets drawn on
+// eight threads at once with the tube stage's marked record walk and the section finish's keys
+// made once, each into a document of its own, saved as the same sheets drawn in turn with the
+// sorted walk and the keys compared afresh.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,7 +24,9 @@
 #include "dxfrw/DRW_Entities.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
+#include "layout/HiddenLineMesh.h"
 #include "layout/LayoutSet_SubPlate.h"
+#include "layout/SectionData.h"
 
 namespace zel {
 namespace {
@@ -147,6 +152,44 @@ TEST(SheetLookupForms, SheetsDrawnOnEightThreadsThroughTheIndexReadBackClean)
     const test::EzdxfDump dump = test::readWithEzdxf(path);
     ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 3000);
     EXPECT_EQ(dump.first("audit.fixes"), "0") << testing::PrintToString(dump.get("audit.fix"));
+}
+
+TEST(SheetLookupForms, SheetsDrawnOnEightThreadsSaveTheBytesOfTheFormerViewStageInTurn)
+{
+    constexpr int kThreads = 8;
+    const SheetSet set(kThreads);
+    testsupport::TempDir dir;
+    std::vector<std::shared_ptr<DXF_IO>> former, now;
+    const auto pathOf = [&](const char* form, int t) {
+        return (dir.path() / (std::string(form) + std::to_string(t) + ".dxf")).string();
+    };
+    HiddenLineMesh::sortedRecordWalkOnThisThread = true;
+    SectionData::comparingKeysOnThisThread = true;
+    for (int t = 0; t < kThreads; ++t) {
+        former.push_back(set.document(pathOf("former", t)));
+        set.draw(former.back(), t, size_t(t));
+    }
+    HiddenLineMesh::sortedRecordWalkOnThisThread = false;
+    SectionData::comparingKeysOnThisThread = false;
+    for (int t = 0; t < kThreads; ++t)
+        now.push_back(set.document(pathOf("now", t)));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            set.draw(now[size_t(t)], t, size_t(t));
+            now[size_t(t)]->closeThreadBlocks();
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        takeNames(*former[size_t(t)], *now[size_t(t)]);
+        ASSERT_TRUE(former[size_t(t)]->save()) << former[size_t(t)]->lastError();
+        ASSERT_TRUE(now[size_t(t)]->save()) << now[size_t(t)]->lastError();
+        const std::string a = fileBytes(pathOf("former", t)), b = fileBytes(pathOf("now", t));
+        ASSERT_GT(a.size(), 100000u) << t;
+        ASSERT_TRUE(a == b) << t << ": the files differ from byte "
+                            << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+    }
 }
 
 }  // namespace

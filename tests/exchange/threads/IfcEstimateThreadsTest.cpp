@@ -3,11 +3,10 @@
 // the figures of an exporter that keeps nothing. Run again under ThreadSanitizer by ./test.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
-#include <thread>
+#include <array>
 
 #include "../IfcFixture.h"
+#include "ListEditsDuringRuns.h"
 #include "beam/Beam2.h"
 #include "exchange/IFC_IO.h"
 #include "floor/FloorLayer.h"
@@ -47,42 +46,8 @@ TEST(IfcEstimateThreads, ListEditsDuringEstimatesNeverLeaveStaleCounts)
             made.push_back(addBar(*staging, RebarKind::Bend,
                                   {Vector3(0, 0, 0), Vector3(0.5f + 0.1f * float(i % 7), 0, 0), Vector3(1, 0.3f, 0)},
                                   i % 5 == 0, i % 3 == 0));
-        std::atomic<bool> done{false}, pause{false}, paused{false};
-        std::thread editor([&] {
-            for (size_t i = 0; i < made.size(); ++i) {
-                RebarBatch& group = *groups[i % groups.size()];
-                if (i % 4 == 3) {
-                    std::lock_guard lock(group.mutex);
-                    if (!group.rebars.empty()) {
-                        taken.push_back(group.rebars.front());
-                        group.removeRebar(taken.back().get());
-                    }
-                } else {
-                    group.addExistingRebar(made[i]);
-                }
-                std::this_thread::yield();
-                if (i + 2 == made.size()) {
-                    // The last edit waits for the runs to stop, so that a run before it is the
-                    // last: the run after the join must find that edit by its count.
-                    pause.store(true);
-                    while (!paused.load())
-                        std::this_thread::yield();
-                }
-            }
-            done.store(true);
-        });
-        int runs = 0;
-        std::array<float, 2> figures{};
-        while (!done.load()) {
-            if (pause.load() && runs >= 2) {
-                paused.store(true);
-                continue;
-            }
-            figures = io.estimateSize(building, ids);
-            ++runs;
-        }
-        editor.join();
-        figures = io.estimateSize(building, ids);
+        testsupport::editListsDuringRuns(groups, made, taken, [&] { io.estimateSize(building, ids); });
+        const std::array<float, 2> figures = io.estimateSize(building, ids);
         IFC_IO fresh;
         fresh.options = io.options;
         ASSERT_EQ(figures, fresh.estimateSize(building, ids));

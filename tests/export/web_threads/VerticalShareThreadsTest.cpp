@@ -1,7 +1,7 @@
-// The vertical prefabricated-volume share with the floors' walls measured on helper threads, a
-// floor a thread (outline lengths with arcs built on first use, cast-wall tests), against the
-// share measured on the calling thread alone, bit for bit. Run again under ThreadSanitizer by
-// ./test.
+// The vertical prefabricated-volume share with the floors' walls measured on the program's
+// workers, a floor a run (outline lengths with arcs built on first use, cast-wall tests),
+// against the share measured on the calling thread alone, bit for bit. Run again under
+// ThreadSanitizer by ./test.
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -1,6 +1,6 @@
-// The tube stage keeps a ring frame table and a point buffer for each thread: eight threads
-// projecting seeded bar groups of their own at once, each group many times, give what the former
-// form gives for the same groups on one thread.
+// The tube stage keeps a ring frame table and a point buffer for each thread, and numbers its
+// walks over a set's records from one counter: threads projecting seeded bar groups at once give
+// what the former forms give for the same groups on one thread.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -65,6 +65,47 @@ TEST(TubeStageThreads, EightThreadsProjectAsTheFormerFormOnOne)
     for (int t = 0; t < kThreads; ++t)
         for (size_t k = 0; k < got[size_t(t)].size(); ++k)
             EXPECT_EQ(got[size_t(t)][k], cases[size_t(t * kGroups) + k % kGroups].former) << t << ' ' << k;
+}
+
+// The records of a set are marked with the number of the walk that takes them, numbers drawn
+// from one counter by every thread: eight threads projecting the same seeded groups at once, cut
+// at a host and not, give what the walk that sorted the records gives on one thread.
+TEST(TubeStageThreads, EightThreadsMarkRecordsAsTheSortedWalkListsThem)
+{
+    constexpr int kThreads = 8, kGroups = 6;
+    const test::BoxMesh host({-0.3f, -0.3f, -0.15f}, {0.4f, 0.35f, 0.1f});
+    std::mt19937 random(2028);
+    std::vector<std::shared_ptr<RebarBatch>> groups;
+    std::vector<Matrix4> views;
+    for (int g = 0; g < kGroups; ++g) {
+        groups.push_back(seededGroup(random));
+        views.push_back(seededView(random));
+    }
+    const auto project = [&](size_t g) {
+        HiddenLineMesh mesh;
+        return resultText(projectMeshView(mesh, *groups[g], views[g], &host.points, &host.triangles, {})) +
+               resultText(projectMeshView(mesh, *groups[g], views[g], nullptr, nullptr, {}));
+    };
+    std::vector<std::string> sorted;
+    HiddenLineMesh::sortedRecordWalkOnThisThread = true;
+    for (size_t g = 0; g < kGroups; ++g)
+        sorted.push_back(project(g));
+    HiddenLineMesh::sortedRecordWalkOnThisThread = false;
+    std::vector<std::vector<std::string>> got(kThreads);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                for (size_t g = 0; g < kGroups; ++g)
+                    got[t].push_back(project((g + t) % kGroups));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (size_t t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(got[t].size(), size_t(3 * kGroups)) << t;
+        for (size_t k = 0; k < got[t].size(); ++k)
+            EXPECT_EQ(got[t][k], sorted[(k % kGroups + t) % kGroups]) << t << ' ' << k;
+    }
 }
 
 }  // namespace

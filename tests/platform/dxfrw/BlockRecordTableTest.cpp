@@ -1,11 +1,15 @@
 // The block-record table lists each block name once, in the order the drawing hands the names
 // over, the layouts' own blocks only as the writer's fixed first two, each record three handles
 // after the one before: random lists of names with repeats and layout names in any case,
-// against the table worked out name by name.
+// against the table worked out name by name. The output pass makes the table again from the
+// numbering pass's calls where they come again: drawings whose names change between the passes
+// (renamed, left out, added, cut short, after a table grown by a layer, with or without an
+// entity less after it) give the file, or the failure, of looking every name up.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -25,6 +29,34 @@ public:
     void writeBlockRecords() override {
         for (const std::string& n : names)
             writer->writeBlockRecord(n);
+    }
+};
+
+// A drawing that hands over other names, and one more layer, in the output pass, with a block
+// for some of the names (a line and an insert of another) and inserts of them in model space.
+class ChangingRecords : public dxfwritetest::WriterDocument {
+public:
+    std::vector<std::string> first, second;
+    bool extraLayer = false;
+    bool entityLeftOut = false;  // the output pass hands over one model-space entity less
+    int passes = 0;
+    void writeBlockRecords() override {
+        for (const std::string& n : passes == 0 ? first : second)
+            writer->writeBlockRecord(n);
+        ++passes;
+    }
+    void writeEntities() override {
+        // After the output pass's table of records (passes counts the tables handed over).
+        for (size_t i = entityLeftOut && passes == 2 ? 1 : 0; i < modelSpace.size(); ++i)
+            writeEntity(modelSpace[i].get());
+    }
+    void writeLayers() override {
+        WriterDocument::writeLayers();
+        if (extraLayer && passes == 1) {
+            DRW_Layer l;
+            l.name = "PC-added";
+            writer->writeLayer(&l);
+        }
     }
 };
 
@@ -126,3 +158,80 @@ TEST(DxfBlockRecordTable, EachNameOnceInItsOrderWithConsecutiveHandles) {
 }
 
 }  // namespace blockrecordtable
+
+TEST(DxfBlockRecordTable, OutputPassReplaysTheNumberingPassCallsAsLookingEachNameUp) {
+    const std::vector<std::string> pool = {"A", "a", "PC-板1", "*U12", "*Model_Space", "B$0", "长名字块", "x"};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](size_t n) { return size_t(rng() % n); };
+        const int count = 1 + int(pick(seed % 4 == 0 ? 400 : 30));
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back(pick(3) == 0 ? pool[pick(pool.size())] : "S" + std::to_string(pick(size_t(count) + 1)));
+        std::vector<std::string> second = names;
+        const int change = int(seed % 7);
+        const size_t at = pick(second.size());
+        bool extraLayer = false, entityLeftOut = false;
+        switch (change) {
+        case 1: second[at] = "R" + std::to_string(at); break;
+        case 2: second.erase(second.begin() + long(at)); break;
+        case 3: second.insert(second.begin() + long(at), pick(2) ? second[pick(second.size())] : "N"); break;
+        case 4: second.resize(at); break;
+        case 5: extraLayer = true; break;
+        case 6: extraLayer = entityLeftOut = true; break;
+        default: break;  // the same calls
+        }
+        struct Written {
+            bool ok;
+            std::string error, bytes;
+        };
+        const auto write = [&](bool replayed) {
+            blockrecordtable::ChangingRecords doc;
+            doc.first = names;
+            doc.second = second;
+            doc.extraLayer = extraLayer;
+            doc.entityLeftOut = entityLeftOut;
+            doc.add(std::make_unique<DRW_Point>());
+            DRW_Layer zero;
+            zero.name = "0";
+            doc.layers.push_back(zero);
+            std::mt19937 blocks(seed);
+            for (const std::string& n : names) {
+                if (blocks() % 2 || n == "*Model_Space")
+                    continue;
+                doc.addBlock(n, DRW_Coord(double(blocks() % 100), 0, 0));
+                auto line = std::make_unique<DRW_Line>();
+                line->secPoint = DRW_Coord(10, double(blocks() % 50), 0);
+                doc.add(std::move(line), true);
+                auto inner = std::make_unique<DRW_Insert>();
+                inner->name = names[blocks() % names.size()];
+                doc.add(std::move(inner), true);
+                auto placed = std::make_unique<DRW_Insert>();
+                placed->name = n;
+                placed->basePoint = DRW_Coord(double(blocks() % 1000), 5, 0);
+                doc.add(std::move(placed));
+            }
+            testsupport::TempDir dir;
+            const auto path = dir.path() / "records.dxf";
+            dxfRW w(path.string().c_str());
+            w.setBlockRecordsReplayed(replayed);
+            doc.writer = &w;
+            Written out;
+            out.ok = w.write(&doc, DRW::AC1021, false);
+            out.error = w.lastError();
+            doc.writer = nullptr;
+            if (out.ok)
+                out.bytes = testsupport::readFileBytes(path);
+            return out;
+        };
+        const Written lookedUp = write(false);
+        const Written replayed = write(true);
+        // The same calls, or handles one on in the table and one back after it: a whole file.
+        if (change == 0 || change == 6)
+            ASSERT_TRUE(lookedUp.ok) << lookedUp.error;
+        EXPECT_EQ(replayed.ok, lookedUp.ok);
+        EXPECT_EQ(replayed.error, lookedUp.error);
+        EXPECT_TRUE(replayed.bytes == lookedUp.bytes);
+    }
+}

@@ -1,13 +1,16 @@
-// The numbering pass gives the one-record entities their handles without running their writers:
-// random drawings of every kind the writer writes, in model space, paper space and blocks, give
-// the same bytes and the same handles as when every entity goes through its writer in that pass.
+// The numbering pass gives the one-record entities (inserts without attributes among them, which
+// also note their block's record) their handles without running their writers: random drawings
+// of every kind the writer writes, in model space, paper space and blocks, give the same bytes and
+// the same handles as when every entity goes through its writer in that pass.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "TestSupport.h"
 #include "WriterDocument.h"
@@ -366,18 +369,35 @@ Written write(unsigned seed, int n, bool direct, bool binary, DRW::Version ver) 
     return out;
 }
 
-// What the numbering pass alone leaves: the next free handle and the block records' handles.
-std::pair<duint32, std::map<std::string, duint32>> numbered(unsigned seed, int n, bool direct) {
+// What the numbering pass alone leaves: the next free handle, the block records' handles, and
+// each entity's handle and owner (with, for an insert, its block's record).
+struct Numbered {
+    duint32 seed = 0;
+    std::map<std::string, duint32> records;
+    std::vector<std::array<duint32, 3>> entities;
+    bool operator==(const Numbered&) const = default;
+};
+
+Numbered numbered(unsigned seed, int n, bool direct) {
     WriterDocument doc;
     Maker make(seed);
     fill(doc, make, n);
     dxfRW w("unused.dxf");
     w.setNumberSimpleEntitiesDirectly(direct);
     doc.writer = &w;
-    std::map<std::string, duint32> records;
-    const duint32 seedHandle = w.numberHandles(&doc, DRW::AC1021, &records);
+    Numbered out;
+    out.seed = w.numberHandles(&doc, DRW::AC1021, &out.records);
     doc.writer = nullptr;
-    return {seedHandle, records};
+    const auto note = [&out](const DRW_Entity& e) {
+        const duint32 record = e.eType == DRW::INSERT ? static_cast<const DRW_Insert&>(e).blockRecH : 0;
+        out.entities.push_back({e.handle, e.parentHandle, record});
+    };
+    for (const auto& b : doc.blocks)
+        for (const auto& e : b.entities)
+            note(*e);
+    for (const auto& e : doc.modelSpace)
+        note(*e);
+    return out;
 }
 
 }  // namespace numberingpass
@@ -397,6 +417,6 @@ TEST(DxfNumberingPass, DirectNumberingGivesTheBytesAndHandlesOfTheWriters) {
         ASSERT_GT(viaWriters.bytes.size(), 1000u);
         EXPECT_TRUE(viaWriters.bytes == direct.bytes);
         EXPECT_EQ(viaWriters.handles, direct.handles);
-        EXPECT_EQ(numberingpass::numbered(seed, n, false), numberingpass::numbered(seed, n, true));
+        EXPECT_TRUE(numberingpass::numbered(seed, n, false) == numberingpass::numbered(seed, n, true));
     }
 }

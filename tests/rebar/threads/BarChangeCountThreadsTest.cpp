@@ -124,3 +124,45 @@ TEST(BarChangeCountThreads, CountsDrawnOnSeveralThreadsAreUniqueAndRiseOnEachThr
     EXPECT_NE(all.front(), 0u);
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a value drawn twice";
 }
+
+// A hooked bar rebuilt on one thread, now to the lines it has (count and lines kept), now to new
+// ones, while another thread reads its lines under its lock and keeps a digest by the bar's
+// count: the comparison of a rebuild and the lines' exchange race with no reader, and once the
+// rebuilds stop the kept digest equals a fresh one.
+TEST(BarChangeCountThreads, RebuildsToEqualLinesBesideReadersKeepResultsRight)
+{
+    for (int round = 0; round < 10; ++round) {
+        RebarBatch group;
+        auto bar = group.addRebar(RebarKind::Plain);
+        MultiLine m;
+        m.addPoints({Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(2, 1, 0)});
+        bar->setShape(m);
+        bar->endPoints[0].type = 3;
+        bar->rebuild();
+        const std::vector<std::shared_ptr<RebarData>> bars{bar};
+        std::optional<uint64_t> key;
+        std::vector<float> kept;
+        int keptRebuilds = 0;
+        std::atomic<bool> rebuilding{true};
+        std::thread rebuilder([&] {
+            for (int k = 0; k < 300; ++k) {
+                if (k % 5 == round % 5) bar->endPoints[1].type = bar->endPoints[1].type == 3 ? 1 : 3;
+                const uint64_t before = bar->changeCount();
+                bar->rebuild();
+                keptRebuilds += bar->changeCount() == before ? 1 : 0;
+            }
+            rebuilding = false;
+        });
+        while (rebuilding) {
+            const uint64_t now = bar->changeCount();  // before the lines are read
+            if (!key || *key != now) {
+                kept = lockedBarsDigest(bars);
+                key = now;
+            }
+        }
+        rebuilder.join();
+        if (!key || *key != bar->changeCount()) kept = lockedBarsDigest(bars);
+        EXPECT_EQ(kept, lockedBarsDigest(bars)) << "round " << round;
+        EXPECT_GT(keptRebuilds, 0);
+    }
+}

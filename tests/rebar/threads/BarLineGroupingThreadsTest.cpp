@@ -1,8 +1,8 @@
 // The grouping of bar lines (each line signed and looked up as it is read) reads the bars in
 // place under each bar's lock, while other threads turn the bars' shapes over to their base
 // lines and back: every grouping holds every line once, of the one shape or the other. And the
-// shape numbering of an export, its bars read and its lines numbered on threads of its own, and
-// its truss summary, the truss bars measured ahead on threads.
+// shape numbering of an export, its bars read and its lines numbered on the program's workers,
+// and its truss summary, the truss bars measured ahead on threads.
 #include <gtest/gtest.h>
 
 #include <atomic>

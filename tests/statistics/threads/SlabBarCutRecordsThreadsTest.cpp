@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "floor/FloorLayer.h"
@@ -41,12 +42,10 @@ RebarBatch* barGroup(subPlate& panel, int floor, int p, int side)
     return group.get();
 }
 
-TEST(SlabBarCutRecordsThreads, FloorsReadOnThreadsGiveTheRecordsOfTheIdentityMap)
+// Eight floors of six panels, each of three groups of 30 bars.
+std::vector<std::shared_ptr<FloorLayer>> eightFloors()
 {
-    // The runs go to the program's worker pool (on the heap: see the thread tests' support).
-    const auto pool = std::make_unique<ThreadPool>(8);
     std::vector<std::shared_ptr<FloorLayer>> owned;
-    std::vector<FloorLayer*> floors;
     for (int f = 0; f < 8; ++f) {
         auto floor = makeObject<FloorLayer>();
         for (int p = 0; p < 6; ++p) {
@@ -64,20 +63,62 @@ TEST(SlabBarCutRecordsThreads, FloorsReadOnThreadsGiveTheRecordsOfTheIdentityMap
             floor->addChild(region);
         }
         owned.push_back(floor);
-        floors.push_back(floor.get());
     }
+    return owned;
+}
+
+void expectSameRecords(const std::vector<SlabBarCutRecord>& got, const std::vector<SlabBarCutRecord>& expected,
+                       int round)
+{
+    ASSERT_EQ(got.size(), expected.size()) << round;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(got[i].bar, expected[i].bar) << round << " record " << i;
+        EXPECT_EQ(got[i].line, expected[i].line) << round << " record " << i;
+        EXPECT_EQ(got[i].count, expected[i].count) << round << " record " << i;
+        EXPECT_EQ(got[i].side, expected[i].side) << round << " record " << i;
+        EXPECT_EQ(got[i].gradeIndex, expected[i].gradeIndex) << round << " record " << i;
+        EXPECT_EQ(got[i].seismic, expected[i].seismic) << round << " record " << i;
+    }
+}
+
+TEST(SlabBarCutRecordsThreads, FloorsReadOnThreadsGiveTheRecordsOfTheIdentityMap)
+{
+    // The runs go to the program's worker pool (on the heap: see the thread tests' support).
+    const auto pool = std::make_unique<ThreadPool>(8);
+    const auto owned = eightFloors();
+    std::vector<FloorLayer*> floors;
+    for (const auto& floor : owned)
+        floors.push_back(floor.get());
     const auto alone = collectSlabBarCutRecordsByIdentityMap(floors);
     // Two threads take runs of two floors, four threads runs of one.
-    for (int round = 0; round < 20; ++round) {
-        const auto threaded = collectSlabBarCutRecords(floors, round % 2 == 0 ? 4 : 2);
-        ASSERT_EQ(threaded.size(), alone.size()) << round;
-        for (size_t i = 0; i < alone.size(); ++i) {
-            EXPECT_EQ(threaded[i].bar, alone[i].bar) << round << " record " << i;
-            EXPECT_EQ(threaded[i].line, alone[i].line) << round << " record " << i;
-            EXPECT_EQ(threaded[i].count, alone[i].count) << round << " record " << i;
-            EXPECT_EQ(threaded[i].side, alone[i].side) << round << " record " << i;
-            EXPECT_EQ(threaded[i].gradeIndex, alone[i].gradeIndex) << round << " record " << i;
-            EXPECT_EQ(threaded[i].seismic, alone[i].seismic) << round << " record " << i;
+    for (int round = 0; round < 20; ++round)
+        expectSameRecords(collectSlabBarCutRecords(floors, round % 2 == 0 ? 4 : 2), alone, round);
+}
+
+// Collections of the same floors from three threads at once, each reading its floors on the pool
+// too: the groups' kept keys are read and written by all of them (each under its group's lock),
+// the first round finding none kept, and a bar edited between rounds read again.
+TEST(SlabBarCutRecordsThreads, CollectionsAtOnceShareTheKeptKeys)
+{
+    const auto pool = std::make_unique<ThreadPool>(6);
+    const auto owned = eightFloors();
+    std::vector<FloorLayer*> floors;
+    for (const auto& floor : owned)
+        floors.push_back(floor.get());
+    for (int round = 0; round < 6; ++round) {
+        const auto alone = collectSlabBarCutRecordsByIdentityMap(floors);
+        std::vector<std::vector<SlabBarCutRecord>> got(3);
+        {
+            std::vector<std::jthread> callers;
+            for (size_t c = 0; c < got.size(); ++c)
+                callers.emplace_back([&, c] { got[c] = collectSlabBarCutRecords(floors, 1 + int(c)); });
+        }
+        for (const auto& records : got)
+            expectSameRecords(records, alone, round);
+        // A bar of each floor a millimetre longer for the next round.
+        for (const auto& floor : owned) {
+            RebarData& bar = *floor->childrenOfType<Plate>()[size_t(round)]->panels().front()->rxBars->rebars[2];
+            bar.editShape().lines.front().vertices.back().x += 0.001f;
         }
     }
 }

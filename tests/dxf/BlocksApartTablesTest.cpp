@@ -1,0 +1,204 @@
+// Blocks numbered and formatted apart on several workers read the writer's table of block records
+// and base points instead of each worker copying it, and a dimension style's arrow block is looked
+// for among the dimensions' geometry blocks in their own list instead of a table they were all
+// entered in: random drawings of many sheets (dimensions whose styles name their arrow blocks by
+// name and by record handle, of the drawing's blocks, of the geometry blocks and of neither;
+// inserts with attributes placed from their block's base point, of a name two blocks far apart
+// have; hatches; blocks named like the geometry blocks; in some drawings now and then a block the
+// writer writes in its turn) give the bytes of the former tables, on one worker and on several
+// (blocks numbered and formatted in pieces of many blocks), in a file written through the stream
+// and through the shared mapping. The geometry blocks are freed on the workers after the write.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "TestSupport.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/MLineWriter.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_iface.h"
+#include "dxfrw/DRW_Entities.h"
+#include "dxfrw/dxfRW.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+// A drawing of `sheets` sheets of seeded contents, saved once so that it is complete.
+std::unique_ptr<DXF_IO> randomDrawing(unsigned seed, int sheets, bool inTurnKinds, const std::string& path)
+{
+    auto doc = std::make_unique<DXF_IO>();
+    doc->newDocument(path, false);
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const auto coord = [&rng] { return std::uniform_real_distribution<float>(0, 4000)(rng); };
+    // Blocks named as the dimensions' geometry blocks are: the names drawn for those skip them.
+    for (const char* name : {"*D2", "*D5", "*D07"}) {
+        auto scope = doc->beginBlock(name, Vector3(), "0", false);
+        doc->addLine(Vector3(0, 0, 0), Vector3(1, 1, 0), "0", "BYLAYER", 256);
+    }
+    {
+        auto scope = doc->beginBlock("arrow_a", Vector3(), "0", false);
+        doc->addLine(Vector3(-1, -1, 0), Vector3(1, 1, 0), "0", "BYLAYER", 256);
+    }
+    // Base points off the origin, which the attributes of their inserts are placed from.
+    for (dx_ifaceBlock* block : doc->data->blocks)
+        block->basePoint = DRW_Coord(block->name == "arrow_a" ? -25 : 30, 15, 0);
+    // A block of the same name first in the list, far from the other: the later one's base
+    // point is the one the inserts' attributes take.
+    {
+        auto scope = doc->beginBlock("", Vector3(), "0", false);
+        doc->addLine(Vector3(-2, -2, 0), Vector3(2, 2, 0), "0", "BYLAYER", 256);
+    }
+    doc->data->blocks.back()->name = "arrow_a";
+    doc->data->blocks.back()->basePoint = DRW_Coord(-60, 45, 0);
+    doc->data->blocks.splice(doc->data->blocks.begin(), doc->data->blocks, std::prev(doc->data->blocks.end()));
+    for (int s = 0; s < sheets; ++s) {
+        auto sheet = doc->beginBlock("", Vector3(float(s) * 50000, 0, 0), "0", true);
+        const int views = 1 + pick(3);
+        for (int v = 0; v < views; ++v) {
+            auto view = doc->beginBlock("", Vector3(coord(), coord(), 0), "0", true);
+            for (int i = 0, n = 5 + pick(40); i < n; ++i) {
+                const Vector3 p(coord(), coord(), 0), q(coord(), coord(), 0);
+                switch (pick(9)) {
+                case 0:
+                case 1: doc->addLine(p, q, "PC-板", "BYLAYER", 256); break;
+                case 2: doc->addPolyline({p, q, Vector3(p.x, q.y, 0)}, "PC-板", 0, "BYLAYER", 256); break;
+                case 3: doc->addText("YB1-" + std::to_string(pick(99)), p, 60, "PC-text", 256, 0.7f); break;
+                case 4:
+                case 5:
+                    doc->addLinearDimension(Vector3(p.x, p.y + 300, 0), Vector3(p.x + 50, p.y + 300, 0), p,
+                                            Vector3(p.x + 100 + coord(), p.y, 0), "PC-dim1", 0, 0);
+                    break;
+                case 6: {
+                    DRW_Insert* insert = doc->addInsert(p, "0", pick(2) ? "arrow_a" : "*D5", 1 + pick(3), 0.5f,
+                                                        Vector3(0, 0, 1));
+                    if (insert && pick(2)) {
+                        auto attribute = std::make_shared<DRW_Attrib>();
+                        attribute->tag = "NO";
+                        attribute->text = std::to_string(pick(1000));
+                        attribute->basePoint = DRW_Coord(coord(), coord(), 0);
+                        attribute->height = 50;
+                        attribute->positionFinal = pick(2) == 0;
+                        insert->attlist.push_back(attribute);
+                    }
+                    break;
+                }
+                case 7: {
+                    DRW_LWPolyline* box = doc->addPolyline({p, Vector3(p.x + 100, p.y, 0), Vector3(p.x + 100, p.y + 100, 0)},
+                                                           "PC-填充", 0, "BYLAYER", 256);
+                    box->flags |= 1;
+                    DXF_IO::addHatchBoundary(doc->addHatch(Vector3(), "PC-填充", "SOLID"), box);
+                    break;
+                }
+                default: doc->addArc(p, 300.0f, 0.0f, 2.0f, "PC-洞", "BYLAYER", 256); break;
+                }
+            }
+            // In some drawings now and then a kind the writer writes in its turn.
+            if (inTurnKinds && pick(12) == 0) {
+                auto* leader = new DRW_Leader();
+                leader->layer = "0";
+                leader->vertexlist = {DRW_Coord(0, 0, 0), DRW_Coord(100, 100, 0)};
+                doc->addEntity(leader);
+            }
+        }
+    }
+    EXPECT_TRUE(doc->save()) << doc->lastError();
+    return doc;
+}
+
+std::string hexOf(duint32 handle)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", handle);
+    return hex;
+}
+
+// The handle of a block's record in a written file (the table comes first); empty if none.
+std::string recordHandleIn(const std::string& file, const std::string& name)
+{
+    const size_t at = file.find("\n  2\n" + name + "\n");
+    if (at == std::string::npos)
+        return {};
+    const size_t handle = file.rfind("\n  5\n", at);
+    if (handle == std::string::npos)
+        return {};
+    const size_t begin = handle + 5;
+    return file.substr(begin, file.find('\n', begin) - begin);
+}
+
+// Arrow blocks of the dimension styles by name and by the handle of a record, as files read in
+// hold them: the drawing's own blocks, the geometry blocks the writer draws for the dimensions,
+// and names of neither.
+void nameArrowBlocks(DXF_IO& doc, const std::string& written, std::mt19937& rng)
+{
+    const dx_ifaceBlock* block = *std::next(doc.data->blocks.begin(),
+                                            std::uniform_int_distribution<int>(0, int(doc.data->blocks.size()) - 1)(rng));
+    const std::string choices[] = {"arrow_a", hexOf(block->recordHandle), "*D8", recordHandleIn(written, "*D8"),
+                                   "*D3", recordHandleIn(written, "*D6"), "*D9999", "_ArchTick", "7FFFFFF"};
+    ASSERT_FALSE(choices[3].empty());
+    const auto pick = [&] { return choices[std::uniform_int_distribution<size_t>(0, std::size(choices) - 1)(rng)]; };
+    for (DRW_Dimstyle& style : doc.data->dimStyles) {
+        style.dimblk = pick();
+        style.dimblk1 = pick();
+        style.dimldrblk = pick();
+    }
+}
+
+struct Way {
+    int workers;
+    bool shared;
+    bool mapped;
+    bool dimensionBlocksListed = true;
+    bool recordsReplayed = true;
+};
+
+std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
+{
+    dx_iface adapter;
+    adapter.data = doc.data.get();
+    adapter.currentBlock = doc.data->modelSpace;
+    dxfRW writer(path.c_str());
+    installWriterHooks(writer);
+    adapter.writer = &writer;
+    writer.setBlockWorkers(way.workers);
+    writer.setBlockTablesShared(way.shared);
+    writer.setBlockMapping(way.mapped);
+    writer.setDimensionBlocksListed(way.dimensionBlocksListed);
+    writer.setBlockRecordsReplayed(way.recordsReplayed);
+    EXPECT_TRUE(writer.write(&adapter, DRW::Version(doc.version), false)) << writer.lastError();
+    return testsupport::readFileBytes(path);
+}
+
+}  // namespace
+
+TEST(DxfBlocksApart, SharedBlockTablesGiveTheBytesOfCopiedTables)
+{
+    testsupport::TempDir dir;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string path = (dir.path() / "d.dxf").string();
+        auto doc = randomDrawing(seed, 20 + int(seed) * 7, seed % 3 == 0, path);
+        std::mt19937 rng(seed);
+        nameArrowBlocks(*doc, writeWith(*doc, path, {1, true, false}), rng);
+        const std::string inTurn = writeWith(*doc, path, {1, true, false});
+        // The geometry blocks entered in the table of records, and every record looked up, as
+        // they were.
+        EXPECT_TRUE(writeWith(*doc, path, {1, true, false, false, false}) == inTurn);
+        ASSERT_GT(inTurn.size(), 100000u);
+        ASSERT_NE(inTurn.find("AcDbAttribute"), std::string::npos);
+        ASSERT_NE(inTurn.find("*D8"), std::string::npos);  // past the drawing's own *D5 and *D2
+        const int workers = 2 + int(seed % 3) * 3;
+        const bool mapped = seed % 2 == 0;
+        const std::string copied = writeWith(*doc, path, {workers, false, mapped, false, false});
+        const std::string shared = writeWith(*doc, path, {workers, true, mapped});
+        EXPECT_TRUE(copied == inTurn);
+        EXPECT_TRUE(shared == copied) << "workers " << workers << (mapped ? " mapped" : "");
+    }
+}
+
+}  // namespace zel
