@@ -1,23 +1,23 @@
 // The late rebuild steps of slab panels (gap bars beside trusses, bars under trusses, lifting
 // points, final heights and truss end bars) over 1,950 seeded type 0 panels in regions of five: one
-// thread against eight threads taking panels from a shared counter, and the same pass with every
-// step flag clear as the fixed cost of the chain. The panels are made afresh (untimed) before
-// every pass; a check run compares the threaded result with the single-threaded one. The workers
-// park the objects they let go of and the timing thread frees them while it waits, as the
-// program's worker waves do.
+// thread against a wave of one job a panel on the program's worker pool of eight (as the program
+// rebuilds its panels, ObjectManagerServices::runWave: the workers park the objects they let go of
+// and the waiting thread frees them), and the same pass with every step flag clear as the fixed
+// cost of the chain. The panels are made afresh (untimed) before every pass; a check run compares
+// the threaded result with the single-threaded one.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <functional>
 #include <random>
-#include <thread>
 
 #include "app/ObjectMakers.h"
-#include "foundation/DeferredRelease.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectManagerServices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "runtime/AllocatorTuning.h"
+#include "runtime/ThreadPool.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -131,19 +131,14 @@ void runAll(const Seeded& s, int threads)
             runSteps(*panel);
         return;
     }
-    // As the program's waves do: what the workers let go of is freed here while they work (timed).
-    DeferredReleases retired;
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> pool;
-    for (int i = 0; i < threads; ++i)
-        pool.emplace_back([&] {
-            DeferredReleaseScope scope(retired);
-            for (size_t k; (k = next.fetch_add(1)) < s.panels.size();)
-                runSteps(*s.panels[k]);
-        });
-    retired.releaseUntilClosed(size_t(threads));
-    for (auto& t : pool)
-        t.join();
+    // The program's pool, started once with the workers asked for first.
+    static ThreadPool workers(threads);
+    ObjectManagerServices services;
+    std::vector<std::function<void()>> wave;
+    wave.reserve(s.panels.size());
+    for (const auto& panel : s.panels)
+        wave.push_back([panel = panel.get()] { runSteps(*panel); });
+    services.runWave(std::move(wave));
 }
 
 std::vector<float> fingerprint(const Seeded& s)

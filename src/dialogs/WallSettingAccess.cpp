@@ -1,7 +1,6 @@
 #include "dialogs/WallSettingAccess.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "model/BaseObject.h"
 #include "model/UndoBase.h"
@@ -356,15 +355,64 @@ bool applyToHoops(const SetterBinding<subwall_flatHoopSetting>& setter, const Wa
     return applyToHoopsRecordedAs(PartUndoForm::Settings, setter, walls, parts, group);
 }
 
-bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatHoopSetting>& setter,
-                            const WallSet& walls, const WallPartSet& parts, UndoBase*& group)
+namespace {
+// Asks the memory system ahead for what the hoop edit reads of targets[i] (past the end: nothing),
+// one link of the chain a stage: the part's fields (stage 0), its child list (1), its children (2),
+// which the part's undo record walks for its blocks. Right after the parts were rebuilt none of it
+// is in the cache, and the parts lie far apart.
+void prefetchHoopTarget(const std::vector<subwall_base*>& targets, size_t i, int stage)
 {
-    // Each body with the edge members overlapping it, each edge member with its neighbouring
-    // bodies; every part once, in the order first met.
+    if (i >= targets.size())
+        return;
+    const subwall_base* part = targets[i];
+    if (stage == 0) {
+        __builtin_prefetch(&part->children);
+        __builtin_prefetch(&part->childLock);
+        __builtin_prefetch(&part->kind);
+        return;
+    }
+    std::lock_guard<VORN::LightweightMutex> lock(part->childLock);
+    if (stage == 1) {
+        if (!part->children.empty())
+            __builtin_prefetch(part->children.data());
+        return;
+    }
+    for (const std::shared_ptr<BaseObject>& child : part->children)
+        if (const BaseObject* c = child.get()) {
+            __builtin_prefetch(c);
+            __builtin_prefetch(&c->stateFlags);
+        }
+}
+}  // namespace
+
+// One sort of the places by part, rather than a set grown one node a part.
+void keepFirstOfEach(std::vector<subwall_base*>& list)
+{
+    std::vector<uint32_t> order(list.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&list](uint32_t a, uint32_t b) {
+        return list[a] != list[b] ? std::less<subwall_base*>()(list[a], list[b]) : a < b;
+    });
+    std::vector<uint8_t> first(list.size(), 0);
+    for (size_t k = 0; k < order.size(); ++k)
+        if (k == 0 || list[order[k]] != list[order[k - 1]])
+            first[order[k]] = 1;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (first[i])
+            list[kept++] = list[i];
+    list.resize(kept);
+}
+
+namespace {
+// Each body with the edge members overlapping it, each edge member with its neighbouring bodies;
+// every part once, in the order first met.
+std::vector<subwall_base*> hoopEditTargets(const WallSet& walls, const WallPartSet& parts)
+{
     std::vector<subwall_base*> targets;
-    std::unordered_set<const subwall_base*> met;
-    auto add = [&targets, &met](subwall_base* part) {
-        if (part && met.insert(part).second)
+    auto add = [&targets](subwall_base* part) {
+        if (part)
             targets.push_back(part);
     };
     for (subwall_base* part : partsOfKind(kHoopPartMask, byCreation(walls), parts)) {
@@ -378,8 +426,21 @@ bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatH
         }
         add(part);
     }
+    keepFirstOfEach(targets);
+    return targets;
+}
+}  // namespace
+
+bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatHoopSetting>& setter,
+                            const WallSet& walls, const WallPartSet& parts, UndoBase*& group)
+{
+    const std::vector<subwall_base*> targets = hoopEditTargets(walls, parts);
     bool refused = false;
-    for (subwall_base* part : targets) {
+    for (size_t i = 0; i < targets.size(); ++i) {
+        prefetchHoopTarget(targets, i + 12, 0);
+        prefetchHoopTarget(targets, i + 6, 1);
+        prefetchHoopTarget(targets, i + 3, 2);
+        subwall_base* part = targets[i];
         subwall_flatHoopSetting* own = hoopOf(*part);
         if (!own)
             continue;

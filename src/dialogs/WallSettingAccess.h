@@ -197,5 +197,8 @@ bool applyToHoops(const SetterBinding<subwall_flatHoopSetting>& setter, const Wa
 // program records) or their whole records as bytes (the former records, kept to check the first).
 bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatHoopSetting>& setter,
                             const WallSet& walls, const WallPartSet& parts, UndoBase*& group);
+// Drops every repeat of a part from the list, keeping the first of each in its place (how the hoop
+// writer lists its targets once each).
+void keepFirstOfEach(std::vector<subwall_base*>& list);
 
 }  // namespace zel

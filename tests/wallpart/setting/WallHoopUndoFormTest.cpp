@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "../SyntheticWalls.h"
@@ -200,9 +201,39 @@ std::vector<Snapshot> runHistory(UndoStack& stack, int type, unsigned seed, Part
     return out;
 }
 
+// The hoop writer's former listing of its targets once each: a set of the parts met so far.
+std::vector<subwall_base*> firstOfEachBySet(const std::vector<subwall_base*>& list)
+{
+    std::vector<subwall_base*> out;
+    std::unordered_set<const subwall_base*> met;
+    for (subwall_base* part : list)
+        if (met.insert(part).second)
+            out.push_back(part);
+    return out;
+}
+
 }  // namespace hoopundo
 
 using hoopundo::WallHoopUndoForm;
+
+// Seeded lists of parts with repeats (from none to every entry one part), each listed once in the
+// order first met as the former set did.
+TEST(WallHoopTargets, EachPartKeptOnceWhereFirstMetAsTheFormerSetKeptIt)
+{
+    std::vector<std::shared_ptr<subwall_base>> pool;
+    for (int i = 0; i < 40; ++i)
+        pool.push_back(makeObject<subwall_flat>());
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        const size_t distinct = 1 + random() % pool.size(), length = random() % 160;
+        std::vector<subwall_base*> list;
+        for (size_t i = 0; i < length; ++i)
+            list.push_back(pool[random() % distinct].get());
+        const std::vector<subwall_base*> oracle = hoopundo::firstOfEachBySet(list);
+        keepFirstOfEach(list);
+        ASSERT_EQ(oracle, list) << "seed " << seed;
+    }
+}
 
 TEST_F(WallHoopUndoForm, SettingsRecordsGiveBackThePartsTheByteRecordsGaveBack)
 {
