@@ -10,6 +10,24 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530717958647692f;
 
+// Widens arc a over arc b of the same circle where the two overlap, b possibly wrapping past 2 pi
+// into a; says whether it did.
+bool joinOverlappingArc(SectionData::Arc& a, const SectionData::Arc& b)
+{
+    constexpr float eps = 0.000001f;
+    if (b.startAngle > a.startAngle - eps && b.startAngle < a.endAngle + eps)
+        a.endAngle = std::max(a.endAngle, b.endAngle);
+    else if (b.endAngle > a.startAngle - eps && b.endAngle < a.endAngle - eps)
+        a.startAngle = std::min(a.startAngle, b.startAngle);
+    else if (b.endAngle - kTwoPi > a.startAngle - eps && b.endAngle - kTwoPi < a.endAngle - eps)
+        a.startAngle = b.startAngle;
+    else
+        return false;
+    if (a.endAngle < a.startAngle)
+        a.endAngle += kTwoPi;
+    return true;
+}
+
 int64_t quantise(float v) { return std::llround(double(v) * 5000.0); }
 
 uint64_t pointWord(const VORN::Vector3& p)
@@ -122,7 +140,6 @@ void SectionData::finaliseComparingKeys()
             return x.centre.z > y.centre.z;
         });
         const auto circleKey = [](const Arc& a) { return makeSectionKey(a.centre, a.radius, 0, 0); };
-        constexpr float eps = 0.000001f;
         for (size_t i = 0; i < arcs.size(); ++i) {
             if (arcs[i].joined)
                 continue;
@@ -131,20 +148,8 @@ void SectionData::finaliseComparingKeys()
                 Arc& b = arcs[j];
                 if (b.joined || circleKey(a) != circleKey(b))
                     continue;
-                bool joined = true;
-                if (b.startAngle > a.startAngle - eps && b.startAngle < a.endAngle + eps)
-                    a.endAngle = std::max(a.endAngle, b.endAngle);
-                else if (b.endAngle > a.startAngle - eps && b.endAngle < a.endAngle - eps)
-                    a.startAngle = std::min(a.startAngle, b.startAngle);
-                else if (b.endAngle - kTwoPi > a.startAngle - eps && b.endAngle - kTwoPi < a.endAngle - eps)
-                    a.startAngle = b.startAngle;  // b wraps past 2 pi into a
-                else
-                    joined = false;
-                if (!joined)
-                    continue;
-                if (a.endAngle < a.startAngle)
-                    a.endAngle += kTwoPi;
-                b.joined = 1;
+                if (joinOverlappingArc(a, b))
+                    b.joined = 1;
             }
         }
         arcs.erase(std::remove_if(arcs.begin(), arcs.end(), [](const Arc& a) { return a.joined != 0; }), arcs.end());
@@ -221,7 +226,6 @@ void SectionData::finalise()
         std::vector<SectionKey> circle(arcs.size());
         for (size_t i = 0; i < arcs.size(); ++i)
             circle[i] = makeSectionKey(arcs[i].centre, arcs[i].radius, 0, 0);
-        constexpr float eps = 0.000001f;
         for (size_t i = 0; i < arcs.size(); ++i) {
             if (arcs[i].joined)
                 continue;
@@ -230,20 +234,8 @@ void SectionData::finalise()
                 Arc& b = arcs[j];
                 if (b.joined || circle[i] != circle[j])
                     continue;
-                bool joined = true;
-                if (b.startAngle > a.startAngle - eps && b.startAngle < a.endAngle + eps)
-                    a.endAngle = std::max(a.endAngle, b.endAngle);
-                else if (b.endAngle > a.startAngle - eps && b.endAngle < a.endAngle - eps)
-                    a.startAngle = std::min(a.startAngle, b.startAngle);
-                else if (b.endAngle - kTwoPi > a.startAngle - eps && b.endAngle - kTwoPi < a.endAngle - eps)
-                    a.startAngle = b.startAngle;  // b wraps past 2 pi into a
-                else
-                    joined = false;
-                if (!joined)
-                    continue;
-                if (a.endAngle < a.startAngle)
-                    a.endAngle += kTwoPi;
-                b.joined = 1;
+                if (joinOverlappingArc(a, b))
+                    b.joined = 1;
             }
         }
         arcs.erase(std::remove_if(arcs.begin(), arcs.end(), [](const Arc& a) { return a.joined != 0; }), arcs.end());
