@@ -169,6 +169,8 @@ struct FormerFormCase {
     int seeded;
 };
 
+void PrintTo(const FormerFormCase& c, std::ostream* out) { *out << c.name; }
+
 class SlabSheetsOfFormerForms : public ::testing::TestWithParam<FormerFormCase> {};
 
 // The sheets must not change by a byte.
