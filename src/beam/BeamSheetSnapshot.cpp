@@ -395,6 +395,26 @@ struct BeamBarGrades {
     int32_t bottom = 0, side = 0, hoop = 0;
 };
 
+// The first bar of the i-th group of the lines grouped over `listed`.
+RebarData* groupFirstBar(const BarLineGroupBuffers& groups, const std::vector<RebarData*>& listed, size_t i)
+{
+    return listed[size_t(groups.lines[size_t(groups.groupFirst[i])].first)];
+}
+
+// The row of the i-th group of a category's lines grouped over `listed`: the category, the
+// group's line index and size, its mark and its first bar's radius.
+BeamRebarTableRow groupRow(int32_t code, const BarLineGroupBuffers& groups, const std::vector<RebarData*>& listed,
+                           size_t i)
+{
+    BeamRebarTableRow row;
+    row.category = code;
+    row.lineIndex = groups.lines[size_t(groups.groupFirst[i])].second;
+    row.count = groups.groupSizes[i];
+    row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
+    row.radius = groupFirstBar(groups, listed, i)->radius;
+    return row;
+}
+
 // One row per group of identical bar lines of each category, categories in ascending code and
 // groups in their order (the mark numbers them). With grades given, a row copies the group's
 // first bar and takes the line's length, sketch, names and grade from the copy; without them
@@ -413,14 +433,9 @@ void appendBeamBarRows(const std::map<int32_t, std::vector<std::shared_ptr<Rebar
             listed.push_back(bar.get());
         groupBarLinesInto(listed, false, groups);
         for (size_t i = 0; i < groups.groupSizes.size(); ++i) {
-            const auto [barIndex, line] = groups.lines[size_t(groups.groupFirst[i])];
-            RebarData* bar = listed[size_t(barIndex)];
-            BeamRebarTableRow row;
-            row.category = code;
-            row.lineIndex = line;
-            row.count = groups.groupSizes[i];
-            row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
-            row.radius = bar->radius;
+            RebarData* bar = groupFirstBar(groups, listed, i);
+            BeamRebarTableRow row = groupRow(code, groups, listed, i);
+            const int32_t line = row.lineIndex;
             if (!grades) {
                 if (line >= 0 && line < static_cast<int32_t>(bar->shape.lines.size()))
                     row.lineLength = bar->shape.lines[size_t(line)].measureLength();
@@ -506,14 +521,7 @@ void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out)
         }
         groupBarLinesInto(listed, false, groups);
         for (size_t i = 0; i < groups.groupSizes.size(); ++i) {
-            const auto [barIndex, line] = groups.lines[size_t(groups.groupFirst[i])];
-            RebarData* bar = listed[size_t(barIndex)];
-            BeamRebarTableRow row;
-            row.category = code;
-            row.lineIndex = line;
-            row.count = groups.groupSizes[i];
-            row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
-            row.radius = bar->radius;
+            BeamRebarTableRow row = groupRow(code, groups, listed, i);
             // The line's length as measureLength gives it, read with its signature.
             row.lineLength = groups.lengths[size_t(groups.groupFirst[i])];
             out.push_back(std::move(row));

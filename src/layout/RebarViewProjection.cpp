@@ -285,8 +285,12 @@ ProjectionResult projectMeshViewWithFaces(HiddenLineMesh& mesh, RebarBatch& batc
     ViewPolygons faces;
     std::vector<MeshEdge> unused;
     buildVisibleMeshEdges(*hostPoints, *hostPolygons, viewMatrix, points, faces, unused);
-    for (PolygonData& face : faces)
+    // A copied polygon shares its plane image with the host's: each view face gets an image of its
+    // own, so that the host's stays as it was and no face refreshes another's.
+    for (PolygonData& face : faces) {
+        face.points2D.reset();
         face.update2DPoints(points);
+    }
 
     // Face cuts: a tube segment that pierces a face ends in a cap lying in the face on either side.
     for (size_t c = 0; c < combined.chains.size(); ++c) {

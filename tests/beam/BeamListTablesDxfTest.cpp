@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../dxf/EzdxfDump.h"
+#include "ScriptRows.h"
 #include "TestSupport.h"
 #include "beam/BeamListTables.h"
 #include "beam/BeamSheetSnapshot.h"
@@ -26,23 +27,7 @@ namespace {
 
 std::multimap<std::string, std::vector<std::string>> readSheet(const std::string& path, std::string& raw)
 {
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/dxf/sheet_readback.py";
-    std::multimap<std::string, std::vector<std::string>> rows;
-    if (testsupport::runProgram({testsupport::debianPython(), script, path}, &raw) != 0)
-        return rows;
-    std::istringstream in(raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream ls(line);
-        for (std::string f; std::getline(ls, f, '\t');)
-            fields.push_back(f);
-        if (fields.empty())
-            continue;
-        std::string key = fields.front();
-        fields.erase(fields.begin());
-        rows.emplace(key, fields);
-    }
-    return rows;
+    return testsupport::readScriptRows("tests/dxf/sheet_readback.py", path, raw);
 }
 
 std::shared_ptr<RebarData> straightBar(float length)

@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "WorkbookReadBack.h"
 #include "beam/BeamListTables.h"
 #include "beam/BeamSheetSnapshot.h"
 #include "beam/BeamWorkbookRows.h"
@@ -60,31 +61,6 @@ BeamSheetSnapshot beam(const std::string& name)
     return s;
 }
 
-// Column width giving the pixel width asked for.
-void setColumnPx(xl::Sheet& sheet, int column, int px)
-{
-    for (double w = 1; w < 80; w += 1.0 / 256) {
-        sheet.setCol(column, column, w);
-        if (sheet.colWidthPx(column) == px)
-            return;
-    }
-    FAIL() << "no width gives " << px << " px";
-}
-
-// The dump lines of one sheet.
-std::vector<std::string> sheetLines(const std::vector<std::string>& lines, const std::string& name)
-{
-    std::vector<std::string> out;
-    bool in = false;
-    for (const auto& line : lines) {
-        if (line.rfind("sheet ", 0) == 0)
-            in = line == "sheet " + name;
-        else if (in)
-            out.push_back(line);
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
@@ -112,8 +88,8 @@ TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
     xl::Sheet* cutting = book.addSheet("钢筋下料统计表");
     xl::Sheet* parts = book.addSheet("预埋件明细表");
     xl::Sheet* detail = book.addSheet("钢筋明细表(选择单构件输入构件)");
-    setColumnPx(*cutting, 4, 200);
-    setColumnPx(*detail, 3, 200);
+    testsupport::setColumnWidthPx(*cutting, 4, 200);
+    testsupport::setColumnWidthPx(*detail, 3, 200);
 
     writeBeamStatisticsRow(a, *stats, 1, 1, fa, fb);
     int row = 1, serial = 1;
@@ -143,10 +119,10 @@ TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
     const auto lines = testsupport::dumpWorkbook(path);
     ASSERT_FALSE(lines.empty());
     const std::string all = testsupport::joinedLines(lines);
-    const auto statsLines = sheetLines(lines, "统计一览");
-    const auto cutLines = sheetLines(lines, "钢筋下料统计表");
-    const auto partLines = sheetLines(lines, "预埋件明细表");
-    const auto detailLines = sheetLines(lines, "钢筋明细表(选择单构件输入构件)");
+    const auto statsLines = testsupport::dumpLinesOfSheet(lines, "统计一览");
+    const auto cutLines = testsupport::dumpLinesOfSheet(lines, "钢筋下料统计表");
+    const auto partLines = testsupport::dumpLinesOfSheet(lines, "预埋件明细表");
+    const auto detailLines = testsupport::dumpLinesOfSheet(lines, "钢筋明细表(选择单构件输入构件)");
     const std::string cutAll = testsupport::joinedLines(cutLines);
 
     // Statistics row: the figures as numbers, the totals as the count times them.
@@ -231,7 +207,7 @@ TEST(BeamWorkbookRowsTest, SketchRowsStayWithinTheDefaultAndTheLargestRow)
     xl::Book book(xl::Book::Kind::Xlsx);
     xl::Format* f = book.addFormat();
     xl::Sheet* cutting = book.addSheet("钢筋下料统计表");
-    setColumnPx(*cutting, 4, 200);
+    testsupport::setColumnWidthPx(*cutting, 4, 200);
     int row = 1, serial = 1;
     BeamSketchPictures added;
     ASSERT_TRUE(writeBeamCuttingListRows(a, *cutting, row, serial, f, f, book, &cache, &added));
@@ -242,7 +218,7 @@ TEST(BeamWorkbookRowsTest, SketchRowsStayWithinTheDefaultAndTheLargestRow)
     const std::string path = (dir / "rows.xlsx").string();
     ASSERT_TRUE(book.save(path));
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
-    const auto lines = sheetLines(testsupport::dumpWorkbook(path), "钢筋下料统计表");
+    const auto lines = testsupport::dumpLinesOfSheet(testsupport::dumpWorkbook(path), "钢筋下料统计表");
     const std::string all = testsupport::joinedLines(lines);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

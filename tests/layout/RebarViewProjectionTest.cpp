@@ -11,6 +11,7 @@
 
 #include "ProjectionFixtures.h"
 #include "TestSupport.h"
+#include "TubeStageSeeds.h"
 #include "dxf/DXF_IO.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
@@ -380,6 +381,66 @@ TEST(RebarViewProjection, HostFacesCutAndHideTheBar)
         front += near(e.centre, 0), back += near(e.centre, 1);
     EXPECT_GT(front, 0);
     EXPECT_EQ(back, 0);
+}
+
+// A host's faces may carry plane images, of their own or one shared by copies of a polygon given
+// other loops: the faces cut and hide the bar as they do without images, and the host's images
+// stay as they were.
+TEST(RebarViewProjection, HostFacesCutTheBarWhateverImagesTheyCarry)
+{
+    // Two unit squares across the bar's way, in the planes x 0 and x 1, the second 5 m aside: the
+    // bar along x pierces the first and passes the second.
+    Vector3Array points;
+    for (const Vector3& p : {Vector3(0, 0, -1), Vector3(0, 0, 0), Vector3(0, 1, 0), Vector3(0, 1, -1),
+                             Vector3(1, 5, -1), Vector3(1, 6, -1), Vector3(1, 6, 0), Vector3(1, 5, 0)})
+        points.push_back(p);
+    VORN::FastArray<PolygonData> plain;
+    for (int first : {0, 4}) {
+        PolygonData face;
+        face.loops.push_back(VORN::FastArray<int>{first, first + 1, first + 2, first + 3});
+        face.updateCentroidAndNormal(points);
+        face.triangulate(points);
+        plain.push_back(face);
+    }
+    auto batch = std::make_shared<RebarBatch>();
+    addBar(*batch, {{{-0.5f, 0.5f, -0.5f}, 0}, {{1.5f, 0.5f, -0.5f}, 0}}, 0.01f);
+    Matrix4 view;
+    view.makeTransform(Vector3(0.2f, -0.1f, 0.3f), Vector3(1, 1, 1), Quaternion(VORN::Radian(0.5f), Vector3::UNIT_Y));
+    HiddenLineMesh mesh;
+    const std::string expected =
+        tubetest::resultText(projectMeshViewWithFaces(mesh, *batch, view, &points, &plain, {}));
+    ASSERT_NE(expected.rfind("segments 0\n", 0), 0u);
+
+    for (const bool shared : {false, true}) {
+        VORN::FastArray<PolygonData> host = plain;
+        host[0].update2DPoints(points);
+        if (shared) {
+            host[1] = host[0];
+            host[1].loops = plain[1].loops;
+            host[1].normal = plain[1].normal;
+            host[1].centroid = plain[1].centroid;
+            host[1].triangles = plain[1].triangles;
+        } else {
+            host[1].update2DPoints(points);
+        }
+        std::vector<PolygonData::PointData2D> images;
+        for (const PolygonData& face : host)
+            images.push_back(*face.points2D);
+        EXPECT_EQ(tubetest::resultText(projectMeshViewWithFaces(mesh, *batch, view, &points, &host, {})), expected)
+            << (shared ? "shared image" : "own images");
+        for (size_t k = 0; k < host.size(); ++k) {
+            const PolygonData::PointData2D& image = *host[k].points2D;
+            EXPECT_EQ(image.origin, images[k].origin) << shared << " face " << k;
+            EXPECT_EQ(image.toPlane, images[k].toPlane) << shared << " face " << k;
+            const auto& loops = image.loops2D;
+            const auto& before = images[k].loops2D;
+            EXPECT_TRUE(loops.size() == before.size() &&
+                        std::equal(loops.begin(), loops.end(), before.begin(), [](const auto& a, const auto& b) {
+                            return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+                        }))
+                << shared << " face " << k;
+        }
+    }
 }
 
 TEST(LineProjection, BarShapeMappedIntoTheDrawingPlane)

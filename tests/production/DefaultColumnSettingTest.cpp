@@ -15,6 +15,7 @@
 #include "../column/bars/ColumnStackFixture.h"
 #include "ProductionTestSupport.h"
 #include "RecordingConsole.h"
+#include "ScriptRows.h"
 #include "column/ColumnSetting2.h"
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
@@ -55,23 +56,7 @@ struct DefaultedColumn {
 
 std::multimap<std::string, std::vector<std::string>> readSheet(const fs::path& path, std::string& raw)
 {
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/production/column_sheet_bars.py";
-    std::multimap<std::string, std::vector<std::string>> rows;
-    if (testsupport::runProgram({testsupport::debianPython(), script, path.string()}, &raw) != 0)
-        return rows;
-    std::istringstream in(raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream ls(line);
-        for (std::string f; std::getline(ls, f, '\t');)
-            fields.push_back(f);
-        if (fields.empty())
-            continue;
-        const std::string key = fields.front();
-        fields.erase(fields.begin());
-        rows.emplace(key, fields);
-    }
-    return rows;
+    return testsupport::readScriptRows("tests/production/column_sheet_bars.py", path.string(), raw);
 }
 
 bool isPositiveNumber(const std::string& text)

@@ -12,6 +12,7 @@
 #include "../slab/pipeline/PipelineFixtures.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "WorkbookReadBack.h"
 #include "catalogue/ComponentNumbering.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/WaterStopProperty2.h"
@@ -82,70 +83,14 @@ std::shared_ptr<VORN::Image> slabImage(uint32_t width, uint32_t height)
     return image;
 }
 
-void setColumnPx(xl::Sheet& sheet, int column, int px)
-{
-    for (double w = 1; w < 80; w += 1.0 / 256) {
-        sheet.setCol(column, column, w);
-        if (sheet.colWidthPx(column) == px)
-            return;
-    }
-    FAIL() << "no width gives " << px << " px";
-}
-
-std::string cellText(xl::Sheet& sheet, int row, int col)
-{
-    if (sheet.cellType(row, col) == xl::CELLTYPE_NUMBER) {
-        const double v = sheet.readNum(row, col);
-        if (v == std::round(v))
-            return "n:" + std::to_string(std::lround(v));
-        char text[40];
-        std::snprintf(text, sizeof text, "n:%.3f", v);
-        return text;
-    }
-    const char* s = sheet.readStr(row, col);
-    return s ? std::string("s:") + s : std::string("-");
-}
-
-struct Expect {
-    int row, col;
-    std::string text;
-};
-
 const std::filesystem::path& slabTempDir() { return testsupport::programTempDir(); }
 
-// Saves, loads back with our reader and checks the cells; then the independent reader's view.
-std::vector<std::string> roundTrip(xl::Book& book, const std::string& name, const std::vector<Expect>& cells,
-                                   int sheetIndex = 0)
+// Saves into the program's folder (a test reads the saved book again), reads back and checks the
+// cells; then the independent reader's view.
+std::vector<std::string> roundTrip(xl::Book& book, const std::string& name,
+                                   const std::vector<testsupport::CellExpect>& cells, int sheetIndex = 0)
 {
-    const bool xlsx = book.isXlsx();
-    const std::string path = (slabTempDir() / (name + (xlsx ? ".xlsx" : ".xls"))).string();
-    EXPECT_TRUE(book.save(path)) << book.errorMessage();
-    xl::Book back(xlsx ? xl::Book::Kind::Xlsx : xl::Book::Kind::Xls);
-    EXPECT_TRUE(back.load(path)) << back.errorMessage();
-    xl::Sheet* sheet = back.getSheet(sheetIndex);
-    EXPECT_NE(sheet, nullptr);
-    if (sheet)
-        for (const Expect& e : cells)
-            EXPECT_EQ(cellText(*sheet, e.row, e.col), e.text) << name << " row " << e.row << " col " << e.col;
-    std::vector<std::string> lines;
-    if (xlsx) {
-        EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
-        lines = testsupport::dumpWorkbook(path);
-    } else {
-        std::string out;
-        EXPECT_EQ(testsupport::runProgram(
-                      {testsupport::debianPython(), (testsupport::dataDir() / "xl" / "dump_xls.py").string(), path},
-                      &out),
-                  0)
-            << out;
-        size_t start = 0;
-        for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.push_back(out.substr(start, end - start));
-        if (start < out.size())
-            lines.push_back(out.substr(start));
-    }
-    EXPECT_FALSE(lines.empty());
-    return lines;
+    return testsupport::roundTripBook(book, name, cells, sheetIndex, slabTempDir());
 }
 
 bool has(const std::vector<std::string>& lines, const std::string& line) { return testsupport::hasDumpLine(lines, line); }
@@ -187,7 +132,7 @@ TEST_P(SlabWorkbookRowsTest, GroupRowsNamesCountsAndRounding)
         const PanelGroup one{f.record(p, int(size[0] * 1000), int(size[1] * 1000))};
         writeSlabStatisticsRow(*p, *stats, row++, f.numbering, one, 2, 5, format, format, false);
     }
-    std::vector<Expect> cells = {{3, 0, "n:1"},        {3, 1, "s:A\n3\n12"}, {3, 2, "n:3000"},
+    std::vector<testsupport::CellExpect> cells = {{3, 0, "n:1"},        {3, 1, "s:A\n3\n12"}, {3, 2, "n:3000"},
                                  {3, 3, "n:1200"},     {3, 4, "n:60"},       {3, 5, "n:3.580"},
                                  {3, 6, "n:0.210"},    {3, 10, "n:6"},       {3, 13, "n:21.480"},
                                  {3, 14, "n:1.260"},  // six blocks of the 0.21 shown   {4, 5, "n:0.380"},    {4, 10, "n:1"},
@@ -203,9 +148,9 @@ TEST_P(SlabWorkbookRowsTest, GroupRowsNamesCountsAndRounding)
     ASSERT_TRUE(back.load((slabTempDir() / (std::string("group_rows") + (xlsx ? ".xlsx" : ".xls"))).string()));
     xl::Sheet* partsBack = back.getSheet(1);
     ASSERT_NE(partsBack, nullptr);
-    EXPECT_EQ(cellText(*partsBack, 3, 3), "n:2");
-    EXPECT_EQ(cellText(*partsBack, 3, 5), "n:6");
-    EXPECT_EQ(cellText(*partsBack, 3, 7), "n:12");
+    EXPECT_EQ(testsupport::readBackCell(*partsBack, 3, 3), "n:2");
+    EXPECT_EQ(testsupport::readBackCell(*partsBack, 3, 5), "n:6");
+    EXPECT_EQ(testsupport::readBackCell(*partsBack, 3, 7), "n:12");
     for (int col : {2, 4, 6, 8})
         EXPECT_EQ(partsBack->cellType(3, col), xl::CELLTYPE_EMPTY) << col;
 }
@@ -248,7 +193,7 @@ TEST_P(SlabWorkbookRowsTest, BarCutRowsWithPicturesOfEverySize)
     xl::Book book(GetParam());
     xl::Format* format = book.addFormat();
     xl::Sheet* sheet = book.addSheet("钢筋下料统计表");
-    setColumnPx(*sheet, 4, 200);
+    testsupport::setColumnWidthPx(*sheet, 4, 200);
     SlabSketchPictures pictures;
 
     // A 3.2 m bar of radius 0.004 counted 5 times on three storeys; seismic flags 2, 0, 1, 3.
@@ -314,7 +259,7 @@ TEST_P(SlabWorkbookRowsTest, LiftingPointRowsOfTwoRegions)
     xl::Book book(GetParam());
     xl::Format* format = book.addFormat();
     xl::Sheet* sheet = book.addSheet("钢筋下料统计表");
-    setColumnPx(*sheet, 4, 200);
+    testsupport::setColumnWidthPx(*sheet, 4, 200);
     SlabSketchPictures pictures;
     int row = 3, serial = 4;
     writeLiftingPointBarCutRows(*sheet, *f.floor, row, serial, format, book, &cache, pictures);
@@ -422,7 +367,7 @@ TEST_P(SlabWorkbookRowsTest, RebarDetailBlocksOfABarePanelAndAFullOne)
     xl::Format* format = book.addFormat();
     xl::Format* wrap = book.addFormat();
     xl::Sheet* sheet = book.addSheet("钢筋明细表(选择单构件输入构件)");
-    setColumnPx(*sheet, 3, 200);
+    testsupport::setColumnWidthPx(*sheet, 3, 200);
     SlabSketchPictures pictures;
     int row = 1;
     writeSlabRebarDetailList(*bare, *sheet, row, 3, "3-5", format, wrap, book, &cache, pictures, "VAZozoruz");
@@ -444,7 +389,7 @@ TEST_P(SlabWorkbookRowsTest, RebarDetailBlocksOfABarePanelAndAFullOne)
     EXPECT_NEAR(std::stod(title.substr(prefix.size())), sum, 0.004);
     EXPECT_EQ(title.substr(title.size() - 3), " kg");
 
-    std::vector<Expect> cells = {
+    std::vector<testsupport::CellExpect> cells = {
         {1, 0, "s:VAZozoruz|B1"}, {1, 4, "s:构件数量：3"}, {1, 5, "s:本构件钢筋重：0.000 kg"},
         {2, 0, "s:筋号"}, {2, 11, "s:总重(kg)"}, {3, 0, "s:楼A|B2"}, {3, 13, "s:楼AB2"}, {3, 14, "s:B2"},
         {3, 15, "s:楼A/3-5"}, {3, 16, "s:叠合板"}, {3, 12, "-"},

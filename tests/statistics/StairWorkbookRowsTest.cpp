@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "WorkbookReadBack.h"
 #include "dxf/SketchImageSet.h"
 #include "rebar/RebarData.h"
 #include "statistics/SlabWorkbookRows.h"
@@ -50,70 +51,6 @@ RebarGroupRecord stairEntry(std::shared_ptr<RebarData> bar, int32_t count, int32
     return entry;
 }
 
-void stairColumnPx(xl::Sheet& sheet, int column, int px)
-{
-    for (double w = 1; w < 80; w += 1.0 / 256) {
-        sheet.setCol(column, column, w);
-        if (sheet.colWidthPx(column) == px)
-            return;
-    }
-    FAIL() << "no width gives " << px << " px";
-}
-
-std::string stairCell(xl::Sheet& sheet, int row, int col)
-{
-    if (sheet.cellType(row, col) == xl::CELLTYPE_NUMBER) {
-        const double v = sheet.readNum(row, col);
-        if (v == std::round(v))
-            return "n:" + std::to_string(std::lround(v));
-        char text[40];
-        std::snprintf(text, sizeof text, "n:%.3f", v);
-        return text;
-    }
-    const char* s = sheet.readStr(row, col);
-    return s ? std::string("s:") + s : std::string("-");
-}
-
-struct StairExpect {
-    int row, col;
-    std::string text;
-};
-
-// Saves, reads back with our reader and checks the cells; returns openpyxl's / xlrd's dump.
-std::vector<std::string> stairRoundTrip(xl::Book& book, const std::string& name,
-                                        const std::vector<StairExpect>& cells)
-{
-    const bool xlsx = book.isXlsx();
-    const testsupport::TempDir scratch("stairrows");
-    const auto& dir = scratch.path();
-    const std::string path = (dir / (name + (xlsx ? ".xlsx" : ".xls"))).string();
-    EXPECT_TRUE(book.save(path)) << book.errorMessage();
-    xl::Book back(xlsx ? xl::Book::Kind::Xlsx : xl::Book::Kind::Xls);
-    EXPECT_TRUE(back.load(path)) << back.errorMessage();
-    xl::Sheet* sheet = back.getSheet(0);
-    EXPECT_NE(sheet, nullptr);
-    if (sheet)
-        for (const StairExpect& e : cells)
-            EXPECT_EQ(stairCell(*sheet, e.row, e.col), e.text) << name << " row " << e.row << " col " << e.col;
-    std::vector<std::string> lines;
-    if (xlsx) {
-        EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
-        lines = testsupport::dumpWorkbook(path);
-    } else {
-        std::string out;
-        EXPECT_EQ(testsupport::runProgram(
-                      {testsupport::debianPython(), (testsupport::dataDir() / "xl" / "dump_xls.py").string(), path},
-                      &out),
-                  0)
-            << out;
-        size_t start = 0;
-        for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.push_back(out.substr(start, end - start));
-    }
-    EXPECT_FALSE(lines.empty());
-    return lines;
-}
-
 std::shared_ptr<VORN::Image> stairImage(uint32_t width, uint32_t height)
 {
     auto image = std::make_shared<VORN::Image>();
@@ -153,7 +90,7 @@ TEST_P(StairWorkbookRowsTest, RebarDetailBlockOfAFlight)
     xl::Format* cell = book.addFormat();
     xl::Format* header = book.addFormat();
     xl::Sheet* sheet = book.addSheet("钢筋明细表(选择单构件输入构件)");
-    stairColumnPx(*sheet, 3, 190);
+    testsupport::setColumnWidthPx(*sheet, 3, 190);
     SlabSketchPictures pictures;
     int row = 1;
     writeStairRebarDetailRows(sampleFlight(), *sheet, row, 3, "3-5", "VAZozoruz", cell, header, book, &cache,
@@ -168,7 +105,7 @@ TEST_P(StairWorkbookRowsTest, RebarDetailBlockOfAFlight)
     // 200 x 100 in a 190 px column: row 190 x 100 / 200 - 10 = 85.
     EXPECT_DOUBLE_EQ(sheet->rowHeight(3), 85.0);
 
-    const auto lines = stairRoundTrip(
+    const auto lines = testsupport::roundTripBook(
         book, "detail",
         {{1, 0, "s:VAZozoruz|AT1"}, {1, 4, "s:构件数量：3"}, {1, 5, "s:本构件钢筋重：33.300 kg"},
          {1, 13, "s:VAZozoruzAT1"}, {1, 14, "s:AT1"}, {1, 15, "s:VAZozoruz/3-5"}, {1, 16, "s:楼梯"},
@@ -196,7 +133,7 @@ TEST_P(StairWorkbookRowsTest, StatisticsCutAndEmbeddedRows)
     xl::Book book(GetParam());
     xl::Format* format = book.addFormat();
     xl::Sheet* sheet = book.addSheet("统计一览");
-    stairColumnPx(*sheet, 4, 190);
+    testsupport::setColumnWidthPx(*sheet, 4, 190);
     SlabSketchPictures pictures;
 
     StairRowsInput flight = sampleFlight();
@@ -242,7 +179,7 @@ TEST_P(StairWorkbookRowsTest, StatisticsCutAndEmbeddedRows)
     EXPECT_EQ(number, 3);
     EXPECT_EQ(sheet->mergeSize(), 1);
 
-    std::vector<StairExpect> cells = {
+    std::vector<testsupport::CellExpect> cells = {
         {1, 0, "n:7"}, {1, 1, "s:AT1"}, {1, 2, "n:3600"}, {1, 3, "n:1200"}, {1, 4, "n:1650"}, {1, 5, "n:1.235"},
         {1, 6, "s:C30"}, {1, 7, "n:33.300"}, {1, 8, "n:3.086"}, {1, 9, "n:1"}, {1, 10, "n:33.300"},
         {1, 11, "n:1.235"}, {1, 12, "n:3.086"}, {2, 7, "n:0"}, {2, 10, "n:0"},
@@ -255,7 +192,7 @@ TEST_P(StairWorkbookRowsTest, StatisticsCutAndEmbeddedRows)
         {16, 0, "n:2"}, {16, 2, "s:D1"}, {16, 5, "n:2"}, {17, 0, "-"}};
     for (size_t i = 0; i < std::size(diameters); ++i)
         cells.push_back({6 + int(i), 1, "n:" + std::to_string(diameters[i].second)});
-    const auto lines = stairRoundTrip(book, "rows", cells);
+    const auto lines = testsupport::roundTripBook(book, "rows", cells);
     if (GetParam() == xl::Book::Kind::Xlsx) {
         for (const char* line : {"merge B16:B17", "row 5 85.0000", "extent 189 94"})
             EXPECT_TRUE(testsupport::hasDumpLine(lines, line)) << line << "\n" << testsupport::joinedLines(lines);

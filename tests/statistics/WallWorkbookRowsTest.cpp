@@ -12,6 +12,7 @@
 #include "../wall/builtin/BuiltInFixtures.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "WorkbookReadBack.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/WallBuildInProperty.h"
 #include "dxf/SketchImageSet.h"
@@ -55,58 +56,6 @@ RebarGroupRecord wallRecord(std::shared_ptr<RebarData> bar, int32_t count, const
     record.legendCode = number;
     record.scheduleName = name;
     return record;
-}
-
-std::string wallCell(xl::Sheet& sheet, int row, int col)
-{
-    if (sheet.cellType(row, col) == xl::CELLTYPE_NUMBER) {
-        const double v = sheet.readNum(row, col);
-        if (v == std::round(v))
-            return "n:" + std::to_string(std::lround(v));
-        char text[40];
-        std::snprintf(text, sizeof text, "n:%.3f", v);
-        return text;
-    }
-    const char* s = sheet.readStr(row, col);
-    return s ? std::string("s:") + s : std::string("-");
-}
-
-struct WallExpect {
-    int row, col;
-    std::string text;
-};
-
-std::vector<std::string> wallRoundTrip(xl::Book& book, const std::string& name, const std::vector<WallExpect>& cells)
-{
-    const bool xlsx = book.isXlsx();
-    const testsupport::TempDir scratch("wallrows");
-    const auto& dir = scratch.path();
-    const std::string path = (dir / (name + (xlsx ? ".xlsx" : ".xls"))).string();
-    EXPECT_TRUE(book.save(path)) << book.errorMessage();
-    xl::Book back(xlsx ? xl::Book::Kind::Xlsx : xl::Book::Kind::Xls);
-    EXPECT_TRUE(back.load(path)) << back.errorMessage();
-    xl::Sheet* sheet = back.getSheet(0);
-    EXPECT_NE(sheet, nullptr);
-    if (sheet)
-        for (const WallExpect& e : cells)
-            EXPECT_EQ(wallCell(*sheet, e.row, e.col), e.text) << name << " row " << e.row << " col " << e.col;
-    std::vector<std::string> lines;
-    if (xlsx) {
-        EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
-        lines = testsupport::dumpWorkbook(path);
-    } else {
-        std::string out;
-        EXPECT_EQ(testsupport::runProgram(
-                      {testsupport::debianPython(), (testsupport::dataDir() / "xl" / "dump_xls.py").string(), path},
-                      &out),
-                  0)
-            << out;
-        size_t start = 0;
-        for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.push_back(out.substr(start, end - start));
-    }
-    EXPECT_FALSE(lines.empty());
-    return lines;
 }
 
 // Records "1", "1", "2", (no bar) "3", "1": the repeat right after its number is the same
@@ -187,7 +136,7 @@ TEST_P(WallWorkbookRowsTest, RebarDetailBlockWithRepeatedNumbersAndTrussGroups)
     ASSERT_EQ(title.rfind(prefix, 0), 0u) << title;
     EXPECT_NEAR(std::stod(title.substr(prefix.size())), sum, 0.005);
 
-    wallRoundTrip(book, "detail",
+    testsupport::roundTripBook(book, "detail",
                   {{1, 0, "s:VAZozoruz|YWQ1"}, {1, 4, "s:构件数量：3"}, {1, 15, "s:VAZozoruz/2"}, {1, 16, "s:墙"},
                    {2, 0, "s:筋号"},
                    // q = 3, 4 bars x 2.4 m x r 0.006.
@@ -227,7 +176,7 @@ TEST_P(WallWorkbookRowsTest, StatisticsAndCutRows)
 
     // B = 4 x 2.4 x 0.8878 + 6 x 3.2 x 1.5783 + 2 x 1.0 x 0.4994 (kg/m of radii 0.006, 0.008,
     // 0.0045) = 8.523 + 30.304 + 0.999 = 39.826.
-    wallRoundTrip(book, "rows",
+    testsupport::roundTripBook(book, "rows",
                   {{1, 0, "n:4"}, {1, 1, "s:YWQ1"}, {1, 2, "n:2700"}, {1, 3, "n:200"}, {1, 4, "n:2780"},
                    {1, 5, "n:1.235"}, {1, 6, "s:C35"}, {1, 7, "n:39.826"}, {1, 8, "n:3.086"}, {1, 9, "n:1"},
                    {1, 10, "n:39.826"}, {1, 11, "n:1.235"}, {1, 12, "n:3.086"}, {2, 7, "n:0"},
@@ -318,7 +267,7 @@ TEST_P(WallWorkbookRowsTest, EmbeddedPartRowsOfAWorkedWall)
     EXPECT_EQ(number, 17);
 
     const std::vector<std::string> lines =
-        wallRoundTrip(book, "embedded",
+        testsupport::roundTripBook(book, "embedded",
                       {{3, 0, "n:5"}, {3, 1, "s:YWQ3"}, {3, 2, "s:MJ-SA"}, {3, 3, "s:吊装埋件"},
                        {3, 5, "n:" + std::to_string(parts[0].count)}, {3, 6, "s:" + parts[0].note},
                        {4, 0, "n:6"}, {4, 2, "s:KDC"}, {6, 2, "s:L"}, {6, 6, "s:M16, L=250"},
@@ -353,13 +302,13 @@ TEST_P(WallWorkbookRowsTest, DiametersOfEveryRadius)
     writeWallRebarDetailRows(wall, *sheet, row, 1, "1", "VAZozoruz", general, general, book, nullptr, pictures);
     const int cutFirst = row;
     writeWallCutListRows(wall, *sheet, row, number, general, book, nullptr, pictures);
-    std::vector<WallExpect> cells;
+    std::vector<testsupport::CellExpect> cells;
     for (size_t i = 0; i < std::size(diameters); ++i) {
         const std::string mm = "n:" + std::to_string(diameters[i].second);
         cells.push_back({2 + int(i), 2, mm});          // detail block, column 2
         cells.push_back({cutFirst + int(i), 1, mm});   // cut list, column 1
     }
-    wallRoundTrip(book, "diameters", cells);
+    testsupport::roundTripBook(book, "diameters", cells);
 }
 
 TEST_P(WallWorkbookRowsTest, CutRowWeightsAndSeismicFlagsAgainstTheStandards)
@@ -389,13 +338,13 @@ TEST_P(WallWorkbookRowsTest, CutRowWeightsAndSeismicFlagsAgainstTheStandards)
     const std::pair<int32_t, const char*> grades[] = {{0, "是"}, {1, "是"}, {2, "是"}, {3, "否"}, {4, "否"}};
     WallRowsInput one;
     one.records.push_back(wallRecord(wallBar(0.008f, 1.0f), 1, "1", "x"));
-    std::vector<WallExpect> cells;
+    std::vector<testsupport::CellExpect> cells;
     for (const auto& [grade, text] : grades) {
         one.seismicGrade = grade;
         cells.push_back({row, 3, std::string("s:") + text});
         writeWallCutListRows(one, *sheet, row, number, general, book, nullptr, pictures);
     }
-    wallRoundTrip(book, "standards", cells);
+    testsupport::roundTripBook(book, "standards", cells);
 }
 
 TEST(WallRowsInputTest, FiguresOfAWall)

@@ -65,14 +65,7 @@ VORN::Vector2 Wall_prefab3D::drawBottomView(const std::shared_ptr<DXF_IO>& docum
 
     addOuterDimsAtPoint(V, D, true, true, false, false, s.bodyMin);
     addOuterDimsAtPoint(V, D, true, true, false, false, s.bodyMax);
-    if (s.hasOuterLeaf) {
-        addOuterDimsAtPoint(V, D, true, true, false, false, s.outerLeafMin);
-        addOuterDimsAtPoint(V, D, true, true, false, false, s.outerLeafMax);
-    }
-    if (s.hasInsulation) {
-        addOuterDimsAtPoint(V, D, true, true, false, false, s.insulationMin);
-        addOuterDimsAtPoint(V, D, true, true, false, false, s.insulationMax);
-    }
+    addLayerOuterDims(V, D, true, true, false, false, s);
     buildDimensionEntities(D, doc, "PC-dim1", position);
     writeTexts(D, doc, "PC-dim1", position);
     return writeViewTitle(D, doc, position, "仰视图");
@@ -153,14 +146,7 @@ VORN::Vector2 Wall_prefab3D::drawConnectorLayoutView(const std::shared_ptr<DXF_I
     drawOpeningOutlines(V, doc, position, false, false, false, true, true, D, true, true, true, true, false);
     addOuterDimsAtPoint(V, D, true, true, true, true, s.bodyMin);
     addOuterDimsAtPoint(V, D, true, true, true, true, s.bodyMax);
-    if (s.hasOuterLeaf) {
-        addOuterDimsAtPoint(V, D, true, true, true, true, s.outerLeafMin);
-        addOuterDimsAtPoint(V, D, true, true, true, true, s.outerLeafMax);
-    }
-    if (s.hasInsulation) {
-        addOuterDimsAtPoint(V, D, true, true, true, true, s.insulationMin);
-        addOuterDimsAtPoint(V, D, true, true, true, true, s.insulationMax);
-    }
+    addLayerOuterDims(V, D, true, true, true, true, s);
     buildDimensionEntities(D, doc, "PC-dim1", position);
     writeTexts(D, doc, "PC-dim1", position);
     return writeViewTitle(D, doc, position, "外墙/保温连接件布置图");

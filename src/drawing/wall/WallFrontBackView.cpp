@@ -287,14 +287,7 @@ VORN::Vector2 Wall_prefab3D::drawFrontBackView(const std::shared_ptr<DXF_IO>& do
     addOuterDimsAtPoint(V, D, true, true, true, true, s.bodyMin);
     addOuterDimsAtPoint(V, D, true, true, true, true,
                         s.bodyMax + VORN::Vector3(0, front || !m ? 0.0f : m->outSidePanelHeightDifference, 0));
-    if (s.hasOuterLeaf) {
-        addOuterDimsAtPoint(V, D, true, true, true, true, s.outerLeafMin);
-        addOuterDimsAtPoint(V, D, true, true, true, true, s.outerLeafMax);
-    }
-    if (s.hasInsulation) {
-        addOuterDimsAtPoint(V, D, true, true, true, true, s.insulationMin);
-        addOuterDimsAtPoint(V, D, true, true, true, true, s.insulationMax);
-    }
+    addLayerOuterDims(V, D, true, true, true, true, s);
 
     // T. Dimension output.
     buildDimensionEntities(D, doc, "PC-dim1", position);

@@ -99,6 +99,19 @@ void addOuterDimsAtPoint(const VORN::Matrix4& view, DimProcessor& processor, boo
         processor.addOuterDim(0, VORN::Vector2(p.x, e[3]), VORN::Vector2(p.x, e[1]), 0.02f, 4, 0);
 }
 
+void addLayerOuterDims(const VORN::Matrix4& view, DimProcessor& processor, bool left, bool top, bool right,
+                       bool bottom, const WallStatistics& statistics)
+{
+    if (statistics.hasOuterLeaf) {
+        addOuterDimsAtPoint(view, processor, left, top, right, bottom, statistics.outerLeafMin);
+        addOuterDimsAtPoint(view, processor, left, top, right, bottom, statistics.outerLeafMax);
+    }
+    if (statistics.hasInsulation) {
+        addOuterDimsAtPoint(view, processor, left, top, right, bottom, statistics.insulationMin);
+        addOuterDimsAtPoint(view, processor, left, top, right, bottom, statistics.insulationMax);
+    }
+}
+
 VORN::Vector2 Wall_prefab3D::drawSectionView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position,
                                              const VORN::Vector3& sectionPoint, int number) const
 {
@@ -132,14 +145,7 @@ VORN::Vector2 Wall_prefab3D::drawSectionView(const std::shared_ptr<DXF_IO>& docu
     addOuterDimsAtPoint(V, D, true, true, true, true, statistics.bodyMax + VORN::Vector3(0, raise, 0));
     if (raise != 0.0f)
         addOuterDimsAtPoint(V, D, true, true, true, true, statistics.bodyMax);
-    if (statistics.hasOuterLeaf) {
-        addOuterDimsAtPoint(V, D, true, true, true, true, statistics.outerLeafMin);
-        addOuterDimsAtPoint(V, D, true, true, true, true, statistics.outerLeafMax);
-    }
-    if (statistics.hasInsulation) {
-        addOuterDimsAtPoint(V, D, true, true, true, true, statistics.insulationMin);
-        addOuterDimsAtPoint(V, D, true, true, true, true, statistics.insulationMax);
-    }
+    addLayerOuterDims(V, D, true, true, true, true, statistics);
     if (m && (m->wallPrefabType == 1 || m->wallPrefabType == 3))
         for (float z : {statistics.bodyMin.z + kFaceInset, -(statistics.bodyMin.z + kFaceInset)}) {
             const VORN::Vector3 p =

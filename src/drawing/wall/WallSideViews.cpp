@@ -74,14 +74,7 @@ VORN::Vector2 Wall_prefab3D::drawSideView(const std::shared_ptr<DXF_IO>& documen
     addOuterDimsAtPoint(V, D, !left, false, left, false, s.bodyMax + VORN::Vector3(0, raise, 0));
     if (raise != 0.0f)
         addOuterDimsAtPoint(V, D, !left, false, left, false, s.bodyMax);
-    if (s.hasOuterLeaf) {
-        addOuterDimsAtPoint(V, D, !left, false, left, false, s.outerLeafMin);
-        addOuterDimsAtPoint(V, D, !left, false, left, false, s.outerLeafMax);
-    }
-    if (s.hasInsulation) {
-        addOuterDimsAtPoint(V, D, !left, false, left, false, s.insulationMin);
-        addOuterDimsAtPoint(V, D, !left, false, left, false, s.insulationMax);
-    }
+    addLayerOuterDims(V, D, !left, false, left, false, s);
     buildDimensionEntities(D, doc, "PC-dim1", position);
     writeTexts(D, doc, "PC-dim1", position);
 

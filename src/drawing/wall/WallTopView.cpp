@@ -118,14 +118,7 @@ VORN::Vector2 Wall_prefab3D::drawTopView(const std::shared_ptr<DXF_IO>& document
 
     addOuterDimsAtPoint(V, D, true, true, false, false, s.bodyMin);
     addOuterDimsAtPoint(V, D, true, true, false, false, s.bodyMax);
-    if (s.hasOuterLeaf) {
-        addOuterDimsAtPoint(V, D, true, true, false, false, s.outerLeafMin);
-        addOuterDimsAtPoint(V, D, true, true, false, false, s.outerLeafMax);
-    }
-    if (s.hasInsulation) {
-        addOuterDimsAtPoint(V, D, true, true, false, false, s.insulationMin);
-        addOuterDimsAtPoint(V, D, true, true, false, false, s.insulationMax);
-    }
+    addLayerOuterDims(V, D, true, true, false, false, s);
 
     buildDimensionEntities(D, doc, "PC-dim1", position);
     writeTexts(D, doc, "PC-dim1", position);

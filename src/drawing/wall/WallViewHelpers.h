@@ -21,6 +21,7 @@ class DimProcessor;
 class RebarBatch;
 class subwall_base;
 struct RebarViewEntry;
+struct WallStatistics;
 
 // The part's mesh edges (or, with hiddenLineOutline, its visible polygon outline) through the view
 // in an anonymous block at the origin (drawing units); cutOption drops what lies behind (outline)
@@ -50,6 +51,10 @@ void drawFaceMarks(const std::array<float, 4>& rect, DXF_IO& document, const VOR
 // right its y on the high side, bottom its x on the low side.
 void addOuterDimsAtPoint(const VORN::Matrix4& view, DimProcessor& processor, bool left, bool top, bool right,
                          bool bottom, const VORN::Vector3& point);
+// addOuterDimsAtPoint at both corners of the outer leaf, then at both of the insulation, for the
+// layers the wall has.
+void addLayerOuterDims(const VORN::Matrix4& view, DimProcessor& processor, bool left, bool top, bool right,
+                       bool bottom, const WallStatistics& statistics);
 
 class Wall_prefab3D;
 

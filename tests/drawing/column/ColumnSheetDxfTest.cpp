@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "../../column/bars/ColumnStackFixture.h"
+#include "ScriptRows.h"
 #include "SheetCheck.h"
 #include "SheetReading.h"
 #include "TestSupport.h"
@@ -43,23 +44,7 @@ using Rows = std::multimap<std::string, std::vector<std::string>>;
 
 Rows readWholeSheet(const std::string& path, std::string& raw)
 {
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing/column/column_sheet_readback.py";
-    Rows rows;
-    if (testsupport::runProgram({testsupport::debianPython(), script, path}, &raw) != 0)
-        return rows;
-    std::istringstream in(raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream ls(line);
-        for (std::string f; std::getline(ls, f, '\t');)
-            fields.push_back(f);
-        if (fields.empty())
-            continue;
-        std::string key = fields.front();
-        fields.erase(fields.begin());
-        rows.emplace(key, fields);
-    }
-    return rows;
+    return testsupport::readScriptRows("tests/drawing/column/column_sheet_readback.py", path, raw);
 }
 
 // The layers of the column and wall drawings, the frame's and title block's, and the bar

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "../../column/bars/ColumnStackFixture.h"
+#include "ScriptRows.h"
 #include "TestSupport.h"
 #include "catalogue/RingRebarProperty.h"
 #include "drawing/column/ColumnSheetTables.h"
@@ -25,23 +26,7 @@ using Rows = std::multimap<std::string, std::vector<std::string>>;
 
 Rows readBack(const std::string& path, std::string& raw)
 {
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing/column/column_tables_readback.py";
-    Rows rows;
-    if (testsupport::runProgram({testsupport::debianPython(), script, path}, &raw) != 0)
-        return rows;
-    std::istringstream in(raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream ls(line);
-        for (std::string f; std::getline(ls, f, '\t');)
-            fields.push_back(f);
-        if (fields.empty())
-            continue;
-        std::string key = fields.front();
-        fields.erase(fields.begin());
-        rows.emplace(key, fields);
-    }
-    return rows;
+    return testsupport::readScriptRows("tests/drawing/column/column_tables_readback.py", path, raw);
 }
 
 // The stack's first column with all its bars, its hoops of the ring record "R1" (type 0), its bar

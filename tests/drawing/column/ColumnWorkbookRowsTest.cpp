@@ -7,6 +7,7 @@
 #include "../../column/bars/ColumnStackFixture.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "WorkbookReadBack.h"
 #include "catalogue/RingRebarProperty.h"
 #include "drawing/EmbeddedPartEntry.h"
 #include "drawing/column/ColumnWorkbookRows.h"
@@ -29,29 +30,6 @@ std::shared_ptr<VORN::Image> sketchImage(uint32_t width, uint32_t height)
     for (uint32_t i = 0; i < width * height * 3; ++i)
         image->getData()[i] = uint8_t(i * 5);
     return image;
-}
-
-void columnPx(xl::Sheet& sheet, int column, int px)
-{
-    for (double w = 1; w < 80; w += 1.0 / 256) {
-        sheet.setCol(column, column, w);
-        if (sheet.colWidthPx(column) == px)
-            return;
-    }
-    FAIL() << "no width gives " << px << " px";
-}
-
-std::vector<std::string> linesOfSheet(const std::vector<std::string>& lines, const std::string& name)
-{
-    std::vector<std::string> out;
-    bool in = false;
-    for (const auto& line : lines) {
-        if (line.rfind("sheet ", 0) == 0)
-            in = line == "sheet " + name;
-        else if (in)
-            out.push_back(line);
-    }
-    return out;
 }
 
 struct BookColumn : ColumnStack {
@@ -105,8 +83,8 @@ TEST(ColumnWorkbookRows, FourSheetsReadBackByOpenpyxl)
     xl::Sheet* cutting = book.addSheet("钢筋下料统计表");
     xl::Sheet* parts = book.addSheet("预埋件明细表");
     xl::Sheet* detail = book.addSheet("钢筋明细表(选择单构件输入构件)");
-    columnPx(*cutting, 4, 200);
-    columnPx(*detail, 3, 200);
+    testsupport::setColumnWidthPx(*cutting, 4, 200);
+    testsupport::setColumnWidthPx(*detail, 3, 200);
     EXPECT_TRUE(writeColumnStatisticsRow(c, *stats, 1, 1, fa, fb));
     int row = 1, serial = 1;
     EXPECT_TRUE(writeColumnCuttingRows(c, *cutting, row, serial, fa, book, &cache));
@@ -126,10 +104,10 @@ TEST(ColumnWorkbookRows, FourSheetsReadBackByOpenpyxl)
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
     const auto lines = testsupport::dumpWorkbook(path);
     ASSERT_FALSE(lines.empty());
-    const auto st = linesOfSheet(lines, "统计一览");
-    const auto cu = linesOfSheet(lines, "钢筋下料统计表");
-    const auto pa = linesOfSheet(lines, "预埋件明细表");
-    const auto de = linesOfSheet(lines, "钢筋明细表(选择单构件输入构件)");
+    const auto st = testsupport::dumpLinesOfSheet(lines, "统计一览");
+    const auto cu = testsupport::dumpLinesOfSheet(lines, "钢筋下料统计表");
+    const auto pa = testsupport::dumpLinesOfSheet(lines, "预埋件明细表");
+    const auto de = testsupport::dumpLinesOfSheet(lines, "钢筋明细表(选择单构件输入构件)");
     const std::string all = testsupport::joinedLines(lines);
     for (const char* line : {"cell A2 n:1.0", "cell B2 s:3", "cell C2 n:600.0", "cell D2 n:600.0", "cell G2 s:C30",
                              "cell J2 n:1.0"})

@@ -58,33 +58,40 @@ std::shared_ptr<subPlate> seededPanel(std::mt19937& random)
     return panel;
 }
 
-// The saved text of the panels' sheets, each block name the document generated replaced by its
-// place in the block list.
-std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, bool rowSumsOnly,
-                       const testsupport::TempDir& dir, bool formerTubeStage = false, bool formerOffsets = false,
-                       bool everyProjection = false, bool sortedRecordWalk = false, bool keysComparedAfresh = false)
+// The form a sheet is drawn in: as it runs, or with one stage in a former or plainer form.
+enum class SheetForm {
+    Current,
+    RowSumsOnly,         // the text placement sums its rows only, not its windows
+    FormerTubeStage,     // the bars' tube stage in its former form
+    FormerOffsets,       // the text placement tests every offset as first written
+    EveryProjection,     // a view drawn again projects its bars afresh
+    SortedRecordWalk,    // the tube stage sorts a set's record occurrences
+    KeysComparedAfresh,  // the section finish makes both keys of every comparison
+};
+
+// The saved text of the panels' sheets drawn in the form, each block name the document generated
+// replaced by its place in the block list.
+std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, SheetForm form,
+                       const testsupport::TempDir& dir)
 {
-    ProjectionReuseScope::offOnThisThread = everyProjection;
-    HiddenLineMesh::sortedRecordWalkOnThisThread = sortedRecordWalk;
-    SectionData::comparingKeysOnThisThread = keysComparedAfresh;
-    BoundProcessor::rowSumsOnlyOnThisThread = rowSumsOnly;
-    BoundProcessor::formerOffsetTestOnThisThread = formerOffsets;
-    HiddenLineMesh::formerTubeStageOnThisThread = formerTubeStage;
+    ProjectionReuseScope::offOnThisThread = form == SheetForm::EveryProjection;
+    HiddenLineMesh::sortedRecordWalkOnThisThread = form == SheetForm::SortedRecordWalk;
+    SectionData::comparingKeysOnThisThread = form == SheetForm::KeysComparedAfresh;
+    BoundProcessor::rowSumsOnlyOnThisThread = form == SheetForm::RowSumsOnly;
+    BoundProcessor::formerOffsetTestOnThisThread = form == SheetForm::FormerOffsets;
+    HiddenLineMesh::formerTubeStageOnThisThread = form == SheetForm::FormerTubeStage;
     auto layout = std::make_shared<LayoutSet_SubPlate>("p", LayoutRect(0, 0.42f, 0.594f, 0), 25.0f);
     layout->frameName = "default_A2";
     auto contents = std::make_shared<LayoutSet_Contents>();
     contents->templateBlock = "ContentsTemplate";
     LayoutExportCopy copy;
     copy.switches = SheetSwitchSet::current();
-    const std::string path =
-        (dir.path() / (formerTubeStage   ? "former.dxf"
-                       : everyProjection ? "projections.dxf"
-                       : sortedRecordWalk ? "sorted.dxf"
-                       : keysComparedAfresh ? "keys.dxf"
-                       : formerOffsets   ? "offsets.dxf"
-                       : rowSumsOnly   ? "rows.dxf"
-                                       : "window.dxf"))
-            .string();
+    static const std::map<SheetForm, const char*> fileNames = {
+        {SheetForm::Current, "window.dxf"},         {SheetForm::RowSumsOnly, "rows.dxf"},
+        {SheetForm::FormerTubeStage, "former.dxf"}, {SheetForm::FormerOffsets, "offsets.dxf"},
+        {SheetForm::EveryProjection, "projections.dxf"}, {SheetForm::SortedRecordWalk, "sorted.dxf"},
+        {SheetForm::KeysComparedAfresh, "keys.dxf"}};
+    const std::string path = (dir.path() / fileNames.at(form)).string();
     auto doc = std::make_shared<DXF_IO>();
     doc->exportOptions = std::make_shared<ExportDxfParm>();
     EXPECT_TRUE(doc->newDocument(path, false));
@@ -146,85 +153,58 @@ TEST(SlabSheetPlacementForms, WindowSumsDrawTheSheetsOfTheRowSums)
             panels.push_back(seededPanel(random));
             floors.push_back(slabtest::onFloor(panels.back(), "YB" + std::to_string(i + 1)));
         }
-        const std::string rows = sheetsText(panels, true, dir);
-        const std::string window = sheetsText(panels, false, dir);
+        const std::string rows = sheetsText(panels, SheetForm::RowSumsOnly, dir);
+        const std::string window = sheetsText(panels, SheetForm::Current, dir);
         EXPECT_GT(rows.size(), 100000u) << seed;
         EXPECT_TRUE(rows == window) << seed;
     }
 }
 
-// The worked panel of every slab kind and seeded panels: the tube stage gathers a tube's records
-// once and moves them into the view in one walk; the sheets must not change by a byte.
-TEST(SlabSheetPlacementForms, TubeStageDrawsTheSheetsOfItsFormerForm)
+// A stage of the sheets against its former or plainer form, drawn over the worked panel of every
+// slab kind and `seeded` panels seeded from `seed`.
+struct FormerFormCase {
+    const char* name;
+    SheetForm former;
+    uint32_t seed;
+    int seeded;
+};
+
+void PrintTo(const FormerFormCase& c, std::ostream* out) { *out << c.name; }
+
+class SlabSheetsOfFormerForms : public ::testing::TestWithParam<FormerFormCase> {};
+
+// The sheets must not change by a byte.
+TEST_P(SlabSheetsOfFormerForms, DrawTheSameSheets)
 {
     LayoutManager layouts;
     testsupport::TempDir dir;
-    const WorkedPanels worked = workedAndSeededPanels(17, 3);
+    const WorkedPanels worked = workedAndSeededPanels(GetParam().seed, GetParam().seeded);
     const auto& panels = worked.panels;
-    const std::string former = sheetsText(panels, false, dir, true);
-    const std::string now = sheetsText(panels, false, dir);
+    const std::string former = sheetsText(panels, GetParam().former, dir);
+    const std::string now = sheetsText(panels, SheetForm::Current, dir);
     EXPECT_GT(former.size(), 200000u);
     EXPECT_TRUE(now == former);
 }
 
-// The worked panel of every slab kind and seeded panels: the tube stage takes a set's records by
-// marking each with its walk, where it sorted their occurrences; the sheets must not change by a
-// byte.
-TEST(SlabSheetPlacementForms, MarkedRecordWalkDrawsTheSheetsOfTheSortedOne)
-{
-    LayoutManager layouts;
-    testsupport::TempDir dir;
-    const WorkedPanels worked = workedAndSeededPanels(41, 3);
-    const auto& panels = worked.panels;
-    const std::string sorted = sheetsText(panels, false, dir, false, false, false, true);
-    const std::string now = sheetsText(panels, false, dir);
-    EXPECT_GT(sorted.size(), 200000u);
-    EXPECT_TRUE(now == sorted);
-}
-
-// The worked panel of every slab kind and seeded panels: the section finish makes each item's key
-// once, where its sorts made both keys of every comparison; the sheets must not change by a byte.
-TEST(SlabSheetPlacementForms, SectionKeysMadeOnceDrawTheSheetsOfKeysComparedAfresh)
-{
-    LayoutManager layouts;
-    testsupport::TempDir dir;
-    const WorkedPanels worked = workedAndSeededPanels(43, 3);
-    const auto& panels = worked.panels;
-    const std::string afresh = sheetsText(panels, false, dir, false, false, false, false, true);
-    const std::string now = sheetsText(panels, false, dir);
-    EXPECT_GT(afresh.size(), 200000u);
-    EXPECT_TRUE(now == afresh);
-}
-
-// The worked panel of every slab kind and seeded panels, in sheets small enough that views are
-// drawn again at the next scale: a view drawn again takes its bar projections from its first
-// drawing; the sheets must not change by a byte against every projection made afresh.
-TEST(SlabSheetPlacementForms, ViewsDrawnAgainDrawTheSheetsOfEveryProjectionMade)
-{
-    LayoutManager layouts;
-    testsupport::TempDir dir;
-    const WorkedPanels worked = workedAndSeededPanels(31, 4);
-    const auto& panels = worked.panels;
-    const std::string every = sheetsText(panels, false, dir, false, false, true);
-    const std::string now = sheetsText(panels, false, dir);
-    EXPECT_GT(every.size(), 200000u);
-    EXPECT_TRUE(now == every);
-}
-
-// The worked panel of every slab kind and seeded panels: the text placement's search takes each
-// item's boxes once and skips the parts of a ring no direction has room for; the sheets must not
-// change by a byte against every offset tested as first written.
-TEST(SlabSheetPlacementForms, PreparedSearchDrawsTheSheetsOfTheOffsetsFirstWritten)
-{
-    LayoutManager layouts;
-    testsupport::TempDir dir;
-    const WorkedPanels worked = workedAndSeededPanels(23, 3);
-    const auto& panels = worked.panels;
-    const std::string former = sheetsText(panels, false, dir, false, true);
-    const std::string now = sheetsText(panels, false, dir);
-    EXPECT_GT(former.size(), 200000u);
-    EXPECT_TRUE(now == former);
-}
+INSTANTIATE_TEST_SUITE_P(
+    SlabSheetPlacementForms, SlabSheetsOfFormerForms,
+    ::testing::Values(
+        // The tube stage gathers a tube's records once and moves them into the view in one walk.
+        FormerFormCase{"TubeStageDrawsTheSheetsOfItsFormerForm", SheetForm::FormerTubeStage, 17, 3},
+        // The tube stage takes a set's records by marking each with its walk, where it sorted
+        // their occurrences.
+        FormerFormCase{"MarkedRecordWalkDrawsTheSheetsOfTheSortedOne", SheetForm::SortedRecordWalk, 41, 3},
+        // The section finish makes each item's key once, where its sorts made both keys of every
+        // comparison.
+        FormerFormCase{"SectionKeysMadeOnceDrawTheSheetsOfKeysComparedAfresh", SheetForm::KeysComparedAfresh, 43,
+                       3},
+        // In sheets small enough that views are drawn again at the next scale, a view drawn again
+        // takes its bar projections from its first drawing.
+        FormerFormCase{"ViewsDrawnAgainDrawTheSheetsOfEveryProjectionMade", SheetForm::EveryProjection, 31, 4},
+        // The text placement's search takes each item's boxes once and skips the parts of a ring
+        // no direction has room for.
+        FormerFormCase{"PreparedSearchDrawsTheSheetsOfTheOffsetsFirstWritten", SheetForm::FormerOffsets, 23, 3}),
+    [](const ::testing::TestParamInfo<FormerFormCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zel

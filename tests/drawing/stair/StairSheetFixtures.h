@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptRows.h"
 #include "TestSupport.h"
 
 #include "geometry/MultiLine.h"
@@ -108,23 +109,7 @@ inline std::vector<double> barGroupState(const subStairStair& flight)
 using DxfRows = std::multimap<std::string, std::vector<std::string>>;
 inline DxfRows readStairDxf(const std::string& path, std::string& raw)
 {
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing/stair/stair_dxf_readback.py";
-    DxfRows rows;
-    if (testsupport::runProgram({testsupport::debianPython(), script, path}, &raw) != 0)
-        return rows;
-    std::istringstream in(raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream ls(line);
-        for (std::string f; std::getline(ls, f, '\t');)
-            fields.push_back(f);
-        if (fields.empty())
-            continue;
-        std::string key = fields.front();
-        fields.erase(fields.begin());
-        rows.emplace(std::move(key), std::move(fields));
-    }
-    return rows;
+    return testsupport::readScriptRows("tests/drawing/stair/stair_dxf_readback.py", path, raw);
 }
 
 }  // namespace zel::stairsheet

@@ -1,8 +1,11 @@
-// The wall's bottom view with its grout sleeves and the outer-leaf reinforcement view of a
-// sandwich wall; read back by ezdxf.
+// The wall's bottom view with its grout sleeves, the outer-leaf reinforcement view of a sandwich
+// wall and the dimensions its views give its layers; read back by ezdxf.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <vector>
 
 #include "WallTestWalls.h"
 #include "dxf/DXF_IO.h"
@@ -17,6 +20,7 @@ namespace {
 struct ViewRun {
     VORN::Vector2 size{0, 0};
     std::multiset<std::string> texts, lineLayers, circleLayers;
+    std::vector<double> dimensions;  // measurements, drawing millimetres
     std::string raw;
     bool audited = false;
 };
@@ -41,7 +45,26 @@ ViewRun drawView(Draw draw)
         run.lineLayers.insert(it->second[5]);
     for (auto [it, end] = back.equal_range("circle"); it != end; ++it)
         run.circleLayers.insert(it->second[4]);
+    for (auto [it, end] = back.equal_range("dimension"); it != end; ++it)
+        run.dimensions.push_back(std::stod(it->second[1]));
     return run;
+}
+
+// A wall with an outer leaf and insulation over a window opening, regenerated and measured.
+std::shared_ptr<Wall_prefab3D> sandwichWall()
+{
+    auto sandwich = makeObject<Wall_prefab3D>();
+    sandwich->size = {6, 2.9f, 0.2f};
+    sandwich->mainSetting->haveOutsideComponent = 1;
+    sandwich->mainSetting->haveWarmComponent = 1;
+    sandwich->addOpening(sandwich->clampOpening({2, 2, 3, 0.9f, 0}, -1));
+    sandwich->layoutSegments(true);
+    sandwich->regenerate();
+    sandwich->collectRebarStatistics(false);
+    sandwich->drawingScaleA = 40.0f;
+    sandwich->drawingScaleB = 0.1f;
+    sandwich->drawingScaleC = 1.6f;
+    return sandwich;
 }
 
 }  // namespace
@@ -69,19 +92,9 @@ TEST(WallBottomViewsTest, BottomViewWithSleevesAndOuterLeafView)
     EXPECT_FALSE(none.texts.count("外页配筋图"));
 
     // A sandwich wall: the outer leaf's bars with their labels.
-    auto sandwich = makeObject<Wall_prefab3D>();
-    sandwich->size = {6, 2.9f, 0.2f};
-    sandwich->mainSetting->haveOutsideComponent = 1;
-    sandwich->mainSetting->haveWarmComponent = 1;
-    sandwich->addOpening(sandwich->clampOpening({2, 2, 3, 0.9f, 0}, -1));
-    sandwich->layoutSegments(true);
-    sandwich->regenerate();
+    auto sandwich = sandwichWall();
     if (!sandwich->outerLeafPart)
         GTEST_SKIP() << "the layout made no outer leaf";
-    sandwich->collectRebarStatistics(false);
-    sandwich->drawingScaleA = 40.0f;
-    sandwich->drawingScaleB = 0.1f;
-    sandwich->drawingScaleC = 1.6f;
     const ViewRun leaf = drawView([&](const auto& doc) { return sandwich->drawOuterLeafRebarView(doc, {2, 2, 0}); });
     EXPECT_TRUE(leaf.audited) << leaf.raw;
     EXPECT_TRUE(leaf.texts.count("外页配筋图"));
@@ -95,4 +108,41 @@ TEST(WallBottomViewsTest, BottomViewWithSleevesAndOuterLeafView)
     EXPECT_TRUE(connectors.texts.count("外墙/保温连接件布置图"));
     for (const char* layer : {"墙主体", "外墙", "墙保温层"})
         EXPECT_TRUE(connectors.lineLayers.count(layer)) << layer;
+}
+
+
+// The views of a sandwich wall dimension where its layers end: along the wall, the outer leaf's
+// end to the insulation's and the insulation's to the body's; across it, the thicknesses of the
+// outer leaf and the insulation, where the view shows them.
+TEST(WallBottomViewsTest, SandwichViewsDimensionTheEndsOfTheOuterLeafAndInsulation)
+{
+    const auto wall = sandwichWall();
+    const WallStatistics& s = wall->statistics;
+    ASSERT_TRUE(s.hasOuterLeaf && s.hasInsulation);
+    const double leafToInsulation = (s.insulationMin.x - s.outerLeafMin.x) * 1000.0;
+    const double insulationToBody = (s.bodyMin.x - s.insulationMin.x) * 1000.0;
+    const double leafThickness = (s.outerLeafMax.z - s.outerLeafMin.z) * 1000.0;
+    const double insulationThickness = (s.insulationMax.z - s.insulationMin.z) * 1000.0;
+    ASSERT_GT(leafToInsulation, 1.0);
+    ASSERT_GT(insulationToBody, 1.0);
+
+    using Draw = VORN::Vector2 (Wall_prefab3D::*)(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&) const;
+    const struct {
+        const char* view;
+        Draw draw;
+        std::vector<double> spans;
+    } cases[] = {
+        {"connector layout", &Wall_prefab3D::drawConnectorLayoutView, {leafToInsulation, insulationToBody}},
+        {"bottom", &Wall_prefab3D::drawBottomView,
+         {leafToInsulation, insulationToBody, leafThickness, insulationThickness}},
+        {"top", &Wall_prefab3D::drawTopView, {insulationToBody, insulationThickness}},
+    };
+    for (const auto& c : cases) {
+        const ViewRun run = drawView([&](const auto& doc) { return ((*wall).*c.draw)(doc, {2, 2, 0}); });
+        EXPECT_TRUE(run.audited) << c.view << "\n" << run.raw;
+        for (const double span : c.spans)
+            EXPECT_TRUE(std::any_of(run.dimensions.begin(), run.dimensions.end(),
+                                    [&](double d) { return std::abs(d - span) < 0.01; }))
+                << c.view << ": no dimension of " << span << " mm";
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ScriptRows.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/WallBuildInProperty.h"
 #include "geometry/MultiLine.h"
@@ -129,23 +130,7 @@ using ReadBack = std::multimap<std::string, std::vector<std::string>>;
 
 inline ReadBack readBackDxf(const std::string& path, std::string& raw)
 {
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing/wall/wall_sheet_readback.py";
-    ReadBack rows;
-    if (testsupport::runProgram({testsupport::debianPython(), script, path}, &raw) != 0)
-        return rows;
-    std::istringstream in(raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream ls(line);
-        for (std::string f; std::getline(ls, f, '\t');)
-            fields.push_back(f);
-        if (fields.empty())
-            continue;
-        std::string key = fields.front();
-        fields.erase(fields.begin());
-        rows.emplace(key, fields);
-    }
-    return rows;
+    return testsupport::readScriptRows("tests/drawing/wall/wall_sheet_readback.py", path, raw);
 }
 
 // The wall's whole detail sheet on an A1 layout at 1:40 (frame templates loaded, face marks on every
