@@ -265,15 +265,18 @@ TEST(ExcelExport, OverwriteQuestionCoversExactlyTheFilesWritten)
         }
         if (!c.written) {
             // Cancelled: every file keeps its bytes, nothing is printed.
-            if (c.existingDataBook)
+            if (c.existingDataBook) {
                 EXPECT_EQ(testsupport::readFileBytes(n.dataBook), old);
-            if (c.existingOtherBook)
+            }
+            if (c.existingOtherBook) {
                 EXPECT_EQ(testsupport::readFileBytes(n.statistics), old);
+            }
             EXPECT_TRUE(scope.console.lines.empty());
         } else {
             EXPECT_EQ(testsupport::validateWorkbook(n.dataBook), "ok");
-            if (c.existingOtherBook && c.company != 10)
+            if (c.existingOtherBook && c.company != 10) {
                 EXPECT_EQ(testsupport::readFileBytes(n.statistics), old);  // not this run's file
+            }
         }
     }
 }
