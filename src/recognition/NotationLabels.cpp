@@ -99,11 +99,32 @@ std::vector<std::u16string> splitNotationLines(const std::u16string& text)
     }
 }
 
+// Labels made in chunks whose ownership the labels share, not in one allocation each: a label
+// build starts hundreds of them. A label taken out of its list stays in its chunk until the chunk
+// goes.
+class LabelChunks {
+public:
+    std::shared_ptr<NotationLabel> make()
+    {
+        if (!chunk_ || chunk_->size() == chunk_->capacity()) {
+            chunk_ = std::make_shared<std::vector<NotationLabel>>();
+            chunk_->reserve(kChunkSize);
+        }
+        NotationLabel& label = chunk_->emplace_back();
+        label.texts.reserve(4);  // a block of name, section, stirrups and bars
+        return std::shared_ptr<NotationLabel>(chunk_, &label);
+    }
+
+private:
+    static constexpr size_t kChunkSize = 64;
+    std::shared_ptr<std::vector<NotationLabel>> chunk_;
+};
+
 // One pass of stacking lines under the texts whose flags meet the mask; factor scales the
 // alignment tolerance. order: +1 when the texts are sorted by ascending perp, -1 descending, 0
 // to look at every later text; margin covers the key step of the sorting.
 void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_t mask, double factor,
-                std::vector<std::shared_ptr<NotationLabel>>& labels, int order, double margin)
+                std::vector<std::shared_ptr<NotationLabel>>& labels, int order, double margin, LabelChunks& made)
 {
     double tallest = 0;
     for (const auto& t : texts)
@@ -115,7 +136,7 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
         const uint32_t F = notationTextFlags(*e);
         if (e->used || F == 0 || (F & mask) == 0)
             continue;
-        auto label = std::make_shared<NotationLabel>();
+        auto label = made.make();
         label->texts.push_back(e);
         e->used = true;
         labels.push_back(label);
@@ -523,6 +544,8 @@ std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& lea
 
 NotationText::NotationText() : notation(std::make_shared<UniformSetting>()) {}
 
+NotationText::NotationText(std::shared_ptr<UniformSetting> record) : notation(std::move(record)) {}
+
 std::pair<float, float> NotationText::gapTo(const NotationText& b) const
 {
     const double topA = perp + double(lines.size()) * lineHeight;
@@ -579,8 +602,18 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
     channel.texts.reserve(lineCount);
     std::vector<std::shared_ptr<NotationText>> added;
     added.reserve(lineCount - sources.size());
+    // The texts and their records lie in two blocks made once for all lines (each text and record
+    // shares the ownership of its block), not in two allocations per line. The text block never
+    // grows past its reserve, so its elements stay where they are.
+    const auto records = std::make_shared<std::vector<UniformSetting>>(lineCount);
+    const auto textBlock = std::make_shared<std::vector<NotationText>>();
+    textBlock->reserve(lineCount);
+    const auto newText = [&] {
+        textBlock->emplace_back(std::shared_ptr<UniformSetting>(records, records->data() + textBlock->size()));
+        return std::shared_ptr<NotationText>(textBlock, &textBlock->back());
+    };
     for (const NotationTextSource& source : sources) {
-        auto text = std::make_shared<NotationText>();
+        auto text = newText();
         text->lines = splitNotationLines(source.text);
         text->position = {source.x, source.z};
         text->width = source.width;
@@ -596,7 +629,7 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
         const double oz = text->direction[0] * text->lineHeight;
         const PlanPoint first{text->position[0] - double(c - 1) * ox, text->position[1] - double(c - 1) * oz};
         for (size_t i = 1; i < c; ++i) {
-            auto line = std::make_shared<NotationText>();
+            auto line = newText();
             line->lines.reserve(1);
             line->lines.push_back(std::move(text->lines[i]));  // the text keeps its first line only
             line->position = {first[0] + double(i) * ox, first[1] + double(i) * oz};
@@ -627,10 +660,13 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
     lines.mergeCollinearSegments(tol.angle, tol.distance);
     std::vector<std::shared_ptr<NotationLeader>> leaders;
     leaders.reserve(lines.mergedLines.size());
+    // One block for the leaders too, sized for every merged line.
+    const auto leaderBlock = std::make_shared<std::vector<NotationLeader>>();
+    leaderBlock->reserve(lines.mergedLines.size());
     for (const SegmentProcessor::Segment* s : lines.mergedLines) {
         if (!(std::hypot(s->x1 - s->x0, s->y1 - s->y0) > 4e-8))
             continue;
-        auto leader = std::make_shared<NotationLeader>();
+        auto leader = std::shared_ptr<NotationLeader>(leaderBlock, &leaderBlock->emplace_back());
         leader->points = {PlanPoint{s->x0, s->y0}, PlanPoint{s->x1, s->y1}};
         leaders.push_back(std::move(leader));
     }
@@ -684,6 +720,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
 
     LinePieceBuffers pieces;
     KeySortBuffers sorting;
+    LabelChunks labelChunks;
     // The lines read so far, each with what reading it left in a record: a floor repeats a few
     // lines hundreds of times ("2Φ20" over every support), and reading a line depends only on
     // its text, the aliases (the same for the whole call) and the three fields a reset keeps.
@@ -744,7 +781,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         sortByPositionKey(group, sorting);
         std::vector<std::shared_ptr<NotationLabel>>& labels = channel.labelGroups.emplace_back();
         if (beamMode) {
-            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? 1 : 0, margin);
+            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? 1 : 0, margin, labelChunks);
             std::erase_if(labels, [](const std::shared_ptr<NotationLabel>& l) {
                 if (l->texts.size() > 1)
                     return false;
@@ -755,10 +792,10 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
             for (const auto& t : group)
                 t->positionKey = ((uint64_t(0xFFFFFFFFu) - (t->positionKey >> 32)) << 32) | (t->positionKey & 0xFFFFFFFFu);
             sortByPositionKey(group, sorting);
-            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? -1 : 0, margin);
-            stackTexts(group, kAllNotationFlags, 2.0, labels, sweep ? -1 : 0, margin);
+            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? -1 : 0, margin, labelChunks);
+            stackTexts(group, kAllNotationFlags, 2.0, labels, sweep ? -1 : 0, margin, labelChunks);
         } else {
-            stackTexts(group, UniformSetting::isColumnName, 0.5, labels, sweep ? 1 : 0, margin);
+            stackTexts(group, UniformSetting::isColumnName, 0.5, labels, sweep ? 1 : 0, margin, labelChunks);
         }
         // 6. Boxes.
         for (const auto& label : labels)
