@@ -78,6 +78,26 @@ void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts, KeySor
     b.sorted.clear();  // only moved-from pointers are left there
 }
 
+// The texts sorted by key (high half, low half) put in the order of (reversed high half, low
+// half) as a stable sort would: the runs of one high half are taken from the last to the first,
+// each keeping its own order (the low halves rising, equal keys in the order they were).
+void reverseRunsOfHighHalf(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
+{
+    b.sorted.clear();
+    b.sorted.reserve(texts.size());
+    for (size_t end = texts.size(); end > 0;) {
+        const uint64_t high = texts[end - 1]->positionKey >> 32;
+        size_t begin = end - 1;
+        while (begin > 0 && texts[begin - 1]->positionKey >> 32 == high)
+            --begin;
+        for (size_t k = begin; k < end; ++k)
+            b.sorted.push_back(std::move(texts[k]));
+        end = begin;
+    }
+    texts.swap(b.sorted);
+    b.sorted.clear();
+}
+
 uint64_t swappedPositionKey(uint64_t key)
 {
     return (key << 32) | (key >> 32);
@@ -123,60 +143,84 @@ private:
 // One pass of stacking lines under the texts whose flags meet the mask; factor scales the
 // alignment tolerance. order: +1 when the texts are sorted by ascending perp, -1 descending, 0
 // to look at every later text; margin covers the key step of the sorting.
+// What the stacking reads of a text while it looks for the next line: one flat entry per text of
+// the group, in the group's order, so that the look along the group touches no text that it
+// passes over. `used` follows the text's own flag, which only the stacking sets.
+struct StackEntry {
+    double perp, top, along, width, lineHeight;
+    uint32_t flags;
+    bool used;
+};
+
+// NotationText::gapTo on the entries.
+std::pair<float, float> entryGap(const StackEntry& a, const StackEntry& b)
+{
+    const double alongGap = std::max(a.along, b.along) - std::min(a.along + a.width, b.along + b.width);
+    const double perpGap = std::max(a.perp, b.perp) - std::min(a.top, b.top);
+    return {float(alongGap), float(perpGap)};
+}
+
 void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_t mask, double factor,
-                std::vector<std::shared_ptr<NotationLabel>>& labels, int order, double margin, LabelChunks& made)
+                std::vector<std::shared_ptr<NotationLabel>>& labels, int order, double margin, LabelChunks& made,
+                std::vector<StackEntry>& entries)
 {
     double tallest = 0;
-    for (const auto& t : texts)
-        tallest = std::max(tallest, double(t->lines.size()) * t->lineHeight);
+    entries.resize(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const NotationText& t = *texts[i];
+        tallest = std::max(tallest, double(t.lines.size()) * t.lineHeight);
+        entries[i] = {t.perp, t.perp + double(t.lines.size()) * t.lineHeight, t.along, t.width, t.lineHeight,
+                      notationTextFlags(t), t.used};
+    }
     // One buffer for every label started; it points into the list, which stays as it is here.
     std::vector<const std::shared_ptr<NotationText>*> proposals;
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::shared_ptr<NotationText>& e = texts[i];
-        const uint32_t F = notationTextFlags(*e);
-        if (e->used || F == 0 || (F & mask) == 0)
+        const uint32_t F = entries[i].flags;
+        if (entries[i].used || F == 0 || (F & mask) == 0)
             continue;
         auto label = made.make();
         label->texts.push_back(e);
         e->used = true;
+        entries[i].used = true;
         labels.push_back(label);
 
-        const NotationText* cur = e.get();
+        const StackEntry* cur = &entries[i];
         uint32_t cf = F;
         int align = 0;
         proposals.clear();
         for (size_t j = i + 1; j < texts.size(); ++j) {
-            const std::shared_ptr<NotationText>& r = texts[j];
+            const StackEntry& r = entries[j];
             // A text is taken only within two line heights of cur across; the sorted order puts
             // every text after this one further away.
-            const double curTop = cur->perp + double(cur->lines.size()) * cur->lineHeight;
-            if (order > 0 && r->perp - curTop > 2 * cur->lineHeight + margin)
+            const double curTop = cur->top;
+            if (order > 0 && r.perp - curTop > 2 * cur->lineHeight + margin)
                 break;
-            if (order < 0 && cur->perp - (r->perp + tallest) > 2 * cur->lineHeight + margin)
+            if (order < 0 && cur->perp - (r.perp + tallest) > 2 * cur->lineHeight + margin)
                 break;
-            const uint32_t R = notationTextFlags(*r);
-            if (r->used || R == 0)
+            const uint32_t R = r.flags;
+            if (r.used || R == 0)
                 continue;
             const bool unplaced = (R & UniformSetting::hasUnplacedBars) != 0;
             const bool compatible = unplaced ? (cf & UniformSetting::hasBottomBars) == 0 : (cf & R) == 0;
             if (!compatible)
                 continue;
-            const double u = std::min(cur->width, r->width);
-            const double A = std::min(cur->lineHeight, r->lineHeight);
+            const double u = std::min(cur->width, r.width);
+            const double A = std::min(cur->lineHeight, r.lineHeight);
             const double B = A * factor;
             int C = 0;
-            if (std::fabs(cur->along - r->along) <= B)
+            if (std::fabs(cur->along - r.along) <= B)
                 C += 4;
-            if (std::fabs((cur->along + cur->width / 2) - (r->along + r->width / 2)) <= B / 2)
+            if (std::fabs((cur->along + cur->width / 2) - (r.along + r.width / 2)) <= B / 2)
                 C += 2;
-            if (std::fabs((cur->along + cur->width) - (r->along + r->width)) <= B)
+            if (std::fabs((cur->along + cur->width) - (r.along + r.width)) <= B)
                 C += 1;
             align = align == 0 ? C : (align & C);
-            const auto [ga, gp] = cur->gapTo(*r);
+            const auto [ga, gp] = entryGap(*cur, r);
             if (ga <= -0.8 * u && gp >= -0.5 * A && gp <= (align != 0 ? 2 * A : A)) {
-                cur = r.get();
+                cur = &r;
                 cf |= R;
-                proposals.push_back(&r);
+                proposals.push_back(&texts[j]);
             }
         }
         if (proposals.empty())
@@ -212,6 +256,7 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
             }
             label->texts.push_back(r);
             r->used = true;
+            entries[size_t(proposal - texts.data())].used = true;
             ref = r.get();
         }
     }
@@ -721,6 +766,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
     LinePieceBuffers pieces;
     KeySortBuffers sorting;
     LabelChunks labelChunks;
+    std::vector<StackEntry> stackEntries;
     // The lines read so far, each with what reading it left in a record: a floor repeats a few
     // lines hundreds of times ("2Φ20" over every support), and reading a line depends only on
     // its text, the aliases (the same for the whole call) and the three fields a reset keeps.
@@ -781,7 +827,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         sortByPositionKey(group, sorting);
         std::vector<std::shared_ptr<NotationLabel>>& labels = channel.labelGroups.emplace_back();
         if (beamMode) {
-            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? 1 : 0, margin, labelChunks);
+            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? 1 : 0, margin, labelChunks, stackEntries);
             std::erase_if(labels, [](const std::shared_ptr<NotationLabel>& l) {
                 if (l->texts.size() > 1)
                     return false;
@@ -789,13 +835,18 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
                     t->used = false;
                 return true;
             });
+            // The group is still in the order of the keys above (the stacking reorders nothing):
+            // the sweep turns that order round run by run instead of sorting again.
+            if (sweep)
+                reverseRunsOfHighHalf(group, sorting);
             for (const auto& t : group)
                 t->positionKey = ((uint64_t(0xFFFFFFFFu) - (t->positionKey >> 32)) << 32) | (t->positionKey & 0xFFFFFFFFu);
-            sortByPositionKey(group, sorting);
-            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? -1 : 0, margin, labelChunks);
-            stackTexts(group, kAllNotationFlags, 2.0, labels, sweep ? -1 : 0, margin, labelChunks);
+            if (!sweep)
+                sortByPositionKey(group, sorting);
+            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? -1 : 0, margin, labelChunks, stackEntries);
+            stackTexts(group, kAllNotationFlags, 2.0, labels, sweep ? -1 : 0, margin, labelChunks, stackEntries);
         } else {
-            stackTexts(group, UniformSetting::isColumnName, 0.5, labels, sweep ? 1 : 0, margin, labelChunks);
+            stackTexts(group, UniformSetting::isColumnName, 0.5, labels, sweep ? 1 : 0, margin, labelChunks, stackEntries);
         }
         // 6. Boxes.
         for (const auto& label : labels)

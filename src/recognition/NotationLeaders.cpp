@@ -135,6 +135,7 @@ void assignLeadersToGroups(NotationChannel& channel, const PlanPoint& axis)
             if (leader->given)
                 continue;
             leader->framePoints.clear();
+            leader->framePoints.reserve(leader->points.size());
             for (const PlanPoint& p : leader->points)
                 leader->framePoints.push_back({p[0] * c + p[1] * s, p[1] * c - p[0] * s});
         }
