@@ -161,14 +161,42 @@ void linkLeaderToResult(const std::vector<NotationLeader*>& leaders,
     outlines.reserve(results.size());
     for (const auto& r : results)
         outlines.push_back(r && !r->hidden ? leaderTestOutline(*r, columnMode) : VORN::FastArray<VORN::Vector3>());
+    // The point test answers "outside" for a point beyond the outline's box grown by its
+    // tolerance: the boxes are taken once here, as the test takes them, and an end beyond its
+    // box is not tested.
+    struct OutlineBox {
+        float minX, maxX, minZ, maxZ;
+    };
+    std::vector<OutlineBox> boxes(outlines.size(), OutlineBox{0, 0, 0, 0});
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        const auto& o = outlines[i];
+        if (o.empty())
+            continue;
+        OutlineBox& b = boxes[i];
+        b = {o[0].x, o[0].x, o[0].z, o[0].z};
+        for (size_t k = 1; k < o.size(); ++k) {
+            b.minX = std::min(b.minX, o[k].x);
+            b.maxX = std::max(b.maxX, o[k].x);
+            b.minZ = std::min(b.minZ, o[k].z);
+            b.maxZ = std::max(b.maxZ, o[k].z);
+        }
+    }
+    const auto classify = [&](const PlanPoint& p, size_t i) {
+        const float x = float(p[0]), z = float(p[1]);
+        const OutlineBox& b = boxes[i];
+        if (x < b.minX - kPointTolerance || x > b.maxX + kPointTolerance || z < b.minZ - kPointTolerance ||
+            z > b.maxZ + kPointTolerance)
+            return -1;
+        return classifyLeaderEnd(p, outlines[i]);
+    };
     for (NotationLeader* leader : leaders) {
         if (!leader || leader->points.size() < 2)
             continue;
         for (size_t i = 0; i < results.size(); ++i) {
             if (!results[i] || results[i]->hidden || outlines[i].size() < 3)
                 continue;
-            const int e = classifyLeaderEnd(leader->points.front(), outlines[i]);
-            const int f = classifyLeaderEnd(leader->points.back(), outlines[i]);
+            const int e = classify(leader->points.front(), i);
+            const int f = classify(leader->points.back(), i);
             if (e == 1 || (e == 0 && f == -1)) {
                 if (e == f)
                     continue;  // both ends inside: the next result
