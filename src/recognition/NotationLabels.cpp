@@ -36,25 +36,30 @@ uint32_t positionKeyHalf(double value, double step)
 
 // Stable by key: the keys are sorted with their places by a byte-wise radix sort (stable, the
 // bytes alike in every key skipped), then the texts are moved into that order, so the shared
-// pointers move once instead of at every step of a comparison sort.
+// pointers move once instead of at every step of a comparison sort. The digits are those of the
+// key less the smallest key (the same order), so that keys lying close together across a byte
+// boundary (rows on both sides of zero) take the passes of their range only.
 void radixSortByKey(std::vector<std::pair<uint64_t, uint32_t>>& order, std::vector<std::pair<uint64_t, uint32_t>>& spare)
 {
     spare.resize(order.size());
+    uint64_t lowest = ~uint64_t(0);
+    for (const auto& e : order)
+        lowest = std::min(lowest, e.first);
     uint64_t all = ~uint64_t(0), any = 0;
     for (const auto& e : order) {
-        all &= e.first;
-        any |= e.first;
+        all &= e.first - lowest;
+        any |= e.first - lowest;
     }
     for (int shift = 0; shift < 64; shift += 8) {
         if (((all ^ any) >> shift & 0xFF) == 0)
             continue;  // this byte is the same in every key
         std::array<size_t, 257> start{};
         for (const auto& e : order)
-            ++start[(e.first >> shift & 0xFF) + 1];
+            ++start[((e.first - lowest) >> shift & 0xFF) + 1];
         for (size_t d = 1; d < start.size(); ++d)
             start[d] += start[d - 1];
         for (const auto& e : order)
-            spare[start[e.first >> shift & 0xFF]++] = e;
+            spare[start[(e.first - lowest) >> shift & 0xFF]++] = e;
         order.swap(spare);
     }
 }
