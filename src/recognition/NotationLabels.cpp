@@ -274,7 +274,9 @@ bool joinLinePiece(NotationText& r, NotationText& s)
     const double h = std::min(r.lineHeight, s.lineHeight);
     const auto [ga, gp] = r.gapTo(s);
     if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
-        r.lines.back().append(u" ").append(s.lines.back());
+        std::u16string& line = r.lines.back();
+        line.reserve(line.size() + 1 + s.lines.back().size());  // one allocation for both parts
+        line.append(u" ").append(s.lines.back());
         r.width = s.along + s.width - r.along;
         s.used = true;
         return true;

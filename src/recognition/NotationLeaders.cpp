@@ -459,6 +459,14 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
         for (const auto& label : labels)
             label->beam.reset();
     std::vector<std::optional<BeamLabelIndex>> indexes(channel.labelGroups.size());
+    // What the test of a label beside a beam reads of it, taken once per group: nothing of it
+    // changes while the beams take their labels.
+    struct LabelView {
+        bool skipped;  // with a leader, or without texts
+        double c, s, lineHeight;
+        float alongMin, alongMax, perpMin, perpMax;
+    };
+    std::vector<std::vector<LabelView>> views(channel.labelGroups.size());
     std::vector<size_t> tried;
     struct Candidate {
         NotationLabel* label;
@@ -490,9 +498,21 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
         if (!group)
             continue;
         candidates.clear();
-        std::optional<BeamLabelIndex>& index = indexes[size_t(group - channel.labelGroups.data())];
-        if (!index)
+        const size_t groupIndex = size_t(group - channel.labelGroups.data());
+        std::optional<BeamLabelIndex>& index = indexes[groupIndex];
+        std::vector<LabelView>& view = views[groupIndex];
+        if (!index) {
             index.emplace(*group);
+            view.reserve(group->size());
+            for (const auto& label : *group) {
+                LabelView& w = view.emplace_back(LabelView{true, 0, 0, 0, 0, 0, 0, 0});
+                if (label->leader || label->texts.empty())
+                    continue;
+                const NotationText& first = *label->texts.front();
+                w = {false,           first.unitDirection[0], first.unitDirection[1], first.lineHeight,
+                     label->alongMin(), label->alongMax(),    label->perpMin(),       label->perpMax()};
+            }
+        }
         tried.clear();
         for (const BeamLabelIndex::Frame& f : index->frames) {
             const double G = Sz * f.c - Sx * f.s, Ge = Ez * f.c - Ex * f.s;
@@ -501,21 +521,20 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
         }
         std::sort(tried.begin(), tried.end());
         for (const size_t i : tried) {
-            const auto& label = (*group)[i];
-            if (label->leader || label->texts.empty())
+            const LabelView& w = view[i];
+            if (w.skipped)
                 continue;
-            const PlanPoint u = label->texts.front()->unitDirection;
-            const double c = u[0], s = u[1], lh = label->texts.front()->lineHeight;
+            const double c = w.c, s = w.s, lh = w.lineHeight;
             const double G = Sz * c - Sx * s, Ge = Ez * c - Ex * s;
             if (!(std::fabs(G - Ge) < 0.03))
                 continue;
             const double sa = Sx * c + Sz * s, ea = Ex * c + Ez * s;
             const double lo = std::min(sa, ea), hi = std::max(sa, ea);
-            const double I = std::max(double(label->alongMin()), lo) - std::min(double(label->alongMax()), hi);
-            const double H = std::max(G - label->perpMax(), label->perpMin() - G);
-            const double labelWidth = double(label->alongMax()) - double(label->alongMin());
+            const double I = std::max(double(w.alongMin), lo) - std::min(double(w.alongMax), hi);
+            const double H = std::max(G - w.perpMax, w.perpMin - G);
+            const double labelWidth = double(w.alongMax) - double(w.alongMin);
             if (I <= -0.3 * std::min(v, labelWidth) && H <= 2 * lh + 0.5 * axis.width)
-                candidates.push_back({label.get(), I, H, G > (double(label->perpMin()) + label->perpMax()) / 2});
+                candidates.push_back({(*group)[i].get(), I, H, G > (double(w.perpMin) + w.perpMax) / 2});
         }
         constexpr uint32_t kBars =
             UniformSetting::hasTopBars | UniformSetting::hasBottomBars | UniformSetting::hasUnplacedBars;
