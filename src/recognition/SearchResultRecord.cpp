@@ -23,22 +23,12 @@ void writePointList(ArchiveWriter& w, const VORN::FastArray<VORN::Vector3>& poin
     }
 }
 
-// Loader::readCountOrThrow, in line: a record reads a dozen counts, most of them 0.
-void readCount(Loader& l, int32_t& count, uint64_t minBytesPerItem)
-{
-    int32_t narrow = 0;
-    l.readIntOrThrow(narrow);
-    if (narrow < 0 || uint64_t(narrow) * minBytesPerItem > l.bytesLeft())
-        throw LoaderError();
-    count = narrow;
-}
-
 // A count, then that many points of three floats; the count is bounded by the bytes left (a
 // point takes at least three bytes), so a damaged count cannot size the list.
 void readPointList(Loader& l, VORN::FastArray<VORN::Vector3>& points)
 {
     int32_t count = 0;
-    readCount(l, count, 3);
+    l.readCountOrThrow(count, 3);
     points.resize(size_t(count));
     for (VORN::Vector3& p : points)
         l.readFloatOrThrow(p.x).readFloatOrThrow(p.y).readFloatOrThrow(p.z);
@@ -47,7 +37,7 @@ void readPointList(Loader& l, VORN::FastArray<VORN::Vector3>& points)
 void readIdList(Loader& l, std::vector<int32_t>& ids)
 {
     int32_t count = 0;
-    readCount(l, count, 1);
+    l.readCountOrThrow(count, 1);
     ids.clear();
     ids.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
@@ -135,7 +125,7 @@ bool SearchResult::load(Loader& l, int32_t v)
     if (v <= 100) {
         // Point groups of the early layout, read and dropped.
         int32_t groups = 0;
-        readCount(l, groups, 1);
+        l.readCountOrThrow(groups, 1);
         VORN::FastArray<VORN::Vector3> dropped;
         for (int32_t g = 0; g < groups; ++g)
             readPointList(l, dropped);
@@ -222,7 +212,7 @@ bool SearchResult::load(Loader& l, int32_t v)
     if (v < 426)
         return true;
     int32_t pairs = 0;
-    readCount(l, pairs, 6);
+    l.readCountOrThrow(pairs, 6);
     pointPairs.clear();
     for (int32_t i = 0; i < pairs; ++i) {
         VORN::Vector3 a, b;
