@@ -70,11 +70,23 @@ struct KeySortBuffers {
     std::vector<std::shared_ptr<NotationText>> sorted;
 };
 
+// The sort takes each half of the keys less its smallest value, the low half packed right under
+// the high one: the same order in fewer bytes (a floor spans a few metres of key steps, not the
+// whole range of a half).
 void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
 {
+    uint32_t highMin = UINT32_MAX, lowMin = UINT32_MAX, lowMax = 0;
+    for (const auto& t : texts) {
+        highMin = std::min(highMin, uint32_t(t->positionKey >> 32));
+        lowMin = std::min(lowMin, uint32_t(t->positionKey));
+        lowMax = std::max(lowMax, uint32_t(t->positionKey));
+    }
+    const int lowBits = texts.empty() ? 0 : std::bit_width(lowMax - lowMin);
     b.order.resize(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-        b.order[i] = {texts[i]->positionKey, uint32_t(i)};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const uint64_t key = texts[i]->positionKey;
+        b.order[i] = {(uint64_t(uint32_t(key >> 32) - highMin) << lowBits) | (uint32_t(key) - lowMin), uint32_t(i)};
+    }
     radixSortByKey(b.order, b.spare);
     b.sorted.resize(texts.size());
     for (size_t i = 0; i < b.order.size(); ++i)
@@ -274,9 +286,7 @@ bool joinLinePiece(NotationText& r, NotationText& s)
     const double h = std::min(r.lineHeight, s.lineHeight);
     const auto [ga, gp] = r.gapTo(s);
     if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
-        std::u16string& line = r.lines.back();
-        line.reserve(line.size() + 1 + s.lines.back().size());  // one allocation for both parts
-        line.append(u" ").append(s.lines.back());
+        r.lines.back().append(u" ").append(s.lines.back());
         r.width = s.along + s.width - r.along;
         s.used = true;
         return true;
