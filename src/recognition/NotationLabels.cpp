@@ -7,7 +7,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "recognition/SegmentProcessor.h"
@@ -791,14 +793,43 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         int32_t spanCount, onsiteHeight0, onsiteHeight1;
         UniformSetting record;
     };
-    std::unordered_map<std::u16string, ReadLine> readLines;
+    // The lines are keyed by views of the texts' own lines with a hash taken in the pass that
+    // looks for a line feed: a line read here is never changed later in the call (the joining
+    // of each group, which changes lines, comes before its reading, and no later group joins
+    // into an earlier group's text), so the views stay valid while the table lives.
+    struct LineKey {
+        std::u16string_view text;
+        size_t hash;
+    };
+    struct LineKeyHash {
+        size_t operator()(const LineKey& k) const { return k.hash; }
+    };
+    struct LineKeyEqual {
+        bool operator()(const LineKey& a, const LineKey& b) const
+        {
+            return a.text.size() == b.text.size() &&
+                   std::memcmp(a.text.data(), b.text.data(), a.text.size() * sizeof(char16_t)) == 0;
+        }
+    };
+    std::unordered_map<LineKey, ReadLine, LineKeyHash, LineKeyEqual> readLines;
     const auto readLine = [&](const std::u16string& line, UniformSetting& record) {
-        // A text of several lines is left as it is by the reading: not kept.
-        if (!sweep || line.find(u'\n') != std::u16string::npos) {
+        if (!sweep) {
             parseNotationLine(line, barAliases, stirrupAliases, record);
             return;
         }
-        const auto found = readLines.find(line);
+        uint64_t hash = 14695981039346656037ull;  // FNV-1a over the code units
+        bool lineFeed = false;
+        for (const char16_t c : line) {
+            hash = (hash ^ c) * 1099511628211ull;
+            lineFeed |= c == u'\n';
+        }
+        // A text of several lines is left as it is by the reading: not kept.
+        if (lineFeed) {
+            parseNotationLine(line, barAliases, stirrupAliases, record);
+            return;
+        }
+        const LineKey key{line, size_t(hash)};
+        const auto found = readLines.find(key);
         if (found != readLines.end() && found->second.spanCount == record.spanCount &&
             found->second.onsiteHeight0 == record.onsiteHeight0 && found->second.onsiteHeight1 == record.onsiteHeight1) {
             record = found->second.record;
@@ -807,7 +838,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         ReadLine read{record.spanCount, record.onsiteHeight0, record.onsiteHeight1, {}};
         parseNotationLine(line, barAliases, stirrupAliases, record);
         read.record = record;
-        readLines.insert_or_assign(line, std::move(read));
+        readLines.insert_or_assign(key, std::move(read));
     };
     for (auto& group : groups) {
         // 2. Frame of the widest text, keys along then perp.

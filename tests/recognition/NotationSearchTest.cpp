@@ -117,6 +117,45 @@ TEST(NotationTexts, PiecesOfOneLineJoinWithinOneLineHeight)
     }
 }
 
+// Lines read once serve every later text of the same line; a line holding a line feed is left
+// as its record was (the reading takes one line at a time), so it is read afresh for each text,
+// and texts with the same words but other records get what their own reading gives.
+TEST(NotationTexts, RepeatedLinesReadAsEachTextOnItsOwn)
+{
+    const std::u16string lines[] = {u"2\u008225", u"KL1(2) 300x600", u"2\u008225\n4\u008222", u"2\u008225 4\u008225"};
+    const auto channelOf = [&] {
+        NotationChannel channel;
+        for (int k = 0; k < 12; ++k) {
+            auto t = std::make_shared<NotationText>();
+            t->lines = {lines[k % 4]};
+            t->position = {double(k % 3) * 5, double(k / 3) * 3};
+            t->width = 1.5;
+            t->lineHeight = 0.4;
+            t->direction = t->unitDirection = {1, 0};
+            t->notation->flags = k % 5 == 0 ? UniformSetting::hasName : 0;  // left by an earlier reading
+            t->notation->spanCount = 1 + k % 2;
+            channel.texts.push_back(t);
+        }
+        return channel;
+    };
+    NotationChannel swept = channelOf(), literal = channelOf();
+    buildNotationLabels(swept, kBeamTolerances, true, {}, {}, NotationScan::sweep);
+    buildNotationLabels(literal, kBeamTolerances, true, {}, {}, NotationScan::literal);
+    ASSERT_EQ(swept.texts.size(), literal.texts.size());
+    for (size_t i = 0; i < swept.texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const UniformSetting& a = *swept.texts[i]->notation;
+        const UniformSetting& b = *literal.texts[i]->notation;
+        EXPECT_EQ(a.flags, b.flags);
+        EXPECT_EQ(a.spanCount, b.spanCount);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.top.values, b.top.values);
+        EXPECT_EQ(a.bottom.values, b.bottom.values);
+        EXPECT_EQ(std::string(a.name.asUTF8()), std::string(b.name.asUTF8()));
+    }
+}
+
 TEST(NotationTexts, ABlockOfNameSectionStirrupsAndBarsStacksIntoOneLabel)
 {
     NotationChannel channel;
