@@ -283,10 +283,20 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
 
 // Joins the later piece s to r when they lie on one line: within one line height along and
 // overlapping across. True when joined.
+// NotationText::gapTo in line, for the walks that call it for every candidate pair.
+std::pair<float, float> gapBetween(const NotationText& a, const NotationText& b)
+{
+    const double topA = a.perp + double(a.lines.size()) * a.lineHeight;
+    const double topB = b.perp + double(b.lines.size()) * b.lineHeight;
+    const double alongGap = std::max(a.along, b.along) - std::min(a.along + a.width, b.along + b.width);
+    const double perpGap = std::max(a.perp, b.perp) - std::min(topA, topB);
+    return {float(alongGap), float(perpGap)};
+}
+
 bool joinLinePiece(NotationText& r, NotationText& s)
 {
     const double h = std::min(r.lineHeight, s.lineHeight);
-    const auto [ga, gp] = r.gapTo(s);
+    const auto [ga, gp] = gapBetween(r, s);
     if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
         r.lines.back().append(u" ").append(s.lines.back());
         r.width = s.along + s.width - r.along;

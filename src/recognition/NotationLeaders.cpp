@@ -463,9 +463,16 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
     // changes while the beams take their labels.
     struct LabelView {
         bool skipped;  // with a leader, or without texts
-        double c, s, lineHeight;
+        size_t frame;  // of the index: the frame of the label's first text
+        double lineHeight;
         float alongMin, alongMax, perpMin, perpMax;
     };
+    // A beam's line in the frames of a group: the labels of one frame share its direction bit for
+    // bit, so their tests take these once per beam and frame.
+    struct FrameLine {
+        double G, Ge, lo, hi;
+    };
+    std::vector<FrameLine> frameLines;
     std::vector<std::vector<LabelView>> views(channel.labelGroups.size());
     std::vector<size_t> tried;
     struct Candidate {
@@ -505,17 +512,25 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
             index.emplace(*group);
             view.reserve(group->size());
             for (const auto& label : *group) {
-                LabelView& w = view.emplace_back(LabelView{true, 0, 0, 0, 0, 0, 0, 0});
+                LabelView& w = view.emplace_back(LabelView{true, 0, 0, 0, 0, 0, 0});
                 if (label->leader || label->texts.empty())
                     continue;
                 const NotationText& first = *label->texts.front();
-                w = {false,           first.unitDirection[0], first.unitDirection[1], first.lineHeight,
-                     label->alongMin(), label->alongMax(),    label->perpMin(),       label->perpMax()};
+                const PlanPoint& u = first.unitDirection;
+                const auto& frames = index->frames;
+                const auto frame = std::find_if(frames.begin(), frames.end(), [&](const BeamLabelIndex::Frame& f) {
+                    return std::memcmp(&f.c, &u[0], sizeof(double)) == 0 && std::memcmp(&f.s, &u[1], sizeof(double)) == 0;
+                });
+                w = {false, size_t(frame - frames.begin()), first.lineHeight, label->alongMin(), label->alongMax(),
+                     label->perpMin(), label->perpMax()};
             }
         }
         tried.clear();
+        frameLines.clear();
         for (const BeamLabelIndex::Frame& f : index->frames) {
             const double G = Sz * f.c - Sx * f.s, Ge = Ez * f.c - Ex * f.s;
+            const double sa = Sx * f.c + Sz * f.s, ea = Ex * f.c + Ez * f.s;
+            frameLines.push_back({G, Ge, std::min(sa, ea), std::max(sa, ea)});
             if (std::fabs(G - Ge) < 0.03)
                 index->candidates(f, G, axis.width, tried);
         }
@@ -524,12 +539,12 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
             const LabelView& w = view[i];
             if (w.skipped)
                 continue;
-            const double c = w.c, s = w.s, lh = w.lineHeight;
-            const double G = Sz * c - Sx * s, Ge = Ez * c - Ex * s;
+            const double lh = w.lineHeight;
+            const FrameLine& line = frameLines[w.frame];
+            const double G = line.G, Ge = line.Ge;
             if (!(std::fabs(G - Ge) < 0.03))
                 continue;
-            const double sa = Sx * c + Sz * s, ea = Ex * c + Ez * s;
-            const double lo = std::min(sa, ea), hi = std::max(sa, ea);
+            const double lo = line.lo, hi = line.hi;
             const double I = std::max(double(w.alongMin), lo) - std::min(double(w.alongMax), hi);
             const double H = std::max(G - w.perpMax, w.perpMin - G);
             const double labelWidth = double(w.alongMax) - double(w.alongMin);
