@@ -159,9 +159,6 @@ private:
     std::shared_ptr<std::vector<NotationLabel>> chunk_;
 };
 
-// One pass of stacking lines under the texts whose flags meet the mask; factor scales the
-// alignment tolerance. order: +1 when the texts are sorted by ascending perp, -1 descending, 0
-// to look at every later text; margin covers the key step of the sorting.
 // What the stacking reads of a text while it looks for the next line: one flat entry per text of
 // the group, in the group's order, so that the look along the group touches no text that it
 // passes over. `used` follows the text's own flag, which only the stacking sets.
@@ -179,6 +176,9 @@ std::pair<float, float> entryGap(const StackEntry& a, const StackEntry& b)
     return {float(alongGap), float(perpGap)};
 }
 
+// One pass of stacking lines under the texts whose flags meet the mask; factor scales the
+// alignment tolerance. order: +1 when the texts are sorted by ascending perp, -1 descending, 0
+// to look at every later text; margin covers the key step of the sorting.
 void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_t mask, double factor,
                 std::vector<std::shared_ptr<NotationLabel>>& labels, int order, double margin, LabelChunks& made,
                 std::vector<StackEntry>& entries)
@@ -281,8 +281,6 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
     }
 }
 
-// Joins the later piece s to r when they lie on one line: within one line height along and
-// overlapping across. True when joined.
 // NotationText::gapTo in line, for the walks that call it for every candidate pair.
 std::pair<float, float> gapBetween(const NotationText& a, const NotationText& b)
 {
@@ -293,6 +291,8 @@ std::pair<float, float> gapBetween(const NotationText& a, const NotationText& b)
     return {float(alongGap), float(perpGap)};
 }
 
+// Joins the later piece s to r when they lie on one line: within one line height along and
+// overlapping across. True when joined.
 bool joinLinePiece(NotationText& r, NotationText& s)
 {
     const double h = std::min(r.lineHeight, s.lineHeight);
