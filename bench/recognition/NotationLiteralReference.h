@@ -561,6 +561,78 @@ inline int classifyLeaderEnd(const PlanPoint& p, const VORN::FastArray<VORN::Vec
     return pointInPolygon2D(VORN::Vector2(float(p[0]), float(p[1])), outline, 1);
 }
 
+inline void assignLeadersToGroupsLiterally(NotationChannel& channel, const PlanPoint& axis)
+{
+    channel.leaderGroups.clear();
+    for (const auto& leader : channel.leaders)
+        leader->given = false;
+    for (const auto& labels : channel.labelGroups) {
+        std::vector<NotationLeader*>& list = channel.leaderGroups.emplace_back();
+        if (labels.empty() || labels.front()->texts.empty())
+            continue;
+        const PlanPoint frame = labels.front()->texts.front()->unitDirection;
+        const double c = frame[0], s = frame[1];
+        for (const auto& leader : channel.leaders) {
+            if (leader->given)
+                continue;
+            leader->framePoints.clear();
+            for (const PlanPoint& p : leader->points)
+                leader->framePoints.push_back({p[0] * c + p[1] * s, p[1] * c - p[0] * s});
+        }
+        for (const auto& leader : channel.leaders) {
+            if (leader->given || leader->framePoints.size() < 2)
+                continue;
+            const auto& f = leader->framePoints;
+            bool passes = leaderRunsAlongAxis(f[0], f[1], axis);
+            if (!passes && f.size() >= 3)
+                passes = leaderRunsAlongAxis(f[f.size() - 2], f[f.size() - 1], axis);
+            if (passes) {
+                list.push_back(leader.get());
+                leader->given = true;
+            }
+        }
+    }
+}
+
+// Every end tested against every outline.
+inline void linkLeaderToResultLiterally(const std::vector<NotationLeader*>& leaders,
+                                        const std::vector<std::shared_ptr<SearchResult>>& results, bool columnMode)
+{
+    std::vector<VORN::FastArray<VORN::Vector3>> outlines;
+    outlines.reserve(results.size());
+    for (const auto& r : results)
+        outlines.push_back(r && !r->hidden ? leaderTestOutline(*r, columnMode) : VORN::FastArray<VORN::Vector3>());
+    for (NotationLeader* leader : leaders) {
+        if (!leader || leader->points.size() < 2)
+            continue;
+        for (size_t i = 0; i < results.size(); ++i) {
+            if (!results[i] || results[i]->hidden || outlines[i].size() < 3)
+                continue;
+            const int e = classifyLeaderEnd(leader->points.front(), outlines[i]);
+            const int f = classifyLeaderEnd(leader->points.back(), outlines[i]);
+            if (e == 1 || (e == 0 && f == -1)) {
+                if (e == f)
+                    continue;  // both ends inside: the next result
+                leader->reverse();
+            } else if (!(f == 1 || (f == 0 && e == -1))) {
+                continue;
+            }
+            leader->beam = results[i];
+            break;
+        }
+    }
+}
+
+inline void linkLeadersToResultsLiterally(NotationChannel& channel,
+                                          const std::vector<std::shared_ptr<SearchResult>>& results, bool columnMode)
+{
+    for (const auto& group : channel.leaderGroups)
+        for (NotationLeader* leader : group)
+            leader->beam.reset();
+    for (const auto& group : channel.leaderGroups)
+        linkLeaderToResultLiterally(group, results, columnMode);
+}
+
 // The labels of one group ordered by the start of their along range, for the leaders that look
 // for a label: a leader's tested points reach a label only when its along range comes within
 // two line heights of theirs (in both modes the along gap of a hit is at most 2 * line height),
@@ -779,8 +851,8 @@ inline void runBeamChannelLiterally(const std::vector<NotationTextSource>& texts
 {
     collectNotationTextsLiterally(texts, segments, tol, channel, NotationScan::literal);
     buildNotationLabelsLiterally(channel, tol, true, {}, {}, NotationScan::literal);
-    assignLeadersToGroups(channel, {1, 0});
-    linkLeadersToResults(channel, beams, false);
+    assignLeadersToGroupsLiterally(channel, {1, 0});
+    linkLeadersToResultsLiterally(channel, beams, false);
     linkLeadersToLabelsLiterally(channel, true, NotationScan::literal);
     splitLeaderLabels(channel);
     matchLabelsToBeamsLiterally(channel, beams);

@@ -7,7 +7,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "recognition/SegmentProcessor.h"
@@ -36,25 +38,30 @@ uint32_t positionKeyHalf(double value, double step)
 
 // Stable by key: the keys are sorted with their places by a byte-wise radix sort (stable, the
 // bytes alike in every key skipped), then the texts are moved into that order, so the shared
-// pointers move once instead of at every step of a comparison sort.
+// pointers move once instead of at every step of a comparison sort. The digits are those of the
+// key less the smallest key (the same order), so that keys lying close together across a byte
+// boundary (rows on both sides of zero) take the passes of their range only.
 void radixSortByKey(std::vector<std::pair<uint64_t, uint32_t>>& order, std::vector<std::pair<uint64_t, uint32_t>>& spare)
 {
     spare.resize(order.size());
+    uint64_t lowest = ~uint64_t(0);
+    for (const auto& e : order)
+        lowest = std::min(lowest, e.first);
     uint64_t all = ~uint64_t(0), any = 0;
     for (const auto& e : order) {
-        all &= e.first;
-        any |= e.first;
+        all &= e.first - lowest;
+        any |= e.first - lowest;
     }
     for (int shift = 0; shift < 64; shift += 8) {
         if (((all ^ any) >> shift & 0xFF) == 0)
             continue;  // this byte is the same in every key
         std::array<size_t, 257> start{};
         for (const auto& e : order)
-            ++start[(e.first >> shift & 0xFF) + 1];
+            ++start[((e.first - lowest) >> shift & 0xFF) + 1];
         for (size_t d = 1; d < start.size(); ++d)
             start[d] += start[d - 1];
         for (const auto& e : order)
-            spare[start[e.first >> shift & 0xFF]++] = e;
+            spare[start[(e.first - lowest) >> shift & 0xFF]++] = e;
         order.swap(spare);
     }
 }
@@ -65,17 +72,49 @@ struct KeySortBuffers {
     std::vector<std::shared_ptr<NotationText>> sorted;
 };
 
+// The sort takes each half of the keys less its smallest value, the low half packed right under
+// the high one: the same order in fewer bytes (a floor spans a few metres of key steps, not the
+// whole range of a half).
 void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
 {
+    uint32_t highMin = UINT32_MAX, lowMin = UINT32_MAX, lowMax = 0;
+    for (const auto& t : texts) {
+        highMin = std::min(highMin, uint32_t(t->positionKey >> 32));
+        lowMin = std::min(lowMin, uint32_t(t->positionKey));
+        lowMax = std::max(lowMax, uint32_t(t->positionKey));
+    }
+    const int lowBits = texts.empty() ? 0 : std::bit_width(lowMax - lowMin);
     b.order.resize(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-        b.order[i] = {texts[i]->positionKey, uint32_t(i)};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const uint64_t key = texts[i]->positionKey;
+        b.order[i] = {(uint64_t(uint32_t(key >> 32) - highMin) << lowBits) | (uint32_t(key) - lowMin), uint32_t(i)};
+    }
     radixSortByKey(b.order, b.spare);
     b.sorted.resize(texts.size());
     for (size_t i = 0; i < b.order.size(); ++i)
         b.sorted[i] = std::move(texts[b.order[i].second]);
     texts.swap(b.sorted);
     b.sorted.clear();  // only moved-from pointers are left there
+}
+
+// The texts sorted by key (high half, low half) put in the order of (reversed high half, low
+// half) as a stable sort would: the runs of one high half are taken from the last to the first,
+// each keeping its own order (the low halves rising, equal keys in the order they were).
+void reverseRunsOfHighHalf(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
+{
+    b.sorted.clear();
+    b.sorted.reserve(texts.size());
+    for (size_t end = texts.size(); end > 0;) {
+        const uint64_t high = texts[end - 1]->positionKey >> 32;
+        size_t begin = end - 1;
+        while (begin > 0 && texts[begin - 1]->positionKey >> 32 == high)
+            --begin;
+        for (size_t k = begin; k < end; ++k)
+            b.sorted.push_back(std::move(texts[k]));
+        end = begin;
+    }
+    texts.swap(b.sorted);
+    b.sorted.clear();
 }
 
 uint64_t swappedPositionKey(uint64_t key)
@@ -99,63 +138,108 @@ std::vector<std::u16string> splitNotationLines(const std::u16string& text)
     }
 }
 
+// Labels made in chunks whose ownership the labels share, not in one allocation each: a label
+// build starts hundreds of them. A label taken out of its list stays in its chunk until the chunk
+// goes.
+class LabelChunks {
+public:
+    std::shared_ptr<NotationLabel> make()
+    {
+        if (!chunk_ || chunk_->size() == chunk_->capacity()) {
+            chunk_ = std::make_shared<std::vector<NotationLabel>>();
+            chunk_->reserve(kChunkSize);
+        }
+        NotationLabel& label = chunk_->emplace_back();
+        label.texts.reserve(4);  // a block of name, section, stirrups and bars
+        return std::shared_ptr<NotationLabel>(chunk_, &label);
+    }
+
+private:
+    static constexpr size_t kChunkSize = 64;
+    std::shared_ptr<std::vector<NotationLabel>> chunk_;
+};
+
+// What the stacking reads of a text while it looks for the next line: one flat entry per text of
+// the group, in the group's order, so that the look along the group touches no text that it
+// passes over. `used` follows the text's own flag, which only the stacking sets.
+struct StackEntry {
+    double perp, top, along, width, lineHeight;
+    uint32_t flags;
+    bool used;
+};
+
+// NotationText::gapTo on the entries.
+std::pair<float, float> entryGap(const StackEntry& a, const StackEntry& b)
+{
+    const double alongGap = std::max(a.along, b.along) - std::min(a.along + a.width, b.along + b.width);
+    const double perpGap = std::max(a.perp, b.perp) - std::min(a.top, b.top);
+    return {float(alongGap), float(perpGap)};
+}
+
 // One pass of stacking lines under the texts whose flags meet the mask; factor scales the
 // alignment tolerance. order: +1 when the texts are sorted by ascending perp, -1 descending, 0
 // to look at every later text; margin covers the key step of the sorting.
 void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_t mask, double factor,
-                std::vector<std::shared_ptr<NotationLabel>>& labels, int order, double margin)
+                std::vector<std::shared_ptr<NotationLabel>>& labels, int order, double margin, LabelChunks& made,
+                std::vector<StackEntry>& entries)
 {
     double tallest = 0;
-    for (const auto& t : texts)
-        tallest = std::max(tallest, double(t->lines.size()) * t->lineHeight);
+    entries.resize(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const NotationText& t = *texts[i];
+        tallest = std::max(tallest, double(t.lines.size()) * t.lineHeight);
+        entries[i] = {t.perp, t.perp + double(t.lines.size()) * t.lineHeight, t.along, t.width, t.lineHeight,
+                      notationTextFlags(t), t.used};
+    }
     // One buffer for every label started; it points into the list, which stays as it is here.
     std::vector<const std::shared_ptr<NotationText>*> proposals;
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::shared_ptr<NotationText>& e = texts[i];
-        const uint32_t F = notationTextFlags(*e);
-        if (e->used || F == 0 || (F & mask) == 0)
+        const uint32_t F = entries[i].flags;
+        if (entries[i].used || F == 0 || (F & mask) == 0)
             continue;
-        auto label = std::make_shared<NotationLabel>();
+        auto label = made.make();
         label->texts.push_back(e);
         e->used = true;
+        entries[i].used = true;
         labels.push_back(label);
 
-        const NotationText* cur = e.get();
+        const StackEntry* cur = &entries[i];
         uint32_t cf = F;
         int align = 0;
         proposals.clear();
         for (size_t j = i + 1; j < texts.size(); ++j) {
-            const std::shared_ptr<NotationText>& r = texts[j];
+            const StackEntry& r = entries[j];
             // A text is taken only within two line heights of cur across; the sorted order puts
             // every text after this one further away.
-            const double curTop = cur->perp + double(cur->lines.size()) * cur->lineHeight;
-            if (order > 0 && r->perp - curTop > 2 * cur->lineHeight + margin)
+            const double curTop = cur->top;
+            if (order > 0 && r.perp - curTop > 2 * cur->lineHeight + margin)
                 break;
-            if (order < 0 && cur->perp - (r->perp + tallest) > 2 * cur->lineHeight + margin)
+            if (order < 0 && cur->perp - (r.perp + tallest) > 2 * cur->lineHeight + margin)
                 break;
-            const uint32_t R = notationTextFlags(*r);
-            if (r->used || R == 0)
+            const uint32_t R = r.flags;
+            if (r.used || R == 0)
                 continue;
             const bool unplaced = (R & UniformSetting::hasUnplacedBars) != 0;
             const bool compatible = unplaced ? (cf & UniformSetting::hasBottomBars) == 0 : (cf & R) == 0;
             if (!compatible)
                 continue;
-            const double u = std::min(cur->width, r->width);
-            const double A = std::min(cur->lineHeight, r->lineHeight);
+            const double u = std::min(cur->width, r.width);
+            const double A = std::min(cur->lineHeight, r.lineHeight);
             const double B = A * factor;
             int C = 0;
-            if (std::fabs(cur->along - r->along) <= B)
+            if (std::fabs(cur->along - r.along) <= B)
                 C += 4;
-            if (std::fabs((cur->along + cur->width / 2) - (r->along + r->width / 2)) <= B / 2)
+            if (std::fabs((cur->along + cur->width / 2) - (r.along + r.width / 2)) <= B / 2)
                 C += 2;
-            if (std::fabs((cur->along + cur->width) - (r->along + r->width)) <= B)
+            if (std::fabs((cur->along + cur->width) - (r.along + r.width)) <= B)
                 C += 1;
             align = align == 0 ? C : (align & C);
-            const auto [ga, gp] = cur->gapTo(*r);
+            const auto [ga, gp] = entryGap(*cur, r);
             if (ga <= -0.8 * u && gp >= -0.5 * A && gp <= (align != 0 ? 2 * A : A)) {
-                cur = r.get();
+                cur = &r;
                 cf |= R;
-                proposals.push_back(&r);
+                proposals.push_back(&texts[j]);
             }
         }
         if (proposals.empty())
@@ -191,9 +275,20 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
             }
             label->texts.push_back(r);
             r->used = true;
+            entries[size_t(proposal - texts.data())].used = true;
             ref = r.get();
         }
     }
+}
+
+// NotationText::gapTo in line, for the walks that call it for every candidate pair.
+std::pair<float, float> gapBetween(const NotationText& a, const NotationText& b)
+{
+    const double topA = a.perp + double(a.lines.size()) * a.lineHeight;
+    const double topB = b.perp + double(b.lines.size()) * b.lineHeight;
+    const double alongGap = std::max(a.along, b.along) - std::min(a.along + a.width, b.along + b.width);
+    const double perpGap = std::max(a.perp, b.perp) - std::min(topA, topB);
+    return {float(alongGap), float(perpGap)};
 }
 
 // Joins the later piece s to r when they lie on one line: within one line height along and
@@ -201,7 +296,7 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
 bool joinLinePiece(NotationText& r, NotationText& s)
 {
     const double h = std::min(r.lineHeight, s.lineHeight);
-    const auto [ga, gp] = r.gapTo(s);
+    const auto [ga, gp] = gapBetween(r, s);
     if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
         r.lines.back().append(u" ").append(s.lines.back());
         r.width = s.along + s.width - r.along;
@@ -523,6 +618,8 @@ std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& lea
 
 NotationText::NotationText() : notation(std::make_shared<UniformSetting>()) {}
 
+NotationText::NotationText(std::shared_ptr<UniformSetting> record) : notation(std::move(record)) {}
+
 std::pair<float, float> NotationText::gapTo(const NotationText& b) const
 {
     const double topA = perp + double(lines.size()) * lineHeight;
@@ -579,8 +676,18 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
     channel.texts.reserve(lineCount);
     std::vector<std::shared_ptr<NotationText>> added;
     added.reserve(lineCount - sources.size());
+    // The texts and their records lie in two blocks made once for all lines (each text and record
+    // shares the ownership of its block), not in two allocations per line. The text block never
+    // grows past its reserve, so its elements stay where they are.
+    const auto records = std::make_shared<std::vector<UniformSetting>>(lineCount);
+    const auto textBlock = std::make_shared<std::vector<NotationText>>();
+    textBlock->reserve(lineCount);
+    const auto newText = [&] {
+        textBlock->emplace_back(std::shared_ptr<UniformSetting>(records, records->data() + textBlock->size()));
+        return std::shared_ptr<NotationText>(textBlock, &textBlock->back());
+    };
     for (const NotationTextSource& source : sources) {
-        auto text = std::make_shared<NotationText>();
+        auto text = newText();
         text->lines = splitNotationLines(source.text);
         text->position = {source.x, source.z};
         text->width = source.width;
@@ -596,7 +703,7 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
         const double oz = text->direction[0] * text->lineHeight;
         const PlanPoint first{text->position[0] - double(c - 1) * ox, text->position[1] - double(c - 1) * oz};
         for (size_t i = 1; i < c; ++i) {
-            auto line = std::make_shared<NotationText>();
+            auto line = newText();
             line->lines.reserve(1);
             line->lines.push_back(std::move(text->lines[i]));  // the text keeps its first line only
             line->position = {first[0] + double(i) * ox, first[1] + double(i) * oz};
@@ -627,10 +734,13 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
     lines.mergeCollinearSegments(tol.angle, tol.distance);
     std::vector<std::shared_ptr<NotationLeader>> leaders;
     leaders.reserve(lines.mergedLines.size());
+    // One block for the leaders too, sized for every merged line.
+    const auto leaderBlock = std::make_shared<std::vector<NotationLeader>>();
+    leaderBlock->reserve(lines.mergedLines.size());
     for (const SegmentProcessor::Segment* s : lines.mergedLines) {
         if (!(std::hypot(s->x1 - s->x0, s->y1 - s->y0) > 4e-8))
             continue;
-        auto leader = std::make_shared<NotationLeader>();
+        auto leader = std::shared_ptr<NotationLeader>(leaderBlock, &leaderBlock->emplace_back());
         leader->points = {PlanPoint{s->x0, s->y0}, PlanPoint{s->x1, s->y1}};
         leaders.push_back(std::move(leader));
     }
@@ -684,6 +794,8 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
 
     LinePieceBuffers pieces;
     KeySortBuffers sorting;
+    LabelChunks labelChunks;
+    std::vector<StackEntry> stackEntries;
     // The lines read so far, each with what reading it left in a record: a floor repeats a few
     // lines hundreds of times ("2Φ20" over every support), and reading a line depends only on
     // its text, the aliases (the same for the whole call) and the three fields a reset keeps.
@@ -691,14 +803,43 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         int32_t spanCount, onsiteHeight0, onsiteHeight1;
         UniformSetting record;
     };
-    std::unordered_map<std::u16string, ReadLine> readLines;
+    // The lines are keyed by views of the texts' own lines with a hash taken in the pass that
+    // looks for a line feed: a line read here is never changed later in the call (the joining
+    // of each group, which changes lines, comes before its reading, and no later group joins
+    // into an earlier group's text), so the views stay valid while the table lives.
+    struct LineKey {
+        std::u16string_view text;
+        size_t hash;
+    };
+    struct LineKeyHash {
+        size_t operator()(const LineKey& k) const { return k.hash; }
+    };
+    struct LineKeyEqual {
+        bool operator()(const LineKey& a, const LineKey& b) const
+        {
+            return a.text.size() == b.text.size() &&
+                   std::memcmp(a.text.data(), b.text.data(), a.text.size() * sizeof(char16_t)) == 0;
+        }
+    };
+    std::unordered_map<LineKey, ReadLine, LineKeyHash, LineKeyEqual> readLines;
     const auto readLine = [&](const std::u16string& line, UniformSetting& record) {
-        // A text of several lines is left as it is by the reading: not kept.
-        if (!sweep || line.find(u'\n') != std::u16string::npos) {
+        if (!sweep) {
             parseNotationLine(line, barAliases, stirrupAliases, record);
             return;
         }
-        const auto found = readLines.find(line);
+        uint64_t hash = 14695981039346656037ull;  // FNV-1a over the code units
+        bool lineFeed = false;
+        for (const char16_t c : line) {
+            hash = (hash ^ c) * 1099511628211ull;
+            lineFeed |= c == u'\n';
+        }
+        // A text of several lines is left as it is by the reading: not kept.
+        if (lineFeed) {
+            parseNotationLine(line, barAliases, stirrupAliases, record);
+            return;
+        }
+        const LineKey key{line, size_t(hash)};
+        const auto found = readLines.find(key);
         if (found != readLines.end() && found->second.spanCount == record.spanCount &&
             found->second.onsiteHeight0 == record.onsiteHeight0 && found->second.onsiteHeight1 == record.onsiteHeight1) {
             record = found->second.record;
@@ -707,7 +848,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         ReadLine read{record.spanCount, record.onsiteHeight0, record.onsiteHeight1, {}};
         parseNotationLine(line, barAliases, stirrupAliases, record);
         read.record = record;
-        readLines.insert_or_assign(line, std::move(read));
+        readLines.insert_or_assign(key, std::move(read));
     };
     for (auto& group : groups) {
         // 2. Frame of the widest text, keys along then perp.
@@ -744,7 +885,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         sortByPositionKey(group, sorting);
         std::vector<std::shared_ptr<NotationLabel>>& labels = channel.labelGroups.emplace_back();
         if (beamMode) {
-            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? 1 : 0, margin);
+            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? 1 : 0, margin, labelChunks, stackEntries);
             std::erase_if(labels, [](const std::shared_ptr<NotationLabel>& l) {
                 if (l->texts.size() > 1)
                     return false;
@@ -752,13 +893,18 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
                     t->used = false;
                 return true;
             });
+            // The group is still in the order of the keys above (the stacking reorders nothing):
+            // the sweep turns that order round run by run instead of sorting again.
+            if (sweep)
+                reverseRunsOfHighHalf(group, sorting);
             for (const auto& t : group)
                 t->positionKey = ((uint64_t(0xFFFFFFFFu) - (t->positionKey >> 32)) << 32) | (t->positionKey & 0xFFFFFFFFu);
-            sortByPositionKey(group, sorting);
-            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? -1 : 0, margin);
-            stackTexts(group, kAllNotationFlags, 2.0, labels, sweep ? -1 : 0, margin);
+            if (!sweep)
+                sortByPositionKey(group, sorting);
+            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? -1 : 0, margin, labelChunks, stackEntries);
+            stackTexts(group, kAllNotationFlags, 2.0, labels, sweep ? -1 : 0, margin, labelChunks, stackEntries);
         } else {
-            stackTexts(group, UniformSetting::isColumnName, 0.5, labels, sweep ? 1 : 0, margin);
+            stackTexts(group, UniformSetting::isColumnName, 0.5, labels, sweep ? 1 : 0, margin, labelChunks, stackEntries);
         }
         // 6. Boxes.
         for (const auto& label : labels)

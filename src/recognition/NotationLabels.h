@@ -37,6 +37,8 @@ struct NotationTextSource {
 class NotationText {
 public:
     NotationText();
+    // A text reading into the given record (which may live in a block shared with other texts).
+    explicit NotationText(std::shared_ptr<UniformSetting> record);
     // (alongGap, perpGap) to the other text; negative values are overlaps.
     std::pair<float, float> gapTo(const NotationText& other) const;
 

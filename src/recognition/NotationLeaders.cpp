@@ -135,6 +135,7 @@ void assignLeadersToGroups(NotationChannel& channel, const PlanPoint& axis)
             if (leader->given)
                 continue;
             leader->framePoints.clear();
+            leader->framePoints.reserve(leader->points.size());
             for (const PlanPoint& p : leader->points)
                 leader->framePoints.push_back({p[0] * c + p[1] * s, p[1] * c - p[0] * s});
         }
@@ -160,14 +161,42 @@ void linkLeaderToResult(const std::vector<NotationLeader*>& leaders,
     outlines.reserve(results.size());
     for (const auto& r : results)
         outlines.push_back(r && !r->hidden ? leaderTestOutline(*r, columnMode) : VORN::FastArray<VORN::Vector3>());
+    // The point test answers "outside" for a point beyond the outline's box grown by its
+    // tolerance: the boxes are taken once here, as the test takes them, and an end beyond its
+    // box is not tested.
+    struct OutlineBox {
+        float minX, maxX, minZ, maxZ;
+    };
+    std::vector<OutlineBox> boxes(outlines.size(), OutlineBox{0, 0, 0, 0});
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        const auto& o = outlines[i];
+        if (o.empty())
+            continue;
+        OutlineBox& b = boxes[i];
+        b = {o[0].x, o[0].x, o[0].z, o[0].z};
+        for (size_t k = 1; k < o.size(); ++k) {
+            b.minX = std::min(b.minX, o[k].x);
+            b.maxX = std::max(b.maxX, o[k].x);
+            b.minZ = std::min(b.minZ, o[k].z);
+            b.maxZ = std::max(b.maxZ, o[k].z);
+        }
+    }
+    const auto classify = [&](const PlanPoint& p, size_t i) {
+        const float x = float(p[0]), z = float(p[1]);
+        const OutlineBox& b = boxes[i];
+        if (x < b.minX - kPointTolerance || x > b.maxX + kPointTolerance || z < b.minZ - kPointTolerance ||
+            z > b.maxZ + kPointTolerance)
+            return -1;
+        return classifyLeaderEnd(p, outlines[i]);
+    };
     for (NotationLeader* leader : leaders) {
         if (!leader || leader->points.size() < 2)
             continue;
         for (size_t i = 0; i < results.size(); ++i) {
             if (!results[i] || results[i]->hidden || outlines[i].size() < 3)
                 continue;
-            const int e = classifyLeaderEnd(leader->points.front(), outlines[i]);
-            const int f = classifyLeaderEnd(leader->points.back(), outlines[i]);
+            const int e = classify(leader->points.front(), i);
+            const int f = classify(leader->points.back(), i);
             if (e == 1 || (e == 0 && f == -1)) {
                 if (e == f)
                     continue;  // both ends inside: the next result
@@ -430,6 +459,21 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
         for (const auto& label : labels)
             label->beam.reset();
     std::vector<std::optional<BeamLabelIndex>> indexes(channel.labelGroups.size());
+    // What the test of a label beside a beam reads of it, taken once per group: nothing of it
+    // changes while the beams take their labels.
+    struct LabelView {
+        bool skipped;  // with a leader, or without texts
+        size_t frame;  // of the index: the frame of the label's first text
+        double lineHeight;
+        float alongMin, alongMax, perpMin, perpMax;
+    };
+    // A beam's line in the frames of a group: the labels of one frame share its direction bit for
+    // bit, so their tests take these once per beam and frame.
+    struct FrameLine {
+        double G, Ge, lo, hi;
+    };
+    std::vector<FrameLine> frameLines;
+    std::vector<std::vector<LabelView>> views(channel.labelGroups.size());
     std::vector<size_t> tried;
     struct Candidate {
         NotationLabel* label;
@@ -461,32 +505,51 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
         if (!group)
             continue;
         candidates.clear();
-        std::optional<BeamLabelIndex>& index = indexes[size_t(group - channel.labelGroups.data())];
-        if (!index)
+        const size_t groupIndex = size_t(group - channel.labelGroups.data());
+        std::optional<BeamLabelIndex>& index = indexes[groupIndex];
+        std::vector<LabelView>& view = views[groupIndex];
+        if (!index) {
             index.emplace(*group);
+            view.reserve(group->size());
+            for (const auto& label : *group) {
+                LabelView& w = view.emplace_back(LabelView{true, 0, 0, 0, 0, 0, 0});
+                if (label->leader || label->texts.empty())
+                    continue;
+                const NotationText& first = *label->texts.front();
+                const PlanPoint& u = first.unitDirection;
+                const auto& frames = index->frames;
+                const auto frame = std::find_if(frames.begin(), frames.end(), [&](const BeamLabelIndex::Frame& f) {
+                    return std::memcmp(&f.c, &u[0], sizeof(double)) == 0 && std::memcmp(&f.s, &u[1], sizeof(double)) == 0;
+                });
+                w = {false, size_t(frame - frames.begin()), first.lineHeight, label->alongMin(), label->alongMax(),
+                     label->perpMin(), label->perpMax()};
+            }
+        }
         tried.clear();
+        frameLines.clear();
         for (const BeamLabelIndex::Frame& f : index->frames) {
             const double G = Sz * f.c - Sx * f.s, Ge = Ez * f.c - Ex * f.s;
+            const double sa = Sx * f.c + Sz * f.s, ea = Ex * f.c + Ez * f.s;
+            frameLines.push_back({G, Ge, std::min(sa, ea), std::max(sa, ea)});
             if (std::fabs(G - Ge) < 0.03)
                 index->candidates(f, G, axis.width, tried);
         }
         std::sort(tried.begin(), tried.end());
         for (const size_t i : tried) {
-            const auto& label = (*group)[i];
-            if (label->leader || label->texts.empty())
+            const LabelView& w = view[i];
+            if (w.skipped)
                 continue;
-            const PlanPoint u = label->texts.front()->unitDirection;
-            const double c = u[0], s = u[1], lh = label->texts.front()->lineHeight;
-            const double G = Sz * c - Sx * s, Ge = Ez * c - Ex * s;
+            const double lh = w.lineHeight;
+            const FrameLine& line = frameLines[w.frame];
+            const double G = line.G, Ge = line.Ge;
             if (!(std::fabs(G - Ge) < 0.03))
                 continue;
-            const double sa = Sx * c + Sz * s, ea = Ex * c + Ez * s;
-            const double lo = std::min(sa, ea), hi = std::max(sa, ea);
-            const double I = std::max(double(label->alongMin()), lo) - std::min(double(label->alongMax()), hi);
-            const double H = std::max(G - label->perpMax(), label->perpMin() - G);
-            const double labelWidth = double(label->alongMax()) - double(label->alongMin());
+            const double lo = line.lo, hi = line.hi;
+            const double I = std::max(double(w.alongMin), lo) - std::min(double(w.alongMax), hi);
+            const double H = std::max(G - w.perpMax, w.perpMin - G);
+            const double labelWidth = double(w.alongMax) - double(w.alongMin);
             if (I <= -0.3 * std::min(v, labelWidth) && H <= 2 * lh + 0.5 * axis.width)
-                candidates.push_back({label.get(), I, H, G > (double(label->perpMin()) + label->perpMax()) / 2});
+                candidates.push_back({(*group)[i].get(), I, H, G > (double(w.perpMin) + w.perpMax) / 2});
         }
         constexpr uint32_t kBars =
             UniformSetting::hasTopBars | UniformSetting::hasBottomBars | UniformSetting::hasUnplacedBars;

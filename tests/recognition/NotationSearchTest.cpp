@@ -117,6 +117,45 @@ TEST(NotationTexts, PiecesOfOneLineJoinWithinOneLineHeight)
     }
 }
 
+// Lines read once serve every later text of the same line; a line holding a line feed is left
+// as its record was (the reading takes one line at a time), so it is read afresh for each text,
+// and texts with the same words but other records get what their own reading gives.
+TEST(NotationTexts, RepeatedLinesReadAsEachTextOnItsOwn)
+{
+    const std::u16string lines[] = {u"2\u008225", u"KL1(2) 300x600", u"2\u008225\n4\u008222", u"2\u008225 4\u008225"};
+    const auto channelOf = [&] {
+        NotationChannel channel;
+        for (int k = 0; k < 12; ++k) {
+            auto t = std::make_shared<NotationText>();
+            t->lines = {lines[k % 4]};
+            t->position = {double(k % 3) * 5, double(k / 3) * 3};
+            t->width = 1.5;
+            t->lineHeight = 0.4;
+            t->direction = t->unitDirection = {1, 0};
+            t->notation->flags = k % 5 == 0 ? UniformSetting::hasName : 0;  // left by an earlier reading
+            t->notation->spanCount = 1 + k % 2;
+            channel.texts.push_back(t);
+        }
+        return channel;
+    };
+    NotationChannel swept = channelOf(), literal = channelOf();
+    buildNotationLabels(swept, kBeamTolerances, true, {}, {}, NotationScan::sweep);
+    buildNotationLabels(literal, kBeamTolerances, true, {}, {}, NotationScan::literal);
+    ASSERT_EQ(swept.texts.size(), literal.texts.size());
+    for (size_t i = 0; i < swept.texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const UniformSetting& a = *swept.texts[i]->notation;
+        const UniformSetting& b = *literal.texts[i]->notation;
+        EXPECT_EQ(a.flags, b.flags);
+        EXPECT_EQ(a.spanCount, b.spanCount);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.top.values, b.top.values);
+        EXPECT_EQ(a.bottom.values, b.bottom.values);
+        EXPECT_EQ(std::string(a.name.asUTF8()), std::string(b.name.asUTF8()));
+    }
+}
+
 TEST(NotationTexts, ABlockOfNameSectionStirrupsAndBarsStacksIntoOneLabel)
 {
     NotationChannel channel;
@@ -747,8 +786,12 @@ TEST(NotationSearch, ChannelSweepsFindWhatTheLiteralFormFinds)
     const std::u16string names[] = {u"KL1(1) 300x600", u"KL2(2) 250x500", u"L3(3A) 200x400", u"WKL4(1) 300x700"};
     const std::u16string stirrups[] = {u"\u00828@100/200(2)", u"\u008210@100(4)", u"\u00828@150(2)"};
     const std::u16string bars[] = {u"2\u008225;4\u008225", u"2\u008220", u"4\u008222 2/2", u"2\u008218+(2\u008212)"};
-    for (int seed = 0; seed < 6; ++seed) {
+    // Seeds from 6 on move the floor far off the origin, to both sides (keys of many digits,
+    // rows across zero).
+    const double shifts[] = {-48123.375, 261409.5, -3.0625};
+    for (int seed = 0; seed < 9; ++seed) {
         std::mt19937 random(4200 + seed);
+        const double shift = seed < 6 ? 0.0 : shifts[seed - 6];
         std::uniform_real_distribution<double> jitter(-0.05, 0.05), unit(0, 1);
         BPCSearch search;
         std::vector<NotationTextSource> texts;
@@ -814,6 +857,15 @@ TEST(NotationSearch, ChannelSweepsFindWhatTheLiteralFormFinds)
             const double x = unit(random) * spans * pitch, z = unit(random) * lines * across - 2;
             segments.push_back({x, z, x + 0.4 * unit(random), z + 0.3 * unit(random)});
         }
+        if (shift != 0) {
+            for (NotationTextSource& t : texts)
+                t.x += shift, t.z -= shift / 3;
+            for (auto& segment : segments)
+                segment = {segment[0] + shift, segment[1] - shift / 3, segment[2] + shift, segment[3] - shift / 3};
+            for (const auto& beam : search.list(4))
+                for (Vector3& p : beam->recognisedOutline)
+                    p = Vector3(float(p.x + shift), p.y, float(p.z - shift / 3));
+        }
         std::shuffle(texts.begin(), texts.end(), random);
         const auto& beams = search.list(4);
         NotationChannel swept, literal;
@@ -839,6 +891,58 @@ TEST(NotationSearch, ChannelSweepsFindWhatTheLiteralFormFinds)
             }
         EXPECT_GT(matched, 2u) << seed;
         EXPECT_GT(tied, 2u) << seed;
+    }
+}
+
+// Leader ends on, just inside and just outside the box of an outline (within and beyond the
+// point test's tolerance), at its corners, far off and not numbers, against plain and column
+// outlines: every end is tied, turned and left as the test of every end against every outline
+// does it.
+TEST(NotationLeaders, LeaderEndsNearAnOutlinesBoxTieAsTheirTestAgainstEveryOutline)
+{
+    BPCSearch search;
+    rectResult(search, kResultBeam, 0, 0, 6, 0.3f);
+    rectResult(search, kResultBeam, 0, 0.3f, 6, 0.6f);  // shares an edge with the first
+    auto slanted = search.createResult(kResultBeam);
+    slanted->recognisedOutline = {Vector3(8, 0, 0), Vector3(12, 0, 2), Vector3(11.8f, 0, 2.4f), Vector3(7.8f, 0, 0.4f)};
+    rectResult(search, kResultBeam, 0, 0, 0, 0)->recognisedOutline.resize(2);  // too few points
+    const float tol = kPointTolerance;
+    const double nan = std::nan("");
+    const std::vector<double> xs = {-1,         0,       double(-tol), double(-tol) * 0.5, double(-tol) * 1.5, 3, 6,
+                                    6 + tol / 2, 6 + tol, 6 + 2 * tol, 7.8,                8,                  12, 12 + tol / 2,
+                                    1e30,        nan};
+    const std::vector<double> zs = {-1, 0, -tol / 2, -tol * 1.5, 0.15, 0.3, 0.3 + tol / 2, 0.6, 0.6 + tol * 1.5, 2, 2.4, nan};
+    std::vector<PlanPoint> ends;
+    for (double x : xs)
+        for (double z : zs)
+            ends.push_back({x, z});
+    for (const bool columnMode : {false, true}) {
+        std::vector<NotationLeader> indexed, literal;
+        for (size_t a = 0; a < ends.size(); a += 3)
+            for (size_t b = 1; b < ends.size(); b += 7) {
+                NotationLeader l;
+                l.points = {ends[a], {0.5 * (ends[a][0] + ends[b][0]), ends[a][1]}, ends[b]};
+                indexed.push_back(l);
+                literal.push_back(l);
+            }
+        std::vector<NotationLeader*> a, b;
+        for (size_t i = 0; i < indexed.size(); ++i)
+            a.push_back(&indexed[i]), b.push_back(&literal[i]);
+        linkLeaderToResult(a, search.list(4), columnMode);
+        notation_reference::linkLeaderToResultLiterally(b, search.list(4), columnMode);
+        size_t tied = 0;
+        for (size_t i = 0; i < indexed.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "leader " << i << " column mode " << columnMode);
+            EXPECT_EQ(indexed[i].beam.lock(), literal[i].beam.lock());
+            ASSERT_EQ(indexed[i].points.size(), literal[i].points.size());
+            for (size_t k = 0; k < indexed[i].points.size(); ++k)
+                for (int c = 0; c < 2; ++c) {
+                    const double p = indexed[i].points[k][c], q = literal[i].points[k][c];
+                    EXPECT_TRUE(p == q || (std::isnan(p) && std::isnan(q)));
+                }
+            tied += !literal[i].beam.expired();
+        }
+        EXPECT_GT(tied, 20u);
     }
 }
 

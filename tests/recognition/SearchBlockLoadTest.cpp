@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -233,6 +234,59 @@ TEST(SearchBlockLoad, LoadingMatchesThePlainPassesAndSavesTheSameBytes)
         plain.save(b);
         EXPECT_TRUE(a.bytes() == b.bytes()) << "the re-saved blocks differ";
     }
+}
+
+// Cut-off and damaged blocks, and blocks read as the data versions of older files would read
+// them, go through the records as the plain field-by-field reading goes: both fail with the
+// loader's error at the same place, or both read the same results.
+TEST(SearchBlockLoad, DamagedBlocksAndOlderVersionsReadAsTheFieldByFieldReading)
+{
+    std::mt19937 random(5261);
+    const int32_t versions[] = {516, 437, 426, 425, 424, 418, 333, 321, 315, 313, 265, 220, 208, 195, 156, 140, 127, 100};
+    size_t failed = 0, read = 0;
+    const auto readBoth = [&](const std::string& bytes, int32_t version) {
+        BPCSearch loaded, plain;
+        Loader a(bytes), b(bytes);
+        bool aFailed = false, bFailed = false;
+        try {
+            loaded.readRecords(a, version);
+        } catch (const LoaderError&) {
+            aFailed = true;
+        }
+        try {
+            test::referenceReadRecords(plain, b, version);
+        } catch (const LoaderError&) {
+            bFailed = true;
+        }
+        ASSERT_EQ(aFailed, bFailed);
+        EXPECT_EQ(a.position(), b.position());
+        expectSameSearch(loaded, plain);
+        (aFailed ? failed : read) += 1;
+    };
+    for (int round = 0; round < 120; ++round) {
+        SCOPED_TRACE(round);
+        std::string bytes = randomBlock(random);
+        const int32_t version = round % 8 == 0 ? 516 : versions[size_t(round) % std::size(versions)];
+        switch (round % 4) {
+        case 1: {  // cut off at every place of a stretch of the block
+            const size_t from = size_t(random() % bytes.size());
+            for (size_t cut = from; cut < bytes.size() && cut < from + 120; ++cut)
+                readBoth(bytes.substr(0, cut), version);
+            continue;
+        }
+        case 2:  // a few bytes changed, counts among them
+            for (int k = 0; k < 3; ++k)
+                bytes[size_t(random() % bytes.size())] = char(random() % 256);
+            break;
+        case 3:  // a byte dropped
+            bytes.erase(size_t(random() % bytes.size()), 1);
+            break;
+        default: break;
+        }
+        readBoth(bytes, version);
+    }
+    EXPECT_GT(failed, 100u);
+    EXPECT_GE(read, 15u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The plain form of reading a search block, kept as the reference the loading path is compared
-// with: the links resolved one kind per pass over the results, and the conflict pass after it
-// with a box per query taken afresh from the outlines and a fresh candidate list per query.
+// with: each record read field by field through the loader's own reads, the links resolved one
+// kind per pass over the results, and the conflict pass after it with a box per query taken
+// afresh from the outlines and a fresh candidate list per query.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -10,7 +11,11 @@
 #include <vector>
 
 #include "HashedBoxGridReference.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/propertyBase.h"
 #include "foundation/Loader.h"
+#include "model/ObjectManager.h"
+#include "model/ObsoleteRecords.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 
@@ -98,6 +103,149 @@ inline void referenceApplyAfterLoad(BPCSearch& s)
             result->colourDirty = true;
 }
 
+inline void referenceReadPoints(Loader& l, VORN::FastArray<VORN::Vector3>& points)
+{
+    int32_t count = 0;
+    l.readCountOrThrow(count, 3);
+    points.resize(size_t(count));
+    for (VORN::Vector3& p : points)
+        l.readFloatOrThrow(p.x).readFloatOrThrow(p.y).readFloatOrThrow(p.z);
+}
+
+inline void referenceReadIds(Loader& l, std::vector<int32_t>& ids)
+{
+    int32_t count = 0;
+    l.readCountOrThrow(count, 1);
+    ids.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        l.readIntOrThrow(id);
+        ids.push_back(id);
+    }
+}
+
+// One record, every field through the loader's reads, in every form since the early versions.
+inline void referenceLoadRecord(SearchResult& r, Loader& l, int32_t v)
+{
+    r.LoadableIDObject::load(l, v);
+    l.readIntOrThrow(r.kind);
+    if (v >= 140)
+        l.readIntOrThrow(r.subKind);
+    referenceReadPoints(l, r.recognisedOutline);
+    referenceReadPoints(l, r.editedOutline);
+    if (v <= 100) {
+        int32_t groups = 0;
+        l.readCountOrThrow(groups, 1);
+        VORN::FastArray<VORN::Vector3> dropped;
+        for (int32_t g = 0; g < groups; ++g)
+            referenceReadPoints(l, dropped);
+    }
+    referenceReadIds(l, r.pendingConnectionIds);
+    referenceReadIds(l, r.pendingHoleIds);
+    if (v >= 108)
+        referenceReadIds(l, r.pendingCableBoxIds);
+    if (v >= 127) {
+        std::string setting;
+        l.readStringOrThrow(setting);
+        const ObjectManager* manager = ObjectManager::getSingletonPtr();
+        const std::string named = manager && manager->buildings.size() == 2 ? "2_" + setting : setting;
+        r.cableBoxSetting = setting.empty() ? nullptr : getPropertyLibrary(kPropertyCableBox).getOrCreate(named);
+    }
+    if (v >= 134)
+        l.readBoolOrThrow(r.prefab);
+    if (v >= 220)
+        l.readBoolOrThrow(r.prefabEnabled);
+    if (v >= 137)
+        referenceReadPoints(l, r.splitLines);
+    if (v >= 156)
+        referenceReadPoints(l, r.centreLine);
+    if (v >= 195) {
+        int32_t flag = 0;
+        l.readIntOrThrow(flag);
+        if (flag == 1) {
+            readObsoleteSearchResultBlock(l, v);
+            std::string dropped;
+            l.readStringOrThrow(dropped);
+        }
+    }
+    if (v >= 208) {
+        int32_t flag = 0;
+        l.readIntOrThrow(flag);
+        if (flag == 1) {
+            std::string dropped;
+            l.readStringOrThrow(dropped);
+        }
+    }
+    if (v >= 265)
+        referenceReadIds(l, r.pendingWaterStopIds);
+    if (v >= 313)
+        referenceReadIds(l, r.pendingOutlineItemIds);
+    if (v >= 315)
+        referenceReadPoints(l, r.barLines);
+    if (v >= 321)
+        l.readStringOrThrow(r.columnSettingName);
+    if (v >= 328)
+        l.readStringOrThrow(r.beamSettingName);
+    if (v >= 333)
+        l.readBoolOrThrow(r.notationConsistent);
+    if (v < 418)
+        return;
+    {
+        int32_t flag = 0;
+        l.readIntOrThrow(flag);
+        if (flag == 1) {
+            auto bars = std::make_shared<SearchResult::GfcRbSetting>();
+            for (int32_t* field : {&bars->xDiameter, &bars->xSecondDiameter, &bars->xGrade, &bars->xSpacing,
+                                   &bars->yDiameter, &bars->ySecondDiameter, &bars->yGrade, &bars->ySpacing})
+                l.readIntOrThrow(*field);
+            r.rbSetting = std::move(bars);
+        } else {
+            r.rbSetting = nullptr;
+        }
+    }
+    if (v < 424)
+        return;
+    {
+        int32_t flag = 0;
+        l.readIntOrThrow(flag);
+        if (flag == 1) {
+            auto properties = std::make_shared<SearchResult::GfcCommentSetting>();
+            l.readIntOrThrow(properties->coverThickness)
+                .readIntOrThrow(properties->concreteGrade)
+                .readIntOrThrow(properties->seismicLevel);
+            if (v >= 437)
+                l.readIntOrThrow(properties->thickness);
+            r.commentSetting = std::move(properties);
+        } else {
+            r.commentSetting = nullptr;
+        }
+    }
+    if (v < 426)
+        return;
+    int32_t pairs = 0;
+    l.readCountOrThrow(pairs, 6);
+    r.pointPairs.clear();
+    for (int32_t i = 0; i < pairs; ++i) {
+        VORN::Vector3 a, b;
+        l.readFloatOrThrow(a.x).readFloatOrThrow(a.y).readFloatOrThrow(a.z);
+        l.readFloatOrThrow(b.x).readFloatOrThrow(b.y).readFloatOrThrow(b.z);
+        r.pointPairs.emplace_back(a, b);
+    }
+}
+
+inline void referenceReadResultList(BPCSearch& s, Loader& l, int32_t version, BPCSearch::ResultList& entries,
+                                    BPCSearch::StoredIds& byId)
+{
+    int32_t count = 0;
+    l.readCountOrThrow(count, 1);
+    for (int32_t i = 0; i < count; ++i) {
+        auto result = std::make_shared<SearchResult>(s.floor, 0);
+        referenceLoadRecord(*result, l, version);
+        entries.push_back(result);
+        byId.emplace_back(int32_t(result->fileId), std::move(result));
+    }
+}
+
 template <class Link>
 void referenceResolveIds(const std::vector<int32_t>& ids, const BPCSearch::StoredIds& byId, Link&& link)
 {
@@ -119,7 +267,7 @@ inline bool referenceReadRecords(BPCSearch& s, Loader& l, int32_t version)
     BPCSearch::StoredIds byId;
     for (const auto& [number, above] : stored)
         if (version > above)
-            s.readResultList(l, version, s.list(number), byId);
+            referenceReadResultList(s, l, version, s.list(number), byId);
     // By ascending id, the first read of an id keeping it.
     std::stable_sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     byId.erase(std::unique(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
