@@ -156,6 +156,25 @@ TEST(WaveThreads, ShortWavesBackToBackEachRunEveryJobOnce)
     }
 }
 
+// The jobs a wave on worker tasks was given are gone once it returns, dropped on the calling thread
+// (what they hold, often the last hold on a member, is not let go on a worker later).
+TEST(WaveThreads, WorkerTasksDropTheJobsOnTheCallingThreadBeforeReturning)
+{
+    ThreadPool pool(4);
+    for (const size_t count : {1, 3, 64}) {
+        SCOPED_TRACE(std::to_string(count) + " jobs");
+        std::atomic<int> freed{0}, freedElsewhere{0};
+        std::vector<std::function<void()>> jobs;
+        for (size_t i = 0; i < count; ++i) {
+            auto held = std::shared_ptr<Parked>(new Parked{&freed, &freedElsewhere, std::this_thread::get_id()});
+            jobs.push_back([held] { (void)held; });
+        }
+        runWaveOnWorkers(pool, std::move(jobs));
+        EXPECT_EQ(freed.load(), int(count));
+        EXPECT_EQ(freedElsewhere.load(), 0);
+    }
+}
+
 // A pool stopped while a wave waits, its work still queued behind the only worker's task: the
 // wave returns (with its jobs unrun, unless the worker took the work before it saw the stop)
 // instead of waiting for ever.
