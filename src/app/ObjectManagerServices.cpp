@@ -1,5 +1,11 @@
 #include "model/ObjectManagerServices.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "app/GraphicsShell.h"
@@ -86,20 +92,85 @@ void ObjectManagerServices::setPickingEnabled(bool on)
         cm->enabled.store(1);
 }
 
-void ObjectManagerServices::runWave(std::vector<std::function<void()>> jobs)
+namespace {
+
+// What the worker tasks of one wave share. Each task keeps it alive, so that a task that comes
+// after the wave has ended finds no job left and lets go.
+struct WorkerWave {
+    std::vector<std::function<void()>> jobs;
+    size_t count = 0;
+    // The next job to take; goes past count as tasks find none left.
+    std::atomic<size_t> next{0};
+    // Jobs neither done nor dropped: whoever brings it to zero ends the wave.
+    std::atomic<size_t> outstanding{0};
+    // Tasks that have not let go yet (run to their end, or deleted unrun by a stopping pool).
+    std::atomic<size_t> tasksLeft{0};
+    DeferredReleases retired;
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::atomic<bool> done{false};
+
+    void finish(size_t jobsEnded)
+    {
+        if (jobsEnded == 0 || outstanding.fetch_sub(jobsEnded) != jobsEnded)
+            return;
+        std::lock_guard lock(mutex);
+        done.store(true);
+        ended.notify_all();
+    }
+
+    void takeJobs()
+    {
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            {
+                DeferredReleaseScope parked(retired);
+                // What the job has refreshed is queued once, when it ends.
+                ObjectRefreshBatch refreshes;
+                jobs[i]();
+            }
+            finish(1);
+        }
+    }
+
+    // The last task to let go drops the jobs no task is left to take: those a stopping pool's
+    // deleted tasks would have taken (as a stopping pool drops the queued jobs of a group).
+    void letGo()
+    {
+        if (tasksLeft.fetch_sub(1) != 1)
+            return;
+        const size_t from = next.exchange(count);
+        if (from < count)
+            finish(count - from);
+    }
+};
+
+// One worker task's hold on its wave; a task deleted without running lets go when it goes.
+struct WorkerWaveTask {
+    std::shared_ptr<WorkerWave> wave;
+    bool ran = false;
+    explicit WorkerWaveTask(std::shared_ptr<WorkerWave> w) : wave(std::move(w)) {}
+    ~WorkerWaveTask()
+    {
+        if (!ran)
+            wave->letGo();
+    }
+    WorkerWaveTask(const WorkerWaveTask&) = delete;
+    WorkerWaveTask& operator=(const WorkerWaveTask&) = delete;
+};
+
+// How long the waiting thread sleeps at most between two rounds of freeing what the jobs parked.
+constexpr auto kWaveReleaseInterval = std::chrono::microseconds(200);
+
+}  // namespace
+
+void runWaveAsTaskGroup(ThreadPool& pool, std::vector<std::function<void()>> jobs)
 {
     if (jobs.empty())
         return;
-    ThreadPool* pool = ThreadPool::getSingletonPtr();
-    if (!pool) {
-        for (auto& job : jobs)
-            job();
-        return;
-    }
     // What the jobs let go of on the workers is freed here, on the waiting thread, while it waits
     // and after (shared, so that a job outliving the wait still hands over to a live collector).
     auto retired = std::make_shared<DeferredReleases>();
-    auto* group = new ThreadGroupTask_NonePecentNoneEnd(pool);
+    auto* group = new ThreadGroupTask_NonePecentNoneEnd(&pool);
     for (auto& job : jobs)
         group->addChildTask([job = std::move(job), retired](ThreadTaskBase*) {
             DeferredReleaseScope parked(*retired);
@@ -110,6 +181,68 @@ void ObjectManagerServices::runWave(std::vector<std::function<void()>> jobs)
         });
     group->runAndWait([&retired] { retired->release(); });
     retired->release();
+}
+
+void runWaveOnWorkers(ThreadPool& pool, std::vector<std::function<void()>> jobs)
+{
+    if (jobs.empty())
+        return;
+    // No task, queue entry or progress report a job: as many tasks as workers take the jobs in
+    // turn, and the waiting thread frees what they park as it comes.
+    auto wave = std::make_shared<WorkerWave>();
+    wave->count = jobs.size();
+    wave->outstanding.store(jobs.size());
+    wave->jobs = std::move(jobs);
+    const size_t taskCount = std::min(wave->count, size_t(std::max(pool.workerCount(), 1)));
+    wave->tasksLeft.store(taskCount);
+    std::vector<std::shared_ptr<WorkerWaveTask>> holds;
+    std::vector<ThreadTaskBase*> tasks;
+    holds.reserve(taskCount);
+    tasks.reserve(taskCount);
+    for (size_t t = 0; t < taskCount; ++t) {
+        auto hold = std::make_shared<WorkerWaveTask>(wave);
+        holds.push_back(hold);
+        auto* task = new ThreadTask_NoCallback(ThreadTaskBase::TopLevel, nullptr, nullptr,
+                                               [hold](ThreadTaskBase*) {
+                                                   hold->ran = true;
+                                                   hold->wave->takeJobs();
+                                                   hold->wave->letGo();
+                                                   return 0;
+                                               });
+        task->setPool(&pool);
+        tasks.push_back(task);
+    }
+    if (!pool.submitMany(tasks)) {
+        // Nothing was queued: the jobs run here instead of being lost.
+        for (const auto& hold : holds)
+            hold->ran = true;
+        for (ThreadTaskBase* task : tasks)
+            delete task;
+        wave->takeJobs();
+    }
+    holds.clear();
+    while (!wave->done.load()) {
+        wave->retired.release();
+        std::unique_lock lock(wave->mutex);
+        wave->ended.wait_for(lock, kWaveReleaseInterval, [&wave] { return wave->done.load(); });
+    }
+    wave->retired.release();
+    // The jobs' captures go here, on the calling thread; a task still to come reads only the
+    // counters.
+    std::vector<std::function<void()>>().swap(wave->jobs);
+}
+
+void ObjectManagerServices::runWave(std::vector<std::function<void()>> jobs)
+{
+    if (jobs.empty())
+        return;
+    ThreadPool* pool = ThreadPool::getSingletonPtr();
+    if (!pool) {
+        for (auto& job : jobs)
+            job();
+        return;
+    }
+    runWaveOnWorkers(*pool, std::move(jobs));
 }
 
 void ObjectManagerServices::runGroupThenReport(std::vector<std::function<void()>> jobs, std::function<void()> report)

@@ -15,6 +15,7 @@ namespace zel {
 
 class BaseObject;
 class FloorLayer;
+class ThreadPool;
 struct BuildingRecord;
 
 class ObjectManagerServices {
@@ -58,6 +59,15 @@ public:
 private:
     int inputSuspension_ = 0;
 };
+
+// The two ways runWave puts a wave on a pool; both run every job once on the pool's workers, each
+// inside a deferred-release scope and a refresh batch of its own, free what the jobs parked on the
+// calling thread while it waits and after, and return once every job is done.
+// One worker task a job under a group task that the calling thread waits for.
+void runWaveAsTaskGroup(ThreadPool& pool, std::vector<std::function<void()>> jobs);
+// One task a worker (at most one a job), each taking the next job not yet taken; the calling
+// thread frees the parked objects as they come. What runWave does.
+void runWaveOnWorkers(ThreadPool& pool, std::vector<std::function<void()>> jobs);
 
 // Where a floor's labels go in a phase, and what marks it.
 struct FloorLabelPlace {
