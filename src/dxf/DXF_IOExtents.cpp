@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dxf/BlockBoxLookup.h"
+#include "dxf/DocumentLock.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
 #include "dxf/dx_ifaceBlock.h"
@@ -255,7 +256,7 @@ bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double n
     BoxWalk walk;
     if (blockBoxesSortEach) {
         {
-            std::lock_guard lock(mutex);
+            DocumentLock lock(mutex);
             byName.assign(data->blocks.begin(), data->blocks.end());
         }
         std::stable_sort(byName.begin(), byName.end(), blockNameLess);
@@ -266,7 +267,7 @@ bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double n
         };
     } else if (blockBoxesLockEachInsert()) {
         walk.blockNamed = [this](std::string_view name) -> const dx_ifaceBlock* {
-            std::lock_guard lock(mutex);
+            DocumentLock lock(mutex);
             return indexedBlockLocked(name);
         };
     } else {
@@ -282,7 +283,7 @@ bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double n
                     return kept;
             const dx_ifaceBlock* named = nullptr;
             {
-                std::lock_guard lock(mutex);
+                DocumentLock lock(mutex);
                 named = indexedBlockLocked(name);
             }
             if (found.size() < kKeptBlockNames)
@@ -312,7 +313,7 @@ DXF_IO::BlockScope DXF_IO::redrawBlock(dx_ifaceBlock* block, DRW_Insert* insert)
             block->discardEntity(e);
     block->entities.clear();
     block->hatches.clear();
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     auto& stack = blockStacks[threadToken()];
     stack.push_back(block);
     rememberStack(&stack);
