@@ -21,10 +21,15 @@
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
 #include "layout/LayoutSet_SubPlate.h"
+#include "runtime/AllocatorTuning.h"
 
 using namespace zel;
 
 namespace {
+
+// The program's allocator settings (its worker pool sets them), so that the drawing threads grow
+// their heaps as they do in the program.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 struct SlabBenchLayout {
     std::shared_ptr<LayoutSet_SubPlate> layout =

@@ -126,6 +126,10 @@ public:
     // numbering pass's calls where they come again in turn, without looking each name up;
     // false looks every name up. The same bytes.
     void setBlockRecordsReplayed(bool on) { recordsReplayed_ = on; }
+    // true (the default): a block record new to the table is offered the table's end as its
+    // place first (the drawing's names mostly ascend); false looks its place up from the root.
+    // The same table and bytes.
+    void setBlockRecordsAtEndFirst(bool on) { recordsAtEndFirst_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -241,6 +245,7 @@ private:
     bool tablesShared_ = true;
     bool dimBlocksListed_ = true;
     bool recordsReplayed_ = true;
+    bool recordsAtEndFirst_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1215,8 +1216,20 @@ bool dxfRW::writeBlockRecord(std::string name) {
     }
     if (st.pass == 1)
         st.recordCalls.push_back(name);
-    // One look-up: the record is made in place when the name is new.
-    const auto [it, fresh] = st.blockRecords.try_emplace(std::move(name));
+    // One look-up: the record is made in place when the name is new. The drawing's own names
+    // mostly come in ascending order (made from a counter), so the end of the table is offered
+    // as the place first: a name above the last is put there after one comparison instead of a
+    // walk down the tree, whose nodes lie all over memory; any other name goes where the walk
+    // puts it, the same table either way.
+    bool fresh;
+    std::map<std::string, dxfrw::BlockHandles>::iterator it;
+    if (recordsAtEndFirst_) {
+        const size_t before = st.blockRecords.size();
+        it = st.blockRecords.try_emplace(st.blockRecords.end(), std::move(name));
+        fresh = st.blockRecords.size() != before;
+    } else {
+        std::tie(it, fresh) = st.blockRecords.try_emplace(std::move(name));
+    }
     if (!fresh) {
         if (st.pass == 1)
             st.recordCallsMade.emplace_back();
@@ -1286,6 +1299,7 @@ void dxfRW::setUpPart(dxfRW& part, int pass, const DxfWriteState& from) const {
     part.elParts_ = elParts_;
     part.numberDirectly_ = numberDirectly_;
     part.headReuse_ = headReuse_;
+    part.recordsAtEndFirst_ = recordsAtEndFirst_;
     part.ws_ = std::make_unique<DxfWriteState>();
     DxfWriteState& ps = *part.ws_;
     ps.pass = pass;

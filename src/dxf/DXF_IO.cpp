@@ -1,6 +1,7 @@
 #include "dxf/DXF_IO.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include <type_traits>
 
 #include "catalogue/PropertyLibrary.h"
+#include "dxf/DocumentLock.h"
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DRW_Objects.h"
@@ -171,6 +173,32 @@ Record* DXF_IO::newRecord()
     return new Record;
 }
 
+namespace {
+
+std::atomic<bool> documentLockSleepsAtOnce{false};
+
+// How often a thread finding the document mutex taken tries again before it sleeps, and how long
+// it waits between tries (pause instructions): a few microseconds in all, longer than the mutex is
+// mostly held, far shorter than a sleep and a wake-up.
+constexpr int kDocumentLockTries = 40;
+constexpr int kDocumentLockPauses = 8;
+
+}  // namespace
+
+void setDocumentLockSleepsAtOnce(bool on) { documentLockSleepsAtOnce.store(on, std::memory_order_relaxed); }
+
+void lockDocument(std::mutex& m)
+{
+    if (!documentLockSleepsAtOnce.load(std::memory_order_relaxed))
+        for (int i = 0; i < kDocumentLockTries; ++i) {
+            if (m.try_lock())
+                return;
+            for (int p = 0; p < kDocumentLockPauses; ++p)
+                __builtin_ia32_pause();
+        }
+    m.lock();
+}
+
 std::mutex& DXF_IO::processLock()
 {
     static std::mutex lock;
@@ -189,7 +217,7 @@ void DXF_IO::addLayer(const DRW_Layer& layer)
 {
     if (!data)
         return;
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     data->layers.push_back(layer);
 }
 
@@ -232,7 +260,7 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
     } else {
         uint32_t n = 0, t = 0;
         {
-            std::lock_guard lock(mutex);
+            DocumentLock lock(mutex);
             n = nextRuntimeId();
             t = static_cast<uint32_t>(std::time(nullptr));
         }
@@ -246,7 +274,7 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
         insert->basePoint = position;
         addEntity(insert);
     }
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     data->blocks.push_back(block);
     fileUnderSheetLocked(block);
     auto& stack = blockStacks[threadToken()];
@@ -269,7 +297,7 @@ DXF_IO::BlockScope DXF_IO::beginBlock(std::string_view name, const VORN::Vector3
 
 void DXF_IO::endBlock()
 {
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     auto it = blockStacks.find(threadToken());
     if (it == blockStacks.end())
         return;
@@ -285,7 +313,7 @@ void DXF_IO::endBlock()
 
 void DXF_IO::endScopedBlock(dx_ifaceBlock* block)
 {
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     auto it = blockStacks.find(threadToken());
     if (it == blockStacks.end())
         return;
@@ -303,14 +331,14 @@ void DXF_IO::endScopedBlock(dx_ifaceBlock* block)
 
 size_t DXF_IO::openBlockCount()
 {
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     auto it = blockStacks.find(threadToken());
     return it == blockStacks.end() ? 0 : it->second.size();
 }
 
 size_t DXF_IO::closeThreadBlocks()
 {
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     auto it = blockStacks.find(threadToken());
     if (it == blockStacks.end())
         return 0;
@@ -346,7 +374,7 @@ bool DXF_IO::store(DRW_Entity* entity)
         threadTop.top->entities.push_back(entity);  // the thread's own open block
         return true;
     }
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     auto it = blockStacks.find(threadToken());
     rememberStack(it != blockStacks.end() ? &it->second : nullptr);
     if (threadTop.top) {
@@ -388,7 +416,7 @@ void DXF_IO::shareBlockWithSheet(std::string_view name)
 {
     if (!data || !inThreadSheet())
         return;
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     const dx_ifaceBlock* block = indexedBlockLocked(name);
     const auto it = block ? sheetPlaces_.find(block) : sheetPlaces_.end();
     // A block defined before the sheets stays where it is; one a later sheet defined first moves
@@ -399,7 +427,7 @@ void DXF_IO::shareBlockWithSheet(std::string_view name)
 
 bool DXF_IO::claimFirstContentsRow()
 {
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     if (!inThreadSheet()) {
         const bool started = contentsPageStarted;
         contentsPageStarted = true;
@@ -414,7 +442,7 @@ bool DXF_IO::claimFirstContentsRow()
 
 void DXF_IO::noteFirstContentsRowInsert(DRW_Entity* insert)
 {
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     // Only a template in model space is taken out again (it is there on its own).
     if (insert && inThreadSheet() && sheetPlaces_.count(insert))
         firstRowInserts_.emplace_back(threadSheet.sheet, insert);
@@ -422,7 +450,7 @@ void DXF_IO::noteFirstContentsRowInsert(DRW_Entity* insert)
 
 int DXF_IO::nextNamesTableX(int row)
 {
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     int x = namesTableX;
     if (namesTableY != row) {
         namesTableY = row;
@@ -434,14 +462,14 @@ int DXF_IO::nextNamesTableX(int row)
 
 void DXF_IO::noteNamesTableInsert(int row, DRW_Insert* insert)
 {
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     if (insert && inThreadSheet())
         namesTables_.push_back({{threadSheet.sheet, sheetSequence_++}, row, insert});
 }
 
 void DXF_IO::putSheetsInOrder()
 {
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     // The first contents row is the earliest sheet's: the templates later sheets inserted as the
     // first, before it came, go.
     for (const auto& [sheet, insert] : firstRowInserts_) {
@@ -507,7 +535,7 @@ bool DXF_IO::insertsOpenBlock(std::string_view name)
         return threadTop.stack && std::any_of(threadTop.stack->begin(), threadTop.stack->end(), isNamed);
     if (threadTop.epoch == epoch_.load(std::memory_order_relaxed) && !threadTop.top)
         return false;  // model space: no block of this thread is open
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     auto it = blockStacks.find(threadToken());
     if (it == blockStacks.end())
         return false;
@@ -518,7 +546,7 @@ dx_ifaceBlock* DXF_IO::findBlock(std::string_view name)
 {
     if (!data)
         return nullptr;
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     if (!findBlockScans)
         return indexedBlockLocked(name);
     for (dx_ifaceBlock* b : data->blocks)
@@ -779,7 +807,7 @@ DRW_Hatch* DXF_IO::addHatch(const VORN::Vector3& basePoint, std::string_view lay
         threadTop.top->hatches.push_back(h);
         return h;
     }
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     hatches.push_back(h);
     return h;
 }

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "dxf/DXF_IO.h"
+#include "dxf/DocumentLock.h"
 #include "dxf/dx_ifaceBlock.h"
 #include "dxfrw/DRW_Entities.h"
 #include "geometry/MultiLine.h"
@@ -75,7 +76,7 @@ void DXF_IO::addAxisLabels(TextBatch& holder, const VORN::Matrix4& transform,
                 definition->basePoint = DRW_Coord(-0.4f, -0.4f, 0);
                 definition->secPoint = DRW_Coord(-0.4f, -0.4f, 0);
                 definition->height = 0.9f;
-                std::lock_guard lock(mutex);
+                DocumentLock lock(mutex);
                 block->attdefs.push_back(std::move(definition));
             }
         }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dxf/DXF_IO.h"
+#include "dxf/DocumentLock.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
@@ -31,7 +32,7 @@ DRW_Insert* DXF_IO::sectionMark(std::set<int32_t>& codes, const char* suffix, co
                                 std::string_view layer, int number, float scale)
 {
     {
-        std::lock_guard lock(mutex);
+        DocumentLock lock(mutex);
         codes.insert(number);
     }
     return addInsert(position, layer, sectionMarkName(number) + suffix, scale, 0.0f, VORN::Vector3(0, 0, 1));
@@ -65,7 +66,7 @@ DRW_Insert* DXF_IO::addCableBoxMark(const VORN::Vector3& position, std::string_v
     if (perKind && code != 0)
         layer += std::to_string(code);
     {
-        std::lock_guard lock(mutex);
+        DocumentLock lock(mutex);
         if (cableBoxCodes.insert(code).second && perKind && code != 0)
             cableBoxLayers.insert(layer);
     }
@@ -79,7 +80,7 @@ DRW_Insert* DXF_IO::addWaterStopMark(const VORN::Vector3& position, int code, fl
     if (perKind && code != 0)
         layer += std::to_string(code);
     {
-        std::lock_guard lock(mutex);
+        DocumentLock lock(mutex);
         if (waterStopCodes.insert(code).second && perKind && code != 0)
             waterStopLayers.insert(layer);
     }
@@ -89,7 +90,7 @@ DRW_Insert* DXF_IO::addWaterStopMark(const VORN::Vector3& position, int code, fl
 DRW_Insert* DXF_IO::addPartLegendMark(const VORN::Vector3& position, int code, float scale)
 {
     {
-        std::lock_guard lock(mutex);
+        DocumentLock lock(mutex);
         legendMarkCodes.insert(code);
     }
     return addInsert(position, "详细标注", "B_CB" + std::to_string(code), scale, 0.0f, VORN::Vector3(0, 0, 1));

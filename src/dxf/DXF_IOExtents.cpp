@@ -1,5 +1,6 @@
 // The extent of a block's content, for sheet code that fits a drawn view into its area.
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <cmath>
 #include <functional>
@@ -8,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dxf/BlockBoxLookup.h"
+#include "dxf/DocumentLock.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
 #include "dxf/dx_ifaceBlock.h"
@@ -205,6 +208,11 @@ struct BoxWalk {
 
 bool blockNameLess(const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; }
 
+// The inserted blocks a content box keeps by name while it walks (searched in turn).
+constexpr size_t kKeptBlockNames = 32;
+
+std::atomic<bool> lockEachInsert{false};
+
 }  // namespace
 
 // A sheet measures every view it draws, and the document may hold some ten thousand blocks by
@@ -236,6 +244,10 @@ dx_ifaceBlock* DXF_IO::indexedBlockLocked(std::string_view name)
     return found == index.first.end() ? nullptr : found->second;
 }
 
+void setBlockBoxesLockEachInsert(bool on) { lockEachInsert.store(on, std::memory_order_relaxed); }
+
+bool blockBoxesLockEachInsert() { return lockEachInsert.load(std::memory_order_relaxed); }
+
 bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double narrowWidth)
 {
     if (!block || !data)
@@ -244,7 +256,7 @@ bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double n
     BoxWalk walk;
     if (blockBoxesSortEach) {
         {
-            std::lock_guard lock(mutex);
+            DocumentLock lock(mutex);
             byName.assign(data->blocks.begin(), data->blocks.end());
         }
         std::stable_sort(byName.begin(), byName.end(), blockNameLess);
@@ -253,10 +265,30 @@ bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double n
                                        [](const dx_ifaceBlock* b, std::string_view n) { return b->name < n; });
             return it == byName.end() || (*it)->name != name ? nullptr : *it;
         };
-    } else {
+    } else if (blockBoxesLockEachInsert()) {
         walk.blockNamed = [this](std::string_view name) -> const dx_ifaceBlock* {
-            std::lock_guard lock(mutex);
+            DocumentLock lock(mutex);
             return indexedBlockLocked(name);
+        };
+    } else {
+        // A view inserts the same few symbols again and again: each name's answer is kept for
+        // the rest of the walk, and the mutex, which every drawing thread takes, is taken once a
+        // name. Blocks are only appended, so the first of a name stays the first; a name not
+        // found stays so for the walk, as if every look-up had come before another thread
+        // defined it (the coded symbols are defined at save).
+        walk.blockNamed = [this, found = std::vector<std::pair<std::string_view, const dx_ifaceBlock*>>()](
+                              std::string_view name) mutable -> const dx_ifaceBlock* {
+            for (const auto& [known, kept] : found)
+                if (known == name)
+                    return kept;
+            const dx_ifaceBlock* named = nullptr;
+            {
+                DocumentLock lock(mutex);
+                named = indexedBlockLocked(name);
+            }
+            if (found.size() < kKeptBlockNames)
+                found.emplace_back(name, named);
+            return named;
         };
     }
     if (narrowWidth > 0 && std::isfinite(narrowWidth))
@@ -281,7 +313,7 @@ DXF_IO::BlockScope DXF_IO::redrawBlock(dx_ifaceBlock* block, DRW_Insert* insert)
             block->discardEntity(e);
     block->entities.clear();
     block->hatches.clear();
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     auto& stack = blockStacks[threadToken()];
     stack.push_back(block);
     rememberStack(&stack);

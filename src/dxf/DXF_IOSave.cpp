@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dxf/DXF_IO.h"
+#include "dxf/SaveForms.h"
 #include "dxf/MLineWriter.h"
 #include "dxf/dx_data.h"
 #include "dxf/dx_iface.h"
@@ -731,6 +732,16 @@ void DXF_IO::measureForSave(const std::vector<dx_ifaceBlock*>& blocksByName, int
     }
 }
 
+namespace {
+
+std::atomic<bool> seedsHatchesInTurn{false};
+
+}  // namespace
+
+void setSaveSeedsHatchesInTurn(bool on) { seedsHatchesInTurn.store(on, std::memory_order_relaxed); }
+
+bool saveSeedsHatchesInTurn() { return seedsHatchesInTurn.load(std::memory_order_relaxed); }
+
 int DXF_IO::measureWorkers() const
 {
     if (saveWorkers > 1 || measureOnSaveWorkersOnly)
@@ -782,9 +793,15 @@ bool DXF_IO::save()
     };
     for (DRW_Hatch* h : hatches)
         seedHatch(h);
-    for (dx_ifaceBlock* b : data->blocks)
-        for (DRW_Hatch* h : b->hatches)
-            seedHatch(h);
+    // On several threads the blocks' hatches are seeded by the threads that normalise the
+    // blocks' entities (each block in one run), and the block list is walked once: its nodes lie
+    // all over memory, and each walk on the saving thread alone was some milliseconds of a large
+    // drawing's save.
+    const bool seedOnWorkers = saveWorkers > 1 && !saveSeedsHatchesInTurn() && !data->viewports.empty();
+    if (!seedOnWorkers)
+        for (dx_ifaceBlock* b : data->blocks)
+            for (DRW_Hatch* h : b->hatches)
+                seedHatch(h);
 
     if (!data->viewports.empty()) {
         for (int i = 0; i < 3; ++i) {
@@ -797,8 +814,9 @@ bool DXF_IO::save()
         measureCutShort = false;
         for (DRW_Entity* e : data->modelSpace->entities)
             normaliseExtrusion(e);
-        // The blocks by name, for the measure to find inserted blocks in.
-        std::vector<dx_ifaceBlock*> byName(data->blocks.begin(), data->blocks.end());
+        // The blocks in the list's order, and by name, for the measure to find inserted blocks in.
+        const std::vector<dx_ifaceBlock*> listed(data->blocks.begin(), data->blocks.end());
+        std::vector<dx_ifaceBlock*> byName(listed);
         const auto sortByName = [&byName] {
             std::stable_sort(byName.begin(), byName.end(),
                              [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
@@ -816,7 +834,8 @@ bool DXF_IO::save()
             // the entities, which leaves every name as it is; each entity is normalised on its
             // own: the blocks are shared out in runs, in the list's order, from a copy the sorter
             // does not touch.
-            const std::vector<dx_ifaceBlock*> inOrder(data->blocks.begin(), data->blocks.end());
+            const std::vector<dx_ifaceBlock*> inOrder =
+                seedOnWorkers ? listed : std::vector<dx_ifaceBlock*>(data->blocks.begin(), data->blocks.end());
             struct Sorter {
                 std::thread thread;
                 ~Sorter()
@@ -832,11 +851,17 @@ bool DXF_IO::save()
             }
             const bool sorting = sorter.thread.joinable();
             const int normalisers = sorting ? std::max(saveWorkers - 1, 1) : saveWorkers;
-            onSaveWorkers(saveRuns(inOrder.size() / 64, normalisers), normalisers, [&inOrder](size_t run, size_t runs) {
-                for (size_t n = inOrder.size() * run / runs, end = inOrder.size() * (run + 1) / runs; n < end; ++n)
-                    for (DRW_Entity* e : inOrder[n]->entities)
-                        normaliseExtrusion(e);
-            });
+            onSaveWorkers(saveRuns(inOrder.size() / 64, normalisers), normalisers,
+                          [&inOrder, &seedHatch, seedOnWorkers](size_t run, size_t runs) {
+                              for (size_t n = inOrder.size() * run / runs, end = inOrder.size() * (run + 1) / runs;
+                                   n < end; ++n) {
+                                  if (seedOnWorkers)
+                                      for (DRW_Hatch* h : inOrder[n]->hatches)
+                                          seedHatch(h);
+                                  for (DRW_Entity* e : inOrder[n]->entities)
+                                      normaliseExtrusion(e);
+                              }
+                          });
             if (sorting)
                 sorter.thread.join();
             else

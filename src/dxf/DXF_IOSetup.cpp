@@ -6,6 +6,7 @@
 
 #include "dxf/ChineseTextStyle.h"
 #include "dxf/DXF_IO.h"
+#include "dxf/DocumentLock.h"
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DRW_Objects.h"
@@ -28,7 +29,7 @@ std::string upper(std::string s)
 bool DXF_IO::newDocument(const std::string& targetFile, bool binaryFile)
 {
     {
-        std::lock_guard lock(mutex);
+        DocumentLock lock(mutex);
         fileName = targetFile;
         version = 7;
         binary = binaryFile;
@@ -165,7 +166,7 @@ void DXF_IO::createDimensionBlock()
     stroke->layer = "0";
     tick->entities.push_back(stroke);
     {
-        std::lock_guard lock(mutex);
+        DocumentLock lock(mutex);
         data->blocks.push_back(tick);
     }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "dxf/DXF_IO.h"
+#include "dxf/DocumentLock.h"
 #include "dxf/dx_data.h"
 #include "dxf/dx_iface.h"
 #include "dxfrw/DRW_Entities.h"
@@ -246,7 +247,7 @@ bool DXF_IO::loadSheetTemplate(const std::string& path, const std::string& block
     insert->name = file->name;
     insert->layer = "0";
     block->entities.push_back(insert);
-    std::lock_guard lock(mutex);
+    DocumentLock lock(mutex);
     for (dx_ifaceBlock* b : copied)
         data->blocks.push_back(b);
     data->blocks.push_back(file);
@@ -310,7 +311,7 @@ void DXF_IO::loadSheetTemplates(const std::vector<const LayoutSet_Base*>& layout
         if (!findBlock(name)) {
             auto* empty = new dx_ifaceBlock;
             empty->name = name;
-            std::lock_guard lock(mutex);
+            DocumentLock lock(mutex);
             data->blocks.push_back(empty);
         }
         if (measureCutShort)

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "dxf/BlockBoxLookup.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
 #include "dxf/dx_ifaceBlock.h"
@@ -115,6 +116,72 @@ TEST(BlockContentBox, KeptSortedListGivesTheBoxesOfSortingEachTime)
             }
         }
     }
+}
+
+// Each inserted name's block kept for one walk gives the boxes of the mutex taken and the index
+// asked for every insert: seeded views inserting a few names many times (nested, turned, scaled),
+// views of more names than a walk keeps, names of blocks defined only after some views were
+// measured (a later walk finds them), names defined twice (the first is the one inserted).
+TEST(BlockContentBox, NamesKeptForTheWalkGiveTheBoxesOfALookUpForEachInsert)
+{
+    struct Case {
+        int names;        // distinct names the views insert
+        int insertsAView; // inserts of a view
+        int definedAtStart;
+    };
+    const Case cases[] = {{3, 40, 3}, {6, 25, 2}, {45, 60, 20}, {80, 120, 0}};
+    for (const Case& k : cases)
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE("names " + std::to_string(k.names) + ", seed " + std::to_string(seed));
+            std::mt19937 rng(seed * 7919u + uint32_t(k.names));
+            auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+            std::uniform_real_distribution<float> c(-3000, 3000);
+            DXF_IO doc;
+            ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+            auto define = [&](int n) {
+                DXF_IO::BlockScope b = doc.beginBlock("B" + std::to_string(n), Vector3(c(rng), c(rng), 0), "0", false);
+                doc.addLine(Vector3(c(rng), c(rng), 0), Vector3(c(rng), c(rng), 0), "0", "BYLAYER", 256);
+                // Some blocks insert others (and one may insert itself: the depth bound stops it).
+                if (pick(3) == 0)
+                    doc.addInsert(Vector3(c(rng), c(rng), 0), "0", "B" + std::to_string(pick(k.names)), 0.5f, 0.0f,
+                                  Vector3(0, 0, 1));
+            };
+            for (int n = 0; n < k.definedAtStart; ++n)
+                define(n);
+            int defined = k.definedAtStart;
+            std::vector<const dx_ifaceBlock*> views;
+            for (int round = 0; round < 6; ++round) {
+                for (int v = 0; v < 4; ++v) {
+                    DXF_IO::BlockScope view = doc.beginBlock({}, Vector3(0, 0, 0), "0", false);
+                    doc.addLine(Vector3(c(rng), c(rng), 0), Vector3(c(rng), c(rng), 0), "0", "BYLAYER", 256);
+                    for (int i = 0; i < k.insertsAView; ++i) {
+                        DRW_Insert* insert = doc.addInsert(Vector3(c(rng), c(rng), 0), "0",
+                                                           "B" + std::to_string(pick(k.names)),
+                                                           0.25f + 0.25f * float(pick(6)), 0.0f, Vector3(0, 0, 1));
+                        if (insert)
+                            insert->angle = 0.2 * pick(12);
+                    }
+                    view.end();
+                    views.push_back(view.block());
+                }
+                for (const dx_ifaceBlock* view : views) {
+                    double kept[4] = {0, 0, 0, 0}, each[4] = {0, 0, 0, 0};
+                    setBlockBoxesLockEachInsert(true);
+                    const bool a = doc.blockContentBox(view, each);
+                    setBlockBoxesLockEachInsert(false);
+                    const bool b = doc.blockContentBox(view, kept);
+                    ASSERT_EQ(a, b) << "round " << round << ", view " << view->name;
+                    for (int i = 0; i < 4; ++i)
+                        ASSERT_EQ(kept[i], each[i]) << "round " << round << ", view " << view->name << ", side " << i;
+                }
+                // More names get their blocks, and a name already defined gets a second block.
+                for (int n = 0; n < 3 && defined < k.names; ++n)
+                    define(defined++);
+                if (defined > 0)
+                    define(pick(defined));
+            }
+        }
+    setBlockBoxesLockEachInsert(false);
 }
 
 // Eight threads drawing views that insert shared blocks and measuring each view as they go (the

@@ -5,7 +5,9 @@
 // eight threads at once through the index, whose file reads back clean; and sheets drawn on
 // eight threads at once with the tube stage's marked record walk and the section finish's keys
 // made once, each into a document of its own, saved as the same sheets drawn in turn with the
-// sorted walk and the keys compared afresh.
+// sorted walk and the keys compared afresh; and sheets drawn on eight threads at once into one
+// document, each filed under its sheet, with the document mutex tried again before a thread
+// sleeps, saved as the same sheets drawn in turn with the mutex taken the first way.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "../slab/WorkedPanel.h"
 #include "TestSupport.h"
 #include "dxf/DXF_IO.h"
+#include "dxf/DocumentLock.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/dx_data.h"
 #include "dxf/dx_ifaceBlock.h"
@@ -190,6 +193,44 @@ TEST(SheetLookupForms, SheetsDrawnOnEightThreadsSaveTheBytesOfTheFormerViewStage
         ASSERT_TRUE(a == b) << t << ": the files differ from byte "
                             << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
     }
+}
+
+TEST(SheetLookupForms, SheetsDrawnAtOnceIntoOneDocumentSaveTheBytesOfTheSheetsInTurn)
+{
+    constexpr int kThreads = 8;
+    const SheetSet set(kThreads);
+    testsupport::TempDir dir;
+    const std::string inTurnPath = (dir.path() / "in-turn.dxf").string();
+    const std::string atOncePath = (dir.path() / "at-once.dxf").string();
+    // Two sheets a panel, the panels' sheets apart in the order (a panel is drawn by one thread
+    // at a time, as the export draws it).
+    const auto panelOf = [](int sheet) { return size_t(sheet % kThreads); };
+    setDocumentLockSleepsAtOnce(true);
+    auto inTurn = set.document(inTurnPath);
+    for (int sheet = 0; sheet < 2 * kThreads; ++sheet)
+        set.draw(inTurn, sheet, panelOf(sheet));
+    setDocumentLockSleepsAtOnce(false);
+    auto atOnce = set.document(atOncePath);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int sheet = t; sheet < 2 * kThreads; sheet += kThreads) {
+                DXF_IO::SheetScope scope = atOnce->beginSheet(uint64_t(sheet));
+                set.draw(atOnce, sheet, panelOf(sheet));
+                scope.end();
+                atOnce->closeThreadBlocks();
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    atOnce->putSheetsInOrder();
+    takeNames(*inTurn, *atOnce);
+    ASSERT_TRUE(inTurn->save()) << inTurn->lastError();
+    ASSERT_TRUE(atOnce->save()) << atOnce->lastError();
+    const std::string a = fileBytes(inTurnPath), b = fileBytes(atOncePath);
+    ASSERT_GT(a.size(), 100000u);
+    ASSERT_TRUE(a == b) << "the files differ from byte "
+                        << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
 }
 
 }  // namespace

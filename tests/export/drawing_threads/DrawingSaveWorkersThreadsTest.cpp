@@ -3,7 +3,9 @@
 // turn), hatches, inserts of earlier blocks, Chinese texts and empty blocks, saved serially, with
 // the blocks copied into a mapping of the file by the threads and with them appended in order.
 // Blocks with pictures among them (written in their turn) give the serial bytes as well. A save
-// past the file size limit (as on a full disk) fails with the serial save's message.
+// past the file size limit (as on a full disk) fails with the serial save's message. The first
+// save of a drawing on several threads, its blocks' hatches seeded by the threads that normalise
+// the blocks, writes the bytes of the hatches seeded on the saving thread first.
 // Built for ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include "TestSupport.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxf/SaveForms.h"
 #include "dxf/dx_data.h"
 #include "dxf/dx_ifaceBlock.h"
 #include "dxf/dx_ifaceImg.h"
@@ -214,6 +217,46 @@ void drawDimensionDocument(DXF_IO& document, uint32_t seed, int blocks, double i
     for (int d = 0; d < 3; ++d)
         document.addLinearDimension(Vector3(0, 900, 0), Vector3(100, 950, 0), Vector3(float(d) * 100, 0, 0),
                                     Vector3(800, 0, 0), "PC-dim", 0, 0.0);
+}
+
+TEST(DrawingSaveWorkers, HatchesSeededOnTheThreadsGiveTheBytesOfSeedingFirst)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int blocks;
+        double dimensionShare;
+        int workers;
+    };
+    // Hatches in about one block in three; more blocks than runs, fewer blocks than threads.
+    const Case cases[] = {{31, 120, 0.0, 8}, {32, 300, 0.1, 3}, {33, 2, 0.0, 8}, {34, 700, 0.02, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        // Each form's first save of a fresh drawing: a hatch is seeded once, at its first save.
+        const auto firstSave = [&](const char* form, int workers, bool inTurn) {
+            const fs::path path = dir.path() / (std::string(form) + std::to_string(c.seed) + ".dxf");
+            DXF_IO document;
+            document.exportOptions = std::make_shared<ExportDxfParm>();
+            EXPECT_TRUE(document.newDocument(path.string(), false));
+            drawRandomDocument(document, c.seed, c.blocks, c.dimensionShare);
+            document.saveWorkers = workers;
+            setSaveSeedsHatchesInTurn(inTurn);
+            EXPECT_TRUE(document.save()) << document.lastError();
+            setSaveSeedsHatchesInTurn(false);
+            // A second save leaves the seeds as they are.
+            const fs::path again = dir.path() / (std::string(form) + "-again" + std::to_string(c.seed) + ".dxf");
+            document.fileName = again.string();
+            EXPECT_TRUE(document.save()) << document.lastError();
+            const std::string bytes = fileBytes(path);
+            EXPECT_TRUE(bytes == fileBytes(again)) << form << ": a second save differs";
+            return bytes;
+        };
+        const std::string serial = firstSave("serial", 1, false);
+        ASSERT_GT(serial.size(), 1000u);
+        ASSERT_NE(serial.find("HATCH"), std::string::npos);
+        EXPECT_TRUE(firstSave("first-form", c.workers, true) == serial);
+        EXPECT_TRUE(firstSave("on-threads", c.workers, false) == serial);
+    }
 }
 
 TEST(DrawingSaveWorkers, BlocksWithDimensionsFormattedApartGiveTheSerialBytes)

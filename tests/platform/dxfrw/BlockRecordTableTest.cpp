@@ -4,9 +4,11 @@
 // against the table worked out name by name. The output pass makes the table again from the
 // numbering pass's calls where they come again: drawings whose names change between the passes
 // (renamed, left out, added, cut short, after a table grown by a layer, with or without an
-// entity less after it) give the file, or the failure, of looking every name up.
+// entity less after it) give the file, or the failure, of looking every name up; a new record's
+// place offered at the table's end first gives the file of looking it up from the root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <memory>
@@ -169,6 +171,13 @@ TEST(DxfBlockRecordTable, OutputPassReplaysTheNumberingPassCallsAsLookingEachNam
         std::vector<std::string> names;
         for (int i = 0; i < count; ++i)
             names.push_back(pick(3) == 0 ? pool[pick(pool.size())] : "S" + std::to_string(pick(size_t(count) + 1)));
+        // Names mostly ascending, as a drawing's names made from a counter come, with repeats
+        // and a few out of turn.
+        if (seed % 3 == 0) {
+            std::sort(names.begin(), names.end());
+            for (int i = 0; i < count / 10; ++i)
+                std::swap(names[pick(names.size())], names[pick(names.size())]);
+        }
         std::vector<std::string> second = names;
         const int change = int(seed % 7);
         const size_t at = pick(second.size());
@@ -186,7 +195,7 @@ TEST(DxfBlockRecordTable, OutputPassReplaysTheNumberingPassCallsAsLookingEachNam
             bool ok;
             std::string error, bytes;
         };
-        const auto write = [&](bool replayed) {
+        const auto write = [&](bool replayed, bool atEndFirst) {
             blockrecordtable::ChangingRecords doc;
             doc.first = names;
             doc.second = second;
@@ -216,6 +225,7 @@ TEST(DxfBlockRecordTable, OutputPassReplaysTheNumberingPassCallsAsLookingEachNam
             const auto path = dir.path() / "records.dxf";
             dxfRW w(path.string().c_str());
             w.setBlockRecordsReplayed(replayed);
+            w.setBlockRecordsAtEndFirst(atEndFirst);
             doc.writer = &w;
             Written out;
             out.ok = w.write(&doc, DRW::AC1021, false);
@@ -225,8 +235,15 @@ TEST(DxfBlockRecordTable, OutputPassReplaysTheNumberingPassCallsAsLookingEachNam
                 out.bytes = testsupport::readFileBytes(path);
             return out;
         };
-        const Written lookedUp = write(false);
-        const Written replayed = write(true);
+        const Written lookedUp = write(false, false);
+        const Written replayed = write(true, true);
+        // Each new record's place offered at the table's end first, or looked up from the root.
+        for (const bool replay : {false, true}) {
+            const Written fromRoot = write(replay, false), atEnd = write(replay, true);
+            EXPECT_EQ(atEnd.ok, fromRoot.ok);
+            EXPECT_EQ(atEnd.error, fromRoot.error);
+            EXPECT_TRUE(atEnd.bytes == fromRoot.bytes) << "replayed " << replay;
+        }
         // The same calls, or handles one on in the table and one back after it: a whole file.
         if (change == 0 || change == 6)
             ASSERT_TRUE(lookedUp.ok) << lookedUp.error;
