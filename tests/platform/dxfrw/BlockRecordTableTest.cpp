@@ -245,8 +245,9 @@ TEST(DxfBlockRecordTable, OutputPassReplaysTheNumberingPassCallsAsLookingEachNam
             EXPECT_TRUE(atEnd.bytes == fromRoot.bytes) << "replayed " << replay;
         }
         // The same calls, or handles one on in the table and one back after it: a whole file.
-        if (change == 0 || change == 6)
+        if (change == 0 || change == 6) {
             ASSERT_TRUE(lookedUp.ok) << lookedUp.error;
+        }
         EXPECT_EQ(replayed.ok, lookedUp.ok);
         EXPECT_EQ(replayed.error, lookedUp.error);
         EXPECT_TRUE(replayed.bytes == lookedUp.bytes);
