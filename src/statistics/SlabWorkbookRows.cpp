@@ -573,9 +573,6 @@ void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::v
         const CutBar& entry = bars[b];
         RebarData& bar = *entry.bar;
         const int32_t grade = entry.grade, seismic = entry.seismic;
-        // A bar of straight lines is measured in place, all its lines under one hold of its lock;
-        // a bar with an arc line as barLineIdentity measures it.
-        const int32_t radiusMm = int32_t(std::lround(double(bar.radius) * 1000.0));
         auto countLine = [&](int32_t line) {
             const int64_t record = keys.finish(out.size());
             if (record >= 0)
@@ -592,6 +589,10 @@ void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::v
             countLine(0);
             continue;
         }
+        // A bar of straight lines is measured in place, all its lines under one hold of its lock;
+        // a bar with an arc line as barLineIdentity measures it. A keyed bar is not read here at
+        // all: its record lies apart from the others and would be fetched for nothing.
+        const int32_t radiusMm = int32_t(std::lround(double(bar.radiusValue()) * 1000.0));
         bool arced = false;
         {
             std::lock_guard lock(bar.mutex);
