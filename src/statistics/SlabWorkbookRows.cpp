@@ -543,6 +543,9 @@ void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::v
     // their first lines, then those lines' vertices; the next block's bars while this one is read.
     constexpr size_t kBlock = 32;
     const SingleLine* firstLines[kBlock];
+    // The last keyed bar counted and the record its line went to.
+    const CutBar* last = nullptr;
+    size_t lastRecord = 0;
     for (size_t b = 0; b < count; ++b) {
         if (b % kBlock == 0) {
             const size_t end = std::min(count, b + kBlock);
@@ -573,20 +576,30 @@ void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::v
         const CutBar& entry = bars[b];
         RebarData& bar = *entry.bar;
         const int32_t grade = entry.grade, seismic = entry.seismic;
-        auto countLine = [&](int32_t line) {
+        // Gives the record the line counted into.
+        auto countLine = [&](int32_t line) -> size_t {
             const int64_t record = keys.finish(out.size());
-            if (record >= 0)
+            if (record >= 0) {
                 ++out[size_t(record)].count;
-            else
-                out.push_back({std::static_pointer_cast<RebarData>(bar.shared_from_this()), line, entry.gradeIndex,
-                               seismic, 1, entry.side});
+                return size_t(record);
+            }
+            out.push_back({std::static_pointer_cast<RebarData>(bar.shared_from_this()), line, entry.gradeIndex,
+                           seismic, 1, entry.side});
+            return out.size() - 1;
         };
         if (entry.keyed) {
+            // The bars of a group are mostly alike: a key equal to the last keyed bar's (under the
+            // same grade and seismic class) makes the same run, so it counts into that run's record.
+            if (last && last->key == entry.key && last->grade == grade && last->seismic == seismic) {
+                ++out[lastRecord].count;
+                continue;
+            }
             keys.begin(int32_t(uint32_t(entry.key[0])), grade, seismic);
             const size_t segments = std::min<size_t>(uint32_t(entry.key[0] >> 32), kKeptCutKeySegments);
             for (size_t k = 0; k < segments; ++k)
                 keys.segment(int32_t(uint32_t(entry.key[1 + k / 2] >> (k % 2 == 0 ? 0 : 32))));
-            countLine(0);
+            lastRecord = countLine(0);
+            last = &entry;
             continue;
         }
         // A bar of straight lines is measured in place, all its lines under one hold of its lock;
