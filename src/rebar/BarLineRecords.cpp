@@ -451,9 +451,12 @@ struct LiveBarLines {
 
 // Reads the lines of bars[begin .. end) in place under each bar's lock, each given the class of
 // its exact signature in classes as it is read (a line is named by its place in pairs).
+// With kept (the table's entries for the whole list; only with readAhead), a bar whose entry is
+// right is counted from it, outside its lock, and any other bar's entry is made again as its
+// lines are read.
 void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t begin, size_t end, bool readAhead,
                   LineClassTable& classes, std::vector<int32_t>& classOf, std::vector<BarLineIndexPair>& pairs,
-                  std::vector<SingleLine*>& addresses)
+                  std::vector<SingleLine*>& addresses, KeptBarLineSignatures::Entry* kept = nullptr)
 {
     // A signature has two entries and one a vertex; lines of more vertices than the buffer holds
     // are signed in a list of their own.
@@ -478,19 +481,33 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
                         __builtin_prefetch(line);
                         __builtin_prefetch(reinterpret_cast<const char*>(line) + 48);
                     }
+            // A bar counted from its kept entry does not read its vertices.
             if (b + kVertexAhead < end)
                 if (const RebarData* ahead = bars[b + kVertexAhead].get())
-                    if (!ahead->shapeView().lines.empty())
-                        if (const SingleLine::Vertex* v = ahead->shapeView().lines.front().vertices.data()) {
-                            __builtin_prefetch(v);
-                            __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
-                        }
+                    if (!kept || kept[b + kVertexAhead].bar != ahead ||
+                        kept[b + kVertexAhead].changeCount != ahead->changeCount())
+                        if (!ahead->shapeView().lines.empty())
+                            if (const SingleLine::Vertex* v = ahead->shapeView().lines.front().vertices.data()) {
+                                __builtin_prefetch(v);
+                                __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
+                            }
         }
         const auto& bar = bars[b];
         if (!bar || bar->isRemoved()) continue;
+        KeptBarLineSignatures::Entry* entry = kept ? &kept[b] : nullptr;
+        if (entry && entry->entryCount > 0 && entry->bar == bar.get() && entry->changeCount == bar->changeCount()) {
+            classOf.push_back(classes.classOf({entry->entries, size_t(entry->entryCount)}, entry->hash,
+                                              int32_t(pairs.size()), entry->length));
+            pairs.emplace_back(int32_t(b), 0);
+            addresses.push_back(const_cast<SingleLine*>(bar->shapeView().lines.data()));
+            continue;
+        }
         std::lock_guard lock(bar->mutex);
+        // The count first: lines read after it belong to it, or to a later count at the most.
+        const uint64_t readAt = entry ? bar->changeCount() : 0;
         const auto& lines = bar->shapeView().lines;
         const int32_t diameter = millimetreEntry(2.0 * double(bar->radiusValue()));
+        if (entry) *entry = KeptBarLineSignatures::Entry{};
         for (size_t i = 0; i < lines.size(); ++i) {
             const size_t most = lines[i].vertices.size() + 2;
             int32_t* entries = buffer;
@@ -504,13 +521,22 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
             classOf.push_back(classes.classOf({entries, count}, hash, int32_t(pairs.size()), length));
             pairs.emplace_back(int32_t(b), int32_t(i));
             if (readAhead) addresses.push_back(const_cast<SingleLine*>(&lines[i]));
+            if (entry && lines.size() == 1 && count <= KeptBarLineSignatures::kEntries) {
+                entry->bar = bar.get();
+                entry->changeCount = readAt;
+                entry->hash = hash;
+                entry->length = length;
+                entry->entryCount = int32_t(count);
+                std::copy(entries, entries + count, entry->entries);
+            }
         }
     }
 }
 
 LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData>>& bars,
                                      const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
-                                     uint64_t hashMask, bool readAhead, int readers = 1, size_t barsPerRun = 0)
+                                     uint64_t hashMask, bool readAhead, int readers = 1, size_t barsPerRun = 0,
+                                     KeptBarLineSignatures* kept = nullptr)
 {
     bool ignoreSegments = false;
     if (!bars.empty() && options && bars.front()) {
@@ -527,12 +553,18 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
     LiveBarLines out;
     std::vector<int32_t> classOf;
     LineClassTable classes(bars.size(), hashMask);
+    // The table is sized for the list before the runs, each of which writes its own bars' entries.
+    KeptBarLineSignatures::Entry* keptEntries = nullptr;
+    if (kept && readAhead) {
+        kept->entries.resize(bars.size());
+        keptEntries = kept->entries.data();
+    }
     const size_t runs = readers > 1 && barsPerRun > 0 ? (bars.size() + barsPerRun - 1) / barsPerRun : 1;
     if (runs <= 1) {
         out.pairs.reserve(bars.size());
         if (readAhead) out.addresses.reserve(bars.size());
         classOf.reserve(bars.size());
-        readBarLines(bars, 0, bars.size(), readAhead, classes, classOf, out.pairs, out.addresses);
+        readBarLines(bars, 0, bars.size(), readAhead, classes, classOf, out.pairs, out.addresses, keptEntries);
     } else {
         // Runs of bars read on threads, each into classes of its own; the runs are then taken in
         // the bars' order and each run's classes in their first-seen order, so that the classes
@@ -551,7 +583,8 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
             run->pairs.reserve(end - begin);
             run->classOf.reserve(end - begin);
             if (readAhead) run->addresses.reserve(end - begin);
-            readBarLines(bars, begin, end, readAhead, run->classes, run->classOf, run->pairs, run->addresses);
+            readBarLines(bars, begin, end, readAhead, run->classes, run->classOf, run->pairs, run->addresses,
+                         keptEntries);
             read[r] = std::move(run);
         });
         size_t lines = 0;
@@ -642,8 +675,16 @@ BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarDa
                                        const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
                                        uint64_t hashMask, int readers, size_t barsPerRun)
 {
+    return indexRebarLineGroups(bars, options, sameDirectionOnly, side, hashMask, readers, barsPerRun, nullptr);
+}
+
+BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                       uint64_t hashMask, int readers, size_t barsPerRun,
+                                       KeptBarLineSignatures* kept)
+{
     LiveBarLines lines =
-        groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side, hashMask, true, readers, barsPerRun);
+        groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side, hashMask, true, readers, barsPerRun, kept);
     BarLineGroupIndex out;
     out.lines = std::move(lines.pairs);
     out.lineAddresses = std::move(lines.addresses);

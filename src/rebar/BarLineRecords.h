@@ -124,6 +124,34 @@ BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarDa
                                        const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
                                        uint64_t hashMask, int readers, size_t barsPerRun);
 
+// The signed lines of a list's bars kept from one reading of the list to the next, by the bar's
+// place in the list: entry b holds the one line of the bar that stood at b, signed as the
+// groupings sign it, with that bar's address and the change count read before its line was. An
+// entry is right while the bar at b is that bar and shows that count (counts are drawn from one
+// counter of the whole program and never repeat, so an edited, replaced or moved bar shows
+// another). Bars of no line or several, and lines of more entries than an entry holds, are not
+// kept: they are read afresh each time. One entry to a cache line, read in the list's order.
+struct KeptBarLineSignatures {
+    static constexpr size_t kEntries = 8;  // diameter, length and up to six segments
+    struct alignas(64) Entry {
+        const RebarData* bar = nullptr;
+        uint64_t changeCount = 0;
+        uint64_t hash = 0;  // the signature's whole hash
+        float length = 0;
+        int32_t entryCount = 0;  // 0: nothing kept
+        int32_t entries[kEntries] = {};
+    };
+    std::vector<Entry> entries;
+};
+// indexRebarLineGroups for bars that do not change while they are read, with the signatures kept
+// in `kept` (null: none, as the form above): a bar whose entry is right is counted from it without
+// taking its lock or reading its line, any other is read as above and its entry made again. The
+// same results as the form above for every table.
+BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                       uint64_t hashMask, int readers, size_t barsPerRun,
+                                       KeptBarLineSignatures* kept);
+
 // Hash of a byte string as the truss summary uses it (MurmurHash3 x86 32-bit, seed 982448743).
 uint32_t trussLineByteHash(std::string_view bytes);
 
