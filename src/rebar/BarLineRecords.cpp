@@ -878,16 +878,16 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
                 for (const size_t slot : kKeySlots) {
                     if (const RebarData* bar = t + kMembersAhead < end ? memberBar(t + kMembersAhead, slot) : nullptr) {
                         __builtin_prefetch(&bar->mutex);
-                        __builtin_prefetch(&bar->shape.lines);
+                        __builtin_prefetch(&bar->shapeView().lines);
                     }
                     if (const RebarData* bar = t + kLinesAhead < end ? memberBar(t + kLinesAhead, slot) : nullptr)
-                        if (const SingleLine* line = bar->shape.lines.data()) {
+                        if (const SingleLine* line = bar->shapeView().lines.data()) {
                             __builtin_prefetch(line);
                             __builtin_prefetch(reinterpret_cast<const char*>(line) + 64);
                         }
                     if (const RebarData* bar = t + kVerticesAhead < end ? memberBar(t + kVerticesAhead, slot) : nullptr)
-                        if (!bar->shape.lines.empty())
-                            if (const SingleLine::Vertex* v = bar->shape.lines.front().vertices.data()) {
+                        if (!bar->shapeView().lines.empty())
+                            if (const SingleLine::Vertex* v = bar->shapeView().lines.front().vertices.data()) {
                                 __builtin_prefetch(v);
                                 __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
                             }
@@ -929,16 +929,16 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
             for (const size_t slot : kKeySlots) {
                 if (const RebarData* bar = memberBar(t + kMembersAhead, slot)) {
                     __builtin_prefetch(&bar->mutex);
-                    __builtin_prefetch(&bar->shape.lines);
+                    __builtin_prefetch(&bar->shapeView().lines);
                 }
                 if (const RebarData* bar = memberBar(t + kLinesAhead, slot))
-                    if (const SingleLine* line = bar->shape.lines.data()) {
+                    if (const SingleLine* line = bar->shapeView().lines.data()) {
                         __builtin_prefetch(line);
                         __builtin_prefetch(reinterpret_cast<const char*>(line) + 64);
                     }
                 if (const RebarData* bar = memberBar(t + kVerticesAhead, slot))
-                    if (!bar->shape.lines.empty())
-                        if (const SingleLine::Vertex* v = bar->shape.lines.front().vertices.data()) {
+                    if (!bar->shapeView().lines.empty())
+                        if (const SingleLine::Vertex* v = bar->shapeView().lines.front().vertices.data()) {
                             __builtin_prefetch(v);
                             __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
                         }
