@@ -473,6 +473,9 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
             if (const RebarData* ahead = bars[b + kAhead].get()) {
                 __builtin_prefetch(&ahead->shapeView().lines);
                 __builtin_prefetch(&ahead->mutex);
+                // A bar counted from its kept entry reads its removed flag and change count, which
+                // lie just before its lock and may sit in the cache line before it.
+                if (kept) __builtin_prefetch(reinterpret_cast<const char*>(&ahead->mutex) - 16);
             }
         if (readAhead) {
             if (b + kLineAhead < end)
@@ -481,11 +484,11 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
                         __builtin_prefetch(line);
                         __builtin_prefetch(reinterpret_cast<const char*>(line) + 48);
                     }
-            // A bar counted from its kept entry does not read its vertices.
+            // A bar whose entry names it will most likely be counted from the entry, without its
+            // vertices (its count is not read here: that would wait for its record).
             if (b + kVertexAhead < end)
                 if (const RebarData* ahead = bars[b + kVertexAhead].get())
-                    if (!kept || kept[b + kVertexAhead].bar != ahead ||
-                        kept[b + kVertexAhead].changeCount != ahead->changeCount())
+                    if (!kept || kept[b + kVertexAhead].bar != ahead)
                         if (!ahead->shapeView().lines.empty())
                             if (const SingleLine::Vertex* v = ahead->shapeView().lines.front().vertices.data()) {
                                 __builtin_prefetch(v);
