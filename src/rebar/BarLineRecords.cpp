@@ -451,13 +451,25 @@ struct LiveBarLines {
 
 // Reads the lines of bars[begin .. end) in place under each bar's lock, each given the class of
 // its exact signature in classes as it is read (a line is named by its place in pairs).
-// With kept (the table's entries for the whole list; only with readAhead), a bar whose entry is
-// right is counted from it, outside its lock, and any other bar's entry is made again as its
-// lines are read.
+// The kept signatures a reading of the list works with: the table's entries for the whole list,
+// the number of this reading and of the one before, and whether the one before cut the list into
+// the same runs with the same hash mask.
+struct KeptReading {
+    KeptBarLineSignatures::Entry* entries = nullptr;
+    uint32_t previous = 0, current = 0;
+    bool sameRuns = false;
+};
+
+// With kept (only with readAhead), a bar whose entry is right is counted from it, outside its
+// lock, and any other bar's entry is made again as its lines are read.
 void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t begin, size_t end, bool readAhead,
                   LineClassTable& classes, std::vector<int32_t>& classOf, std::vector<BarLineIndexPair>& pairs,
-                  std::vector<SingleLine*>& addresses, KeptBarLineSignatures::Entry* kept = nullptr)
+                  std::vector<SingleLine*>& addresses, const KeptReading* reading = nullptr)
 {
+    KeptBarLineSignatures::Entry* const kept = reading ? reading->entries : nullptr;
+    // Whether every line of the run so far was counted from an entry at its place in the reading
+    // before: the run's classes then stand as they stood there.
+    bool asBefore = reading && reading->sameRuns;
     // A signature has two entries and one a vertex; lines of more vertices than the buffer holds
     // are signed in a list of their own.
     constexpr size_t kBuffer = 128;
@@ -484,11 +496,11 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
                         __builtin_prefetch(line);
                         __builtin_prefetch(reinterpret_cast<const char*>(line) + 48);
                     }
-            // A bar whose entry names it will most likely be counted from the entry, without its
-            // vertices (its count is not read here: that would wait for its record).
+            // A bar with an entry will most likely be counted from it, without its vertices (its
+            // count is not read here: that would wait for its record).
             if (b + kVertexAhead < end)
                 if (const RebarData* ahead = bars[b + kVertexAhead].get())
-                    if (!kept || kept[b + kVertexAhead].bar != ahead)
+                    if (!kept || kept[b + kVertexAhead].changeCount == 0)
                         if (!ahead->shapeView().lines.empty())
                             if (const SingleLine::Vertex* v = ahead->shapeView().lines.front().vertices.data()) {
                                 __builtin_prefetch(v);
@@ -498,13 +510,25 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
         const auto& bar = bars[b];
         if (!bar || bar->isRemoved()) continue;
         KeptBarLineSignatures::Entry* entry = kept ? &kept[b] : nullptr;
-        if (entry && entry->entryCount > 0 && entry->bar == bar.get() && entry->changeCount == bar->changeCount()) {
-            classOf.push_back(classes.classOf({entry->entries, size_t(entry->entryCount)}, entry->hash,
-                                              int32_t(pairs.size()), entry->length));
+        if (entry && entry->entryCount > 0 && entry->changeCount == bar->changeCount()) {
+            const int32_t place = int32_t(pairs.size());
+            const bool sameLine = asBefore && entry->reading == reading->previous && entry->place == place;
+            int32_t lineClass = entry->lineClass;
+            if (!sameLine || lineClass < 0 || size_t(lineClass) >= classes.firstLine.size()) {
+                const int32_t found = classes.classOf({entry->entries, size_t(entry->entryCount)}, entry->hash,
+                                                      place, entry->length);
+                asBefore = sameLine && found == lineClass;
+                lineClass = found;
+            }
+            entry->reading = reading->current;
+            entry->place = place;
+            entry->lineClass = lineClass;
+            classOf.push_back(lineClass);
             pairs.emplace_back(int32_t(b), 0);
             addresses.push_back(const_cast<SingleLine*>(bar->shapeView().lines.data()));
             continue;
         }
+        asBefore = false;
         std::lock_guard lock(bar->mutex);
         // The count first: lines read after it belong to it, or to a later count at the most.
         const uint64_t readAt = entry ? bar->changeCount() : 0;
@@ -525,11 +549,13 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
             pairs.emplace_back(int32_t(b), int32_t(i));
             if (readAhead) addresses.push_back(const_cast<SingleLine*>(&lines[i]));
             if (entry && lines.size() == 1 && count <= KeptBarLineSignatures::kEntries) {
-                entry->bar = bar.get();
                 entry->changeCount = readAt;
                 entry->hash = hash;
                 entry->length = length;
                 entry->entryCount = int32_t(count);
+                entry->reading = reading->current;
+                entry->place = int32_t(pairs.size() - 1);
+                entry->lineClass = classOf.back();
                 std::copy(entries, entries + count, entry->entries);
             }
         }
@@ -556,18 +582,27 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
     LiveBarLines out;
     std::vector<int32_t> classOf;
     LineClassTable classes(bars.size(), hashMask);
+    const size_t runs = readers > 1 && barsPerRun > 0 ? (bars.size() + barsPerRun - 1) / barsPerRun : 1;
     // The table is sized for the list before the runs, each of which writes its own bars' entries.
-    KeptBarLineSignatures::Entry* keptEntries = nullptr;
+    KeptReading reading;
+    const KeptReading* keptReading = nullptr;
     if (kept && readAhead) {
         kept->entries.resize(bars.size());
-        keptEntries = kept->entries.data();
+        const size_t runBars = runs > 1 ? barsPerRun : 0;
+        reading.entries = kept->entries.data();
+        reading.previous = kept->readings;
+        reading.current = kept->readings + 1;
+        reading.sameRuns = reading.previous > 0 && kept->runBars == runBars && kept->hashMask == hashMask;
+        kept->readings = reading.current;
+        kept->runBars = runBars;
+        kept->hashMask = hashMask;
+        keptReading = &reading;
     }
-    const size_t runs = readers > 1 && barsPerRun > 0 ? (bars.size() + barsPerRun - 1) / barsPerRun : 1;
     if (runs <= 1) {
         out.pairs.reserve(bars.size());
         if (readAhead) out.addresses.reserve(bars.size());
         classOf.reserve(bars.size());
-        readBarLines(bars, 0, bars.size(), readAhead, classes, classOf, out.pairs, out.addresses, keptEntries);
+        readBarLines(bars, 0, bars.size(), readAhead, classes, classOf, out.pairs, out.addresses, keptReading);
     } else {
         // Runs of bars read on threads, each into classes of its own; the runs are then taken in
         // the bars' order and each run's classes in their first-seen order, so that the classes
@@ -587,7 +622,7 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
             run->classOf.reserve(end - begin);
             if (readAhead) run->addresses.reserve(end - begin);
             readBarLines(bars, begin, end, readAhead, run->classes, run->classOf, run->pairs, run->addresses,
-                         keptEntries);
+                         keptReading);
             read[r] = std::move(run);
         });
         size_t lines = 0;
