@@ -439,6 +439,15 @@ size_t readLineSignature(int32_t diameterEntry, const SingleLine& line, int32_t*
     return k;
 }
 
+// The hash readLineSignature gives the signature of count entries (diameter, length, segments).
+uint64_t signatureHash(const int32_t* entries, size_t count)
+{
+    uint64_t h = mixSignatureEntry(0x9E3779B97F4A7C15ull, entries[0]);
+    for (size_t i = 2; i < count; ++i) h = mixSignatureEntry(h, entries[i]);
+    h = (mixSignatureEntry(h, entries[1]) ^ count) * 0xC2B2AE3D27D4EB4Full;
+    return h ^ (h >> 31);
+}
+
 // Every line of the live bars in the bars' order (bar index, line index), the index of its group
 // in the final order (opening order, then stably by the length of the group's first line,
 // longest first) and each group's size.
@@ -480,32 +489,34 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
     // changed while they are numbered), its first line a few bars later and that line's vertices
     // later still, the addresses read outside the bars' locks as the numbering writes its numbers.
     constexpr size_t kAhead = 24, kLineAhead = 12, kVertexAhead = 6;
+    // A bar with an entry will most likely be counted from it: of its record only its removed
+    // flag and change count are read (they lie just before its lock, maybe in the cache line
+    // before it), nor is its line (the entry holds its address) or vertices.
+    auto likelyKept = [kept](size_t at) { return kept && kept[at].changeCount != 0; };
     for (size_t b = begin; b < end; ++b) {
         if (b + kAhead < end)
             if (const RebarData* ahead = bars[b + kAhead].get()) {
-                __builtin_prefetch(&ahead->shapeView().lines);
-                __builtin_prefetch(&ahead->mutex);
-                // A bar counted from its kept entry reads its removed flag and change count, which
-                // lie just before its lock and may sit in the cache line before it.
-                if (kept) __builtin_prefetch(reinterpret_cast<const char*>(&ahead->mutex) - 16);
+                if (likelyKept(b + kAhead)) {
+                    __builtin_prefetch(reinterpret_cast<const char*>(&ahead->mutex) - 16);
+                } else {
+                    __builtin_prefetch(&ahead->shapeView().lines);
+                    __builtin_prefetch(&ahead->mutex);
+                }
             }
         if (readAhead) {
-            if (b + kLineAhead < end)
+            if (b + kLineAhead < end && !likelyKept(b + kLineAhead))
                 if (const RebarData* ahead = bars[b + kLineAhead].get())
                     if (const SingleLine* line = ahead->shapeView().lines.data()) {
                         __builtin_prefetch(line);
                         __builtin_prefetch(reinterpret_cast<const char*>(line) + 48);
                     }
-            // A bar with an entry will most likely be counted from it, without its vertices (its
-            // count is not read here: that would wait for its record).
-            if (b + kVertexAhead < end)
+            if (b + kVertexAhead < end && !likelyKept(b + kVertexAhead))
                 if (const RebarData* ahead = bars[b + kVertexAhead].get())
-                    if (!kept || kept[b + kVertexAhead].changeCount == 0)
-                        if (!ahead->shapeView().lines.empty())
-                            if (const SingleLine::Vertex* v = ahead->shapeView().lines.front().vertices.data()) {
-                                __builtin_prefetch(v);
-                                __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
-                            }
+                    if (!ahead->shapeView().lines.empty())
+                        if (const SingleLine::Vertex* v = ahead->shapeView().lines.front().vertices.data()) {
+                            __builtin_prefetch(v);
+                            __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
+                        }
         }
         const auto& bar = bars[b];
         if (!bar || bar->isRemoved()) continue;
@@ -515,7 +526,8 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
             const bool sameLine = asBefore && entry->reading == reading->previous && entry->place == place;
             int32_t lineClass = entry->lineClass;
             if (!sameLine || lineClass < 0 || size_t(lineClass) >= classes.firstLine.size()) {
-                const int32_t found = classes.classOf({entry->entries, size_t(entry->entryCount)}, entry->hash,
+                const size_t count = size_t(entry->entryCount);
+                const int32_t found = classes.classOf({entry->entries, count}, signatureHash(entry->entries, count),
                                                       place, entry->length);
                 asBefore = sameLine && found == lineClass;
                 lineClass = found;
@@ -525,7 +537,7 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
             entry->lineClass = lineClass;
             classOf.push_back(lineClass);
             pairs.emplace_back(int32_t(b), 0);
-            addresses.push_back(const_cast<SingleLine*>(bar->shapeView().lines.data()));
+            addresses.push_back(entry->line);
             continue;
         }
         asBefore = false;
@@ -550,7 +562,7 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
             if (readAhead) addresses.push_back(const_cast<SingleLine*>(&lines[i]));
             if (entry && lines.size() == 1 && count <= KeptBarLineSignatures::kEntries) {
                 entry->changeCount = readAt;
-                entry->hash = hash;
+                entry->line = const_cast<SingleLine*>(&lines[i]);
                 entry->length = length;
                 entry->entryCount = int32_t(count);
                 entry->reading = reading->current;

@@ -140,7 +140,9 @@ struct KeptBarLineSignatures {
     static constexpr size_t kEntries = 7;  // diameter, length and up to five segments
     struct alignas(64) Entry {
         uint64_t changeCount = 0;  // 0: nothing kept (no bar shows 0)
-        uint64_t hash = 0;         // the signature's whole hash
+        // Where the line lies: a bar's line list is moved only through the writers that raise
+        // its count.
+        SingleLine* line = nullptr;
         float length = 0;
         int32_t entryCount = 0;
         uint32_t reading = 0;  // the reading that last counted the line, its place and class there
