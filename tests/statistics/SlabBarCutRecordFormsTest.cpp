@@ -45,10 +45,9 @@ SingleLine randomLine(std::mt19937& random)
     return line;
 }
 
-// The bars a group's bars may repeat: the last bar made, its radius and lines.
+// The bar a group's bars may repeat: the last bar made.
 struct LastBar {
-    float radius = 0.004f;
-    std::vector<SingleLine> lines;
+    std::shared_ptr<RebarData> bar;
 };
 
 // A group of up to five bars; with `last`, a bar often repeats the last bar made (in this group or
@@ -61,9 +60,9 @@ RebarBatch* randomGroup(subPlate& panel, std::mt19937& random, LastBar* last = n
     panel.addChild(group);
     for (int b = int(random() % 6); b > 0; --b) {
         auto bar = group->addRebar(random() % 7 == 0 ? RebarKind::Hoop : RebarKind::Plain);
-        if (last && random() % 3 != 0) {
-            bar->assignRadius(last->radius);
-            bar->editShape().lines = last->lines;
+        if (last && last->bar && random() % 3 != 0) {
+            bar->assignRadius(last->bar->radius);
+            bar->editShape().lines = last->bar->shape.lines;
         } else {
             bar->assignRadius(0.004f + 0.0005f * float(random() % 3));
             for (int k = int(random() % 4); k > 0; --k)
@@ -72,7 +71,7 @@ RebarBatch* randomGroup(subPlate& panel, std::mt19937& random, LastBar* last = n
         if (random() % 9 == 0)
             bar->assignRemoved(true);
         if (last)
-            *last = {bar->radius, bar->shape.lines};
+            last->bar = bar;
     }
     return group.get();
 }
