@@ -461,12 +461,10 @@ struct LiveBarLines {
 // Reads the lines of bars[begin .. end) in place under each bar's lock, each given the class of
 // its exact signature in classes as it is read (a line is named by its place in pairs).
 // The kept signatures a reading of the list works with: the table's entries for the whole list,
-// the number of this reading and of the one before, and whether the one before cut the list into
-// the same runs with the same hash mask.
+// the number of this reading and of the one before (0: none).
 struct KeptReading {
     KeptBarLineSignatures::Entry* entries = nullptr;
     uint32_t previous = 0, current = 0;
-    bool sameRuns = false;
 };
 
 // With kept (only with readAhead), a bar whose entry is right is counted from it, outside its
@@ -476,9 +474,11 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
                   std::vector<SingleLine*>& addresses, const KeptReading* reading = nullptr)
 {
     KeptBarLineSignatures::Entry* const kept = reading ? reading->entries : nullptr;
-    // Whether every line of the run so far was counted from an entry at its place in the reading
-    // before: the run's classes then stand as they stood there.
-    bool asBefore = reading && reading->sameRuns;
+    // Whether every line of the run so far was counted from an entry of the reading before, at
+    // its place among the lines of its run there and given the class it had there: the run then
+    // began where that run began and read the same lines, so its classes stand as they stood
+    // there (class ids follow from the order the signatures are met in, whatever the hash mask).
+    bool asBefore = reading && reading->previous > 0;
     // A signature has two entries and one a vertex; lines of more vertices than the buffer holds
     // are signed in a list of their own.
     constexpr size_t kBuffer = 128;
@@ -600,14 +600,10 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
     const KeptReading* keptReading = nullptr;
     if (kept && readAhead) {
         kept->entries.resize(bars.size());
-        const size_t runBars = runs > 1 ? barsPerRun : 0;
         reading.entries = kept->entries.data();
         reading.previous = kept->readings;
         reading.current = kept->readings + 1;
-        reading.sameRuns = reading.previous > 0 && kept->runBars == runBars && kept->hashMask == hashMask;
         kept->readings = reading.current;
-        kept->runBars = runBars;
-        kept->hashMask = hashMask;
         keptReading = &reading;
     }
     if (runs <= 1) {

@@ -134,8 +134,9 @@ BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarDa
 //
 // Each entry also holds where its line was counted by the reading that last counted it: its
 // place among the lines of its run and the class it was given there. While every line of a run so
-// far is counted from an entry at the place and from the reading before, the run's classes stand
-// as they stood in that reading, so such a line takes the class it had then without a look-up.
+// far is counted from an entry of the reading before, at its place and class there, the run's
+// classes stand as they stood in that reading, so such a line takes the class it had then
+// without a look-up.
 struct KeptBarLineSignatures {
     static constexpr size_t kEntries = 7;  // diameter, length and up to five segments
     struct alignas(64) Entry {
@@ -151,11 +152,7 @@ struct KeptBarLineSignatures {
         int32_t entries[kEntries] = {};
     };
     std::vector<Entry> entries;
-    // The readings made with the table, and how the last one cut the list into runs (0: one run)
-    // and the hash mask it used.
-    uint32_t readings = 0;
-    size_t runBars = 0;
-    uint64_t hashMask = 0;
+    uint32_t readings = 0;  // made with the table
 };
 // indexRebarLineGroups for bars that do not change while they are read, with the signatures kept
 // in `kept` (null: none, as the form above): a bar whose entry is right is counted from it without

@@ -800,3 +800,60 @@ TEST(BarLineRecords, KeptSignaturesGiveTheGroupsOfAFreshReading)
     EXPECT_GT(changes, 150u);
     EXPECT_GT(kept, 5000u);
 }
+
+// A list of distinct straight bars, every one kept, read with one table in runs cut one way and
+// then another (a run's classes are numbered from its own first line): the groups of a fresh
+// reading every time.
+TEST(BarLineRecords, KeptSignaturesReadInOtherRunsGiveTheGroupsOfAFreshReading)
+{
+    const auto pool = std::make_unique<ThreadPool>(4);
+    auto group = makeObject<RebarBatch>();
+    std::vector<std::shared_ptr<RebarData>> bars;
+    for (int i = 0; i < 40; ++i) {
+        auto bar = group->addRebar(RebarKind::Plain);
+        SingleLine line;
+        line.addPoint(Vector3(0, 0, 0));
+        line.addPoint(Vector3(1.0f + 0.01f * float(i), 0, 0));
+        bar->editShape().lines = {line};
+        bars.push_back(bar);
+    }
+    KeptBarLineSignatures kept;
+    constexpr std::pair<int, size_t> kWays[] = {{1, 0}, {3, 7}, {1, 0}, {2, 5}, {3, 7}, {3, 7}, {1, 0}, {1, 0}};
+    for (const auto& [readers, run] : kWays) {
+        const BarLineGroupIndex expected = indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), readers, run);
+        const BarLineGroupIndex got = indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), readers, run, &kept);
+        EXPECT_EQ(got.groupOf, expected.groupOf) << readers << " readers, run " << run;
+        EXPECT_EQ(got.groupSizes, expected.groupSizes) << readers << " readers, run " << run;
+        EXPECT_EQ(got.lineAddresses, expected.lineAddresses) << readers << " readers, run " << run;
+    }
+}
+
+// A table read for a list, then for the list cut short after its first bar changed, then for the
+// whole list again: the entries past the short list are from the first reading, whose classes
+// no longer stand, and the groups are those of a fresh reading.
+TEST(BarLineRecords, KeptSignaturesOfAnOlderReadingGiveTheGroupsOfAFreshReading)
+{
+    auto group = makeObject<RebarBatch>();
+    auto straightBar = [&](float length) {
+        auto bar = group->addRebar(RebarKind::Plain);
+        SingleLine line;
+        line.addPoint(Vector3(0, 0, 0));
+        line.addPoint(Vector3(length, 0, 0));
+        bar->editShape().lines = {line};
+        return bar;
+    };
+    const std::vector<std::shared_ptr<RebarData>> whole = {straightBar(1.0f), straightBar(2.0f), straightBar(1.0f),
+                                                           straightBar(2.0f)};
+    const std::vector<std::shared_ptr<RebarData>> cut(whole.begin(), whole.begin() + 2);
+    KeptBarLineSignatures kept;
+    auto read = [&](const std::vector<std::shared_ptr<RebarData>>& bars) {
+        const BarLineGroupIndex expected = indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), 1, 0);
+        const BarLineGroupIndex got = indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), 1, 0, &kept);
+        EXPECT_EQ(got.groupOf, expected.groupOf) << bars.size() << " bars";
+        EXPECT_EQ(got.groupSizes, expected.groupSizes) << bars.size() << " bars";
+    };
+    read(whole);
+    whole[0]->editShape().lines.front().vertices.back().x = 3.0f;
+    read(cut);
+    read(whole);
+}
