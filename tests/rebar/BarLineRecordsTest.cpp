@@ -828,9 +828,10 @@ TEST(BarLineRecords, KeptSignaturesReadInOtherRunsGiveTheGroupsOfAFreshReading)
     }
 }
 
-// A table read for a list, then for the list cut short after its first bar changed, then for the
-// whole list again: the entries past the short list are from the first reading, whose classes
-// no longer stand, and the groups are those of a fresh reading.
+// A table read for a list, then for another list (its first two bars the same, the first
+// changed, a removed bar where the third was), then for the first list again: the third bar's
+// entry is from the first reading, whose classes no longer stand, and the groups are those of a
+// fresh reading.
 TEST(BarLineRecords, KeptSignaturesOfAnOlderReadingGiveTheGroupsOfAFreshReading)
 {
     auto group = makeObject<RebarBatch>();
@@ -842,9 +843,11 @@ TEST(BarLineRecords, KeptSignaturesOfAnOlderReadingGiveTheGroupsOfAFreshReading)
         bar->editShape().lines = {line};
         return bar;
     };
-    const std::vector<std::shared_ptr<RebarData>> whole = {straightBar(1.0f), straightBar(2.0f), straightBar(1.0f),
+    const std::vector<std::shared_ptr<RebarData>> first = {straightBar(1.0f), straightBar(2.0f), straightBar(1.0f),
                                                            straightBar(2.0f)};
-    const std::vector<std::shared_ptr<RebarData>> cut(whole.begin(), whole.begin() + 2);
+    std::vector<std::shared_ptr<RebarData>> other = first;
+    other[2] = straightBar(4.0f);
+    other[2]->assignRemoved(true);
     KeptBarLineSignatures kept;
     auto read = [&](const std::vector<std::shared_ptr<RebarData>>& bars) {
         const BarLineGroupIndex expected = indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), 1, 0);
@@ -852,8 +855,8 @@ TEST(BarLineRecords, KeptSignaturesOfAnOlderReadingGiveTheGroupsOfAFreshReading)
         EXPECT_EQ(got.groupOf, expected.groupOf) << bars.size() << " bars";
         EXPECT_EQ(got.groupSizes, expected.groupSizes) << bars.size() << " bars";
     };
-    read(whole);
-    whole[0]->editShape().lines.front().vertices.back().x = 3.0f;
-    read(cut);
-    read(whole);
+    read(first);
+    first[0]->editShape().lines.front().vertices.back().x = 3.0f;
+    read(other);
+    read(first);
 }
