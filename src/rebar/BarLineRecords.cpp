@@ -921,6 +921,13 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
             const size_t begin = r * kTrussesPerRun, end = std::min(trussBars.size(), begin + kTrussesPerRun);
             std::vector<MeasuredLine>& lines = aheadLines[r];
             for (size_t t = begin; t < end; ++t) {
+                // The truss bar whose member bars are asked for next, so that their addresses are
+                // at hand when they are.
+                if (t + 2 * kMembersAhead < end)
+                    if (const walkingReinforcement* next = trussBars[t + 2 * kMembersAhead].get()) {
+                        __builtin_prefetch(&next->bars);
+                        __builtin_prefetch(&next->removed);
+                    }
                 for (const size_t slot : kKeySlots) {
                     if (const RebarData* bar = t + kMembersAhead < end ? memberBar(t + kMembersAhead, slot) : nullptr) {
                         __builtin_prefetch(&bar->mutex);
