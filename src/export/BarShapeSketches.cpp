@@ -191,7 +191,9 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
     // where the runs before it end in each group, so that a group lists its lines in the list's
     // order. Many runs of many groups are counted in one list per run only when that list stays
     // short beside the lines; else the groups are filled here in one pass.
-    constexpr size_t kLineAhead = 16;
+    // The writes do not wait on each other: a line is asked for far enough ahead that its fetch
+    // is done when its turn comes.
+    constexpr size_t kLineAhead = 64;
     const size_t n = found.lines.size();
     const size_t run = std::max<size_t>(linesPerRun, 1);
     const size_t runs = (n + run - 1) / run;

@@ -925,7 +925,8 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
                 // at hand when they are.
                 if (t + 2 * kMembersAhead < end)
                     if (const walkingReinforcement* next = trussBars[t + 2 * kMembersAhead].get()) {
-                        __builtin_prefetch(&next->bars);
+                        __builtin_prefetch(&next->bars.front());
+                        __builtin_prefetch(&next->bars.back());
                         __builtin_prefetch(&next->removed);
                     }
                 for (const size_t slot : kKeySlots) {
