@@ -503,11 +503,9 @@ void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, in
     constexpr size_t kAhead = 16;
     std::lock_guard groupLock(group.mutex);
     const auto& bars = group.rebars;
-    RebarBatch::KeptBarWords& kept = group.keptCutKeys();
-    if (kept.counts.size() != bars.size()) {
-        kept.counts.resize(bars.size(), 0);
-        kept.words.resize(bars.size());
-    }
+    auto& kept = group.keptCutKeys().entries;
+    if (kept.size() != bars.size())
+        kept.resize(bars.size());
     for (size_t b = 0; b < std::min(kAhead, bars.size()); ++b)
         if (const RebarData* bar = bars[b].get())
             __builtin_prefetch(&bar->mutex);
@@ -519,15 +517,14 @@ void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, in
         if (!bar || bar->isRemoved())
             continue;
         CutBar& entry = out.emplace_back(CutBar{bar, side, gradeIndex, grade, seismic});
-        if (kept.counts[b] == bar->changeCount()) {
-            entry.key = kept.words[b];
+        if (kept[b].count == bar->changeCount()) {
+            entry.key = kept[b].words;
             entry.keyed = entry.key[0] != kNoCutKey;
             continue;
         }
         uint64_t readAt = 0;
         entry.keyed = readCutKey(*bar, readAt, entry.key);
-        kept.counts[b] = readAt;
-        kept.words[b] = entry.keyed ? entry.key : KeptCutKey{kNoCutKey};
+        kept[b] = {readAt, entry.keyed ? entry.key : KeptCutKey{kNoCutKey}};
     }
 }
 
@@ -638,13 +635,22 @@ struct FloorCutRecords {
 void collectFloorCutRecords(std::span<FloorLayer* const> floors, FloorCutRecords& out)
 {
     std::vector<CutBar> bars;
+    std::vector<subPlate*> panels;
     for (const FloorLayer* floor : floors) {
         if (!floor)
             continue;
         for (Plate* region : floor->childrenOfType<Plate>()) {
             if (!region->splitIntoPanels)
                 continue;
-            for (subPlate* panel : region->panels()) {
+            // The region's panels as Plate::panels lists them, read in place rather than from a
+            // copy of the child list.
+            panels.clear();
+            region->forEachChild([&](const std::shared_ptr<BaseObject>& child) {
+                if (child && child->getTypeFlag() == subPlate::kTypeFlag && !child->isRemoved())
+                    if (auto* panel = dynamic_cast<subPlate*>(child.get()))
+                        panels.push_back(panel);
+            });
+            for (subPlate* panel : panels) {
                 if (!panel || panel->isRemoved())
                     continue;
                 const auto settings = panel->effectivePlateSetting();
