@@ -630,10 +630,12 @@ struct FloorCutRecords {
     std::vector<SlabBarCutRecord> records;
 };
 
-// The live bars of every group of the floors in the records' order first, then their lines: the
-// bars are fetched ahead across the groups, most of which hold a few bars.
+// The live bars of the groups of the floors in the records' order, then their lines: the bars
+// are fetched ahead across the groups, most of which hold a few bars. The bars are listed and
+// counted a few thousand at a time, so that the list is still at hand when its lines are counted.
 void collectFloorCutRecords(std::span<FloorLayer* const> floors, FloorCutRecords& out)
 {
+    constexpr size_t kListedBars = 2048;
     std::vector<CutBar> bars;
     std::vector<subPlate*> panels;
     for (const FloorLayer* floor : floors) {
@@ -669,6 +671,10 @@ void collectFloorCutRecords(std::span<FloorLayer* const> floors, FloorCutRecords
                 for (const auto& [group, side] : groups)
                     if (group)
                         listGroupBars(*group, side, settings->steelGradeIndex, grade, seismic, bars);
+                if (bars.size() >= kListedBars) {
+                    countBarLines(bars.data(), bars.size(), out.keys, out.records);
+                    bars.clear();
+                }
             }
         }
     }
