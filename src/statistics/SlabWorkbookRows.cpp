@@ -632,10 +632,10 @@ struct FloorCutRecords {
 
 // The live bars of the groups of the floors in the records' order, then their lines: the bars
 // are fetched ahead across the groups, most of which hold a few bars. The bars are listed and
-// counted a few thousand at a time, so that the list is still at hand when its lines are counted.
+// counted a few hundred at a time, so that the list is still at hand when its lines are counted.
 void collectFloorCutRecords(std::span<FloorLayer* const> floors, FloorCutRecords& out)
 {
-    constexpr size_t kListedBars = 2048;
+    constexpr size_t kListedBars = 512;
     std::vector<CutBar> bars;
     std::vector<subPlate*> panels;
     for (const FloorLayer* floor : floors) {
