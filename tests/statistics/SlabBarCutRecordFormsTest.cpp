@@ -181,6 +181,44 @@ TEST(SlabBarCutRecordForms, RunsOfEqualBarsGiveTheRecordsOfTheIdentityMap)
     EXPECT_GT(counted, 300u);
 }
 
+// Many floors of such bars, thousands of bars in all (listed and counted a few hundred at a
+// time): the records of the identity map, on one thread and on three.
+TEST(SlabBarCutRecordForms, ManyBarsGiveTheRecordsOfTheIdentityMap)
+{
+    std::mt19937 random(20270107u);
+    for (int trial = 0; trial < 4; ++trial) {
+        std::vector<std::shared_ptr<FloorLayer>> owned;
+        for (int k = 0; k < 40; ++k)
+            for (auto& floor : randomFloors(random, k % 2 == 0))
+                owned.push_back(std::move(floor));
+        std::vector<FloorLayer*> floors;
+        size_t bars = 0;
+        for (const auto& f : owned) {
+            floors.push_back(f.get());
+            for (Plate* region : f->childrenOfType<Plate>())
+                for (subPlate* panel : region->panels())
+                    for (RebarBatch* group : {panel->rxBars, panel->rzBars, panel->ccBars, panel->cxBars,
+                                              panel->czBars, panel->liftingBars, panel->liftPointBars, panel->regionBars})
+                        bars += group ? group->rebars.size() : 0;
+        }
+        EXPECT_GT(bars, 2000u);
+        const auto expected = collectSlabBarCutRecordsByIdentityMap(floors);
+        for (int round = 0; round < 2; ++round)
+            for (int threads : {1, 3}) {
+                SCOPED_TRACE("trial " + std::to_string(trial) + ", round " + std::to_string(round) + ", threads " +
+                             std::to_string(threads));
+                const auto got = collectSlabBarCutRecords(floors, threads);
+                ASSERT_EQ(got.size(), expected.size());
+                for (size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i].bar, expected[i].bar) << "record " << i;
+                    EXPECT_EQ(got[i].line, expected[i].line) << "record " << i;
+                    EXPECT_EQ(got[i].count, expected[i].count) << "record " << i;
+                    EXPECT_EQ(got[i].side, expected[i].side) << "record " << i;
+                }
+            }
+    }
+}
+
 namespace {
 
 // Every bar of the floors' panels, in the records' order.
