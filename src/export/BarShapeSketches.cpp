@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 #include "beam/Beam2.h"
 #include "column/Column2.h"
@@ -100,20 +101,87 @@ void addBarGroupBars(const RebarBatch* group, std::vector<std::shared_ptr<RebarD
             trussBars.push_back(truss);
 }
 
+namespace {
+
+// The signature tables of the last few lists numbered (an export numbers a few lists: the slab,
+// member and wall bars), each lent to one numbering at a time. A list takes the table last used
+// for a list of its size and first bar, else the one used longest ago; which table it takes
+// decides only how many entries are right, never a number.
+class KeptSignatureTables {
+public:
+    struct Table {
+        size_t size = 0;
+        const RebarData* first = nullptr;
+        KeptBarLineSignatures kept;
+    };
+
+    std::unique_ptr<Table> take(const std::vector<std::shared_ptr<RebarData>>& bars)
+    {
+        const RebarData* first = bars.empty() ? nullptr : bars.front().get();
+        std::lock_guard lock(mutex_);
+        for (auto it = tables_.begin(); it != tables_.end(); ++it)
+            if ((*it)->size == bars.size() && (*it)->first == first) {
+                std::unique_ptr<Table> table = std::move(*it);
+                tables_.erase(it);
+                return table;
+            }
+        if (tables_.size() < kTables)
+            return std::make_unique<Table>();
+        std::unique_ptr<Table> table = std::move(tables_.front());
+        tables_.erase(tables_.begin());
+        return table;
+    }
+    // Back as the one used last.
+    void give(std::unique_ptr<Table> table, const std::vector<std::shared_ptr<RebarData>>& bars)
+    {
+        table->size = bars.size();
+        table->first = bars.empty() ? nullptr : bars.front().get();
+        std::lock_guard lock(mutex_);
+        if (tables_.size() >= kTables)
+            tables_.erase(tables_.begin());
+        tables_.push_back(std::move(table));
+    }
+
+private:
+    static constexpr size_t kTables = 4;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Table>> tables_;  // the one used longest ago first
+};
+
+KeptSignatureTables& keptSignatureTables()
+{
+    static KeptSignatureTables tables;
+    return tables;
+}
+
+}  // namespace
+
 int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next)
 {
     // Many lines are numbered on a few threads (each writes the lines of its runs only), short
-    // lists on this one.
+    // lists on this one. Lists of few bars keep no table: they are read in no time.
     constexpr size_t kLinesPerRun = 16384;
+    constexpr size_t kKeptBars = 1024;
     const int writers = bars.size() >= 2 * kLinesPerRun ? loopThreadCount() : 1;
-    return numberBarShapes(bars, groups, next, writers, kLinesPerRun);
+    if (bars.size() < kKeptBars)
+        return numberBarShapes(bars, groups, next, writers, kLinesPerRun);
+    auto table = keptSignatureTables().take(bars);
+    const int32_t end = numberBarShapes(bars, groups, next, writers, kLinesPerRun, &table->kept);
+    keptSignatureTables().give(std::move(table), bars);
+    return end;
 }
 
 int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next,
                         int threads, size_t linesPerRun)
 {
-    const BarLineGroupIndex found =
-        indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), threads, std::max<size_t>(linesPerRun / 2, 1));
+    return numberBarShapes(bars, groups, next, threads, linesPerRun, nullptr);
+}
+
+int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next,
+                        int threads, size_t linesPerRun, KeptBarLineSignatures* kept)
+{
+    const BarLineGroupIndex found = indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), threads,
+                                                         std::max<size_t>(linesPerRun / 2, 1), kept);
     const size_t first = groups.size();
     const size_t groupCount = found.groupSizes.size();
     groups.resize(first + groupCount);
@@ -123,7 +191,9 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
     // where the runs before it end in each group, so that a group lists its lines in the list's
     // order. Many runs of many groups are counted in one list per run only when that list stays
     // short beside the lines; else the groups are filled here in one pass.
-    constexpr size_t kLineAhead = 16;
+    // The writes do not wait on each other: a line is asked for far enough ahead that its fetch
+    // is done when its turn comes.
+    constexpr size_t kLineAhead = 64;
     const size_t n = found.lines.size();
     const size_t run = std::max<size_t>(linesPerRun, 1);
     const size_t runs = (n + run - 1) / run;

@@ -46,6 +46,12 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
 // The form above uses a few threads for many bars, the calling thread alone for few.
 int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next,
                         int threads, size_t linesPerRun);
+// The same with the bars' signed lines kept in `kept` from one numbering of the list to the next
+// (null: none, as the form above): the same numbers and groups for every table. The first form
+// keeps the tables of the last few lists it numbered, each taken again by a list of the same size
+// and first bar.
+int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next,
+                        int threads, size_t linesPerRun, KeptBarLineSignatures* kept);
 
 // One panel's ring bars with their length in whole millimetres (0: the panel has none).
 struct PanelRingBars {

@@ -439,6 +439,15 @@ size_t readLineSignature(int32_t diameterEntry, const SingleLine& line, int32_t*
     return k;
 }
 
+// The hash readLineSignature gives the signature of count entries (diameter, length, segments).
+uint64_t signatureHash(const int32_t* entries, size_t count)
+{
+    uint64_t h = mixSignatureEntry(0x9E3779B97F4A7C15ull, entries[0]);
+    for (size_t i = 2; i < count; ++i) h = mixSignatureEntry(h, entries[i]);
+    h = (mixSignatureEntry(h, entries[1]) ^ count) * 0xC2B2AE3D27D4EB4Full;
+    return h ^ (h >> 31);
+}
+
 // Every line of the live bars in the bars' order (bar index, line index), the index of its group
 // in the final order (opening order, then stably by the length of the group's first line,
 // longest first) and each group's size.
@@ -451,10 +460,25 @@ struct LiveBarLines {
 
 // Reads the lines of bars[begin .. end) in place under each bar's lock, each given the class of
 // its exact signature in classes as it is read (a line is named by its place in pairs).
+// The kept signatures a reading of the list works with: the table's entries for the whole list,
+// the number of this reading and of the one before (0: none).
+struct KeptReading {
+    KeptBarLineSignatures::Entry* entries = nullptr;
+    uint32_t previous = 0, current = 0;
+};
+
+// With kept (only with readAhead), a bar whose entry is right is counted from it, outside its
+// lock, and any other bar's entry is made again as its lines are read.
 void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t begin, size_t end, bool readAhead,
                   LineClassTable& classes, std::vector<int32_t>& classOf, std::vector<BarLineIndexPair>& pairs,
-                  std::vector<SingleLine*>& addresses)
+                  std::vector<SingleLine*>& addresses, const KeptReading* reading = nullptr)
 {
+    KeptBarLineSignatures::Entry* const kept = reading ? reading->entries : nullptr;
+    // Whether every line of the run so far was counted from an entry of the reading before, at
+    // its place among the lines of its run there and given the class it had there: the run then
+    // began where that run began and read the same lines, so its classes stand as they stood
+    // there (class ids follow from the order the signatures are met in, whatever the hash mask).
+    bool asBefore = reading && reading->previous > 0;
     // A signature has two entries and one a vertex; lines of more vertices than the buffer holds
     // are signed in a list of their own.
     constexpr size_t kBuffer = 128;
@@ -465,20 +489,28 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
     // changed while they are numbered), its first line a few bars later and that line's vertices
     // later still, the addresses read outside the bars' locks as the numbering writes its numbers.
     constexpr size_t kAhead = 24, kLineAhead = 12, kVertexAhead = 6;
+    // A bar with an entry will most likely be counted from it: of its record only its removed
+    // flag and change count are read (they lie just before its lock, maybe in the cache line
+    // before it), nor is its line (the entry holds its address) or vertices.
+    auto likelyKept = [kept](size_t at) { return kept && kept[at].changeCount != 0; };
     for (size_t b = begin; b < end; ++b) {
         if (b + kAhead < end)
             if (const RebarData* ahead = bars[b + kAhead].get()) {
-                __builtin_prefetch(&ahead->shapeView().lines);
-                __builtin_prefetch(&ahead->mutex);
+                if (likelyKept(b + kAhead)) {
+                    __builtin_prefetch(reinterpret_cast<const char*>(&ahead->mutex) - 16);
+                } else {
+                    __builtin_prefetch(&ahead->shapeView().lines);
+                    __builtin_prefetch(&ahead->mutex);
+                }
             }
         if (readAhead) {
-            if (b + kLineAhead < end)
+            if (b + kLineAhead < end && !likelyKept(b + kLineAhead))
                 if (const RebarData* ahead = bars[b + kLineAhead].get())
                     if (const SingleLine* line = ahead->shapeView().lines.data()) {
                         __builtin_prefetch(line);
                         __builtin_prefetch(reinterpret_cast<const char*>(line) + 48);
                     }
-            if (b + kVertexAhead < end)
+            if (b + kVertexAhead < end && !likelyKept(b + kVertexAhead))
                 if (const RebarData* ahead = bars[b + kVertexAhead].get())
                     if (!ahead->shapeView().lines.empty())
                         if (const SingleLine::Vertex* v = ahead->shapeView().lines.front().vertices.data()) {
@@ -488,9 +520,33 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
         }
         const auto& bar = bars[b];
         if (!bar || bar->isRemoved()) continue;
+        KeptBarLineSignatures::Entry* entry = kept ? &kept[b] : nullptr;
+        if (entry && entry->entryCount > 0 && entry->changeCount == bar->changeCount()) {
+            const int32_t place = int32_t(pairs.size());
+            const bool sameLine = asBefore && entry->reading == reading->previous && entry->place == place;
+            int32_t lineClass = entry->lineClass;
+            if (!sameLine || lineClass < 0 || size_t(lineClass) >= classes.firstLine.size()) {
+                const size_t count = size_t(entry->entryCount);
+                const int32_t found = classes.classOf({entry->entries, count}, signatureHash(entry->entries, count),
+                                                      place, entry->length);
+                asBefore = sameLine && found == lineClass;
+                lineClass = found;
+            }
+            entry->reading = reading->current;
+            entry->place = place;
+            entry->lineClass = lineClass;
+            classOf.push_back(lineClass);
+            pairs.emplace_back(int32_t(b), 0);
+            addresses.push_back(entry->line);
+            continue;
+        }
+        asBefore = false;
         std::lock_guard lock(bar->mutex);
+        // The count first: lines read after it belong to it, or to a later count at the most.
+        const uint64_t readAt = entry ? bar->changeCount() : 0;
         const auto& lines = bar->shapeView().lines;
         const int32_t diameter = millimetreEntry(2.0 * double(bar->radiusValue()));
+        if (entry) *entry = KeptBarLineSignatures::Entry{};
         for (size_t i = 0; i < lines.size(); ++i) {
             const size_t most = lines[i].vertices.size() + 2;
             int32_t* entries = buffer;
@@ -504,13 +560,24 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
             classOf.push_back(classes.classOf({entries, count}, hash, int32_t(pairs.size()), length));
             pairs.emplace_back(int32_t(b), int32_t(i));
             if (readAhead) addresses.push_back(const_cast<SingleLine*>(&lines[i]));
+            if (entry && lines.size() == 1 && count <= KeptBarLineSignatures::kEntries) {
+                entry->changeCount = readAt;
+                entry->line = const_cast<SingleLine*>(&lines[i]);
+                entry->length = length;
+                entry->entryCount = int32_t(count);
+                entry->reading = reading->current;
+                entry->place = int32_t(pairs.size() - 1);
+                entry->lineClass = classOf.back();
+                std::copy(entries, entries + count, entry->entries);
+            }
         }
     }
 }
 
 LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData>>& bars,
                                      const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
-                                     uint64_t hashMask, bool readAhead, int readers = 1, size_t barsPerRun = 0)
+                                     uint64_t hashMask, bool readAhead, int readers = 1, size_t barsPerRun = 0,
+                                     KeptBarLineSignatures* kept = nullptr)
 {
     bool ignoreSegments = false;
     if (!bars.empty() && options && bars.front()) {
@@ -528,11 +595,22 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
     std::vector<int32_t> classOf;
     LineClassTable classes(bars.size(), hashMask);
     const size_t runs = readers > 1 && barsPerRun > 0 ? (bars.size() + barsPerRun - 1) / barsPerRun : 1;
+    // The table is sized for the list before the runs, each of which writes its own bars' entries.
+    KeptReading reading;
+    const KeptReading* keptReading = nullptr;
+    if (kept && readAhead) {
+        kept->entries.resize(bars.size());
+        reading.entries = kept->entries.data();
+        reading.previous = kept->readings;
+        reading.current = kept->readings + 1;
+        kept->readings = reading.current;
+        keptReading = &reading;
+    }
     if (runs <= 1) {
         out.pairs.reserve(bars.size());
         if (readAhead) out.addresses.reserve(bars.size());
         classOf.reserve(bars.size());
-        readBarLines(bars, 0, bars.size(), readAhead, classes, classOf, out.pairs, out.addresses);
+        readBarLines(bars, 0, bars.size(), readAhead, classes, classOf, out.pairs, out.addresses, keptReading);
     } else {
         // Runs of bars read on threads, each into classes of its own; the runs are then taken in
         // the bars' order and each run's classes in their first-seen order, so that the classes
@@ -551,7 +629,8 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
             run->pairs.reserve(end - begin);
             run->classOf.reserve(end - begin);
             if (readAhead) run->addresses.reserve(end - begin);
-            readBarLines(bars, begin, end, readAhead, run->classes, run->classOf, run->pairs, run->addresses);
+            readBarLines(bars, begin, end, readAhead, run->classes, run->classOf, run->pairs, run->addresses,
+                         keptReading);
             read[r] = std::move(run);
         });
         size_t lines = 0;
@@ -642,8 +721,16 @@ BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarDa
                                        const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
                                        uint64_t hashMask, int readers, size_t barsPerRun)
 {
+    return indexRebarLineGroups(bars, options, sameDirectionOnly, side, hashMask, readers, barsPerRun, nullptr);
+}
+
+BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                       uint64_t hashMask, int readers, size_t barsPerRun,
+                                       KeptBarLineSignatures* kept)
+{
     LiveBarLines lines =
-        groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side, hashMask, true, readers, barsPerRun);
+        groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side, hashMask, true, readers, barsPerRun, kept);
     BarLineGroupIndex out;
     out.lines = std::move(lines.pairs);
     out.lineAddresses = std::move(lines.addresses);
@@ -834,19 +921,27 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
             const size_t begin = r * kTrussesPerRun, end = std::min(trussBars.size(), begin + kTrussesPerRun);
             std::vector<MeasuredLine>& lines = aheadLines[r];
             for (size_t t = begin; t < end; ++t) {
+                // The truss bar whose member bars are asked for next, so that their addresses are
+                // at hand when they are.
+                if (t + 2 * kMembersAhead < end)
+                    if (const walkingReinforcement* next = trussBars[t + 2 * kMembersAhead].get()) {
+                        __builtin_prefetch(&next->bars.front());
+                        __builtin_prefetch(&next->bars.back());
+                        __builtin_prefetch(&next->removed);
+                    }
                 for (const size_t slot : kKeySlots) {
                     if (const RebarData* bar = t + kMembersAhead < end ? memberBar(t + kMembersAhead, slot) : nullptr) {
                         __builtin_prefetch(&bar->mutex);
-                        __builtin_prefetch(&bar->shape.lines);
+                        __builtin_prefetch(&bar->shapeView().lines);
                     }
                     if (const RebarData* bar = t + kLinesAhead < end ? memberBar(t + kLinesAhead, slot) : nullptr)
-                        if (const SingleLine* line = bar->shape.lines.data()) {
+                        if (const SingleLine* line = bar->shapeView().lines.data()) {
                             __builtin_prefetch(line);
                             __builtin_prefetch(reinterpret_cast<const char*>(line) + 64);
                         }
                     if (const RebarData* bar = t + kVerticesAhead < end ? memberBar(t + kVerticesAhead, slot) : nullptr)
-                        if (!bar->shape.lines.empty())
-                            if (const SingleLine::Vertex* v = bar->shape.lines.front().vertices.data()) {
+                        if (!bar->shapeView().lines.empty())
+                            if (const SingleLine::Vertex* v = bar->shapeView().lines.front().vertices.data()) {
                                 __builtin_prefetch(v);
                                 __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
                             }
@@ -888,16 +983,16 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
             for (const size_t slot : kKeySlots) {
                 if (const RebarData* bar = memberBar(t + kMembersAhead, slot)) {
                     __builtin_prefetch(&bar->mutex);
-                    __builtin_prefetch(&bar->shape.lines);
+                    __builtin_prefetch(&bar->shapeView().lines);
                 }
                 if (const RebarData* bar = memberBar(t + kLinesAhead, slot))
-                    if (const SingleLine* line = bar->shape.lines.data()) {
+                    if (const SingleLine* line = bar->shapeView().lines.data()) {
                         __builtin_prefetch(line);
                         __builtin_prefetch(reinterpret_cast<const char*>(line) + 64);
                     }
                 if (const RebarData* bar = memberBar(t + kVerticesAhead, slot))
-                    if (!bar->shape.lines.empty())
-                        if (const SingleLine::Vertex* v = bar->shape.lines.front().vertices.data()) {
+                    if (!bar->shapeView().lines.empty())
+                        if (const SingleLine::Vertex* v = bar->shapeView().lines.front().vertices.data()) {
                             __builtin_prefetch(v);
                             __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
                         }

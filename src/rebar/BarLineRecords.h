@@ -124,6 +124,45 @@ BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarDa
                                        const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
                                        uint64_t hashMask, int readers, size_t barsPerRun);
 
+// The signed lines of a list's bars kept from one reading of the list to the next, by the bar's
+// place in the list: entry b holds the one line of the bar that stood at b, signed as the
+// groupings sign it, with the change count read before its line was. An entry is right while the
+// bar at b shows that count (counts are drawn from one counter of the whole program and never
+// repeat, so an edited, replaced or moved bar, or another bar at the same place, shows another).
+// Bars of no line or several, and lines of more entries than an entry holds, are not kept: they
+// are read afresh each time. One entry to a cache line, read in the list's order.
+//
+// Each entry also holds where its line was counted by the reading that last counted it: its
+// place among the lines of its run and the class it was given there. While every line of a run so
+// far is counted from an entry of the reading before, at its place and class there, the run's
+// classes stand as they stood in that reading, so such a line takes the class it had then
+// without a look-up.
+struct KeptBarLineSignatures {
+    static constexpr size_t kEntries = 7;  // diameter, length and up to five segments
+    struct alignas(64) Entry {
+        uint64_t changeCount = 0;  // 0: nothing kept (no bar shows 0)
+        // Where the line lies: a bar's line list is moved only through the writers that raise
+        // its count.
+        SingleLine* line = nullptr;
+        float length = 0;
+        int32_t entryCount = 0;
+        uint32_t reading = 0;  // the reading that last counted the line, its place and class there
+        int32_t place = -1;
+        int32_t lineClass = -1;
+        int32_t entries[kEntries] = {};
+    };
+    std::vector<Entry> entries;
+    uint32_t readings = 0;  // made with the table
+};
+// indexRebarLineGroups for bars that do not change while they are read, with the signatures kept
+// in `kept` (null: none, as the form above): a bar whose entry is right is counted from it without
+// taking its lock or reading its line, any other is read as above and its entry made again. The
+// same results as the form above for every table.
+BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                       uint64_t hashMask, int readers, size_t barsPerRun,
+                                       KeptBarLineSignatures* kept);
+
 // Hash of a byte string as the truss summary uses it (MurmurHash3 x86 32-bit, seed 982448743).
 uint32_t trussLineByteHash(std::string_view bytes);
 

@@ -136,8 +136,13 @@ public:
     // the list shows another one. Read and written only under the group's lock; not saved, not
     // copied.
     struct KeptBarWords {
-        std::vector<uint64_t> counts;  // 0: nothing kept
-        std::vector<std::array<uint64_t, 4>> words;
+        // One entry to a bar, its count beside its words: a pass reads a group's entries in one
+        // run of memory.
+        struct Entry {
+            uint64_t count = 0;  // 0: nothing kept
+            std::array<uint64_t, 4> words{};
+        };
+        std::vector<Entry> entries;
     };
     KeptBarWords& keptCutKeys() const { return keptCutKeys_; }
 

@@ -503,11 +503,9 @@ void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, in
     constexpr size_t kAhead = 16;
     std::lock_guard groupLock(group.mutex);
     const auto& bars = group.rebars;
-    RebarBatch::KeptBarWords& kept = group.keptCutKeys();
-    if (kept.counts.size() != bars.size()) {
-        kept.counts.resize(bars.size(), 0);
-        kept.words.resize(bars.size());
-    }
+    auto& kept = group.keptCutKeys().entries;
+    if (kept.size() != bars.size())
+        kept.resize(bars.size());
     for (size_t b = 0; b < std::min(kAhead, bars.size()); ++b)
         if (const RebarData* bar = bars[b].get())
             __builtin_prefetch(&bar->mutex);
@@ -519,15 +517,14 @@ void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, in
         if (!bar || bar->isRemoved())
             continue;
         CutBar& entry = out.emplace_back(CutBar{bar, side, gradeIndex, grade, seismic});
-        if (kept.counts[b] == bar->changeCount()) {
-            entry.key = kept.words[b];
+        if (kept[b].count == bar->changeCount()) {
+            entry.key = kept[b].words;
             entry.keyed = entry.key[0] != kNoCutKey;
             continue;
         }
         uint64_t readAt = 0;
         entry.keyed = readCutKey(*bar, readAt, entry.key);
-        kept.counts[b] = readAt;
-        kept.words[b] = entry.keyed ? entry.key : KeptCutKey{kNoCutKey};
+        kept[b] = {readAt, entry.keyed ? entry.key : KeptCutKey{kNoCutKey}};
     }
 }
 
@@ -543,6 +540,9 @@ void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::v
     // their first lines, then those lines' vertices; the next block's bars while this one is read.
     constexpr size_t kBlock = 32;
     const SingleLine* firstLines[kBlock];
+    // The last keyed bar counted and the record its line went to.
+    const CutBar* last = nullptr;
+    size_t lastRecord = 0;
     for (size_t b = 0; b < count; ++b) {
         if (b % kBlock == 0) {
             const size_t end = std::min(count, b + kBlock);
@@ -573,25 +573,36 @@ void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::v
         const CutBar& entry = bars[b];
         RebarData& bar = *entry.bar;
         const int32_t grade = entry.grade, seismic = entry.seismic;
-        // A bar of straight lines is measured in place, all its lines under one hold of its lock;
-        // a bar with an arc line as barLineIdentity measures it.
-        const int32_t radiusMm = int32_t(std::lround(double(bar.radius) * 1000.0));
-        auto countLine = [&](int32_t line) {
+        // Gives the record the line counted into.
+        auto countLine = [&](int32_t line) -> size_t {
             const int64_t record = keys.finish(out.size());
-            if (record >= 0)
+            if (record >= 0) {
                 ++out[size_t(record)].count;
-            else
-                out.push_back({std::static_pointer_cast<RebarData>(bar.shared_from_this()), line, entry.gradeIndex,
-                               seismic, 1, entry.side});
+                return size_t(record);
+            }
+            out.push_back({std::static_pointer_cast<RebarData>(bar.shared_from_this()), line, entry.gradeIndex,
+                           seismic, 1, entry.side});
+            return out.size() - 1;
         };
         if (entry.keyed) {
+            // The bars of a group are mostly alike: a key equal to the last keyed bar's (under the
+            // same grade and seismic class) makes the same run, so it counts into that run's record.
+            if (last && last->key == entry.key && last->grade == grade && last->seismic == seismic) {
+                ++out[lastRecord].count;
+                continue;
+            }
             keys.begin(int32_t(uint32_t(entry.key[0])), grade, seismic);
             const size_t segments = std::min<size_t>(uint32_t(entry.key[0] >> 32), kKeptCutKeySegments);
             for (size_t k = 0; k < segments; ++k)
                 keys.segment(int32_t(uint32_t(entry.key[1 + k / 2] >> (k % 2 == 0 ? 0 : 32))));
-            countLine(0);
+            lastRecord = countLine(0);
+            last = &entry;
             continue;
         }
+        // A bar of straight lines is measured in place, all its lines under one hold of its lock;
+        // a bar with an arc line as barLineIdentity measures it. A keyed bar is not read here at
+        // all: its record lies apart from the others and would be fetched for nothing.
+        const int32_t radiusMm = int32_t(std::lround(double(bar.radiusValue()) * 1000.0));
         bool arced = false;
         {
             std::lock_guard lock(bar.mutex);
@@ -619,18 +630,29 @@ struct FloorCutRecords {
     std::vector<SlabBarCutRecord> records;
 };
 
-// The live bars of every group of the floors in the records' order first, then their lines: the
-// bars are fetched ahead across the groups, most of which hold a few bars.
+// The live bars of the groups of the floors in the records' order, then their lines: the bars
+// are fetched ahead across the groups, most of which hold a few bars. The bars are listed and
+// counted a few hundred at a time, so that the list is still at hand when its lines are counted.
 void collectFloorCutRecords(std::span<FloorLayer* const> floors, FloorCutRecords& out)
 {
+    constexpr size_t kListedBars = 512;
     std::vector<CutBar> bars;
+    std::vector<subPlate*> panels;
     for (const FloorLayer* floor : floors) {
         if (!floor)
             continue;
         for (Plate* region : floor->childrenOfType<Plate>()) {
             if (!region->splitIntoPanels)
                 continue;
-            for (subPlate* panel : region->panels()) {
+            // The region's panels as Plate::panels lists them, read in place rather than from a
+            // copy of the child list.
+            panels.clear();
+            region->forEachChild([&](const std::shared_ptr<BaseObject>& child) {
+                if (child && child->getTypeFlag() == subPlate::kTypeFlag && !child->isRemoved())
+                    if (auto* panel = dynamic_cast<subPlate*>(child.get()))
+                        panels.push_back(panel);
+            });
+            for (subPlate* panel : panels) {
                 if (!panel || panel->isRemoved())
                     continue;
                 const auto settings = panel->effectivePlateSetting();
@@ -649,6 +671,10 @@ void collectFloorCutRecords(std::span<FloorLayer* const> floors, FloorCutRecords
                 for (const auto& [group, side] : groups)
                     if (group)
                         listGroupBars(*group, side, settings->steelGradeIndex, grade, seismic, bars);
+                if (bars.size() >= kListedBars) {
+                    countBarLines(bars.data(), bars.size(), out.keys, out.records);
+                    bars.clear();
+                }
             }
         }
     }

@@ -385,3 +385,69 @@ TEST(BarShapeSketches, ShapeNumbersEqualTheLiteralGreedyPassOnGeneratedBars)
         }
     }
 }
+
+// Lists long enough for the numbering to keep their signed lines between numberings (the tables
+// of a few lists, each taken again by its list): numbered again and again, with bars edited,
+// removed, replaced and added between the numberings and two lists numbered in turn, each
+// numbering gives the numbers and groups of numbering the list afresh.
+TEST(BarShapeSketches, NumberingWithKeptSignaturesGivesTheNumbersOfAFreshNumbering)
+{
+    std::mt19937 rng(20270106u);
+    auto group = makeObject<RebarBatch>();
+    auto newBar = [&] {
+        auto bar = group->addRebar(RebarKind::Plain);
+        bar->assignRadius(rng() % 2 ? 0.004f : 0.005f);
+        SingleLine line;
+        const int points = rng() % 6 == 0 ? 3 : 2;
+        for (int k = 0; k < points; ++k)
+            line.addPoint(Vector3(k == 1 ? 0.5f + 0.1f * float(rng() % 20) : 0.0f, k == 2 ? 0.3f : 0.0f, 0));
+        bar->editShape().lines = {line};
+        if (rng() % 20 == 0) bar->editShape().lines.push_back(line);
+        return bar;
+    };
+    std::vector<std::shared_ptr<RebarData>> lists[2];
+    for (auto& bars : lists)
+        for (int i = 0; i < 1500 + int(rng() % 500); ++i) bars.push_back(newBar());
+    auto numbers = [](const std::vector<std::shared_ptr<RebarData>>& bars) {
+        std::vector<int32_t> out;
+        for (const auto& bar : bars)
+            for (const SingleLine& line : bar->shape.lines) out.push_back(bar->removed ? -1 : line.sketchId);
+        return out;
+    };
+    auto clear = [](const std::vector<std::shared_ptr<RebarData>>& bars) {
+        for (const auto& bar : bars)
+            for (SingleLine& line : bar->editShape().lines) line.sketchId = -5;
+    };
+    for (int round = 0; round < 12; ++round)
+        for (auto& bars : lists) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", list " + std::to_string(&bars - lists));
+            clear(bars);
+            BarLineGroups expectedGroups;
+            const int32_t expectedNext = numberBarShapes(bars, expectedGroups, 3, 1, 16384);
+            const auto expected = numbers(bars);
+            clear(bars);
+            BarLineGroups groups;
+            EXPECT_EQ(numberBarShapes(bars, groups, 3), expectedNext);
+            EXPECT_EQ(groups, expectedGroups);
+            EXPECT_EQ(numbers(bars), expected);
+            // A few changes, a bar replaced at the front now and then (the list's first bar
+            // names its table).
+            for (int k = int(rng() % 6); k > 0; --k) {
+                auto& bar = bars[rng() % bars.size()];
+                switch (rng() % 4) {
+                case 0:
+                    bar->editShape().lines.front().vertices.back().x += 0.01f;
+                    break;
+                case 1:
+                    bar->assignRemoved(!bar->removed);
+                    break;
+                case 2:
+                    bar = newBar();
+                    break;
+                default:
+                    bars.push_back(newBar());
+                }
+            }
+            if (rng() % 5 == 0) bars.front() = newBar();
+        }
+}

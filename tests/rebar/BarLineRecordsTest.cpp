@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 
+#include "model/ObjectFactory.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -679,4 +680,183 @@ TEST(BarLineRecords, LinesSignedAsTheyAreReadGroupAsTheSignedLists)
                 EXPECT_EQ(int32_t(groups[g].size()), expected.groupSizes[g]) << round;
         }
     }
+}
+
+namespace {
+
+// A random bar line: straight, L, U or closed, with an arc edge now and then, or of many segments
+// (more than a kept entry holds), on lengths that repeat.
+SingleLine randomKeptLine(std::mt19937& rng)
+{
+    SingleLine line;
+    const int kind = int(rng() % 10);
+    const int points = kind == 0 ? 9 + int(rng() % 4) : kind < 4 ? 2 : 3 + int(rng() % 3);
+    Vector3 p(0, 0, 0);
+    for (int k = 0; k < points; ++k) {
+        line.addPoint(p, rng() % 12 == 0 ? 0.05f : 0.0f);
+        (k % 2 == 0 ? p.x : p.y) += 0.2f + 0.1f * float(rng() % 4);
+    }
+    line.closed = points == 4 && rng() % 2 == 0;
+    return line;
+}
+
+std::shared_ptr<RebarData> randomKeptBar(RebarBatch& group, std::mt19937& rng)
+{
+    auto bar = group.addRebar(RebarKind::Plain);
+    bar->assignRadius(rng() % 2 ? 0.004f : 0.005f);
+    for (int k = rng() % 8 == 0 ? 2 : 1; k > 0; --k) bar->editShape().lines.push_back(randomKeptLine(rng));
+    return bar;
+}
+
+// One change between two readings of a list: through the bar writers (a vertex moved, the
+// radius, the removed flag, the lines replaced by one line or by two), or of the list (a bar
+// replaced by a new one, two swapped, one named twice, the list cut short or made longer).
+void changeKeptList(std::vector<std::shared_ptr<RebarData>>& bars, RebarBatch& group, std::mt19937& rng)
+{
+    const size_t b = rng() % bars.size();
+    RebarData& bar = *bars[b];
+    switch (rng() % 10) {
+    case 0:
+        if (!bar.shape.lines.empty()) bar.editShape().lines.front().vertices.back().x += 0.1f;
+        break;
+    case 1:
+        bar.assignRadius(bar.radius == 0.004f ? 0.005f : 0.004f);
+        break;
+    case 2:
+        bar.assignRemoved(!bar.removed);
+        break;
+    case 3:
+        bar.editShape().lines = {randomKeptLine(rng)};
+        break;
+    case 4:
+        bar.editShape().lines = {randomKeptLine(rng), randomKeptLine(rng)};
+        break;
+    case 5:
+        bars[b] = randomKeptBar(group, rng);
+        break;
+    case 6:
+        std::swap(bars[b], bars[rng() % bars.size()]);
+        break;
+    case 7:
+        bars[b] = bars[rng() % bars.size()];
+        break;
+    case 8:
+        if (bars.size() > 2) bars.resize(bars.size() - 1 - rng() % 2);
+        break;
+    default:
+        bars.push_back(randomKeptBar(group, rng));
+    }
+}
+
+}  // namespace
+
+// Readings of a changing list with its signatures kept from one reading to the next, on the
+// calling thread and on threads in runs of a few bars, with the hash cut down so that signatures
+// share one: the lines, groups and addresses of reading the list afresh. One table follows each
+// way of reading the list (its lines then mostly take their classes from the reading before), and
+// one is read every way in turn (the runs differ from one reading to the next).
+TEST(BarLineRecords, KeptSignaturesGiveTheGroupsOfAFreshReading)
+{
+    const auto pool = std::make_unique<ThreadPool>(4);
+    std::mt19937 rng(20270104u);
+    constexpr std::pair<int, size_t> kReaders[] = {{1, 0}, {3, 7}, {2, 64}};
+    size_t changes = 0, kept = 0;
+    for (int list = 0; list < 12; ++list) {
+        auto group = makeObject<RebarBatch>();
+        std::vector<std::shared_ptr<RebarData>> bars;
+        for (int i = 1 + int(rng() % 300); i > 0; --i) {
+            // Runs of equal bars, as a group's bars mostly are.
+            if (!bars.empty() && rng() % 3 == 0) {
+                auto bar = group->addRebar(RebarKind::Plain);
+                bar->assignRadius(bars.back()->radius);
+                bar->editShape().lines = bars.back()->shape.lines;
+                bars.push_back(bar);
+            } else {
+                bars.push_back(randomKeptBar(*group, rng));
+            }
+        }
+        const uint64_t mask = list % 3 == 0 ? ~uint64_t(0) : list % 3 == 1 ? uint64_t(0x3) << 40 : uint64_t(0);
+        KeptBarLineSignatures byWay[std::size(kReaders)], everyWay;
+        for (int reading = 0; reading < 8; ++reading) {
+            for (size_t w = 0; w < std::size(kReaders); ++w) {
+                const auto [readers, run] = kReaders[w];
+                SCOPED_TRACE("list " + std::to_string(list) + ", reading " + std::to_string(reading) + ", readers " +
+                             std::to_string(readers) + ", run " + std::to_string(run));
+                const BarLineGroupIndex expected = indexRebarLineGroups(bars, nullptr, false, 0, mask, readers, run);
+                for (KeptBarLineSignatures* table : {&byWay[w], &everyWay}) {
+                    const BarLineGroupIndex got =
+                        indexRebarLineGroups(bars, nullptr, false, 0, mask, readers, run, table);
+                    EXPECT_EQ(got.lines, expected.lines);
+                    EXPECT_EQ(got.groupOf, expected.groupOf);
+                    EXPECT_EQ(got.groupSizes, expected.groupSizes);
+                    EXPECT_EQ(got.lineAddresses, expected.lineAddresses);
+                }
+            }
+            for (const auto& entry : byWay[0].entries) kept += size_t(entry.changeCount != 0);
+            for (int k = int(1 + rng() % 4); k > 0; --k, ++changes) changeKeptList(bars, *group, rng);
+        }
+    }
+    // The lists changed often, and most bars were kept.
+    EXPECT_GT(changes, 150u);
+    EXPECT_GT(kept, 5000u);
+}
+
+// A list of distinct straight bars, every one kept, read with one table in runs cut one way and
+// then another (a run's classes are numbered from its own first line): the groups of a fresh
+// reading every time.
+TEST(BarLineRecords, KeptSignaturesReadInOtherRunsGiveTheGroupsOfAFreshReading)
+{
+    const auto pool = std::make_unique<ThreadPool>(4);
+    auto group = makeObject<RebarBatch>();
+    std::vector<std::shared_ptr<RebarData>> bars;
+    for (int i = 0; i < 40; ++i) {
+        auto bar = group->addRebar(RebarKind::Plain);
+        SingleLine line;
+        line.addPoint(Vector3(0, 0, 0));
+        line.addPoint(Vector3(1.0f + 0.01f * float(i), 0, 0));
+        bar->editShape().lines = {line};
+        bars.push_back(bar);
+    }
+    KeptBarLineSignatures kept;
+    constexpr std::pair<int, size_t> kWays[] = {{1, 0}, {3, 7}, {1, 0}, {2, 5}, {3, 7}, {3, 7}, {1, 0}, {1, 0}};
+    for (const auto& [readers, run] : kWays) {
+        const BarLineGroupIndex expected = indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), readers, run);
+        const BarLineGroupIndex got = indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), readers, run, &kept);
+        EXPECT_EQ(got.groupOf, expected.groupOf) << readers << " readers, run " << run;
+        EXPECT_EQ(got.groupSizes, expected.groupSizes) << readers << " readers, run " << run;
+        EXPECT_EQ(got.lineAddresses, expected.lineAddresses) << readers << " readers, run " << run;
+    }
+}
+
+// A table read for a list, then for another list (its first two bars the same, the first
+// changed, a removed bar where the third was), then for the first list again: the third bar's
+// entry is from the first reading, whose classes no longer stand, and the groups are those of a
+// fresh reading.
+TEST(BarLineRecords, KeptSignaturesOfAnOlderReadingGiveTheGroupsOfAFreshReading)
+{
+    auto group = makeObject<RebarBatch>();
+    auto straightBar = [&](float length) {
+        auto bar = group->addRebar(RebarKind::Plain);
+        SingleLine line;
+        line.addPoint(Vector3(0, 0, 0));
+        line.addPoint(Vector3(length, 0, 0));
+        bar->editShape().lines = {line};
+        return bar;
+    };
+    const std::vector<std::shared_ptr<RebarData>> first = {straightBar(1.0f), straightBar(2.0f), straightBar(1.0f),
+                                                           straightBar(2.0f)};
+    std::vector<std::shared_ptr<RebarData>> other = first;
+    other[2] = straightBar(4.0f);
+    other[2]->assignRemoved(true);
+    KeptBarLineSignatures kept;
+    auto read = [&](const std::vector<std::shared_ptr<RebarData>>& bars) {
+        const BarLineGroupIndex expected = indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), 1, 0);
+        const BarLineGroupIndex got = indexRebarLineGroups(bars, nullptr, false, 0, ~uint64_t(0), 1, 0, &kept);
+        EXPECT_EQ(got.groupOf, expected.groupOf) << bars.size() << " bars";
+        EXPECT_EQ(got.groupSizes, expected.groupSizes) << bars.size() << " bars";
+    };
+    read(first);
+    first[0]->editShape().lines.front().vertices.back().x = 3.0f;
+    read(other);
+    read(first);
 }

@@ -45,7 +45,14 @@ SingleLine randomLine(std::mt19937& random)
     return line;
 }
 
-RebarBatch* randomGroup(subPlate& panel, std::mt19937& random)
+// The bar a group's bars may repeat: the last bar made.
+struct LastBar {
+    std::shared_ptr<RebarData> bar;
+};
+
+// A group of up to five bars; with `last`, a bar often repeats the last bar made (in this group or
+// an earlier one, of this panel or another), so that runs of equal bars cross groups and panels.
+RebarBatch* randomGroup(subPlate& panel, std::mt19937& random, LastBar* last = nullptr)
 {
     if (random() % 5 == 0)
         return nullptr;
@@ -53,17 +60,26 @@ RebarBatch* randomGroup(subPlate& panel, std::mt19937& random)
     panel.addChild(group);
     for (int b = int(random() % 6); b > 0; --b) {
         auto bar = group->addRebar(random() % 7 == 0 ? RebarKind::Hoop : RebarKind::Plain);
-        bar->assignRadius(0.004f + 0.0005f * float(random() % 3));
-        for (int k = int(random() % 4); k > 0; --k)
-            bar->editShape().lines.push_back(randomLine(random));
+        if (last && last->bar && random() % 3 != 0) {
+            bar->assignRadius(last->bar->radius);
+            bar->editShape().lines = last->bar->shape.lines;
+        } else {
+            bar->assignRadius(0.004f + 0.0005f * float(random() % 3));
+            for (int k = int(random() % 4); k > 0; --k)
+                bar->editShape().lines.push_back(randomLine(random));
+        }
         if (random() % 9 == 0)
             bar->assignRemoved(true);
+        if (last)
+            last->bar = bar;
     }
     return group.get();
 }
 
-std::vector<std::shared_ptr<FloorLayer>> randomFloors(std::mt19937& random)
+std::vector<std::shared_ptr<FloorLayer>> randomFloors(std::mt19937& random, bool repeatBars = false)
 {
+    LastBar lastBar;
+    LastBar* last = repeatBars ? &lastBar : nullptr;
     std::vector<std::shared_ptr<FloorLayer>> floors;
     for (int f = int(1 + random() % 3); f > 0; --f) {
         auto floor = makeObject<FloorLayer>();
@@ -77,14 +93,14 @@ std::vector<std::shared_ptr<FloorLayer>> randomFloors(std::mt19937& random)
                 setting->seismicClassIndex = int32_t(random() % 3);
                 setting->createHandRings = random() % 2 == 0;
                 panel->ownSetting = setting;
-                panel->rxBars = randomGroup(*panel, random);
-                panel->rzBars = randomGroup(*panel, random);
-                panel->ccBars = randomGroup(*panel, random);
-                panel->cxBars = randomGroup(*panel, random);
-                panel->czBars = randomGroup(*panel, random);
-                panel->liftingBars = randomGroup(*panel, random);
-                panel->liftPointBars = randomGroup(*panel, random);
-                panel->regionBars = randomGroup(*panel, random);
+                panel->rxBars = randomGroup(*panel, random, last);
+                panel->rzBars = randomGroup(*panel, random, last);
+                panel->ccBars = randomGroup(*panel, random, last);
+                panel->cxBars = randomGroup(*panel, random, last);
+                panel->czBars = randomGroup(*panel, random, last);
+                panel->liftingBars = randomGroup(*panel, random, last);
+                panel->liftPointBars = randomGroup(*panel, random, last);
+                panel->regionBars = randomGroup(*panel, random, last);
                 region->addChild(panel);
             }
             floor->addChild(region);
@@ -130,6 +146,77 @@ TEST(SlabBarCutRecordForms, RandomFloorsGiveTheRecordsOfTheIdentityMap)
     // Lines were both distinct and repeated.
     EXPECT_GT(records, 1000u);
     EXPECT_GT(counted, 200u);
+}
+
+// Runs of equal bars, within a group and across groups and panels of other grades and seismic
+// classes (a run's bars count into one record only under one grade name and class).
+TEST(SlabBarCutRecordForms, RunsOfEqualBarsGiveTheRecordsOfTheIdentityMap)
+{
+    std::mt19937 random(20270105u);
+    size_t counted = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        const auto owned = randomFloors(random, true);
+        std::vector<FloorLayer*> floors;
+        for (const auto& f : owned)
+            floors.push_back(f.get());
+        const auto expected = collectSlabBarCutRecordsByIdentityMap(floors);
+        for (int round = 0; round < 2; ++round)  // the second with the keys kept by the first
+            for (int threads : {1, 2}) {
+                SCOPED_TRACE("trial " + std::to_string(trial) + ", round " + std::to_string(round) + ", threads " +
+                             std::to_string(threads));
+                const auto got = collectSlabBarCutRecords(floors, threads);
+                ASSERT_EQ(got.size(), expected.size());
+                for (size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i].bar, expected[i].bar) << "record " << i;
+                    EXPECT_EQ(got[i].line, expected[i].line) << "record " << i;
+                    EXPECT_EQ(got[i].gradeIndex, expected[i].gradeIndex) << "record " << i;
+                    EXPECT_EQ(got[i].seismic, expected[i].seismic) << "record " << i;
+                    EXPECT_EQ(got[i].count, expected[i].count) << "record " << i;
+                    EXPECT_EQ(got[i].side, expected[i].side) << "record " << i;
+                }
+            }
+        for (const auto& record : expected)
+            counted += size_t(record.count > 2);
+    }
+    EXPECT_GT(counted, 300u);
+}
+
+// Many floors of such bars, thousands of bars in all (listed and counted a few hundred at a
+// time): the records of the identity map, on one thread and on three.
+TEST(SlabBarCutRecordForms, ManyBarsGiveTheRecordsOfTheIdentityMap)
+{
+    std::mt19937 random(20270107u);
+    for (int trial = 0; trial < 4; ++trial) {
+        std::vector<std::shared_ptr<FloorLayer>> owned;
+        for (int k = 0; k < 40; ++k)
+            for (auto& floor : randomFloors(random, k % 2 == 0))
+                owned.push_back(std::move(floor));
+        std::vector<FloorLayer*> floors;
+        size_t bars = 0;
+        for (const auto& f : owned) {
+            floors.push_back(f.get());
+            for (Plate* region : f->childrenOfType<Plate>())
+                for (subPlate* panel : region->panels())
+                    for (RebarBatch* group : {panel->rxBars, panel->rzBars, panel->ccBars, panel->cxBars,
+                                              panel->czBars, panel->liftingBars, panel->liftPointBars, panel->regionBars})
+                        bars += group ? group->rebars.size() : 0;
+        }
+        EXPECT_GT(bars, 2000u);
+        const auto expected = collectSlabBarCutRecordsByIdentityMap(floors);
+        for (int round = 0; round < 2; ++round)
+            for (int threads : {1, 3}) {
+                SCOPED_TRACE("trial " + std::to_string(trial) + ", round " + std::to_string(round) + ", threads " +
+                             std::to_string(threads));
+                const auto got = collectSlabBarCutRecords(floors, threads);
+                ASSERT_EQ(got.size(), expected.size());
+                for (size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i].bar, expected[i].bar) << "record " << i;
+                    EXPECT_EQ(got[i].line, expected[i].line) << "record " << i;
+                    EXPECT_EQ(got[i].count, expected[i].count) << "record " << i;
+                    EXPECT_EQ(got[i].side, expected[i].side) << "record " << i;
+                }
+            }
+    }
 }
 
 namespace {

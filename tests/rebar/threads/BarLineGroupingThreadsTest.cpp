@@ -110,6 +110,93 @@ TEST(BarLineGroupingThreads, NumberingOnThreadsGivesTheNumbersOfOneThread)
     EXPECT_EQ(numbers(), expected);
 }
 
+// The same list numbered on four threads in runs of a few dozen lines with its signed lines kept
+// between numberings, bars edited between them: the numbers and groups of numbering the list
+// afresh on the calling thread.
+TEST(BarLineGroupingThreads, NumberingOnThreadsWithKeptSignaturesGivesTheNumbersOfOneThread)
+{
+    const auto pool = std::make_unique<ThreadPool>(8);
+    auto group = makeObject<RebarBatch>();
+    std::vector<std::shared_ptr<RebarData>> bars;
+    for (int b = 0; b < 3000; ++b) {
+        auto bar = group->addRebar(RebarKind::Plain);
+        bar->assignRadius(b % 3 == 0 ? 0.004f : 0.005f);
+        for (int k = 0; k <= (b % 13 == 0 ? 1 : 0); ++k)
+            bar->editShape().lines.push_back(straight(1.0f + 0.05f * float((b * 7 + k) % 11), b % 5 == 0 ? 0.2f : 0.0f));
+        bars.push_back(bar);
+    }
+    auto numbers = [&] {
+        std::vector<int32_t> out;
+        for (const auto& bar : bars)
+            for (const SingleLine& line : bar->shape.lines)
+                out.push_back(line.sketchId);
+        return out;
+    };
+    auto clear = [&] {
+        for (const auto& bar : bars)
+            for (SingleLine& line : bar->editShape().lines)
+                line.sketchId = -1;
+    };
+    KeptBarLineSignatures kept;
+    for (int round = 0; round < 6; ++round) {
+        clear();
+        BarLineGroups alone;
+        const int32_t endAlone = numberBarShapes(bars, alone, 5, 1, 1 << 20);
+        const std::vector<int32_t> expected = numbers();
+        clear();
+        BarLineGroups threaded;
+        EXPECT_EQ(numberBarShapes(bars, threaded, 5, 4, 48, &kept), endAlone) << round;
+        EXPECT_EQ(threaded, alone) << round;
+        EXPECT_EQ(numbers(), expected) << round;
+        for (int k = 0; k < 40; ++k) {
+            RebarData& bar = *bars[size_t(round * 977 + k * 131) % bars.size()];
+            if (k % 3 == 0)
+                bar.assignRemoved(!bar.removed);
+            else
+                bar.editShape().lines.front().vertices.back().x += 0.05f;
+        }
+    }
+}
+
+// Lists numbered at once on several threads, each through the numbering that lends the tables of
+// the last lists numbered: each thread's numbers are those of numbering its list afresh.
+TEST(BarLineGroupingThreads, NumberingsAtOnceShareTheKeptTablesSafely)
+{
+    constexpr int kThreads = 6;
+    std::vector<std::shared_ptr<RebarBatch>> groups;
+    std::vector<std::vector<std::shared_ptr<RebarData>>> lists(kThreads);
+    for (int t = 0; t < kThreads; ++t) {
+        groups.push_back(makeObject<RebarBatch>());
+        for (int b = 0; b < 1200 + 100 * t; ++b) {
+            auto bar = groups.back()->addRebar(RebarKind::Plain);
+            bar->assignRadius(0.004f);
+            bar->editShape().lines.push_back(straight(1.0f + 0.05f * float((b + t) % 9), 0));
+            lists[size_t(t)].push_back(bar);
+        }
+    }
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            auto& bars = lists[size_t(t)];
+            for (int round = 0; round < 8; ++round) {
+                BarLineGroups fresh, again;
+                const int32_t end = numberBarShapes(bars, fresh, 1, 1, 1 << 20);
+                std::vector<int32_t> expected;
+                for (const auto& bar : bars) {
+                    expected.push_back(bar->shape.lines.front().sketchId);
+                    bar->editShape().lines.front().sketchId = -1;
+                }
+                if (numberBarShapes(bars, again, 1) != end || again != fresh) ++failures[size_t(t)];
+                for (size_t b = 0; b < bars.size(); ++b)
+                    if (bars[b]->shape.lines.front().sketchId != expected[b]) ++failures[size_t(t)];
+                bars[size_t(round * 37) % bars.size()]->editShape().lines.front().vertices.back().x += 0.5f;
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+}
+
 // A long list of truss bars (repeated entries, some to be rebuilt when met) summarized with the
 // bars measured ahead on threads: the groups of the summary on the calling thread.
 TEST(BarLineGroupingThreads, TrussBarsMeasuredAheadGiveTheSummaryOfOneThread)
