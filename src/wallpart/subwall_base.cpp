@@ -847,10 +847,11 @@ std::vector<subwall_base*> subwall_base::overlappingSubWallsOfKind(int32_t wante
     constexpr float tolerance = 0.001f;
     for (const auto& segment : wall->segments)
         for (subwall_base* part : segment->parts) {
-            if (!part || part == this || part->kind != wantedKind || part->isRemoved())
+            if (!part || part == this || part->kind != wantedKind)
                 continue;
+            // The box test first: the removed check climbs the owners through their locks.
             const ElevationRect r = part->getElevationRect();
-            if (r.left < mine.right - tolerance && r.right > mine.left + tolerance)
+            if (r.left < mine.right - tolerance && r.right > mine.left + tolerance && !part->isRemoved())
                 out.push_back(part);
         }
     return out;
