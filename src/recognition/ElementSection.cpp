@@ -1,14 +1,18 @@
 #include "recognition/ElementSection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 
 #include "geometry/OutlineCleanup.h"
 #include "geometry/cgal/OutlineUnion.h"
 #include "geometry/cgal/RingChecks.h"
 #include "recognition/UniformSetting.h"
+#include "runtime/ThreadPool.h"
+#include "runtime/ThreadTasks.h"
 
 namespace zel {
 
@@ -127,6 +131,64 @@ void uniteSectionGroup(const SectionGroup& group, std::vector<ElementSection>& o
         s.height = first.height;
         s.elevation = first.elevation;
     }
+}
+
+std::vector<std::vector<ElementSection>> uniteSectionGroupsJobEach(
+    const std::shared_ptr<std::vector<SectionGroup>>& groups, ThreadPool* pool)
+{
+    auto results = std::make_shared<std::vector<std::vector<ElementSection>>>(groups->size());
+    if (pool && groups->size() > 1) {
+        auto* task = new ThreadGroupTask_NonePecentNoneEnd(pool);
+        for (size_t g = 0; g < groups->size(); ++g)
+            task->addChildTask([g, groups, results](ThreadTaskBase*) {
+                uniteSectionGroup((*groups)[g], (*results)[g]);
+                return 0;
+            });
+        task->runAndWait();
+    } else {
+        for (size_t g = 0; g < groups->size(); ++g)
+            uniteSectionGroup((*groups)[g], (*results)[g]);
+    }
+    return std::move(*results);
+}
+
+std::vector<std::vector<ElementSection>> uniteSectionGroups(const std::shared_ptr<std::vector<SectionGroup>>& groups,
+                                                            ThreadPool* pool)
+{
+    const size_t n = groups->size();
+    if (!pool || n <= 1 || pool->workerCount() <= 1)
+        return uniteSectionGroupsJobEach(groups, pool);
+    // What the jobs share: the groups in the order they are handed out and the next place to take.
+    // Each group's list is written by the one job that took it.
+    struct Shared {
+        std::shared_ptr<std::vector<SectionGroup>> groups;
+        std::vector<std::vector<ElementSection>> results;
+        std::vector<uint32_t> order;
+        std::atomic<size_t> next{0};
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->groups = groups;
+    shared->results.resize(n);
+    std::vector<size_t> points(n, 0);
+    for (size_t g = 0; g < n; ++g)
+        for (const ElementSection* s : (*groups)[g].members)
+            points[g] += s->outline.size();
+    shared->order.resize(n);
+    std::iota(shared->order.begin(), shared->order.end(), 0u);
+    std::stable_sort(shared->order.begin(), shared->order.end(),
+                     [&points](uint32_t a, uint32_t b) { return points[a] > points[b]; });
+    const size_t jobs = std::min(n, size_t(pool->workerCount()));
+    auto* task = new ThreadGroupTask_NonePecentNoneEnd(pool);
+    for (size_t j = 0; j < jobs; ++j)
+        task->addChildTask([shared](ThreadTaskBase*) {
+            for (size_t k; (k = shared->next.fetch_add(1, std::memory_order_relaxed)) < shared->order.size();) {
+                const uint32_t g = shared->order[k];
+                uniteSectionGroup((*shared->groups)[g], shared->results[g]);
+            }
+            return 0;
+        });
+    task->runAndWait();
+    return std::move(shared->results);
 }
 
 void ElementSection::applyToResult(SearchResult& result) const
@@ -314,7 +376,22 @@ std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<Ele
             consider(t);
         return best;
     };
+    // A grown group is entered only in the cells its old box did not cover: it is in those already.
+    const auto enterGrown = [&](size_t g, const CellRange& old) {
+        if (old.big)
+            return;
+        const CellRange r = rangeOf(groups[g].extent);
+        if (r.big) {
+            bigGroups.push_back(uint32_t(g));
+            return;
+        }
+        for (int64_t x = r.x0; x <= r.x1; ++x)
+            for (int64_t y = r.y0; y <= r.y1; ++y)
+                if (x < old.x0 || x > old.x1 || y < old.y0 || y > old.y1)
+                    addToCell(key(x, y), uint32_t(g));
+    };
     const auto absorb = [&](size_t into, size_t from) {
+        const CellRange old = rangeOf(groups[into].extent);
         auto& box = groups[into].extent;
         const auto& other = groups[from].extent;
         box.first.x = std::min(box.first.x, other.first.x);
@@ -323,7 +400,7 @@ std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<Ele
         box.second.y = std::max(box.second.y, other.second.y);
         groups[into].members.insert(groups[into].members.end(), groups[from].members.begin(), groups[from].members.end());
         groups[from].members.clear();
-        enter(into);
+        enterGrown(into, old);
     };
 
     for (size_t s = 0; s < groups.size(); ++s) {
