@@ -260,6 +260,26 @@ TEST_F(WallHoopUndoForm, SettingsRecordsGiveBackThePartsTheByteRecordsGaveBack)
         }
 }
 
+// The histories with the settings in a record of their own against the modify record they were
+// kept in before.
+TEST_F(WallHoopUndoForm, SettingsRecordOfItsOwnGivesWhatTheModifyRecordGave)
+{
+    for (int type : {0, 1, 2, 3})
+        for (unsigned seed = 11; seed <= 20; ++seed) {
+            SCOPED_TRACE("wall type " + std::to_string(type) + ", seed " + std::to_string(seed));
+            const std::vector<hoopundo::Snapshot> oracle = hoopundo::runHistory(
+                *stack, type, seed, PartUndoForm::SettingsThroughGetterAndSetter, WallRegenerationUndoForm::PerPart);
+            const std::vector<hoopundo::Snapshot> got = hoopundo::runHistory(
+                *stack, type, seed, PartUndoForm::Settings, WallRegenerationUndoForm::PerPart);
+            ASSERT_EQ(oracle.size(), got.size());
+            for (size_t s = 0; s < oracle.size(); ++s) {
+                ASSERT_EQ(oracle[s].step, got[s].step);
+                ASSERT_EQ(oracle[s].regenerationRaised, got[s].regenerationRaised) << oracle[s].step;
+                ASSERT_TRUE(oracle[s].parts == got[s].parts) << oracle[s].step;
+            }
+        }
+}
+
 // The histories above with the edit's one regeneration record against the former record per part.
 TEST_F(WallHoopUndoForm, OneRegenerationRecordForTheEditGivesWhatOneRecordPerPartGave)
 {
