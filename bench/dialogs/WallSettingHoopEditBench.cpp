@@ -84,9 +84,10 @@ float nextSpacing(const Building& b) { return hoopOf(*b.parts.front()).hoopSpace
 
 // When the parts the edit marked are rebuilt: after the timing (as the frame update does before
 // the user's next edit; left dirty, the next edit's undo records would rebuild them inside the
-// timing), inside it, or every part marked and rebuilt after the timing (the copy marks nothing,
-// and a copy of records it read just before, still in the cache, is not the copy an edit makes).
-enum class Rebuild { Untimed, Timed, AllUntimed };
+// timing), inside it, every part marked and rebuilt after the timing (the copy marks nothing, and
+// a copy of records it read just before, still in the cache, is not the copy an edit makes), or
+// not at all.
+enum class Rebuild { Untimed, Timed, AllUntimed, None };
 
 // One edit a repetition on the building of state.range(0), setting the spacing the parts do not
 // hold; the undo stack is cleared between repetitions, untimed.
@@ -108,7 +109,7 @@ void timeEdits(benchmark::State& state, Rebuild rebuild, Edit edit)
         if (rebuild == Rebuild::AllUntimed)
             for (subwall_base* part : b.parts)
                 part->markBarsDirty();
-        if (rebuild != Rebuild::Timed)
+        if (rebuild == Rebuild::Untimed || rebuild == Rebuild::AllUntimed)
             regenerateAll();
         state.ResumeTiming();
     }
@@ -146,9 +147,9 @@ void BM_HoopEditWithByteRecords(benchmark::State& state)
     });
 }
 
-// The floor of the goal: each part's settings (hoop and own records, size, blocks) copied, the
-// spacing changed and the copy stored with one undo record.
-void BM_CopySettingsRecordsWithUndo(benchmark::State& state)
+// Each part's settings copied and stored with one undo record, the parts rebuilt between copies as
+// asked.
+void copySettingsRecords(benchmark::State& state, Rebuild rebuild)
 {
     struct Kept {
         subwall_flatHoopSetting hoop;
@@ -157,7 +158,7 @@ void BM_CopySettingsRecordsWithUndo(benchmark::State& state)
         VORN::Vector3 size;
         std::vector<WeightReduceBlockState> blocks;
     };
-    timeEdits(state, Rebuild::AllUntimed, [](Building& b, float value) {
+    timeEdits(state, rebuild, [](Building& b, float value) {
         UndoBase* group = nullptr;
         for (subwall_base* part : b.parts) {
             auto* flat = dynamic_cast<subwall_flat*>(part);
@@ -182,10 +183,19 @@ void BM_CopySettingsRecordsWithUndo(benchmark::State& state)
     });
 }
 
+// The floor of the goal: each part's settings (hoop and own records, size, blocks) copied, the
+// spacing changed and the copy stored with one undo record.
+void BM_CopySettingsRecordsWithUndo(benchmark::State& state) { copySettingsRecords(state, Rebuild::AllUntimed); }
+
+// The same copy of records still in the cache from the repetition before (how the floor was
+// measured before; shown beside it, it is no goal's reference).
+void BM_CopySettingsRecordsWithUndoKeptInCache(benchmark::State& state) { copySettingsRecords(state, Rebuild::None); }
+
 }  // namespace
 
 BENCHMARK(BM_HoopEdit)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoopEditWithRebuild)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoopEditWithByteRecords)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySettingsRecordsWithUndo)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySettingsRecordsWithUndoKeptInCache)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
