@@ -34,6 +34,7 @@
 #include "wallpart/subwall_flat.h"
 #include "wallpart/subwall_flatHoopSetting.h"
 #include "wallpart/subwall_flatSetting2.h"
+#include "wallpart/subwall_mainSetting.h"
 
 using namespace zel;
 
@@ -387,4 +388,63 @@ TEST_F(WallHoopUndoForm, EditOverSeveralWallsUndoneAndRedoneAsWithARecordPerPart
             ++changedRuns;
     }
     EXPECT_GT(changedRuns, 10) << "most seeds change some part";
+}
+
+// The overlap search of the hoop edit's targets against the walk it made before (the removed
+// check ahead of the box test): seeded walls of bodies and edge members at random places along the
+// wall, some overlapping, with some parts, or the whole wall, flagged removed.
+TEST_F(WallHoopUndoForm, OverlapSearchFindsThePartsTheWalkWithTheRemovedCheckFirstFound)
+{
+    size_t found = 0, removedSkipped = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        auto wall = makeObject<Wall_prefab3D>();
+        wall->mainSetting = std::make_shared<subwall_mainSetting>();
+        wall->size = {6.0f, 2.9f, 0.2f};
+        std::vector<subwall_base*> all;
+        const int segments = 2 + int(random() % 4);
+        for (int g = 0; g < segments; ++g) {
+            wall->segments.push_back(std::make_unique<WallSegment>(wall.get(), 1.5f));
+            const int count = 1 + int(random() % 4);
+            for (int i = 0; i < count; ++i) {
+                std::shared_ptr<subwall_base> part;
+                if (random() % 2)
+                    part = makeObject<subwall_endpoint>();
+                else
+                    part = makeObject<subwall_flat>();
+                wall->addChild(part);
+                wall->segments.back()->parts.push_back(part.get());
+                part->setPositionPlain(VORN::Vector3(6.0f * unit(random), 0, 0));
+                part->setSize(VORN::Vector3(0.0005f + 1.5f * unit(random), 2.8f, 0.2f));
+                if (random() % 4 == 0)
+                    part->stateFlags |= BaseObject::kRemoved;
+                all.push_back(part.get());
+            }
+        }
+        if (seed % 8 == 0)
+            wall->stateFlags |= BaseObject::kRemoved;
+        for (subwall_base* part : all)
+            for (int32_t kind : {subwall_base::kEndpoint, subwall_base::kFlat}) {
+                std::vector<subwall_base*> oracle;
+                const ElevationRect mine = part->getElevationRect();
+                for (subwall_base* other : all) {
+                    if (other == part || other->kind != kind)
+                        continue;
+                    const ElevationRect r = other->getElevationRect();
+                    const bool meets = r.left < mine.right - 0.001f && r.right > mine.left + 0.001f;
+                    if (other->isRemoved()) {
+                        removedSkipped += meets;
+                        continue;
+                    }
+                    if (meets)
+                        oracle.push_back(other);
+                }
+                ASSERT_EQ(oracle, part->overlappingSubWallsOfKind(kind));
+                found += oracle.size();
+            }
+    }
+    EXPECT_GT(found, 50u);
+    EXPECT_GT(removedSkipped, 20u);
 }
