@@ -376,22 +376,7 @@ std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<Ele
             consider(t);
         return best;
     };
-    // A grown group is entered only in the cells its old box did not cover: it is in those already.
-    const auto enterGrown = [&](size_t g, const CellRange& old) {
-        if (old.big)
-            return;
-        const CellRange r = rangeOf(groups[g].extent);
-        if (r.big) {
-            bigGroups.push_back(uint32_t(g));
-            return;
-        }
-        for (int64_t x = r.x0; x <= r.x1; ++x)
-            for (int64_t y = r.y0; y <= r.y1; ++y)
-                if (x < old.x0 || x > old.x1 || y < old.y0 || y > old.y1)
-                    addToCell(key(x, y), uint32_t(g));
-    };
     const auto absorb = [&](size_t into, size_t from) {
-        const CellRange old = rangeOf(groups[into].extent);
         auto& box = groups[into].extent;
         const auto& other = groups[from].extent;
         box.first.x = std::min(box.first.x, other.first.x);
@@ -400,7 +385,7 @@ std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<Ele
         box.second.y = std::max(box.second.y, other.second.y);
         groups[into].members.insert(groups[into].members.end(), groups[from].members.begin(), groups[from].members.end());
         groups[from].members.clear();
-        enterGrown(into, old);
+        enter(into);
     };
 
     for (size_t s = 0; s < groups.size(); ++s) {
