@@ -352,15 +352,16 @@ std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<Ele
         enter(g);
 
     constexpr size_t kNone = std::numeric_limits<size_t>::max();
-    // The lowest-numbered live group other than c meeting c's box, below c (before) or above it.
-    // Entries of grown or joined groups stay where they were; the live box decides.
-    const auto firstMeeting = [&](size_t c, bool before) {
-        size_t best = kNone;
+    // The lowest-numbered live groups other than c meeting c's box, below c and above it, in one
+    // look at c's cells. Entries of grown or joined groups stay where they were; the live box decides.
+    const auto firstMeeting = [&](size_t c) {
+        std::pair<size_t, size_t> best{kNone, kNone};
         const auto consider = [&](size_t t) {
-            if (t == c || (before ? t > c : t < c) || t >= best || groups[t].members.empty())
+            size_t& slot = t < c ? best.first : best.second;
+            if (t == c || t >= slot || groups[t].members.empty())
                 return;
             if (extentsMeet(groups[c].extent, groups[t].extent))
-                best = t;
+                slot = t;
         };
         const CellRange r = rangeOf(groups[c].extent);
         if (r.big) {
@@ -393,12 +394,13 @@ std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<Ele
             continue;
         size_t c = s;
         for (;;) {
-            if (const size_t r = firstMeeting(c, true); r != kNone) {
+            const auto [r, t] = firstMeeting(c);
+            if (r != kNone) {
                 absorb(r, c);
                 c = r;
                 continue;
             }
-            if (const size_t t = firstMeeting(c, false); t != kNone) {
+            if (t != kNone) {
                 absorb(c, t);
                 continue;
             }
