@@ -3,6 +3,8 @@
 // record each (the part's hoop and own records, size and blocks, which is what the edit's undo
 // records keep). Goals: within 3x of that copy, at most 2 ms for the floor and 50 ms for the
 // building. Between edits the parts are rebuilt untimed, as the frame update does in the program;
+// the copy's parts are rebuilt the same way, so that both read the records as cold as an edit
+// after a frame update finds them;
 // BM_HoopEditWithRebuild times that rebuild with the edit (goals 33 ms and 0.5 s). Every edit
 // changes the spacing: the value set is the other one of the two from what the parts hold, since
 // the buildings are shared by the repetitions and a repetition starts where the last one left.
@@ -82,8 +84,10 @@ float nextSpacing(const Building& b) { return hoopOf(*b.parts.front()).hoopSpace
 
 // When the parts the edit marked are rebuilt: after the timing (as the frame update does before
 // the user's next edit; left dirty, the next edit's undo records would rebuild them inside the
-// timing), inside it, or not at all (the copy marks nothing).
-enum class Rebuild { Untimed, Timed, None };
+// timing), inside it, every part marked and rebuilt after the timing (the copy marks nothing, and
+// a copy of records it read just before, still in the cache, is not the copy an edit makes), or
+// not at all.
+enum class Rebuild { Untimed, Timed, AllUntimed, None };
 
 // One edit a repetition on the building of state.range(0), setting the spacing the parts do not
 // hold; the undo stack is cleared between repetitions, untimed.
@@ -102,7 +106,10 @@ void timeEdits(benchmark::State& state, Rebuild rebuild, Edit edit)
             regenerateAll();
         state.PauseTiming();
         stack.clear();
-        if (rebuild == Rebuild::Untimed)
+        if (rebuild == Rebuild::AllUntimed)
+            for (subwall_base* part : b.parts)
+                part->markBarsDirty();
+        if (rebuild == Rebuild::Untimed || rebuild == Rebuild::AllUntimed)
             regenerateAll();
         state.ResumeTiming();
     }
@@ -140,9 +147,9 @@ void BM_HoopEditWithByteRecords(benchmark::State& state)
     });
 }
 
-// The floor of the goal: each part's settings (hoop and own records, size, blocks) copied, the
-// spacing changed and the copy stored with one undo record.
-void BM_CopySettingsRecordsWithUndo(benchmark::State& state)
+// Each part's settings copied and stored with one undo record, the parts rebuilt between copies as
+// asked.
+void copySettingsRecords(benchmark::State& state, Rebuild rebuild)
 {
     struct Kept {
         subwall_flatHoopSetting hoop;
@@ -151,7 +158,7 @@ void BM_CopySettingsRecordsWithUndo(benchmark::State& state)
         VORN::Vector3 size;
         std::vector<WeightReduceBlockState> blocks;
     };
-    timeEdits(state, Rebuild::None, [](Building& b, float value) {
+    timeEdits(state, rebuild, [](Building& b, float value) {
         UndoBase* group = nullptr;
         for (subwall_base* part : b.parts) {
             auto* flat = dynamic_cast<subwall_flat*>(part);
@@ -176,10 +183,19 @@ void BM_CopySettingsRecordsWithUndo(benchmark::State& state)
     });
 }
 
+// The floor of the goal: each part's settings (hoop and own records, size, blocks) copied, the
+// spacing changed and the copy stored with one undo record.
+void BM_CopySettingsRecordsWithUndo(benchmark::State& state) { copySettingsRecords(state, Rebuild::AllUntimed); }
+
+// The same copy of records still in the cache from the repetition before (how the floor was
+// measured before; shown beside it, it is no goal's reference).
+void BM_CopySettingsRecordsWithUndoKeptInCache(benchmark::State& state) { copySettingsRecords(state, Rebuild::None); }
+
 }  // namespace
 
 BENCHMARK(BM_HoopEdit)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoopEditWithRebuild)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoopEditWithByteRecords)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySettingsRecordsWithUndo)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySettingsRecordsWithUndoKeptInCache)->Arg(40)->Arg(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 // The wall merge's union of 200 cast-in-place walls in 40 groups: the section union per group
 // (checks, conversions and the join status of every wall) against CGAL's polygon-set join called
-// directly per group, one group after the other, and the same unions as one task per group on a
-// worker pool of 8, as the merge command runs them.
+// directly per group, one group after the other, and the same unions on a worker pool of 8 as the
+// merge command runs them (its grouping included), and as it ran them before, one job per group.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -104,15 +104,19 @@ void BM_Wrapper_UniteSectionGroupsOnPool(benchmark::State& state)
     std::vector<ElementSection> sections = wallSections();
     for (auto _ : state) {
         auto groups = zel::groupSectionsByBounds(sections);
-        auto results = std::make_shared<std::vector<std::vector<ElementSection>>>(groups->size());
-        auto* task = new zel::ThreadGroupTask_NonePecentNoneEnd(&pool);
-        for (size_t g = 0; g < groups->size(); ++g)
-            task->addChildTask([g, groups, results](zel::ThreadTaskBase*) {
-                zel::uniteSectionGroup((*groups)[g], (*results)[g]);
-                return 0;
-            });
-        task->runAndWait();
-        benchmark::DoNotOptimize(results->data());
+        auto results = zel::uniteSectionGroups(groups, &pool);
+        benchmark::DoNotOptimize(results.data());
+    }
+}
+
+void BM_Wrapper_UniteSectionGroupsOnPoolJobEach(benchmark::State& state)
+{
+    zel::ThreadPool pool(int(state.range(0)));
+    std::vector<ElementSection> sections = wallSections();
+    for (auto _ : state) {
+        auto groups = zel::groupSectionsByBounds(sections);
+        auto results = zel::uniteSectionGroupsJobEach(groups, &pool);
+        benchmark::DoNotOptimize(results.data());
     }
 }
 
@@ -121,5 +125,6 @@ void BM_Wrapper_UniteSectionGroupsOnPool(benchmark::State& state)
 BENCHMARK(BM_Direct_PolygonSetJoinPerGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Wrapper_UniteSectionGroups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Wrapper_UniteSectionGroupsOnPool)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Wrapper_UniteSectionGroupsOnPoolJobEach)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

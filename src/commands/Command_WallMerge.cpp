@@ -14,7 +14,6 @@
 #include "recognition/ElementSection.h"
 #include "recognition/SearchResult.h"
 #include "runtime/ThreadPool.h"
-#include "runtime/ThreadTasks.h"
 
 namespace zel {
 
@@ -79,19 +78,8 @@ void Command_WallMerge::mergeWalls()
     // 2, 3. Groups of walls that may touch, each united in a task of its own; the tasks read only
     // their own group's sections and write only their own result list.
     auto groups = groupSectionsByBounds(sections);
-    auto results = std::make_shared<std::vector<std::vector<ElementSection>>>(groups->size());
-    if (ThreadPool* pool = ThreadPool::getSingletonPtr(); pool && groups->size() > 1) {
-        auto* task = new ThreadGroupTask_NonePecentNoneEnd(pool);
-        for (size_t g = 0; g < groups->size(); ++g)
-            task->addChildTask([g, groups, results](ThreadTaskBase*) {
-                uniteSectionGroup((*groups)[g], (*results)[g]);
-                return 0;
-            });
-        task->runAndWait();
-    } else {
-        for (size_t g = 0; g < groups->size(); ++g)
-            uniteSectionGroup((*groups)[g], (*results)[g]);
-    }
+    auto results = std::make_shared<std::vector<std::vector<ElementSection>>>(
+        uniteSectionGroups(groups, ThreadPool::getSingletonPtr()));
 
     // 4. Fewer pieces than walls, none enclosing a space.
     size_t b = 0;

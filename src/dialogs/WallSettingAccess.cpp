@@ -4,6 +4,7 @@
 
 #include "model/BaseObject.h"
 #include "model/UndoBase.h"
+#include "model/UndoRecords.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallPartRecordIO.h"
 #include "wallpart/subwall_base.h"
@@ -431,10 +432,47 @@ std::vector<subwall_base*> hoopEditTargets(const WallSet& walls, const WallPartS
 }
 }  // namespace
 
+namespace {
+// The edit's one record raising the regeneration flag of every wall it changed, on undo and redo;
+// made at the first change (an edit that changes nothing records nothing), the walls added as met.
+class EditRegenerationRecord {
+public:
+    void add(subwall_base& part, UndoBase*& group)
+    {
+        std::shared_ptr<Wall_prefab3D> wall = part.owningWall();
+        if (!wall || wall.get() == last_)
+            return;
+        last_ = wall.get();
+        if (!walls_) {
+            walls_ = std::make_shared<std::vector<std::weak_ptr<Wall_prefab3D>>>();
+            UndoBase* record = FillValueUndo2::create(
+                [walls = walls_] {
+                    for (const std::weak_ptr<Wall_prefab3D>& weak : *walls)
+                        if (std::shared_ptr<Wall_prefab3D> w = weak.lock())
+                            w->raiseRegenerationFlag();
+                },
+                false);
+            if (group)
+                group->addChild(record);
+            else
+                group = pushIfAsked(record, true);
+        }
+        walls_->push_back(wall);
+    }
+
+private:
+    std::shared_ptr<std::vector<std::weak_ptr<Wall_prefab3D>>> walls_;
+    const Wall_prefab3D* last_ = nullptr;  // a wall met again right after is not listed twice
+};
+}  // namespace
+
 bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatHoopSetting>& setter,
-                            const WallSet& walls, const WallPartSet& parts, UndoBase*& group)
+                            const WallSet& walls, const WallPartSet& parts, UndoBase*& group,
+                            WallRegenerationUndoForm regeneration)
 {
     const std::vector<subwall_base*> targets = hoopEditTargets(walls, parts);
+    const bool perPart = regeneration == WallRegenerationUndoForm::PerPart;
+    EditRegenerationRecord editRegeneration;
     bool refused = false;
     for (size_t i = 0; i < targets.size(); ++i) {
         prefetchHoopTarget(targets, i + 12, 0);
@@ -449,10 +487,13 @@ bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatH
             refused = true;
             continue;
         }
+        bool changed = false;
         if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->flatSetting)
-            flat->applySettings(copy, *flat->flatSetting, group, form);
+            changed = flat->applySettings(copy, *flat->flatSetting, group, form, perPart);
         else if (auto* endpoint = dynamic_cast<subwall_endpoint*>(part); endpoint && endpoint->setting)
-            endpoint->applySettings(copy, *endpoint->setting, group, form);
+            changed = endpoint->applySettings(copy, *endpoint->setting, group, form, perPart);
+        if (changed && !perPart)
+            editRegeneration.add(*part, group);
     }
     for (subwall_base* part : targets)
         if (part->kind == subwall_base::kFlat && !partDirty(*part)) {

@@ -186,6 +186,10 @@ bool applyToOutsides(const SetterBinding<subwall_outsideSetting2>& setter, const
 bool applyToBeams(const SetterBinding<subwall_beamSetting2>& setter, const WallSet& walls, const WallPartSet& parts);
 
 enum class PartUndoForm;
+// How the hoop writer records the raise of the walls' regeneration flags for undo and redo: one
+// record for the whole edit, naming every wall it changed (what the program records), or one
+// record per changed part (the former records, kept to check the first).
+enum class WallRegenerationUndoForm { OncePerEdit, PerPart };
 // The same writers with one undo group shared across calls, so that an edit split into two
 // calls (by wall kind) is undone in one step. The group starts as null.
 class UndoBase;
@@ -196,7 +200,8 @@ bool applyToHoops(const SetterBinding<subwall_flatHoopSetting>& setter, const Wa
 // The hoop writer with the parts' undo records in the given form: their settings (what the
 // program records) or their whole records as bytes (the former records, kept to check the first).
 bool applyToHoopsRecordedAs(PartUndoForm form, const SetterBinding<subwall_flatHoopSetting>& setter,
-                            const WallSet& walls, const WallPartSet& parts, UndoBase*& group);
+                            const WallSet& walls, const WallPartSet& parts, UndoBase*& group,
+                            WallRegenerationUndoForm regeneration = WallRegenerationUndoForm::OncePerEdit);
 // Drops every repeat of a part from the list, keeping the first of each in its place (how the hoop
 // writer lists its targets once each).
 void keepFirstOfEach(std::vector<subwall_base*>& list);

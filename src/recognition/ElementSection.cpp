@@ -1,14 +1,18 @@
 #include "recognition/ElementSection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 
 #include "geometry/OutlineCleanup.h"
 #include "geometry/cgal/OutlineUnion.h"
 #include "geometry/cgal/RingChecks.h"
 #include "recognition/UniformSetting.h"
+#include "runtime/ThreadPool.h"
+#include "runtime/ThreadTasks.h"
 
 namespace zel {
 
@@ -127,6 +131,64 @@ void uniteSectionGroup(const SectionGroup& group, std::vector<ElementSection>& o
         s.height = first.height;
         s.elevation = first.elevation;
     }
+}
+
+std::vector<std::vector<ElementSection>> uniteSectionGroupsJobEach(
+    const std::shared_ptr<std::vector<SectionGroup>>& groups, ThreadPool* pool)
+{
+    auto results = std::make_shared<std::vector<std::vector<ElementSection>>>(groups->size());
+    if (pool && groups->size() > 1) {
+        auto* task = new ThreadGroupTask_NonePecentNoneEnd(pool);
+        for (size_t g = 0; g < groups->size(); ++g)
+            task->addChildTask([g, groups, results](ThreadTaskBase*) {
+                uniteSectionGroup((*groups)[g], (*results)[g]);
+                return 0;
+            });
+        task->runAndWait();
+    } else {
+        for (size_t g = 0; g < groups->size(); ++g)
+            uniteSectionGroup((*groups)[g], (*results)[g]);
+    }
+    return std::move(*results);
+}
+
+std::vector<std::vector<ElementSection>> uniteSectionGroups(const std::shared_ptr<std::vector<SectionGroup>>& groups,
+                                                            ThreadPool* pool)
+{
+    const size_t n = groups->size();
+    if (!pool || n <= 1 || pool->workerCount() <= 1)
+        return uniteSectionGroupsJobEach(groups, pool);
+    // What the jobs share: the groups in the order they are handed out and the next place to take.
+    // Each group's list is written by the one job that took it.
+    struct Shared {
+        std::shared_ptr<std::vector<SectionGroup>> groups;
+        std::vector<std::vector<ElementSection>> results;
+        std::vector<uint32_t> order;
+        std::atomic<size_t> next{0};
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->groups = groups;
+    shared->results.resize(n);
+    std::vector<size_t> points(n, 0);
+    for (size_t g = 0; g < n; ++g)
+        for (const ElementSection* s : (*groups)[g].members)
+            points[g] += s->outline.size();
+    shared->order.resize(n);
+    std::iota(shared->order.begin(), shared->order.end(), 0u);
+    std::stable_sort(shared->order.begin(), shared->order.end(),
+                     [&points](uint32_t a, uint32_t b) { return points[a] > points[b]; });
+    const size_t jobs = std::min(n, size_t(pool->workerCount()));
+    auto* task = new ThreadGroupTask_NonePecentNoneEnd(pool);
+    for (size_t j = 0; j < jobs; ++j)
+        task->addChildTask([shared](ThreadTaskBase*) {
+            for (size_t k; (k = shared->next.fetch_add(1, std::memory_order_relaxed)) < shared->order.size();) {
+                const uint32_t g = shared->order[k];
+                uniteSectionGroup((*shared->groups)[g], shared->results[g]);
+            }
+            return 0;
+        });
+    task->runAndWait();
+    return std::move(shared->results);
 }
 
 void ElementSection::applyToResult(SearchResult& result) const
@@ -290,15 +352,16 @@ std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<Ele
         enter(g);
 
     constexpr size_t kNone = std::numeric_limits<size_t>::max();
-    // The lowest-numbered live group other than c meeting c's box, below c (before) or above it.
-    // Entries of grown or joined groups stay where they were; the live box decides.
-    const auto firstMeeting = [&](size_t c, bool before) {
-        size_t best = kNone;
+    // The lowest-numbered live groups other than c meeting c's box, below c and above it, in one
+    // look at c's cells. Entries of grown or joined groups stay where they were; the live box decides.
+    const auto firstMeeting = [&](size_t c) {
+        std::pair<size_t, size_t> best{kNone, kNone};
         const auto consider = [&](size_t t) {
-            if (t == c || (before ? t > c : t < c) || t >= best || groups[t].members.empty())
+            size_t& slot = t < c ? best.first : best.second;
+            if (t == c || t >= slot || groups[t].members.empty())
                 return;
             if (extentsMeet(groups[c].extent, groups[t].extent))
-                best = t;
+                slot = t;
         };
         const CellRange r = rangeOf(groups[c].extent);
         if (r.big) {
@@ -331,12 +394,13 @@ std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<Ele
             continue;
         size_t c = s;
         for (;;) {
-            if (const size_t r = firstMeeting(c, true); r != kNone) {
+            const auto [r, t] = firstMeeting(c);
+            if (r != kNone) {
                 absorb(r, c);
                 c = r;
                 continue;
             }
-            if (const size_t t = firstMeeting(c, false); t != kNone) {
+            if (t != kNone) {
                 absorb(c, t);
                 continue;
             }

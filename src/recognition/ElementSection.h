@@ -16,6 +16,7 @@
 
 namespace zel {
 
+class ThreadPool;
 class UniformSetting;
 
 class ElementSection {
@@ -78,6 +79,17 @@ VORN::FastArray<VORN::Vector3> sectionLoopToOutline(const VORN::FastArray<VORN::
 // section whose outline the union cannot take is passed on unchanged. Joined sections get
 // mergeMark 1. Touches only the group's own sections and `out`, so groups may run in parallel.
 void uniteSectionGroup(const SectionGroup& group, std::vector<ElementSection>& out);
+// Every group united as uniteSectionGroup does, into the list of the same place (one list per
+// group): on the pool when there is one and more than one group, else on the calling thread,
+// which waits for all. The pool runs at most one job per worker, each taking the next group not
+// yet taken, the groups with the most outline points first (fewer jobs than groups to start, and
+// the long unions do not end the wait alone).
+std::vector<std::vector<ElementSection>> uniteSectionGroups(const std::shared_ptr<std::vector<SectionGroup>>& groups,
+                                                            ThreadPool* pool);
+// The same with one job per group in group order (how the merge ran them before, kept to check
+// the first).
+std::vector<std::vector<ElementSection>> uniteSectionGroupsJobEach(
+    const std::shared_ptr<std::vector<SectionGroup>>& groups, ThreadPool* pool);
 // The same groups by rescanning from the first group after every join (cubic at worst): the
 // reference of the tests and the baseline of the benchmark.
 std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBoundsLiteral(std::vector<ElementSection>& sections);

@@ -847,10 +847,11 @@ std::vector<subwall_base*> subwall_base::overlappingSubWallsOfKind(int32_t wante
     constexpr float tolerance = 0.001f;
     for (const auto& segment : wall->segments)
         for (subwall_base* part : segment->parts) {
-            if (!part || part == this || part->kind != wantedKind || part->isRemoved())
+            if (!part || part == this || part->kind != wantedKind)
                 continue;
+            // The box test first: the removed check climbs the owners through their locks.
             const ElevationRect r = part->getElevationRect();
-            if (r.left < mine.right - tolerance && r.right > mine.left + tolerance)
+            if (r.left < mine.right - tolerance && r.right > mine.left + tolerance && !part->isRemoved())
                 out.push_back(part);
         }
     return out;
@@ -908,7 +909,9 @@ WallPartSettingsState subwall_base::settingsState() const
     state.size = size;
     state.blocks = weightReduceBlockStates();
     captureOwnSettings(state);
-    std::vector<RebarBatch*> groups;
+    // The slots are listed into a list kept by the thread: an edit takes the state of every part.
+    thread_local std::vector<RebarBatch*> groups;
+    groups.clear();
     collectRebarBatches(groups);
     state.barGroups.resize(groups.size());
     // With no bar of the program holding an overridden end, no group here does: the bars are
@@ -1014,7 +1017,39 @@ void subwall_base::restoreSettingsState(const WallPartSettingsState& state)
     markBarsDirty();
 }
 
+namespace {
+// A part's settings state for undo: applying swaps it with the part's state now, so one record
+// serves undo and redo (as the modify record does, without its two bound calls to allocate).
+class PartSettingsUndo : public UndoBase {
+public:
+    explicit PartSettingsUndo(std::shared_ptr<subwall_base> part) : part_(std::move(part))
+    {
+        kind = 0;
+        value_ = part_->settingsState();
+    }
+    void apply(bool undo) override
+    {
+        if (undo)
+            applyChildren(true);
+        WallPartSettingsState current = part_->settingsState();
+        part_->restoreSettingsState(value_);
+        value_ = std::move(current);
+        if (!undo)
+            applyChildren(false);
+    }
+
+private:
+    std::shared_ptr<subwall_base> part_;
+    WallPartSettingsState value_;
+};
+}  // namespace
+
 void subwall_base::recordSettingsUndo(UndoBase*& group)
+{
+    addToPartUndoGroup(group, new PartSettingsUndo(std::static_pointer_cast<subwall_base>(shared_from_this())));
+}
+
+void subwall_base::recordSettingsUndoThroughGetterAndSetter(UndoBase*& group)
 {
     std::shared_ptr<BaseObject> self = shared_from_this();
     auto* part = static_cast<subwall_base*>(self.get());
@@ -1028,6 +1063,8 @@ void subwall_base::recordPartUndo(UndoBase*& group, PartUndoForm form)
 {
     if (form == PartUndoForm::Settings)
         recordSettingsUndo(group);
+    else if (form == PartUndoForm::SettingsThroughGetterAndSetter)
+        recordSettingsUndoThroughGetterAndSetter(group);
     else
         recordStateUndo(group);
 }

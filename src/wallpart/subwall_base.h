@@ -64,8 +64,9 @@ struct WeightReduceBlockState {
 };
 
 // How a part's edit is kept for undo: its whole record as bytes, or the settings its bars follow
-// from (see WallPartSettingsState).
-enum class PartUndoForm { Bytes, Settings };
+// from (see WallPartSettingsState), in a record of their own or, as they were kept before (to
+// check the first), in the general modify record through a bound getter and setter.
+enum class PartUndoForm { Bytes, Settings, SettingsThroughGetterAndSetter };
 
 // The colour of the bar colour table (components 0..1); index outside the table gives index 0.
 std::array<float, 3> wallPartBarColour(int index);
@@ -162,6 +163,7 @@ public:
     // Records the part's settings state into the undo group slot, as recordStateUndo does its
     // record.
     void recordSettingsUndo(UndoBase*& group);
+    void recordSettingsUndoThroughGetterAndSetter(UndoBase*& group);
     void recordPartUndo(UndoBase*& group, PartUndoForm form);
     // The blocks as undo keeps them, and their restore (blocks reused from the end of the list).
     std::vector<WeightReduceBlockState> weightReduceBlockStates() const;

@@ -23,9 +23,10 @@ public:
     // Edge members record no state of their own here.
     void makeStateUndo(UndoBase*& group, uint64_t changeMask) override;
     // The settings dialog's edit: takes both records (undoable); false when nothing changed or
-    // without a wall.
+    // without a wall. Without recordWallRegeneration the caller records the raise of the wall's
+    // regeneration flag for undo and redo (once for an edit of many parts).
     bool applySettings(const subwall_flatHoopSetting& hoop, const subwall_endpointSetting2& own, UndoBase*& group,
-                       PartUndoForm form = PartUndoForm::Bytes);
+                       PartUndoForm form = PartUndoForm::Bytes, bool recordWallRegeneration = true);
     // Vertical bars, edge bars and hoops, in this order (each stage once per raise of its flag).
     void generateRebars() override;
 

@@ -81,7 +81,7 @@ void subwall_endpoint::restoreOwnSettings(const WallPartSettingsState& state)
 }
 
 bool subwall_endpoint::applySettings(const subwall_flatHoopSetting& hoop, const subwall_endpointSetting2& own,
-                                     UndoBase*& group, PartUndoForm form)
+                                     UndoBase*& group, PartUndoForm form, bool recordWallRegeneration)
 {
     std::shared_ptr<Wall_prefab3D> wall = owningWall();
     if (!wall || !wall->mainSetting)
@@ -92,7 +92,8 @@ bool subwall_endpoint::applySettings(const subwall_flatHoopSetting& hoop, const 
     if (differs(hoop.hoopRadius, hoopSetting->hoopRadius) || hoop.densityAround != hoopSetting->densityAround ||
         differs(own.verticalRebarRadius, setting->verticalRebarRadius))
         dirtyBeamPartsForEdit(group);
-    recordWallRegenerationUndo(group);
+    if (recordWallRegeneration)
+        recordWallRegenerationUndo(group);
     recordPartUndo(group, form);
     *hoopSetting = hoop;
     *setting = own;

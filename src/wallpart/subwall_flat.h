@@ -21,9 +21,10 @@ public:
     // Leaves out the hoop at the sleeve-top level and the truss bars.
     float getRebarWeight() const override;
     // The settings dialog's edit: takes both records (undoable); false when nothing changed or
-    // without a wall.
+    // without a wall. Without recordWallRegeneration the caller records the raise of the wall's
+    // regeneration flag for undo and redo (once for an edit of many parts).
     bool applySettings(const subwall_flatHoopSetting& hoop, const subwall_flatSetting2& flat, UndoBase*& group,
-                       PartUndoForm form = PartUndoForm::Bytes);
+                       PartUndoForm form = PartUndoForm::Bytes, bool recordWallRegeneration = true);
     // Vertical bars, edge bars, hoops, tie bars and truss bars, in this order.
     void generateRebars() override;
 

@@ -99,7 +99,7 @@ void subwall_flat::restoreOwnSettings(const WallPartSettingsState& state)
 }
 
 bool subwall_flat::applySettings(const subwall_flatHoopSetting& hoop, const subwall_flatSetting2& flat,
-                                 UndoBase*& group, PartUndoForm form)
+                                 UndoBase*& group, PartUndoForm form, bool recordWallRegeneration)
 {
     std::shared_ptr<Wall_prefab3D> wall = owningWall();
     if (!wall || !wall->mainSetting)
@@ -119,7 +119,8 @@ bool subwall_flat::applySettings(const subwall_flatHoopSetting& hoop, const subw
         !near(flat.verticalRebarRadius_normal, now.verticalRebarRadius_normal, 0.0001f) ||
         !near(flat.verticalRebarRadius_Bold, now.verticalRebarRadius_Bold, 0.0001f))
         dirtyBeamPartsForEdit(group);
-    recordWallRegenerationUndo(group);
+    if (recordWallRegeneration)
+        recordWallRegenerationUndo(group);
     recordPartUndo(group, form);
     *hoopSetting = hoop;
     *flatSetting = flat;

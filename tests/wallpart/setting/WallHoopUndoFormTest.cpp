@@ -1,10 +1,13 @@
 // The hoop edit keeps each part's settings for undo instead of its whole record with every bar.
 // Seeded random hoop, edge-member and wall-body edits, bar end overrides, undo and redo, run once
 // with the settings records and once with the former byte records: after every step (the parts
-// rebuilt in a random order, as the frame update may) each part saves the same bytes either way.
+// rebuilt in a random order, as the frame update may) each part saves the same bytes either way,
+// and the wall's regeneration flag stands as it does with the former records. The same histories
+// check the edit's one regeneration record against the former record per part.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <string>
@@ -31,6 +34,7 @@
 #include "wallpart/subwall_flat.h"
 #include "wallpart/subwall_flatHoopSetting.h"
 #include "wallpart/subwall_flatSetting2.h"
+#include "wallpart/subwall_mainSetting.h"
 
 using namespace zel;
 
@@ -93,9 +97,11 @@ void rebuild(Wall_prefab3D& wall, std::mt19937& random)
 struct Snapshot {
     std::string step;
     std::vector<std::string> parts;
+    bool regenerationRaised = false;  // the wall's flag before the rebuild
 };
 
-std::vector<Snapshot> runHistory(UndoStack& stack, int type, unsigned seed, PartUndoForm form)
+std::vector<Snapshot> runHistory(UndoStack& stack, int type, unsigned seed, PartUndoForm form,
+                                 WallRegenerationUndoForm regeneration = WallRegenerationUndoForm::PerPart)
 {
     const FloatFieldSpec<subwall_flatHoopSetting>* hoopFields[] = {hoopSettingFields().floatField("hoopSpacing"),
                                                                    hoopSettingFields().floatField("hoopRadius"),
@@ -131,11 +137,11 @@ std::vector<Snapshot> runHistory(UndoStack& stack, int type, unsigned seed, Part
             auto set = [field = hoopFields[f], value](subwall_flatHoopSetting& h) { return field->set(h, value); };
             UndoBase* group = nullptr;
             if (pick(2)) {
-                applyToHoopsRecordedAs(form, set, walls, {}, group);
+                applyToHoopsRecordedAs(form, set, walls, {}, group, regeneration);
                 what = "hoop edit of the wall";
             } else {
                 auto part = std::static_pointer_cast<subwall_base>(parts[pick(parts.size())]->shared_from_this());
-                applyToHoopsRecordedAs(form, set, {}, {part}, group);
+                applyToHoopsRecordedAs(form, set, {}, {part}, group, regeneration);
                 what = "hoop edit of one part";
             }
             break;
@@ -191,8 +197,9 @@ std::vector<Snapshot> runHistory(UndoStack& stack, int type, unsigned seed, Part
         // Some steps follow each other before the frame update rebuilds anything.
         if (pick(3) == 0 && what != "undo" && what != "redo")
             continue;
-        rebuild(*wall, random);
         Snapshot snap;
+        snap.regenerationRaised = wall->takeRegenerationFlag(0);
+        rebuild(*wall, random);
         snap.step = "step " + std::to_string(step) + " (" + what + ")";
         for (subwall_base* part : parts)
             snap.parts.push_back(partBytes(*part));
@@ -252,4 +259,192 @@ TEST_F(WallHoopUndoForm, SettingsRecordsGiveBackThePartsTheByteRecordsGaveBack)
                         << oracle[s].parts[p].size();
             }
         }
+}
+
+// The histories with the settings in a record of their own against the modify record they were
+// kept in before.
+TEST_F(WallHoopUndoForm, SettingsRecordOfItsOwnGivesWhatTheModifyRecordGave)
+{
+    for (int type : {0, 1, 2, 3})
+        for (unsigned seed = 11; seed <= 20; ++seed) {
+            SCOPED_TRACE("wall type " + std::to_string(type) + ", seed " + std::to_string(seed));
+            const std::vector<hoopundo::Snapshot> oracle = hoopundo::runHistory(
+                *stack, type, seed, PartUndoForm::SettingsThroughGetterAndSetter, WallRegenerationUndoForm::PerPart);
+            const std::vector<hoopundo::Snapshot> got = hoopundo::runHistory(
+                *stack, type, seed, PartUndoForm::Settings, WallRegenerationUndoForm::PerPart);
+            ASSERT_EQ(oracle.size(), got.size());
+            for (size_t s = 0; s < oracle.size(); ++s) {
+                ASSERT_EQ(oracle[s].step, got[s].step);
+                ASSERT_EQ(oracle[s].regenerationRaised, got[s].regenerationRaised) << oracle[s].step;
+                ASSERT_TRUE(oracle[s].parts == got[s].parts) << oracle[s].step;
+            }
+        }
+}
+
+// The histories above with the edit's one regeneration record against the former record per part.
+TEST_F(WallHoopUndoForm, OneRegenerationRecordForTheEditGivesWhatOneRecordPerPartGave)
+{
+    for (int type : {0, 1, 2, 3})
+        for (unsigned seed = 1; seed <= 10; ++seed) {
+            SCOPED_TRACE("wall type " + std::to_string(type) + ", seed " + std::to_string(seed));
+            const std::vector<hoopundo::Snapshot> oracle = hoopundo::runHistory(
+                *stack, type, seed, PartUndoForm::Settings, WallRegenerationUndoForm::PerPart);
+            const std::vector<hoopundo::Snapshot> got = hoopundo::runHistory(
+                *stack, type, seed, PartUndoForm::Settings, WallRegenerationUndoForm::OncePerEdit);
+            ASSERT_EQ(oracle.size(), got.size());
+            for (size_t s = 0; s < oracle.size(); ++s) {
+                ASSERT_EQ(oracle[s].step, got[s].step);
+                ASSERT_EQ(oracle[s].regenerationRaised, got[s].regenerationRaised) << oracle[s].step;
+                ASSERT_TRUE(oracle[s].parts == got[s].parts) << oracle[s].step;
+            }
+        }
+}
+
+namespace hoopundo {
+
+// One seeded hoop edit over several walls (some selected whole, some through single parts), then
+// undo and redo. Per stage: which walls raised their regeneration flag, whether the edit left a
+// step on the stack, and every part's bytes after the rebuild.
+struct BuildingRun {
+    std::vector<std::vector<bool>> raised;  // after the edit, the undo, the redo
+    std::vector<std::vector<std::string>> parts;  // before the edit, after it, after the undo, after the redo
+    std::vector<size_t> cursor;  // the stack's place after the edit, the undo, the redo
+};
+
+BuildingRun runBuildingEdit(UndoStack& stack, unsigned seed, WallRegenerationUndoForm regeneration)
+{
+    stack.reset();
+    std::mt19937 random(seed);
+    std::vector<std::shared_ptr<Wall_prefab3D>> walls;
+    for (int w = 0; w < 5; ++w)
+        walls.push_back(wallfixture::makeSyntheticWall(wallfixture::historyWallOptions(w % 4, seed * 5 + unsigned(w))));
+    WallSet selected;
+    WallPartSet parts;
+    for (const auto& wall : walls) {
+        rebuild(*wall, random);
+        if (random() % 3 == 0)
+            selected.insert(wall);
+        else if (random() % 2 == 0) {
+            const std::vector<subwall_base*> own = partsOf(*wall);
+            for (int k = 0; k < 2; ++k)
+                parts.insert(std::static_pointer_cast<subwall_base>(own[random() % own.size()]->shared_from_this()));
+        }
+    }
+    // A value some parts may already hold: those refuse, the rest change.
+    const float spacing = std::array{0.1f, 0.15f, 0.2f}[random() % 3];
+    auto set = [field = hoopSettingFields().floatField("hoopSpacing"), spacing](subwall_flatHoopSetting& h) {
+        return field->set(h, spacing);
+    };
+    BuildingRun run;
+    auto snapshotParts = [&] {
+        std::vector<std::string> bytes;
+        for (const auto& wall : walls) {
+            rebuild(*wall, random);
+            for (subwall_base* part : partsOf(*wall))
+                bytes.push_back(partBytes(*part));
+        }
+        run.parts.push_back(std::move(bytes));
+    };
+    auto takeRaised = [&] {
+        std::vector<bool> flags;
+        for (const auto& wall : walls)
+            flags.push_back(wall->takeRegenerationFlag(0));
+        run.raised.push_back(std::move(flags));
+        run.cursor.push_back(stack.cursorIndex());
+    };
+    snapshotParts();
+    for (const auto& wall : walls)
+        wall->takeRegenerationFlag(0);
+    UndoBase* group = nullptr;
+    applyToHoopsRecordedAs(PartUndoForm::Settings, set, selected, parts, group, regeneration);
+    takeRaised();
+    snapshotParts();
+    stack.undo();
+    takeRaised();
+    snapshotParts();
+    stack.redo();
+    takeRaised();
+    snapshotParts();
+    return run;
+}
+
+}  // namespace hoopundo
+
+// Several walls, each raised on undo and redo as the former records raised it; undo gives back
+// every part's settings and bars as they were before the edit.
+TEST_F(WallHoopUndoForm, EditOverSeveralWallsUndoneAndRedoneAsWithARecordPerPart)
+{
+    int changedRuns = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const hoopundo::BuildingRun oracle = hoopundo::runBuildingEdit(*stack, seed, WallRegenerationUndoForm::PerPart);
+        const hoopundo::BuildingRun got = hoopundo::runBuildingEdit(*stack, seed, WallRegenerationUndoForm::OncePerEdit);
+        ASSERT_EQ(oracle.raised, got.raised);
+        ASSERT_EQ(oracle.cursor, got.cursor);
+        ASSERT_TRUE(oracle.parts == got.parts);
+        EXPECT_TRUE(got.parts[2] == got.parts[0]) << "undo gives back the parts as they were";
+        EXPECT_TRUE(got.parts[3] == got.parts[1]) << "redo gives back the edit";
+        if (got.parts[1] != got.parts[0])
+            ++changedRuns;
+    }
+    EXPECT_GT(changedRuns, 10) << "most seeds change some part";
+}
+
+// The overlap search of the hoop edit's targets against the walk it made before (the removed
+// check ahead of the box test): seeded walls of bodies and edge members at random places along the
+// wall, some overlapping, with some parts, or the whole wall, flagged removed.
+TEST_F(WallHoopUndoForm, OverlapSearchFindsThePartsTheWalkWithTheRemovedCheckFirstFound)
+{
+    size_t found = 0, removedSkipped = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        auto wall = makeObject<Wall_prefab3D>();
+        wall->mainSetting = std::make_shared<subwall_mainSetting>();
+        wall->size = {6.0f, 2.9f, 0.2f};
+        std::vector<subwall_base*> all;
+        const int segments = 2 + int(random() % 4);
+        for (int g = 0; g < segments; ++g) {
+            wall->segments.push_back(std::make_unique<WallSegment>(wall.get(), 1.5f));
+            const int count = 1 + int(random() % 4);
+            for (int i = 0; i < count; ++i) {
+                std::shared_ptr<subwall_base> part;
+                if (random() % 2)
+                    part = makeObject<subwall_endpoint>();
+                else
+                    part = makeObject<subwall_flat>();
+                wall->addChild(part);
+                wall->segments.back()->parts.push_back(part.get());
+                part->setPositionPlain(VORN::Vector3(6.0f * unit(random), 0, 0));
+                part->setSize(VORN::Vector3(0.0005f + 1.5f * unit(random), 2.8f, 0.2f));
+                if (random() % 4 == 0)
+                    part->stateFlags |= BaseObject::kRemoved;
+                all.push_back(part.get());
+            }
+        }
+        if (seed % 8 == 0)
+            wall->stateFlags |= BaseObject::kRemoved;
+        for (subwall_base* part : all)
+            for (int32_t kind : {subwall_base::kEndpoint, subwall_base::kFlat}) {
+                std::vector<subwall_base*> oracle;
+                const ElevationRect mine = part->getElevationRect();
+                for (subwall_base* other : all) {
+                    if (other == part || other->kind != kind)
+                        continue;
+                    const ElevationRect r = other->getElevationRect();
+                    const bool meets = r.left < mine.right - 0.001f && r.right > mine.left + 0.001f;
+                    if (other->isRemoved()) {
+                        removedSkipped += meets;
+                        continue;
+                    }
+                    if (meets)
+                        oracle.push_back(other);
+                }
+                ASSERT_EQ(oracle, part->overlappingSubWallsOfKind(kind));
+                found += oracle.size();
+            }
+    }
+    EXPECT_GT(found, 50u);
+    EXPECT_GT(removedSkipped, 20u);
 }
