@@ -67,7 +67,8 @@ struct AxisRectangleXZ {
 };
 AxisRectangleXZ axisRectangleOf(const SingleLine& line);
 // Whether p (x, z) lies so far inside the box that pointInSingleLine2D of its line with the
-// tolerance answers 1 (no side within reach of the tolerance or of rounding). False says nothing.
+// tolerance answers 1 (no side within reach of the tolerance or of rounding; coordinates below
+// 256 only). False says nothing.
 bool deepInsideAxisRectangle(const VORN::Vector2& p, const AxisRectangleXZ& rectangle, const float* tolerance = nullptr);
 // Even-odd over every line of the set (outer line and holes).
 int pointInMultiLine2D(const VORN::Vector3& p, const MultiLine& lines);

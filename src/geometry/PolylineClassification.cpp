@@ -131,10 +131,12 @@ bool deepInsideAxisRectangle(const Vector2& p, const AxisRectangleXZ& r, const f
     const float tol = tolerance ? *tolerance : kPointTolerance;
     if (!r.valid || !(tol >= 0 && tol < 1e3f))
         return false;
-    const float limit = 1e15f;
-    if (!(std::fabs(p.x) < limit && std::fabs(p.y) < limit))
-        return false;
     const float big = std::max(r.magnitude, std::max(std::fabs(p.x), std::fabs(p.y)));
+    // Only while the range tolerance of the crossing test outlasts the rounding of coordinates
+    // (beyond a few hundred, min - tolerance rounds back to min in floats, and a chord at the
+    // height of its ends may then be missed).
+    if (!(big < 256.0f))
+        return false;
     const float m = 1.001f * std::max(tol, kPointTolerance) + 1e-5f * (1 + big);
     return p.x > r.minX + m && p.x < r.maxX - m && p.y > r.minZ + m && p.y < r.maxZ - m;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -120,7 +121,11 @@ std::string describe(const SingleLine& line)
 {
     std::string out;
     for (const auto& v : line.vertices)
-        out += "(" + std::to_string(v.x) + ", " + std::to_string(v.z) + ") ";
+    {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "(%.9g, %.9g) ", double(v.x), double(v.z));
+        out += buffer;
+    }
     return out;
 }
 
@@ -207,11 +212,12 @@ TEST(PointInLineEquivalenceTest, DeepInsideARectangleIsInsideForThePointTest)
     RandomLines r(58);
     const float tolerances[] = {0.0f, kPointTolerance, 0.0005f, 0.01f, 1.0f, -0.001f,
                                 std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
-    const float scales[] = {1e-3f, 1.0f, 30.0f, 2000.0f};
-    const float origins[] = {0.0f, -5.0f, 300.0f, 9e4f};
+    // Most within the coordinates the box answers for, some beyond them.
+    const float scales[] = {1e-3f, 1.0f, 30.0f, 100.0f, 2000.0f};
+    const float origins[] = {0.0f, -5.0f, 60.0f, 300.0f, 9e4f};
     int deep = 0, valid = 0;
     for (int round = 0; round < 20000; ++round) {
-        const float scale = scales[r.below(4)], origin = origins[r.below(4)];
+        const float scale = scales[r.below(5)], origin = origins[r.below(5)];
         const float jitters[] = {0.0f, 1e-6f * (scale + std::fabs(origin)), 1e-4f * scale, 2e-3f * scale, 0.05f * scale};
         const float w = scale * (0.01f + r.unit()), d = scale * (0.01f + r.unit());
         const SingleLine line =
@@ -226,15 +232,27 @@ TEST(PointInLineEquivalenceTest, DeepInsideARectangleIsInsideForThePointTest)
                 p = Vector2(line.vertices[0].x + w * (2 * r.unit() - 0.5f), line.vertices[0].z + d * (2 * r.unit() - 0.5f));
             const float offs[] = {2e-5f, 4e-5f, 5e-4f, 1e-3f, 0.0105f, 1.0f};
             const float off = offs[r.below(6)] * float(r.below(5) - 1) + 1e-5f * std::fabs(origin) * float(r.below(3));
-            switch (r.below(5)) {
+            const int pick = r.below(9);
+            const float* tolerance = pick == 8 ? nullptr : &tolerances[pick];
+            // Or a few steps of rounding past the tolerance from a side.
+            const float reach = std::max(tolerance && *tolerance >= 0 ? *tolerance : 0.0f, kPointTolerance);
+            const auto past = [&](float side, float sign) {
+                float q = side + sign * reach;
+                for (int n = r.below(6); n > 0; --n)
+                    q = std::nextafter(q, sign * std::numeric_limits<float>::infinity());
+                return q;
+            };
+            switch (r.below(9)) {
             case 0: p.x = box.minX + off; break;
             case 1: p.x = box.maxX - off; break;
             case 2: p.y = box.minZ + off; break;
             case 3: p.y = box.maxZ - off; break;
+            case 4: p.x = past(box.minX, 1); break;
+            case 5: p.x = past(box.maxX, -1); break;
+            case 6: p.y = past(box.minZ, 1); break;
+            case 7: p.y = past(box.maxZ, -1); break;
             default: break;
             }
-            const int pick = r.below(9);
-            const float* tolerance = pick == 8 ? nullptr : &tolerances[pick];
             if (!deepInsideAxisRectangle(p, box, tolerance))
                 continue;
             ++deep;
@@ -245,11 +263,23 @@ TEST(PointInLineEquivalenceTest, DeepInsideARectangleIsInsideForThePointTest)
     }
     // The test reaches both answers often.
     EXPECT_GT(valid, 8000);
-    EXPECT_GT(deep, 20000);
+    EXPECT_GT(deep, 8000);
 }
 
 TEST(PointInLineEquivalenceTest, RectanglesAlongTheAxesAndOtherLines)
 {
+    {
+        // Far from the origin the point test misses the upper chord of this rectangle for a
+        // point well inside: the box gives no answer there.
+        SingleLine far;
+        for (const Vector3& p : {Vector3(5.56671619f, 0, 1928.0105f), Vector3(1567.8335f, 0, 1928.0105f),
+                                 Vector3(1567.8335f, 0, 99.8859406f), Vector3(5.56671619f, 0, 99.8859406f)})
+            far.vertices.emplace_back(p);
+        const Vector2 p(462.56201171875f, 601.12646484375f);
+        const AxisRectangleXZ box = axisRectangleOf(far);
+        EXPECT_TRUE(box.valid);
+        EXPECT_FALSE(deepInsideAxisRectangle(p, box) && pointInSingleLine2D(Vector3(p.x, 0, p.y), far) != 1);
+    }
     const auto line = [](std::initializer_list<Vector2> points) {
         SingleLine out;
         out.closed = true;
@@ -287,8 +317,12 @@ TEST(PointInLineEquivalenceTest, RectanglesAlongTheAxesAndOtherLines)
         EXPECT_EQ(box.minZ, c.minZ);
         EXPECT_EQ(box.maxX, c.maxX);
         EXPECT_EQ(box.maxZ, c.maxZ);
-        // Deep inside in the middle, not on or just inside a side, never for a point not finite.
+        // Deep inside in the middle, not on or just inside a side, never for a point not finite
+        // nor far from the origin.
         EXPECT_TRUE(deepInsideAxisRectangle(Vector2(1, 0.5f), box));
+        AxisRectangleXZ far = box;
+        far.minX += 1000, far.maxX += 1000, far.magnitude += 1000;
+        EXPECT_FALSE(deepInsideAxisRectangle(Vector2(1001, 0.5f), far));
         for (const Vector2& p : {Vector2(0, 0.5f), Vector2(5e-5f, 0.5f), Vector2(1, c.maxZ - 5e-5f), Vector2(nan, 0.5f)})
             EXPECT_FALSE(deepInsideAxisRectangle(p, box)) << p.x << ", " << p.y;
     }
