@@ -57,6 +57,19 @@ int classifyPointToPolygon2D(const VORN::Vector2& p, const VORN::FastArray<VORN:
                              const float* tolerance = nullptr);
 // The chord polygon of the line in (x, z); arc values are ignored.
 int pointInSingleLine2D(const VORN::Vector3& p, const SingleLine& line, const float* tolerance = nullptr);
+// A line of four points whose chords run alternately along x and along z (up to a slope of
+// 1/1000, as rounding leaves a rectangle turned into place), as the box its sides leave inside:
+// each side lies on or outside the box's edge it faces. valid false for any other line.
+struct AxisRectangleXZ {
+    bool valid = false;
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    float magnitude = 0;  // the largest coordinate of the points, for the rounding margin
+};
+AxisRectangleXZ axisRectangleOf(const SingleLine& line);
+// Whether p (x, z) lies so far inside the box that pointInSingleLine2D of its line with the
+// tolerance answers 1 (no side within reach of the tolerance or of rounding; coordinates below
+// 256 only). False says nothing.
+bool deepInsideAxisRectangle(const VORN::Vector2& p, const AxisRectangleXZ& rectangle, const float* tolerance = nullptr);
 // Even-odd over every line of the set (outer line and holes).
 int pointInMultiLine2D(const VORN::Vector3& p, const MultiLine& lines);
 

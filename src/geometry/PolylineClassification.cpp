@@ -72,6 +72,75 @@ int pointInSingleLine2D(const Vector3& p, const SingleLine& line, const float* t
     return (above % 2 == 1 && below % 2 == 1) ? 1 : -1;
 }
 
+AxisRectangleXZ axisRectangleOf(const SingleLine& line)
+{
+    AxisRectangleXZ r;
+    const auto& v = line.vertices;
+    if (v.size() != 4)
+        return r;
+    const float limit = 1e15f;
+    for (const auto& p : v) {
+        if (!(std::fabs(p.x) < limit && std::fabs(p.z) < limit))
+            return r;
+        r.magnitude = std::max(r.magnitude, std::max(std::fabs(p.x), std::fabs(p.z)));
+    }
+    // Chords 0-1 and 2-3 along one axis, 1-2 and 3-0 along the other.
+    const auto alongX = [&](size_t i, size_t k) {
+        return std::fabs(v[k].z - v[i].z) <= 1e-3f * std::fabs(v[k].x - v[i].x);
+    };
+    const auto alongZ = [&](size_t i, size_t k) {
+        return std::fabs(v[k].x - v[i].x) <= 1e-3f * std::fabs(v[k].z - v[i].z);
+    };
+    size_t h0, h1, w0, w1;  // the first points of the two chords along x, of the two along z
+    if (alongX(0, 1) && alongZ(1, 2) && alongX(2, 3) && alongZ(3, 0))
+        h0 = 0, h1 = 2, w0 = 1, w1 = 3;
+    else if (alongZ(0, 1) && alongX(1, 2) && alongZ(2, 3) && alongX(3, 0))
+        h0 = 1, h1 = 3, w0 = 0, w1 = 2;
+    else
+        return r;
+    const auto next = [](size_t i) { return (i + 1) % 4; };
+    // The lower and the upper chord along x, the left and the right one along z.
+    if (v[h0].z + v[next(h0)].z > v[h1].z + v[next(h1)].z)
+        std::swap(h0, h1);
+    if (v[w0].x + v[next(w0)].x > v[w1].x + v[next(w1)].x)
+        std::swap(w0, w1);
+    r.minZ = std::max(v[h0].z, v[next(h0)].z);
+    r.maxZ = std::min(v[h1].z, v[next(h1)].z);
+    r.minX = std::max(v[w0].x, v[next(w0)].x);
+    r.maxX = std::min(v[w1].x, v[next(w1)].x);
+    if (!(r.minX < r.maxX && r.minZ < r.maxZ))
+        return r;
+    // Each chord along x spans the box's width, each along z its depth: a vertical line through
+    // the box meets both chords along x and neither along z.
+    for (size_t h : {h0, h1})
+        if (!(std::min(v[h].x, v[next(h)].x) <= r.minX && std::max(v[h].x, v[next(h)].x) >= r.maxX))
+            return r;
+    for (size_t w : {w0, w1})
+        if (!(std::min(v[w].z, v[next(w)].z) <= r.minZ && std::max(v[w].z, v[next(w)].z) >= r.maxZ))
+            return r;
+    r.valid = true;
+    return r;
+}
+
+bool deepInsideAxisRectangle(const Vector2& p, const AxisRectangleXZ& r, const float* tolerance)
+{
+    // Farther than the larger of the edge and range tolerances from every edge of the box, plus
+    // a margin for the chords' slope and the rounding of coordinates this large: every chord then
+    // lies beyond the edge tolerance, and the vertical line through p meets the two chords along
+    // x inside their ends, one above p and one below, and the two along z not at all.
+    const float tol = tolerance ? *tolerance : kPointTolerance;
+    if (!r.valid || !(tol >= 0 && tol < 1e3f))
+        return false;
+    const float big = std::max(r.magnitude, std::max(std::fabs(p.x), std::fabs(p.y)));
+    // Only while the range tolerance of the crossing test outlasts the rounding of coordinates
+    // (beyond a few hundred, min - tolerance rounds back to min in floats, and a chord at the
+    // height of its ends may then be missed).
+    if (!(big < 256.0f))
+        return false;
+    const float m = 1.001f * std::max(tol, kPointTolerance) + 1e-5f * (1 + big);
+    return p.x > r.minX + m && p.x < r.maxX - m && p.y > r.minZ + m && p.y < r.maxZ - m;
+}
+
 int pointInMultiLine2D(const Vector3& p, const MultiLine& lines)
 {
     if (lines.lines.empty()) return -1;

@@ -1097,6 +1097,19 @@ public:
     // bends up get a rise of bentBarHeight over six times that run and a straight companion line.
     void buildBarLine(class RebarData* bar, bool alongZ, bool crankAroundHoles, bool applyHoles,
                       class RebarData* companion);
+    // While one lives on a thread, buildBarLine there tests every point against the outer loop
+    // with the full point-in-line test, also where the loop is a rectangle whose box answers.
+    class PlainBarPointTests {
+    public:
+        PlainBarPointTests();
+        ~PlainBarPointTests();
+        PlainBarPointTests(const PlainBarPointTests&) = delete;
+        PlainBarPointTests& operator=(const PlainBarPointTests&) = delete;
+        static bool active();
+
+    private:
+        bool previous_;
+    };
     // The TC bottom bars along X and Z of a panel of standard width (slab type 2).
     void layoutTcXBars();
     void layoutTcZBars();

@@ -220,6 +220,9 @@ struct GatheredRegion {
     bool regionReady = false;
     std::shared_ptr<Plate> plate;
     std::shared_ptr<plateSetting> setting;
+    // The region's recognised record, held for the scope: every end query reads it.
+    bool recordReady = false;
+    std::shared_ptr<SearchResult> record;
     // The region's panel loops: the own loop here, the others in the thread's list of them, both
     // valid while no other gathering on the thread has filled the lists again since.
     bool loopsReady = false;
@@ -296,6 +299,19 @@ void gatherMatrices(const subPlate& panel, const Plate& plate, GatheredRegion& g
     g.matricesReady = true;
 }
 
+// The region's record: inside a scope the gathered one (taken at the first ask), else the
+// region's present one.
+const SearchResult* regionRecord(const Plate& plate, GatheredRegion* g)
+{
+    if (!g || !g->regionReady || g->plate.get() != &plate)
+        return plate.getSearchResult();
+    if (!g->recordReady) {
+        g->record = plate.searchResult.lock();
+        g->recordReady = true;
+    }
+    return g->record.get();
+}
+
 void gatherRegion(const subPlate& panel, GatheredRegion& g)
 {
     if (g.regionReady)
@@ -369,8 +385,10 @@ subPlate::EdgeQueryScope::~EdgeQueryScope()
     // Emptied, so that the thread keeps nothing alive; the lists keep their storage.
     gathered.panel = nullptr;
     gathered.regionReady = gathered.loopsReady = gathered.columnsReady = gathered.matricesReady = false;
+    gathered.recordReady = false;
     gathered.plate.reset();
     gathered.setting.reset();
+    gathered.record.reset();
     gathered.loopsPlate = nullptr;
     gathered.ownLoop = nullptr;
     gathered.columnsRecord = nullptr;
@@ -485,7 +503,7 @@ ColumnHit subPlate::findColumnAhead(const Vector2& O, const Vector2& w, float ma
     else
         freshPlate = region();
     const Plate* plate = kept ? kept->plate.get() : freshPlate.get();
-    const SearchResult* record = plate ? plate->getSearchResult() : nullptr;
+    const SearchResult* record = plate ? regionRecord(*plate, kept) : nullptr;
     if (!record)
         return out;
     // Outside a scope the lists live on with the thread so that their storage is reused; they
@@ -673,7 +691,7 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
         w = d;
     const Vector2 S = plan(regionMatrix.transformAffine(O3)) - w * g;
     const int32_t mode = s->bottomBarExtendType;
-    const SearchResult* record = plate->getSearchResult();
+    const SearchResult* record = regionRecord(*plate, kept);
 
     if (nearestOther == FLT_MAX || s->slabType == 2) {
         ColumnHit column;
@@ -805,7 +823,7 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
 
     if (N.situation == 1) {
         float o = -1.0f;
-        const SearchResult* record = plate->getSearchResult();
+        const SearchResult* record = regionRecord(*plate, kept);
         if (record) {
             const NeighbourHit along = findNeighbourResultAlongRay(*record, {3, 2, 8, 1}, A, w, false, false);
             const SearchResult* member = along.result;

@@ -103,7 +103,13 @@ void sortSmall(std::vector<T>& v, Less less)
             std::swap(v[k], v[k - 1]);
 }
 
+thread_local bool plainPointTests = false;
+
 }  // namespace
+
+subPlate::PlainBarPointTests::PlainBarPointTests() : previous_(plainPointTests) { plainPointTests = true; }
+subPlate::PlainBarPointTests::~PlainBarPointTests() { plainPointTests = previous_; }
+bool subPlate::PlainBarPointTests::active() { return plainPointTests; }
 
 // Builds the path of one bar segment that leads around holes with ramps of slope 1:6: along is
 // the bar axis (0 x, 1 z), across the other one, base the first point of the segment.
@@ -224,7 +230,11 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
     // change, and the one this thread saw last is held so that its address stays its own.
     thread_local std::shared_ptr<const MultiLine> boxedOutline;
     thread_local std::vector<LoopBox> loopBoxes;
+    // The outer loop as a rectangle along the axes, when it is one: most points of the bar's base
+    // line lie deep inside it, where its box gives the point test's answer.
+    thread_local AxisRectangleXZ outerRectangle;
     if (boxedOutline != outlinePtr) {
+        outerRectangle = axisRectangleOf(outline.lines[0]);
         loopBoxes.clear();
         for (const SingleLine& loop : outline.lines) {
             LoopBox b{loop.kind, !loop.vertices.empty(), {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX}};
@@ -406,10 +416,12 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
         return x.vertex.edgeValue < 0 ? x.vertex.edgeValue : cover;
     };
     const float tolerance = 0.0005f;
+    const bool quickPointTests = outerRectangle.valid && !plainPointTests;
     for (size_t i = 1; i < crossings.size(); ++i) {
         const BarCrossing& cx = crossings[i];
         const Vector2 probe = pointAt(cx.t - 0.001f);
-        bool inside = pointInSingleLine2D(Vector3(probe.x, 0, probe.y), outer, &tolerance) >= 0;
+        bool inside = (quickPointTests && deepInsideAxisRectangle(probe, outerRectangle, &tolerance)) ||
+                      pointInSingleLine2D(Vector3(probe.x, 0, probe.y), outer, &tolerance) >= 0;
         if (inside)
             for (const auto& r : cutting)
                 if (r.contains(probe, tolerance)) {

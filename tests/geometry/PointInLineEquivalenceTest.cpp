@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -120,7 +121,11 @@ std::string describe(const SingleLine& line)
 {
     std::string out;
     for (const auto& v : line.vertices)
-        out += "(" + std::to_string(v.x) + ", " + std::to_string(v.z) + ") ";
+    {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "(%.9g, %.9g) ", double(v.x), double(v.z));
+        out += buffer;
+    }
     return out;
 }
 
@@ -178,4 +183,147 @@ TEST(PointInLineEquivalenceTest, EdgeCases)
     for (const Vector3& p : {Vector3(1, 0, 1), Vector3(2, 0, 1), Vector3(2.0001f, 0, 1), Vector3(3, 0, 1),
                              Vector3(0, 0, 0), Vector3(-0.00003f, 0, 1)})
         EXPECT_EQ(pointInSingleLine2D(p, square), everyChordPointInSingleLine(p, square, nullptr));
+}
+
+namespace {
+
+// Four points of a rectangle along the axes, each point moved by up to `jitter` (as rounding
+// leaves a rectangle turned into place, or more), starting at any corner, in either direction.
+SingleLine jitteredRectangle(RandomLines& r, float x0, float z0, float w, float d, float jitter)
+{
+    Vector2 corners[4] = {{x0, z0}, {x0 + w, z0}, {x0 + w, z0 + d}, {x0, z0 + d}};
+    SingleLine out;
+    out.closed = true;
+    const int first = r.below(4), step = r.below(2) ? 1 : 3;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 c = corners[(first + step * i) % 4];
+        out.vertices.emplace_back(Vector3(c.x + jitter * (2 * r.unit() - 1), 0, c.y + jitter * (2 * r.unit() - 1)));
+    }
+    return out;
+}
+
+}  // namespace
+
+// Where the box of a rectangle along the axes says a point lies deep inside, the point-in-line
+// test must answer 1: on rectangles rounded out of true, slanted, tiny and far from the origin,
+// for points around every side at about the tolerances' distance, and every tolerance.
+TEST(PointInLineEquivalenceTest, DeepInsideARectangleIsInsideForThePointTest)
+{
+    RandomLines r(58);
+    const float tolerances[] = {0.0f, kPointTolerance, 0.0005f, 0.01f, 1.0f, -0.001f,
+                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    // Most within the coordinates the box answers for, some beyond them.
+    const float scales[] = {1e-3f, 1.0f, 30.0f, 100.0f, 2000.0f};
+    const float origins[] = {0.0f, -5.0f, 60.0f, 300.0f, 9e4f};
+    int deep = 0, valid = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const float scale = scales[r.below(5)], origin = origins[r.below(5)];
+        const float jitters[] = {0.0f, 1e-6f * (scale + std::fabs(origin)), 1e-4f * scale, 2e-3f * scale, 0.05f * scale};
+        const float w = scale * (0.01f + r.unit()), d = scale * (0.01f + r.unit());
+        const SingleLine line =
+            jitteredRectangle(r, origin + scale * (r.unit() - 0.5f), origin + scale * (r.unit() - 0.5f), w, d,
+                              jitters[r.below(5)]);
+        const AxisRectangleXZ box = axisRectangleOf(line);
+        valid += box.valid;
+        for (int k = 0; k < 16; ++k) {
+            // Near a side of the box (a few tolerances in or out), or anywhere around it.
+            Vector2 p(box.minX + (box.maxX - box.minX) * r.unit(), box.minZ + (box.maxZ - box.minZ) * r.unit());
+            if (!box.valid)
+                p = Vector2(line.vertices[0].x + w * (2 * r.unit() - 0.5f), line.vertices[0].z + d * (2 * r.unit() - 0.5f));
+            const float offs[] = {2e-5f, 4e-5f, 5e-4f, 1e-3f, 0.0105f, 1.0f};
+            const float off = offs[r.below(6)] * float(r.below(5) - 1) + 1e-5f * std::fabs(origin) * float(r.below(3));
+            const int pick = r.below(9);
+            const float* tolerance = pick == 8 ? nullptr : &tolerances[pick];
+            // Or a few steps of rounding past the tolerance from a side.
+            const float reach = std::max(tolerance && *tolerance >= 0 ? *tolerance : 0.0f, kPointTolerance);
+            const auto past = [&](float side, float sign) {
+                float q = side + sign * reach;
+                for (int n = r.below(6); n > 0; --n)
+                    q = std::nextafter(q, sign * std::numeric_limits<float>::infinity());
+                return q;
+            };
+            switch (r.below(9)) {
+            case 0: p.x = box.minX + off; break;
+            case 1: p.x = box.maxX - off; break;
+            case 2: p.y = box.minZ + off; break;
+            case 3: p.y = box.maxZ - off; break;
+            case 4: p.x = past(box.minX, 1); break;
+            case 5: p.x = past(box.maxX, -1); break;
+            case 6: p.y = past(box.minZ, 1); break;
+            case 7: p.y = past(box.maxZ, -1); break;
+            default: break;
+            }
+            if (!deepInsideAxisRectangle(p, box, tolerance))
+                continue;
+            ++deep;
+            ASSERT_EQ(pointInSingleLine2D(Vector3(p.x, 0, p.y), line, tolerance), 1)
+                << "round " << round << " point " << p.x << ", " << p.y << " tolerance "
+                << (tolerance ? *tolerance : -99.0f) << " line " << describe(line);
+        }
+    }
+    // The test reaches both answers often.
+    EXPECT_GT(valid, 8000);
+    EXPECT_GT(deep, 8000);
+}
+
+TEST(PointInLineEquivalenceTest, RectanglesAlongTheAxesAndOtherLines)
+{
+    {
+        // Far from the origin the point test misses the upper chord of this rectangle for a
+        // point well inside: the box gives no answer there.
+        SingleLine far;
+        for (const Vector3& p : {Vector3(5.56671619f, 0, 1928.0105f), Vector3(1567.8335f, 0, 1928.0105f),
+                                 Vector3(1567.8335f, 0, 99.8859406f), Vector3(5.56671619f, 0, 99.8859406f)})
+            far.vertices.emplace_back(p);
+        const Vector2 p(462.56201171875f, 601.12646484375f);
+        const AxisRectangleXZ box = axisRectangleOf(far);
+        EXPECT_TRUE(box.valid);
+        EXPECT_FALSE(deepInsideAxisRectangle(p, box) && pointInSingleLine2D(Vector3(p.x, 0, p.y), far) != 1);
+    }
+    const auto line = [](std::initializer_list<Vector2> points) {
+        SingleLine out;
+        out.closed = true;
+        for (const Vector2& p : points)
+            out.vertices.emplace_back(Vector3(p.x, 0, p.y));
+        return out;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        SingleLine line;
+        bool valid;
+        float minX, minZ, maxX, maxZ;
+    };
+    const Case cases[] = {
+        {"square", line({{0, 0}, {2, 0}, {2, 1}, {0, 1}}), true, 0, 0, 2, 1},
+        {"from a side along z, turning the other way", line({{2, 1}, {2, 0}, {0, 0}, {0, 1}}), true, 0, 0, 2, 1},
+        {"rounded out of true", line({{3.0f, -2.4e-7f}, {3.0f, 2.4f}, {0, 2.4000001f}, {0, 0}}), true, 0, 0, 3.0f, 2.4f},
+        {"sides sloping 1/100", line({{0, 0}, {2, 0.02f}, {2, 1}, {0, 1}}), false, 0, 0, 0, 0},
+        {"three points", line({{0, 0}, {2, 0}, {2, 1}}), false, 0, 0, 0, 0},
+        {"five points", line({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}}), false, 0, 0, 0, 0},
+        {"crossed", line({{0, 0}, {2, 0}, {0, 1}, {2, 1}}), false, 0, 0, 0, 0},
+        {"flat", line({{0, 0}, {2, 0}, {2, 0}, {0, 0}}), false, 0, 0, 0, 0},
+        {"not finite", line({{0, 0}, {nan, 0}, {2, 1}, {0, 1}}), false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AxisRectangleXZ box = axisRectangleOf(c.line);
+        ASSERT_EQ(box.valid, c.valid);
+        if (!c.valid) {
+            EXPECT_FALSE(deepInsideAxisRectangle(Vector2(1, 0.5f), box));
+            continue;
+        }
+        EXPECT_EQ(box.minX, c.minX);
+        EXPECT_EQ(box.minZ, c.minZ);
+        EXPECT_EQ(box.maxX, c.maxX);
+        EXPECT_EQ(box.maxZ, c.maxZ);
+        // Deep inside in the middle, not on or just inside a side, never for a point not finite
+        // nor far from the origin.
+        EXPECT_TRUE(deepInsideAxisRectangle(Vector2(1, 0.5f), box));
+        AxisRectangleXZ far = box;
+        far.minX += 1000, far.maxX += 1000, far.magnitude += 1000;
+        EXPECT_FALSE(deepInsideAxisRectangle(Vector2(1001, 0.5f), far));
+        for (const Vector2& p : {Vector2(0, 0.5f), Vector2(5e-5f, 0.5f), Vector2(1, c.maxZ - 5e-5f), Vector2(nan, 0.5f)})
+            EXPECT_FALSE(deepInsideAxisRectangle(p, box)) << p.x << ", " << p.y;
+    }
 }

@@ -216,6 +216,81 @@ TEST(BarEndRandomFloor, BarsFittedAloneAndInPassesAreTheSame)
     }
 }
 
+// The fitting tests the points of a bar's base line against a rectangular outer loop by its box
+// where they lie deep inside it: on shaken floors (panels turned a little, squashed, given
+// repeated points, regions turned) every bar, with holes, cable boxes and cranks, must come out
+// as the full point test lays it.
+TEST(BarEndRandomFloor, BarsFittedWithTheBoxTestAreThoseOfTheFullPointTest)
+{
+    size_t rectangles = 0, bars = 0;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        ref::SeededFloor f(seed * 7919u);
+        FloorShaker shaker(seed + 300);
+        shaker.shake(f);
+        for (const auto& region : f.regions)
+            region->effectivePlateSetting()->cableMoveType = int32_t(shaker.below(3));
+        for (subPlate* panel : f.panels()) {
+            Vector3 hi, lo;
+            panel->baseOutline.getBounds(hi, lo);
+            if (!(hi.x > lo.x) || !(hi.z > lo.z))
+                continue;
+            // Holes that cut bars and small ones the bars crank around, some near the edges.
+            for (int k = 0; k < 3; ++k) {
+                const float size = k == 0 ? 0.5f : 0.1f + 0.1f * shaker.unit();
+                const float x = lo.x + (hi.x - lo.x - size) * shaker.unit(), z = lo.z + (hi.z - lo.z - size) * shaker.unit();
+                SingleLine hole;
+                for (const Vector3& p : {Vector3(x, 0, z), Vector3(x + size, 0, z), Vector3(x + size, 0, z + size),
+                                         Vector3(x, 0, z + size)})
+                    hole.vertices.emplace_back(p);
+                hole.closed = true;
+                hole.kind = k == 2 ? 3 : 1;
+                panel->baseOutline.lines.push_back(hole);
+            }
+            panel->publishOutlineWithoutColumns();
+            rectangles += axisRectangleOf(panel->outlineWithoutColumns()->lines.front()).valid ? 1 : 0;
+            panel->ensureBarGroup(panel->rxBars);
+            for (int k = 0; k < 16; ++k) {
+                const bool alongZ = shaker.below(2) != 0;
+                // Across the outline, on its edges and a hair inside them.
+                float across = alongZ ? lo.x + (hi.x - lo.x) * shaker.unit() : lo.z + (hi.z - lo.z) * shaker.unit();
+                if (k < 4)
+                    across = (alongZ ? (k % 2 ? hi.x : lo.x) : (k % 2 ? hi.z : lo.z)) + (k < 2 ? 0.0f : 2e-3f);
+                const auto quick = panel->rxBars->addRebar(RebarKind::Plain);
+                const auto plain = panel->rxBars->addRebar(RebarKind::Plain);
+                const auto fit = [&](RebarData& bar) {
+                    bar.setOffset(alongZ ? Vector3(across, 0, 0) : Vector3(0, 0, across));
+                    panel->buildBarLine(&bar, alongZ, true, true, nullptr);
+                };
+                fit(*quick);
+                {
+                    const subPlate::PlainBarPointTests full;
+                    fit(*plain);
+                }
+                ++bars;
+                SCOPED_TRACE(::testing::Message() << "seed " << seed << " across " << across << " along z " << alongZ);
+                ASSERT_EQ(quick->shape.lines.size(), plain->shape.lines.size());
+                for (size_t l = 0; l < quick->shape.lines.size(); ++l) {
+                    const auto& va = quick->shape.lines[l].vertices;
+                    const auto& vb = plain->shape.lines[l].vertices;
+                    ASSERT_EQ(va.size(), vb.size());
+                    for (size_t i = 0; i < va.size(); ++i) {
+                        EXPECT_TRUE(ref::sameFloatBits(va[i].x, vb[i].x));
+                        EXPECT_TRUE(ref::sameFloatBits(va[i].y, vb[i].y));
+                        EXPECT_TRUE(ref::sameFloatBits(va[i].z, vb[i].z));
+                    }
+                }
+                for (int e = 0; e < 2; ++e) {
+                    EXPECT_EQ(quick->endPoints[e].type, plain->endPoints[e].type);
+                    EXPECT_TRUE(ref::sameFloatBits(quick->endPoints[e].extension, plain->endPoints[e].extension));
+                }
+            }
+        }
+    }
+    // Most panels keep a rectangle the box test answers for; the shaken ones do not.
+    EXPECT_GT(rectangles, 100u);
+    EXPECT_GT(bars, 3000u);
+}
+
 // Bars fitted and queries asked one at a time between edits of the floor: what a fitting or a
 // query keeps of the panels it met (their loops in the region frame, the matrices of the
 // placements) must follow every move, turn, new outline and record read back, also an outline
