@@ -100,7 +100,9 @@ int axisLineCrossing2D(const Vector2& p, const Vector2& a, const Vector2& b, int
     if (!(p[j] > std::min(a[j], b[j]) && p[j] <= std::max(a[j], b[j]))) return 0;
     const double ak = a[k], aj = a[j], bk = b[k], bj = b[j], pj = p[j];
     const double c = (bk * aj - ak * bj + (ak - bk) * pj) / (aj - bj);
-    if (c < std::min(a[k], b[k]) - tol || c > std::max(a[k], b[k]) + tol) return 0;
+    // The range in double: far from the origin a float end less the tolerance rounds back to the
+    // end itself, and a crossing computed a rounding step short of it would be lost.
+    if (c < std::min(ak, bk) - double(tol) || c > std::max(ak, bk) + double(tol)) return 0;
     if (crossing) {
         (*crossing)[k] = float(c);
         (*crossing)[j] = p[j];

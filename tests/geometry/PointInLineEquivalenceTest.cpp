@@ -269,8 +269,8 @@ TEST(PointInLineEquivalenceTest, DeepInsideARectangleIsInsideForThePointTest)
 TEST(PointInLineEquivalenceTest, RectanglesAlongTheAxesAndOtherLines)
 {
     {
-        // Far from the origin the point test misses the upper chord of this rectangle for a
-        // point well inside: the box gives no answer there.
+        // Far from the origin the box gives no answer; the point test finds the point inside
+        // (its crossing of the upper chord once came out a rounding step short and was lost).
         SingleLine far;
         for (const Vector3& p : {Vector3(5.56671619f, 0, 1928.0105f), Vector3(1567.8335f, 0, 1928.0105f),
                                  Vector3(1567.8335f, 0, 99.8859406f), Vector3(5.56671619f, 0, 99.8859406f)})
@@ -279,6 +279,7 @@ TEST(PointInLineEquivalenceTest, RectanglesAlongTheAxesAndOtherLines)
         const AxisRectangleXZ box = axisRectangleOf(far);
         EXPECT_TRUE(box.valid);
         EXPECT_FALSE(deepInsideAxisRectangle(p, box) && pointInSingleLine2D(Vector3(p.x, 0, p.y), far) != 1);
+        EXPECT_EQ(pointInSingleLine2D(Vector3(p.x, 0, p.y), far), 1);
     }
     const auto line = [](std::initializer_list<Vector2> points) {
         SingleLine out;
@@ -326,4 +327,32 @@ TEST(PointInLineEquivalenceTest, RectanglesAlongTheAxesAndOtherLines)
         for (const Vector2& p : {Vector2(0, 0.5f), Vector2(5e-5f, 0.5f), Vector2(1, c.maxZ - 5e-5f), Vector2(nan, 0.5f)})
             EXPECT_FALSE(deepInsideAxisRectangle(p, box)) << p.x << ", " << p.y;
     }
+}
+
+// A point well inside a rectangle along the axes is inside wherever the rectangle lies: far from
+// the origin a chord's crossing can come out a rounding step beyond the chord's end, and the
+// tolerance must still take it in.
+TEST(PointInLineEquivalenceTest, PointsWellInsideRectanglesFarFromTheOriginAreInside)
+{
+    RandomLines r(20270104);
+    int outside = 0, tried = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const float scale = std::pow(10.0f, 1.0f + 4.0f * r.unit());
+        const float x0 = scale * (2 * r.unit() - 1), z0 = scale * (2 * r.unit() - 1);
+        const float w = 1 + scale * r.unit(), d = 1 + scale * r.unit();
+        SingleLine rect;
+        rect.closed = true;
+        for (const Vector2& c : {Vector2(x0, z0), Vector2(x0 + w, z0), Vector2(x0 + w, z0 + d), Vector2(x0, z0 + d)})
+            rect.vertices.emplace_back(Vector3(c.x, 0, c.y));
+        for (int j = 0; j < 4; ++j) {
+            const Vector3 p(x0 + w * (0.1f + 0.8f * r.unit()), 0, z0 + d * (0.1f + 0.8f * r.unit()));
+            ++tried;
+            if (pointInSingleLine2D(p, rect) != 1) {
+                ++outside;
+                ADD_FAILURE() << "(" << p.x << ", " << p.z << ") in " << x0 << ", " << z0 << " + " << w << " x " << d;
+                if (outside > 5) return;
+            }
+        }
+    }
+    EXPECT_EQ(outside, 0) << "of " << tried;
 }
