@@ -13,6 +13,7 @@
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
+#include "geometry/PlainLineArea.h"
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
@@ -310,18 +311,11 @@ std::vector<FloorFigures> floorFigures(BuildingRecord& building)
 }
 
 // The area of the result's outline shape (outlineShape().getArea(false, false)): the shape is its
-// one closed line, so the line is measured without the shape around it.
+// one closed line of the outline's points, measured from the points without making the line.
 float areaOf(const SearchResult& r)
 {
     const VORN::FastArray<VORN::Vector3>& points = r.outline();
-    if (points.empty())
-        return 0;
-    SingleLine line;
-    line.vertices.reserve(points.size());
-    for (const VORN::Vector3& p : points)
-        line.addPoint(p, 0);
-    line.closed = true;
-    return line.getArea();
+    return closedAreaOfPlainPoints(points.data(), points.size());
 }
 
 // The precast flag of the result's 3D model (made on first use; what
