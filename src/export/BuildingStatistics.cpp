@@ -339,8 +339,10 @@ float areaOf(const SearchResult& r)
 // is shown stays as it is).
 bool resultPrefab(SearchResult& r)
 {
-    const auto model = r.madeModel();
-    return model && model->layerColours != 0;
+    // The model read in place once made (no count taken on it).
+    if (!r.model)
+        r.madeModel();
+    return r.model && r.model->layerColours != 0;
 }
 
 std::vector<Wall2D*> wallsOf(const FloorFigures& f)
