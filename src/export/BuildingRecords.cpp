@@ -1,5 +1,6 @@
 #include "export/BuildingRecords.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -172,6 +173,24 @@ std::unique_ptr<fb::FlatBufferBuilder> makeRecordBuilder()
 }
 
 std::vector<NameCountValues> countByName(const std::vector<std::pair<std::string, int32_t>>& items)
+{
+    // The items in ascending byte order of their names (a member's few), runs of one name summed.
+    std::vector<const std::pair<std::string, int32_t>*> sorted;
+    sorted.reserve(items.size());
+    for (const auto& item : items)
+        sorted.push_back(&item);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::vector<NameCountValues> out;
+    for (size_t a = 0, b = 0; a < sorted.size(); a = b) {
+        int32_t count = 0;
+        for (b = a; b < sorted.size() && sorted[b]->first == sorted[a]->first; ++b)
+            count += sorted[b]->second;
+        out.push_back({sorted[a]->first, count});
+    }
+    return out;
+}
+
+std::vector<NameCountValues> countByNameByMap(const std::vector<std::pair<std::string, int32_t>>& items)
 {
     std::map<std::string, int32_t> counts;
     for (const auto& [name, count] : items)
