@@ -307,7 +307,8 @@ TEST(BuildingRecords, CountsByNameAreThoseOfTheMap)
     std::mt19937 rng(20270104);
     for (int trial = 0; trial < 500; ++trial) {
         std::vector<std::pair<std::string, int32_t>> items;
-        for (int i = int(rng() % 12); i > 0; --i)
+        // Lists of a few items and longer ones.
+        for (int i = int(rng() % (trial % 5 == 4 ? 60 : 17)); i > 0; --i)
             items.emplace_back(names[rng() % std::size(names)], int32_t(rng() % 7) - 2);
         const std::vector<NameCountValues> now = countByName(items), first = countByNameByMap(items);
         ASSERT_EQ(now.size(), first.size()) << trial;
