@@ -751,11 +751,8 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
 
 }  // namespace
 
-void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures)
+void giveSharedIdsFreshOnesByMap(const std::vector<ExportedMember>& members, const std::function<int64_t()>& nextId)
 {
-    const std::vector<ExportedMember> members = collectExportedMembers(building);
-
-    // Members sharing an identifier all get fresh ones.
     std::map<int64_t, std::vector<BaseObject*>> byId;
     for (const ExportedMember& m : members)
         byId[m.object->getUniqueId()].push_back(m.object);
@@ -766,12 +763,54 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         for (BaseObject* holder : holders) {
             int64_t fresh = 0;
             do
-                fresh = newUniqueId();
+                fresh = nextId();
             while (fresh == 0 || byId.count(fresh) || issued.count(fresh));
             issued.insert(fresh);
             holder->uniqueId = fresh;
         }
     }
+}
+
+void giveSharedIdsFreshOnes(const std::vector<ExportedMember>& members, const std::function<int64_t()>& nextId)
+{
+    // Each member's identifier with its place, sorted: the holders of an identifier lie side by
+    // side in the members' order.
+    std::vector<std::pair<int64_t, size_t>> ids;
+    ids.reserve(members.size());
+    for (size_t i = 0; i < members.size(); ++i)
+        ids.emplace_back(members[i].object->getUniqueId(), i);
+    std::sort(ids.begin(), ids.end());
+    const auto sameId = [](const auto& a, const auto& b) { return a.first == b.first; };
+    if (std::adjacent_find(ids.begin(), ids.end(), sameId) == ids.end())
+        return;
+    const auto held = [&ids](int64_t id) {
+        const auto at = std::lower_bound(ids.begin(), ids.end(), id, [](const auto& e, int64_t v) { return e.first < v; });
+        return at != ids.end() && at->first == id;
+    };
+    std::set<int64_t> issued;
+    for (size_t a = 0, b = 0; a < ids.size(); a = b) {
+        b = a + 1;
+        while (b < ids.size() && ids[b].first == ids[a].first)
+            ++b;
+        if (b - a < 2)
+            continue;
+        for (size_t k = a; k < b; ++k) {
+            int64_t fresh = 0;
+            do
+                fresh = nextId();
+            while (fresh == 0 || held(fresh) || issued.count(fresh));
+            issued.insert(fresh);
+            members[ids[k].second].object->uniqueId = fresh;
+        }
+    }
+}
+
+void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures)
+{
+    const std::vector<ExportedMember> members = collectExportedMembers(building);
+
+    // Members sharing an identifier all get fresh ones.
+    giveSharedIdsFreshOnes(members, newUniqueId);
 
     std::vector<BuiltPanelRecord> built = buildPanelRecordsAhead(members);
     size_t nextBuilt = 0;

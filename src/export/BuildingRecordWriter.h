@@ -3,6 +3,8 @@
 // precast beams, columns and prefabricated walls), by kind, named by the member's identifier text.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "export/BuildingRecords.h"
@@ -37,6 +39,13 @@ struct ExportedMember {
     bool reverseModel = false;  // written from its drawing record (kind from that record)
 };
 std::vector<ExportedMember> collectExportedMembers(BuildingRecord& building);
+
+// Gives each member sharing its identifier with another member a fresh one from nextId: the shared
+// identifiers in ascending order, their holders in the members' order; a fresh identifier is never
+// 0, never one a member holds and never issued twice.
+void giveSharedIdsFreshOnes(const std::vector<ExportedMember>& members, const std::function<int64_t()>& nextId);
+// The same through a map of every identifier to its holders (the first form).
+void giveSharedIdsFreshOnesByMap(const std::vector<ExportedMember>& members, const std::function<int64_t()>& nextId);
 
 // The record list a reverse model's drawing record names (componentType 0 slab panel, 1 wall,
 // 2 beam, 3 column, 4 stair flight); false for any other kind, which writes nothing.

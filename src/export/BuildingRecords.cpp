@@ -1,5 +1,7 @@
 #include "export/BuildingRecords.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -172,6 +174,41 @@ std::unique_ptr<fb::FlatBufferBuilder> makeRecordBuilder()
 }
 
 std::vector<NameCountValues> countByName(const std::vector<std::pair<std::string, int32_t>>& items)
+{
+    // The items in ascending byte order of their names, runs of one name summed. A member has a
+    // few: they are sorted on the stack by insertion, more of them in a list by a stable sort.
+    using Item = std::pair<std::string, int32_t>;
+    constexpr size_t kFew = 16;
+    const size_t n = items.size();
+    std::array<const Item*, kFew> few;
+    std::vector<const Item*> many;
+    const Item** sorted = few.data();
+    if (n <= kFew) {
+        for (size_t i = 0; i < n; ++i) {
+            const Item* item = &items[i];
+            size_t at = i;
+            for (; at > 0 && item->first < sorted[at - 1]->first; --at)
+                sorted[at] = sorted[at - 1];
+            sorted[at] = item;
+        }
+    } else {
+        many.reserve(n);
+        for (const Item& item : items)
+            many.push_back(&item);
+        std::stable_sort(many.begin(), many.end(), [](const Item* a, const Item* b) { return a->first < b->first; });
+        sorted = many.data();
+    }
+    std::vector<NameCountValues> out;
+    for (size_t a = 0, b = 0; a < n; a = b) {
+        int32_t count = 0;
+        for (b = a; b < n && sorted[b]->first == sorted[a]->first; ++b)
+            count += sorted[b]->second;
+        out.push_back({sorted[a]->first, count});
+    }
+    return out;
+}
+
+std::vector<NameCountValues> countByNameByMap(const std::vector<std::pair<std::string, int32_t>>& items)
 {
     std::map<std::string, int32_t> counts;
     for (const auto& [name, count] : items)

@@ -124,6 +124,8 @@ std::unique_ptr<flatbuffers::FlatBufferBuilder> makeRecordBuilder();
 
 // Counts names in ascending byte order of the names.
 std::vector<NameCountValues> countByName(const std::vector<std::pair<std::string, int32_t>>& items);
+// The same through a map of the names (the first form).
+std::vector<NameCountValues> countByNameByMap(const std::vector<std::pair<std::string, int32_t>>& items);
 
 // The finished records of a building, by member kind.
 struct BuildingRecordSet {

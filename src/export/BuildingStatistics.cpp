@@ -13,6 +13,7 @@
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
+#include "geometry/PlainLineArea.h"
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
@@ -31,7 +32,7 @@ namespace buildingfigures {
 // SingleLine::getLength of a line without arc edges, whose caches hold nothing a length reads:
 // the edges summed straight from the vertices, the closing edge first, in the same order. A
 // line with an arc edge is measured by getLength.
-float lineLength(SingleLine& line)
+[[gnu::always_inline]] inline float lineLength(SingleLine& line)
 {
     if (line.cacheStale.load(std::memory_order_acquire))
         line.buildArcCaches();
@@ -50,7 +51,7 @@ float lineLength(SingleLine& line)
     return total;
 }
 
-float wallLength(const Wall2D& w)
+[[gnu::always_inline]] inline float wallLength(const Wall2D& w)
 {
     float L = 0;
     if (w.outline)
@@ -75,6 +76,7 @@ struct FloorFigures {
     // cellStart[c + 1]) that overlap it, in the order of castWalls.
     float gridX = 0, gridZ = 0, cellX = 1, cellZ = 1;
     int32_t columns = 0, rows = 0;
+    float gridColumns = 0, gridRows = 0;  // the same counts as floats
     std::vector<uint32_t> cellStart, cellEntries;
     // The floor's 2D walls in child order, with each one's outline length and whether its first
     // edge's midpoint is in a cast wall, each taken on first use.
@@ -161,7 +163,7 @@ struct FloorFigures {
 
     // Of walls()[i]. A length summed from no edge is 0, never NaN, so NaN marks one not yet
     // measured (an outline whose length is NaN is measured again each time, as before).
-    float wallLength(size_t i)
+    [[gnu::always_inline]] float wallLength(size_t i)
     {
         if (std::isnan(lengths[i]))
             lengths[i] = buildingfigures::wallLength(*wallList[i]);
@@ -187,6 +189,7 @@ struct FloorFigures {
             return;  // the plain scan
         const int32_t n = int32_t(std::ceil(std::sqrt(double(castWalls.size())))) * 2;
         columns = rows = std::clamp(n, 1, 256);
+        gridColumns = float(columns), gridRows = float(rows);
         gridX = minX, gridZ = minZ;
         cellX = std::max((maxX - minX) / float(columns), 1e-3f);
         cellZ = std::max((maxZ - minZ) / float(rows), 1e-3f);
@@ -236,8 +239,13 @@ struct FloorFigures {
     {
         if (!wall.outline || wall.outline->lines.empty() || wall.outline->lines[0].vertices.size() < 2)
             return -1;
-        const auto& v = wall.outline->lines[0].vertices;
-        const VORN::Vector2 mid((v[0].x + v[1].x) * 0.5f, (v[0].z + v[1].z) * 0.5f);
+        indexCastWallsOnce();
+        return insideIndexedCastWall(wall);
+    }
+
+    // The grown boxes of the visible cast-wall results and their grid, made on first use.
+    void indexCastWallsOnce()
+    {
         if (!castWallsIndexed) {
             castWallsIndexed = true;
             for (const auto& r : results(2)) {
@@ -259,6 +267,16 @@ struct FloorFigures {
             }
             indexCastWalls();
         }
+    }
+
+    // insideCastWall once the cast walls are indexed.
+    [[gnu::always_inline]] int insideIndexedCastWall(const Wall2D& wall) const
+    {
+        const MultiLine* outline = wall.outline.get();
+        if (!outline || outline->lines.empty() || outline->lines[0].vertices.size() < 2)
+            return -1;
+        const auto& v = outline->lines[0].vertices;
+        const VORN::Vector2 mid((v[0].x + v[1].x) * 0.5f, (v[0].z + v[1].z) * 0.5f);
         if (cellStart.empty() || !std::isfinite(mid.x) || !std::isfinite(mid.y)) {
             for (const CastWallEntry& e : castWalls)
                 if (hitsCastWall(e, mid))
@@ -267,7 +285,7 @@ struct FloorFigures {
         }
         // Outside the grid no grown box holds the point.
         const float u = (mid.x - gridX) / cellX, w = (mid.y - gridZ) / cellZ;
-        if (u < 0 || w < 0 || u > float(columns) || w > float(rows))
+        if (u < 0 || w < 0 || u > gridColumns || w > gridRows)
             return 0;
         const int32_t c = std::min(int32_t(u), columns - 1), r = std::min(int32_t(w), rows - 1);
         const size_t cell = size_t(r) * size_t(columns) + size_t(c);
@@ -310,26 +328,21 @@ std::vector<FloorFigures> floorFigures(BuildingRecord& building)
 }
 
 // The area of the result's outline shape (outlineShape().getArea(false, false)): the shape is its
-// one closed line, so the line is measured without the shape around it.
+// one closed line of the outline's points, measured from the points without making the line.
 float areaOf(const SearchResult& r)
 {
     const VORN::FastArray<VORN::Vector3>& points = r.outline();
-    if (points.empty())
-        return 0;
-    SingleLine line;
-    line.vertices.reserve(points.size());
-    for (const VORN::Vector3& p : points)
-        line.addPoint(p, 0);
-    line.closed = true;
-    return line.getArea();
+    return closedAreaOfPlainPoints(points.data(), points.size());
 }
 
 // The precast flag of the result's 3D model (made on first use; what
 // is shown stays as it is).
 bool resultPrefab(SearchResult& r)
 {
-    const auto model = r.madeModel();
-    return model && model->layerColours != 0;
+    // The model read in place once made (no count taken on it).
+    if (!r.model)
+        r.madeModel();
+    return r.model && r.model->layerColours != 0;
 }
 
 std::vector<Wall2D*> wallsOf(const FloorFigures& f)
@@ -452,8 +465,16 @@ void forEachCountedWall(FloorFigures& f, Take&& take)
         f.prefetchWall(i + 24, 1);
         f.prefetchWall(i + 16, 2);
         f.prefetchWall(i + 8, 3);
-        if (wallPrefab(*walls[i]) && f.wallInsideCastWall(i) == 0)
-            take(f.wallLength(i) * walls[i]->thickness);
+        const Wall2D& w = *walls[i];
+        if (!wallPrefab(w))
+            continue;
+        int8_t& inside = f.inside[i];
+        if (inside == -2) {
+            f.indexCastWallsOnce();
+            inside = int8_t(f.insideIndexedCastWall(w));
+        }
+        if (inside == 0)
+            take(f.wallLength(i) * w.thickness);
     }
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "geometry/ArcTessellation.h"
+#include "geometry/PlainLineArea.h"
 #include "geometry/RingTriangulation.h"
 
 namespace zel {
@@ -941,14 +942,16 @@ void SingleLine::getSegmentLengths(std::vector<float>& out)
         measureEdge(i, false, &out);
 }
 
-float SingleLine::getArea()
+namespace {
+
+// The area of a ring as a line's area is measured: each point turned by the orientation (unless
+// it is the identity), coordinates within 1e-5 of zero taken as zero, the ring triangulated and
+// the triangles' areas summed in order. addPoints(add) hands every point of the ring to add in
+// order. Ring and triangles are the thread's own, kept from ring to ring.
+template <class AddPoints>
+float triangulatedRingArea(const Quaternion& orientation, AddPoints&& addPoints)
 {
-    if (!closed)
-        return 0;
-    buildArcCaches();
     const bool rotate = !(orientation == Quaternion::IDENTITY);
-    // The ring is built where the triangulation reads it; ring and triangles are the thread's
-    // own, kept from line to line (nothing below measures another line's area).
     thread_local std::vector<earcut::Ring> rings(1);
     thread_local std::vector<uint32_t> tris;
     earcut::Ring& ring = rings.front();
@@ -960,12 +963,7 @@ float SingleLine::getArea()
         float y = std::fabs(p.y) < 1e-5f ? 0.0f : p.y;
         ring.push_back({double(x), double(y)});
     };
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        if (vertices[i].arcValue != 0)
-            for (const Vector3& p : getArcPoints(int(i), 24))
-                add(p);
-        add(vertices[i].position());
-    }
+    addPoints(add);
     triangulateRingsInto(rings, tris);
     float area = 0;
     for (size_t k = 0; k + 2 < tris.size(); k += 3) {
@@ -980,6 +978,48 @@ float SingleLine::getArea()
         std::vector<uint32_t>().swap(tris);
     }
     return area;
+}
+
+}  // namespace
+
+float SingleLine::getArea()
+{
+    if (!closed)
+        return 0;
+    buildArcCaches();
+    // (Nothing below measures another line's area while the ring is filled.)
+    return triangulatedRingArea(orientation, [&](auto& add) {
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            if (vertices[i].arcValue != 0)
+                for (const Vector3& p : getArcPoints(int(i), 24))
+                    add(p);
+            add(vertices[i].position());
+        }
+    });
+}
+
+float closedAreaOfPlainPoints(const Vector3* points, size_t count)
+{
+    if (count == 0)
+        return 0;
+    // The orientation addPoint leaves: worked out again after each point from the coordinates
+    // zero at every point so far, kept once no coordinate is zero at all of them.
+    constexpr float tol = 1e-4f;
+    bool xZero = true, yZero = true, zZero = true;
+    const Quaternion* turn = &Quaternion::IDENTITY;
+    static const Quaternion yToZ = Vector3::UNIT_Y.getRotationTo(Vector3::UNIT_Z);
+    static const Quaternion xToZ = Vector3::UNIT_X.getRotationTo(Vector3::UNIT_Z);
+    for (size_t i = 0; i < count && (xZero || yZero || zZero); ++i) {
+        xZero = xZero && std::fabs(points[i].x) <= tol;
+        yZero = yZero && std::fabs(points[i].y) <= tol;
+        zZero = zZero && std::fabs(points[i].z) <= tol;
+        if (xZero || yZero || zZero)
+            turn = yZero ? &yToZ : xZero ? &xToZ : &Quaternion::IDENTITY;
+    }
+    return triangulatedRingArea(*turn, [&](auto& add) {
+        for (size_t i = 0; i < count; ++i)
+            add(points[i]);
+    });
 }
 
 void SingleLine::reverse()

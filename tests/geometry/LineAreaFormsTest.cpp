@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "FormerLineArea.h"
+#include "geometry/PlainLineArea.h"
 #include "geometry/SingleLine.h"
 #include "vorn/core/Quaternion.h"
 
@@ -63,5 +65,44 @@ TEST(LineAreaForms, RandomLinesHaveTheAreaOfTheFormerRing)
         const float former = formerarea::lineArea(line);
         const float now = line.getArea();
         EXPECT_TRUE(sameBits(now, former)) << now << " against " << former;
+    }
+}
+
+// The area measured from plain points against the line made of them point by point (addPoint,
+// whose orientation follows the coordinates zero at every point so far), closed and measured by
+// getArea and by the former ring: outlines in the coordinate planes, off them after their first
+// corners or before, with coordinates next to the orientation's and the ring's zero tolerances.
+TEST(LineAreaForms, PlainPointsHaveTheAreaOfTheLineMadeOfThem)
+{
+    std::mt19937 random(20270104);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    const float nearZero[] = {0.0f, -0.0f, 5e-6f, -9e-6f, 2e-5f, 9e-5f, -1e-4f, 1.5e-4f};
+    for (int trial = 0; trial < 4000; ++trial) {
+        SCOPED_TRACE(trial);
+        const int n = pick(0, 24);
+        // The plane the first `onPlane` corners keep to (0 none, then x, y, z zero), the rest free.
+        const int plane = pick(0, 3);
+        const int onPlane = pick(0, 2) == 0 ? n : pick(0, n);
+        std::vector<Vector3> points;
+        for (int k = 0; k < n; ++k) {
+            const float a = 6.2831853f * float(k) / float(std::max(n, 1));
+            const float r = uniform(0.2f, 6.0f);
+            Vector3 p(uniform(-40, 40) * float(pick(0, 4) != 0) + r * std::cos(a), uniform(-3, 3),
+                      uniform(-40, 40) * float(pick(0, 4) != 0) + r * std::sin(a));
+            if (k < onPlane && plane > 0)
+                p[size_t(plane - 1)] = nearZero[pick(0, 7)];
+            if (pick(0, 11) == 0)
+                p[size_t(pick(0, 2))] = nearZero[pick(0, 7)];
+            points.push_back(p);
+        }
+        SingleLine line;
+        for (const Vector3& p : points)
+            line.addPoint(p, 0);
+        line.closed = true;
+        const float now = closedAreaOfPlainPoints(points.data(), points.size());
+        const float byLine = line.getArea();
+        EXPECT_TRUE(sameBits(now, byLine)) << now << " against " << byLine;
+        EXPECT_TRUE(sameBits(now, formerarea::lineArea(line)));
     }
 }

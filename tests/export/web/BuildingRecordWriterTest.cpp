@@ -10,7 +10,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
+#include <vector>
 
 #include "../../column/bars/ColumnStackFixture.h"
 #include "../../drawing/beam/WorkedBeam.h"
@@ -608,5 +610,56 @@ TEST(BuildingRecordWriterTest, APanelCountsItsTrussLinesBeforeAnyLiftingPointIsP
     for (const Case& c : {Case{0, 3}, Case{1, 3}, Case{2, 0}}) {
         panel->ownSetting->slabType = c.slabType;
         EXPECT_EQ(slabPanelValues(*panel, floor).trussCount, c.trussCount) << c.slabType;
+    }
+}
+
+// Fresh identifiers for members sharing one, against the first form (a map of every identifier to
+// its holders): random members drawing their identifiers from a few values, some members listed
+// twice, and a candidate source that also hands out 0, identifiers in use and repeats; both forms
+// given the same candidates leave every member with the same identifier.
+TEST(BuildingRecordWriter, SharedIdentifiersGetTheFreshOnesOfTheFirstForm)
+{
+    std::mt19937 random(20270104);
+    auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    for (int trial = 0; trial < 300; ++trial) {
+        SCOPED_TRACE(trial);
+        const int count = pick(0, 40), values = pick(1, 30);
+        std::vector<int64_t> start;
+        for (int i = 0; i < count; ++i)
+            start.push_back(int64_t(pick(1, values)) << pick(0, 40));
+        std::vector<int> order;  // the member list: objects by index, a few twice
+        for (int i = 0; i < count; ++i) {
+            order.push_back(i);
+            if (pick(0, 9) == 0)
+                order.push_back(pick(0, i));
+        }
+        const uint32_t candidateSeed = uint32_t(random());
+        std::vector<int64_t> after[2];
+        for (int form = 0; form < 2; ++form) {
+            std::vector<std::shared_ptr<subPlate>> objects;
+            for (int64_t id : start) {
+                objects.push_back(makeObject<subPlate>());
+                objects.back()->uniqueId = id;
+            }
+            std::vector<ExportedMember> members;
+            for (int i : order)
+                members.push_back({objects[size_t(i)].get(), nullptr, BuildingRecordSet::kSlabPanels});
+            std::mt19937 candidates(candidateSeed);
+            const auto nextId = [&]() -> int64_t {
+                const uint32_t r = candidates();
+                if (r % 5 == 0)
+                    return 0;
+                if (r % 5 == 1 && !start.empty())
+                    return start[r / 5 % start.size()];
+                return int64_t(r % 1000) + 1;
+            };
+            if (form == 0)
+                giveSharedIdsFreshOnesByMap(members, nextId);
+            else
+                giveSharedIdsFreshOnes(members, nextId);
+            for (const auto& o : objects)
+                after[form].push_back(o->uniqueId);
+        }
+        EXPECT_EQ(after[1], after[0]);
     }
 }

@@ -3,7 +3,10 @@
 // defaults, shared vtables.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <json/json.h>
@@ -293,4 +296,25 @@ TEST(BuildingRecords, IdTextsMatchPrintfHexadecimal)
             ids.push_back(bits == 64 ? rng() : rng() & ((1ull << bits) - 1));
     for (uint64_t id : ids)
         EXPECT_EQ(idText(id), idTextByFormat(id)) << id;
+}
+
+// Counting by name against the first form (a map of the names): random lists drawn from names
+// that order by their bytes (multi-byte texts, prefixes of one another, the empty name, a zero
+// byte), with repeats and counts of either sign; the same names, counts and order.
+TEST(BuildingRecords, CountsByNameAreThoseOfTheMap)
+{
+    const std::string names[] = {"", "A", "AB", "B", "a", std::string("A\0B", 3), "线盒", "线盒A", "止水节", "\xff"};
+    std::mt19937 rng(20270104);
+    for (int trial = 0; trial < 500; ++trial) {
+        std::vector<std::pair<std::string, int32_t>> items;
+        // Lists of a few items and longer ones.
+        for (int i = int(rng() % (trial % 5 == 4 ? 60 : 17)); i > 0; --i)
+            items.emplace_back(names[rng() % std::size(names)], int32_t(rng() % 7) - 2);
+        const std::vector<NameCountValues> now = countByName(items), first = countByNameByMap(items);
+        ASSERT_EQ(now.size(), first.size()) << trial;
+        for (size_t i = 0; i < now.size(); ++i) {
+            EXPECT_EQ(now[i].name, first[i].name) << trial;
+            EXPECT_EQ(now[i].count, first[i].count) << trial;
+        }
+    }
 }
