@@ -11,6 +11,7 @@
 
 #include "BlockCount.h"
 #include "RecordingConsole.h"
+#include "ScriptRows.h"
 #include "SheetCheck.h"
 #include "TestSupport.h"
 #include "drawing/SheetFrame.h"
@@ -950,25 +951,9 @@ namespace zel {
 namespace {
 
 // Rows of sheet_readback.py: key -> fields.
-std::multimap<std::string, std::vector<std::string>> readSheet(const std::string& path, std::string& raw)
+testsupport::ScriptRows readSheet(const std::string& path, std::string& raw)
 {
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/dxf/sheet_readback.py";
-    std::multimap<std::string, std::vector<std::string>> rows;
-    if (testsupport::runProgram({testsupport::debianPython(), script, path}, &raw) != 0)
-        return rows;
-    std::istringstream in(raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream ls(line);
-        for (std::string f; std::getline(ls, f, '\t');)
-            fields.push_back(f);
-        if (fields.empty())
-            continue;
-        std::string key = fields.front();
-        fields.erase(fields.begin());
-        rows.emplace(key, fields);
-    }
-    return rows;
+    return testsupport::readScriptRows("tests/dxf/sheet_readback.py", path, raw);
 }
 
 TEST(SheetReadback, FrameTemplatesTablesSketchesAndBubblesOpenCleanInEzdxf)

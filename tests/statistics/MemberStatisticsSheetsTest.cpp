@@ -13,6 +13,7 @@
 #include "../slab/pipeline/PipelineFixtures.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "WorkbookReadBack.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
 #include "floor/FloorLayer.h"
@@ -32,20 +33,6 @@
 using namespace zel;
 
 namespace {
-
-std::string memberCell(xl::Sheet& sheet, int row, int col)
-{
-    if (sheet.cellType(row, col) == xl::CELLTYPE_NUMBER) {
-        const double v = sheet.readNum(row, col);
-        if (v == std::round(v))
-            return "n:" + std::to_string(std::lround(v));
-        char text[40];
-        std::snprintf(text, sizeof text, "n:%.3f", v);
-        return text;
-    }
-    const char* s = sheet.readStr(row, col);
-    return s ? std::string("s:") + s : std::string("-");
-}
 
 std::shared_ptr<PlateInfo> memberPlate(const std::string& number, int count, float volume, float weight)
 {
@@ -218,7 +205,7 @@ TEST_P(MemberStatisticsSheetTest, ColumnsInExportOrderThenTheirReverseModels)
     xl::Book back(GetParam());
     ASSERT_TRUE(back.load(path)) << back.errorMessage();
     for (const auto& c : cells)
-        EXPECT_EQ(memberCell(*back.getSheet(0), c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
+        EXPECT_EQ(testsupport::readBackCell(*back.getSheet(0), c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
     if (xlsx) {
         EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
         const auto lines = testsupport::dumpWorkbook(path);
@@ -340,7 +327,7 @@ TEST_P(MemberStatisticsSheetTest, CuttingListNumbersBarRowsAndListsTheReverseMod
                  {model0 + 1, 5, "n:4"}, {model0 + 2, 5, "n:2"}, {model0 + 2, 8, "n:2500"}, {model0 + 3, 5, "n:1"}};
     for (const auto& c : cells)
         if (!(c.text == "-" && !book.isXlsx()))
-            EXPECT_EQ(memberCell(*back, c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
+            EXPECT_EQ(testsupport::readBackCell(*back, c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
     // The picture follows the column's width: w x 100 / 200 - 10 points, (w - 1) x (w / 2 - 1) px.
     EXPECT_DOUBLE_EQ(sheet->rowHeight(model0), double(px) * 0.5 - 10.0);
     EXPECT_DOUBLE_EQ(sheet->rowHeight(model0 + 1), sheet->defaultRowHeight());
@@ -395,7 +382,7 @@ TEST_P(MemberStatisticsSheetTest, EmbeddedPartsBlocksOfReverseModels)
                  // The model without items: the names of its two entries on consecutive rows.
                  {8, 1, "s:YWQ3"}, {9, 1, "s:YWQ4"}, {8, 0, "-"}, {9, 0, "-"}};
     for (const auto& c : cells)
-        EXPECT_EQ(memberCell(*back, c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
+        EXPECT_EQ(testsupport::readBackCell(*back, c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
     if (book.isXlsx())
         for (const char* line : {"merge B4:B5", "merge B7:B8"})
             EXPECT_TRUE(testsupport::hasDumpLine(lines, line)) << line << "\n" << testsupport::joinedLines(lines);
@@ -499,7 +486,7 @@ TEST_P(MemberStatisticsSheetTest, RebarDetailSheetOfPanelsAndTheirReverseModels)
                  {10, 0, "s:A栋|YB2"}, {10, 4, "s:构件数量：5"}, {12, 0, "s:普通钢筋"}, {12, 6, "n:10"},
                  {12, 10, "n:12.500"}, {16, 0, "s:下弦"}, {16, 6, "n:40"}, {17, 0, "-"}};
     for (const auto& c : cells)
-        EXPECT_EQ(memberCell(*back, c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
+        EXPECT_EQ(testsupport::readBackCell(*back, c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
     if (book.isXlsx()) {
         for (const char* line : {"merge A1:L1", "merge A2:D2", "merge F2:L2", "merge A4:D4", "merge A11:D11"})
             EXPECT_TRUE(testsupport::hasDumpLine(lines, line)) << line << "\n" << testsupport::joinedLines(lines);
@@ -548,17 +535,17 @@ TEST_P(MemberStatisticsSheetTest, WallBooksOfLaidOutWalls)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(std::string(holder->getSheet(i)->name()), names[i]);
     // Members in natural order, each counting 1.
-    EXPECT_EQ(memberCell(*back, 3, 1), "s:YWQ1");
-    EXPECT_EQ(memberCell(*back, 4, 1), "s:YWQ2");
-    EXPECT_EQ(memberCell(*back, 3, 9), "n:1");
-    EXPECT_EQ(memberCell(*back, 3, 2), "n:6000");
+    EXPECT_EQ(testsupport::readBackCell(*back, 3, 1), "s:YWQ1");
+    EXPECT_EQ(testsupport::readBackCell(*back, 4, 1), "s:YWQ2");
+    EXPECT_EQ(testsupport::readBackCell(*back, 3, 9), "n:1");
+    EXPECT_EQ(testsupport::readBackCell(*back, 3, 2), "n:6000");
     // The embedded-parts sheet: the first wall's name merged down its item rows, numbered on.
     xl::Sheet& embedded = *holder->getSheet(2);
-    EXPECT_EQ(memberCell(embedded, 3, 1), "s:YWQ1");
-    EXPECT_EQ(memberCell(embedded, 3, 3), "s:" + parts.front().name);
+    EXPECT_EQ(testsupport::readBackCell(embedded, 3, 1), "s:YWQ1");
+    EXPECT_EQ(testsupport::readBackCell(embedded, 3, 3), "s:" + parts.front().name);
     const int second = 3 + int(parts.size());
-    EXPECT_EQ(memberCell(embedded, second, 1), "s:YWQ2");
-    EXPECT_EQ(memberCell(embedded, second, 0), "n:" + std::to_string(parts.size() + 1));
+    EXPECT_EQ(testsupport::readBackCell(embedded, second, 1), "s:YWQ2");
+    EXPECT_EQ(testsupport::readBackCell(embedded, second, 0), "n:" + std::to_string(parts.size() + 1));
     if (book.isXlsx() && parts.size() >= 2) {
         EXPECT_TRUE(testsupport::hasDumpLine(lines, "merge B4:B" + std::to_string(3 + parts.size())))
             << testsupport::joinedLines(lines);
@@ -577,10 +564,10 @@ TEST_P(MemberStatisticsSheetTest, WallBooksOfLaidOutWalls)
     ASSERT_NE(detailBack, nullptr);
     std::vector<std::string> blocks;
     for (int r = 1; r <= detailBack->lastRow(); ++r)
-        if (memberCell(*detailBack, r, 16) == "s:墙")
-            blocks.push_back(memberCell(*detailBack, r, 14));
+        if (testsupport::readBackCell(*detailBack, r, 16) == "s:墙")
+            blocks.push_back(testsupport::readBackCell(*detailBack, r, 14));
     EXPECT_EQ(blocks, (std::vector<std::string>{"s:YWQ1", "s:YWQ2"}));
-    EXPECT_EQ(memberCell(*detailBack, 1, 4), "s:构件数量：2");
+    EXPECT_EQ(testsupport::readBackCell(*detailBack, 1, 4), "s:构件数量：2");
     if (book.isXlsx()) {
         expectLibreOfficeValues(book, "wallbook", {"统计一览", "钢筋下料统计表", "预埋件明细表", "总面积统计"});
         expectLibreOfficeValues(detail, "walldetail", {"钢筋明细表(选择单构件输入构件)"});

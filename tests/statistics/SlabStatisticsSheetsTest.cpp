@@ -10,6 +10,7 @@
 #include "../slab/pipeline/PipelineFixtures.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "WorkbookReadBack.h"
 #include "catalogue/ComponentNumbering.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
@@ -195,20 +196,6 @@ std::vector<std::string> splitLines(const std::string& text)
     return out;
 }
 
-// The dump lines of one sheet.
-std::vector<std::string> linesOfSheet(const std::vector<std::string>& lines, const std::string& name)
-{
-    std::vector<std::string> out;
-    bool in = false;
-    for (const auto& line : lines) {
-        if (line.rfind("sheet ", 0) == 0)
-            in = line == "sheet " + name;
-        else if (in)
-            out.push_back(line);
-    }
-    return out;
-}
-
 // soffice --headless --convert-to with its own profile folder; the exit code.
 int runLibreOffice(const std::string& filter, const std::filesystem::path& outDir, const std::string& path,
                    std::string* out)
@@ -266,7 +253,7 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
 
     // Statistics: DB1 (two panels on two storeys) merged over rows 4-5 in all sixteen columns,
     // DB2, then the reverse model's three rows; the empty floor's title ten rows later.
-    const auto stats = linesOfSheet(lines, "叠合板");
+    const auto stats = testsupport::dumpLinesOfSheet(lines, "叠合板");
     std::vector<std::string> wanted = {
         "cell A1 s:叠合板统计一览表(第1-2层)", "merge A1:P2", "cell A3 s:序号", "cell P3 s:板总重量（t）",
         "cell A4 n:1.0", "cell B4 s:DB1", "cell C4 n:3000.0", "cell D4 n:1200.0", "cell E4 n:60.0",
@@ -279,14 +266,14 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     EXPECT_EQ(testsupport::joinedLines(stats).find("cell A23"), std::string::npos);
 
     // Attached parts: two boxes per panel, four panels, eight boxes; the model's integer quotient.
-    expectLines(linesOfSheet(lines, "叠合板附属构件"),
+    expectLines(testsupport::dumpLinesOfSheet(lines, "叠合板附属构件"),
                 {"cell A1 s:叠合板附属构件一览表(第1-2层)", "merge A1:I2", "cell D4 n:2.0", "cell F4 n:4.0",
                  "cell H4 n:8.0", "merge I4:I5", "cell D7 n:2.0", "cell E7 n:0.0", "cell F7 n:3.0", "cell H7 n:7.0",
                  "cell I7 n:2.0", "cell A20 s:叠合板附属构件一览表(第3-5层)"},
                 "叠合板附属构件");
 
     // Truss bars: two 2.4 m girders of DB1 on two storeys, then the model's truss row.
-    expectLines(linesOfSheet(lines, "叠合板桁架筋统计表"),
+    expectLines(testsupport::dumpLinesOfSheet(lines, "叠合板桁架筋统计表"),
                 {"cell A1 s:叠合板桁架筋一览表(第1-2层)", "merge A1:G2", "cell C4 n:4.0", "cell D4 n:2400.0",
                  "cell F4 n:9600.0", "cell A5 n:2.0", "cell C5 n:3.0", "cell D5 n:2200.0", "cell F5 n:6600.0",
                  "cell A16 s:叠合板桁架筋一览表(第3-5层)"},
@@ -296,7 +283,7 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     // model's bars (8/10). The file stores widths with the cell padding (27.71 shows as 28.43
     // there, as Excel writes it). The picture column is 199 px wide: the 400 x 100 sketch makes the bar
     // row 49.75 - 10 points high and the model's row 49.75 - 8.
-    const auto cut = linesOfSheet(lines, "钢筋下料统计表");
+    const auto cut = testsupport::dumpLinesOfSheet(lines, "钢筋下料统计表");
     expectLines(cut,
                 {"cell A1 s:叠合板钢筋下料一览表(第1-2层)", "merge A1:K2", "cell B4 n:8.0", "cell C4 s:HRB400",
                  "cell D4 s:否", "cell F4 s:无弯钩", "cell G4 n:8.0", "cell H4 n:2960.0", "row 4 39.7500",
@@ -309,7 +296,7 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     // Batching list: form line and headers, DB1 twice (six rows each: lifting bars, truss, box,
     // lock nut, plug, X bars), DB2 (its lifting row), then the model's three entries of a cable
     // box and a water stop each. The floor without panels ends after its header.
-    const auto batching = linesOfSheet(lines, "构件配料单");
+    const auto batching = testsupport::dumpLinesOfSheet(lines, "构件配料单");
     expectLines(batching,
                 {"cell A1 s:构件配料单导出(第1-2层)", "merge A1:K2", "cell A3 s:工厂", "cell C3 s:项目名称",
                  "cell F3 s:构件类型", "merge D3:E3", "merge F3:J3", "cell A4 s:序号", "cell A5 n:1.0",
@@ -325,7 +312,7 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
         EXPECT_EQ(testsupport::joinedLines(stats).find("cell A" + std::to_string(row) + " "), std::string::npos) << row;
 
     // Total areas: the visible slabs (6 x 3 and the 2.0 x 1.2 reference), the wall, the strip.
-    expectLines(linesOfSheet(lines, "总面积统计"),
+    expectLines(testsupport::dumpLinesOfSheet(lines, "总面积统计"),
                 {"cell A1 s:总面积统计一览表(单位:m²)", "merge A1:G2", "cell A3 s:楼层", "cell C3 s:板后浇带面积(mm²)",
                  "cell A4 s:1-2", "cell B4 n:20.4", "cell C4 n:400000.0", "cell E4 n:0.8", "cell D4 n:0.0",
                  "cell G4 n:0.0", "cell A5 s:3-5", "cell B5 n:0.0", "cell C5 n:0.0"},
@@ -457,12 +444,12 @@ TEST(SlabStatisticsSheetsTest, XlsBookReadByXlrd)
               0)
         << out;
     const auto lines = splitLines(out);
-    expectLines(linesOfSheet(lines, "叠合板"),
+    expectLines(testsupport::dumpLinesOfSheet(lines, "叠合板"),
                 {"cell A1 s:叠合板统计一览表(第1-2层)", "merge 0 2 0 16", "cell K4 n:4.0", "merge 3 5 15 16",
                  "cell A20 s:叠合板统计一览表(第3-5层)"},
                 "xls 叠合板");
-    expectLines(linesOfSheet(lines, "钢筋下料统计表"), {"cell B6 s:8/10", "row 3 795 0", "row 5 835 0"}, "xls cut");
-    expectLines(linesOfSheet(lines, "总面积统计"), {"cell C4 n:400000.0", "cell B4 n:20.4"}, "xls areas");
+    expectLines(testsupport::dumpLinesOfSheet(lines, "钢筋下料统计表"), {"cell B6 s:8/10", "row 3 795 0", "row 5 835 0"}, "xls cut");
+    expectLines(testsupport::dumpLinesOfSheet(lines, "总面积统计"), {"cell C4 n:400000.0", "cell B4 n:20.4"}, "xls areas");
 
     // The pictures of the .xls, as openpyxl finds them after LibreOffice made an .xlsx of it.
     const auto dir = bookDir() / "fromxls";
@@ -470,7 +457,7 @@ TEST(SlabStatisticsSheetsTest, XlsBookReadByXlrd)
     out.clear();
     ASSERT_EQ(runLibreOffice("xlsx", dir, path, &out), 0) << out;
     const auto converted = testsupport::dumpWorkbook((dir / "slab.xlsx").string());
-    expectLines(linesOfSheet(converted, "钢筋下料统计表"), {"image 4 3 1 1", "image 4 5 1 1"}, "xls pictures");
+    expectLines(testsupport::dumpLinesOfSheet(converted, "钢筋下料统计表"), {"image 4 3 1 1", "image 4 5 1 1"}, "xls pictures");
 }
 
 TEST(SlabStatisticsSheetsTest, OutlineAreasAgreeWithShapely)
