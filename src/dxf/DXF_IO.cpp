@@ -193,8 +193,13 @@ void lockDocument(std::mutex& m)
         for (int i = 0; i < kDocumentLockTries; ++i) {
             if (m.try_lock())
                 return;
-            for (int p = 0; p < kDocumentLockPauses; ++p)
+            for (int p = 0; p < kDocumentLockPauses; ++p) {
+#if defined(__x86_64__) || defined(__i386__)
                 __builtin_ia32_pause();
+#elif defined(__aarch64__)
+                asm volatile("yield");
+#endif
+            }
         }
     m.lock();
 }
