@@ -71,9 +71,10 @@ inline std::vector<std::string> roundTripBook(xl::Book& book, const std::string&
     EXPECT_TRUE(back.load(path)) << back.errorMessage();
     xl::Sheet* sheet = back.getSheet(sheetIndex);
     EXPECT_NE(sheet, nullptr);
-    if (sheet)
+    if (sheet) {
         for (const CellExpect& e : cells)
             EXPECT_EQ(readBackCell(*sheet, e.row, e.col), e.text) << name << " row " << e.row << " col " << e.col;
+    }
     std::vector<std::string> lines;
     if (xlsx) {
         EXPECT_EQ(validateWorkbook(path), "ok");

@@ -25,18 +25,6 @@ using VORN::Vector3;
 
 namespace {
 
-// The box of a drawn detail's block in its own units, with the allowance the sheet's views take
-// for what readers add around texts; false when it drew nothing with a position.
-bool keySlotBox(DXF_IO& document, const DrawnView& view, SheetBox& box)
-{
-    double b[4];
-    if (!view.block || !document.blockContentBox(view.block, b, 1.0))
-        return false;
-    const double padX = 0.03 * (b[2] - b[0]), padY = 0.03 * (b[3] - b[1]);
-    box = {b[0] - padX, b[1] - padY, b[2] + padX, b[3] + padY};
-    return true;
-}
-
 // The key-slot details hang 3 m below the axonometric view's centre, the top one 3 m right of the
 // bottom one, whatever the scale. Where they reach out of the free part of the axonometric
 // view's area below that view (the band reaching right up to the next area), the two are set side
