@@ -105,20 +105,24 @@ namespace {
 
 // The signature tables of the last few lists numbered (an export numbers a few lists: the slab,
 // member and wall bars), each lent to one numbering at a time. A list takes the table last used
-// for a list of its size and first bar, else the one used longest ago; which table it takes
-// decides only how many entries are right, never a number.
+// for a list of its size and first bar, else the one used longest ago (its room is reused); a
+// table whose list's first bar is gone is dropped with its room. Which table a list takes decides
+// only how many entries are right, never a number.
 class KeptSignatureTables {
 public:
     struct Table {
         size_t size = 0;
         const RebarData* first = nullptr;
+        std::weak_ptr<RebarData> firstBar;  // whether the list's first bar is still there
         KeptBarLineSignatures kept;
     };
 
     std::unique_ptr<Table> take(const std::vector<std::shared_ptr<RebarData>>& bars)
     {
         const RebarData* first = bars.empty() ? nullptr : bars.front().get();
+        std::vector<std::unique_ptr<Table>> gone;  // freed outside the lock
         std::lock_guard lock(mutex_);
+        dropGone(gone);
         for (auto it = tables_.begin(); it != tables_.end(); ++it)
             if ((*it)->size == bars.size() && (*it)->first == first) {
                 std::unique_ptr<Table> table = std::move(*it);
@@ -136,13 +140,44 @@ public:
     {
         table->size = bars.size();
         table->first = bars.empty() ? nullptr : bars.front().get();
+        table->firstBar = bars.empty() ? std::weak_ptr<RebarData>() : bars.front();
+        std::vector<std::unique_ptr<Table>> gone;
         std::lock_guard lock(mutex_);
-        if (tables_.size() >= kTables)
+        dropGone(gone);
+        while (tables_.size() >= kTables) {
+            gone.push_back(std::move(tables_.front()));
             tables_.erase(tables_.begin());
+        }
         tables_.push_back(std::move(table));
+    }
+    // Drops the tables whose list's first bar is gone.
+    void sweep()
+    {
+        std::vector<std::unique_ptr<Table>> gone;
+        std::lock_guard lock(mutex_);
+        dropGone(gone);
+    }
+    size_t heldBytes()
+    {
+        std::lock_guard lock(mutex_);
+        size_t bytes = 0;
+        for (const auto& table : tables_) bytes += table->kept.entries.capacity() * sizeof(KeptBarLineSignatures::Entry);
+        return bytes;
     }
 
 private:
+    // Under the lock: moves the tables of lists whose first bar is gone to `gone`.
+    void dropGone(std::vector<std::unique_ptr<Table>>& gone)
+    {
+        for (auto it = tables_.begin(); it != tables_.end();)
+            if ((*it)->first && (*it)->firstBar.expired()) {
+                gone.push_back(std::move(*it));
+                it = tables_.erase(it);
+            } else {
+                ++it;
+            }
+    }
+
     static constexpr size_t kTables = 4;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Table>> tables_;  // the one used longest ago first
@@ -156,6 +191,8 @@ KeptSignatureTables& keptSignatureTables()
 
 }  // namespace
 
+size_t keptBarShapeSignatureBytes() { return keptSignatureTables().heldBytes(); }
+
 int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next)
 {
     // Many lines are numbered on a few threads (each writes the lines of its runs only), short
@@ -163,8 +200,10 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
     constexpr size_t kLinesPerRun = 16384;
     constexpr size_t kKeptBars = 1024;
     const int writers = bars.size() >= 2 * kLinesPerRun ? loopThreadCount() : 1;
-    if (bars.size() < kKeptBars)
+    if (bars.size() < kKeptBars) {
+        keptSignatureTables().sweep();
         return numberBarShapes(bars, groups, next, writers, kLinesPerRun);
+    }
     auto table = keptSignatureTables().take(bars);
     const int32_t end = numberBarShapes(bars, groups, next, writers, kLinesPerRun, &table->kept);
     keptSignatureTables().give(std::move(table), bars);

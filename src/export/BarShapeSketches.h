@@ -49,9 +49,11 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
 // The same with the bars' signed lines kept in `kept` from one numbering of the list to the next
 // (null: none, as the form above): the same numbers and groups for every table. The first form
 // keeps the tables of the last few lists it numbered, each taken again by a list of the same size
-// and first bar.
+// and first bar; a table whose list's first bar is gone is freed by the next numbering.
 int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next,
                         int threads, size_t linesPerRun, KeptBarLineSignatures* kept);
+// The room the first form's kept tables hold, in bytes.
+size_t keptBarShapeSignatureBytes();
 
 // One panel's ring bars with their length in whole millimetres (0: the panel has none).
 struct PanelRingBars {

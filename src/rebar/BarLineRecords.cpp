@@ -493,7 +493,11 @@ void readBarLines(const std::vector<std::shared_ptr<RebarData>>& bars, size_t be
     // flag and change count are read (they lie just before its lock, maybe in the cache line
     // before it), nor is its line (the entry holds its address) or vertices.
     auto likelyKept = [kept](size_t at) { return kept && kept[at].changeCount != 0; };
+    // The entries are read in the list's order, each first a few bars ahead of its turn (to choose
+    // what of its bar is fetched): they are asked for further ahead still.
+    constexpr size_t kEntryAhead = 2 * kAhead;
     for (size_t b = begin; b < end; ++b) {
+        if (kept && b + kEntryAhead < end) __builtin_prefetch(&kept[b + kEntryAhead]);
         if (b + kAhead < end)
             if (const RebarData* ahead = bars[b + kAhead].get()) {
                 if (likelyKept(b + kAhead)) {
@@ -960,8 +964,9 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
                     std::lock_guard lock(top->mutex);
                     for (const SingleLine& line : top->shape.lines) lines.push_back({line.measureLength(), {}});
                 }
+                // Up to date (its mark read clear above): the offsets are read without rebuilding.
                 for (size_t i = m.first; i < lines.size(); ++i)
-                    lines[i].offsets = truss->segmentEndOffsetValues(int32_t(i - m.first));
+                    lines[i].offsets = truss->settledSegmentEndOffsetValues(int32_t(i - m.first));
                 m.count = uint32_t(lines.size() - m.first);
             }
         });

@@ -13,6 +13,7 @@
 #include "foundation/Loader.h"
 #include "foundation/RecordFields.h"
 #include "foundation/LogBase.h"
+#include "foundation/NumberHelpers.h"
 #include "foundation/RebarGrades.h"
 #include "model/BaseObject.h"
 #include "model/ObjectFactory.h"
@@ -366,6 +367,11 @@ std::vector<int32_t> walkingReinforcement::segmentEndOffsets(int32_t i)
 std::array<int32_t, 4> walkingReinforcement::segmentEndOffsetValues(int32_t i)
 {
     updateGeometry();
+    return settledSegmentEndOffsetValues(i);
+}
+
+std::array<int32_t, 4> walkingReinforcement::settledSegmentEndOffsetValues(int32_t i) const
+{
     auto line = [&](int slot) -> const SingleLine* {
         const auto& bar = bars[size_t(slot)];
         if (!bar || i < 0 || i >= int32_t(bar->shape.lines.size())) return nullptr;
@@ -374,7 +380,8 @@ std::array<int32_t, 4> walkingReinforcement::segmentEndOffsetValues(int32_t i)
     };
     const SingleLine *top = line(0), *web = line(1), *b1 = line(2), *b2 = line(4);
     if (!top || !web || !b1 || !b2) return {0, 0, 0, 0};
-    auto mm = [](float v) { return int32_t(std::lround(double(v) * 1000.0)); };
+    // Rounded inline, as std::lround rounds.
+    auto mm = [](float v) { return int32_t(roundToLong(double(v) * 1000.0)); };
     return {mm(std::fabs(b1->vertices.front().x - web->vertices.front().x)),
             mm(std::fabs(b2->vertices.front().x - web->vertices.front().x)),
             mm(b1->vertices.back().x - top->vertices.back().x), mm(b2->vertices.back().x - top->vertices.back().x)};

@@ -93,6 +93,9 @@ public:
     std::vector<int32_t> segmentEndOffsets(int32_t index);
     // The same four values held in place, for callers that look many runs up.
     std::array<int32_t, 4> segmentEndOffsetValues(int32_t index);
+    // The same for a truss bar whose geometry is up to date (its dirty mark read clear): nothing is
+    // rebuilt and no lock taken.
+    std::array<int32_t, 4> settledSegmentEndOffsetValues(int32_t index) const;
     std::string lengthCompositionText(int32_t index);
     const std::array<std::shared_ptr<RebarData>, 5>& getChordShape();
     bool containsPoint(const VORN::Vector3& p);

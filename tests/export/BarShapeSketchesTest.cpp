@@ -451,3 +451,55 @@ TEST(BarShapeSketches, NumberingWithKeptSignaturesGivesTheNumbersOfAFreshNumberi
             if (rng() % 5 == 0) bars.front() = newBar();
         }
 }
+
+// The numbering's kept tables live while their lists do: a list numbered twice holds a table,
+// which stays while its bars do (other numberings in between) and is freed by the first
+// numbering after they are gone; the numbers are those of a fresh numbering throughout.
+TEST(BarShapeSketches, KeptSignatureTablesAreFreedWithTheirLists)
+{
+    auto numberAlone = [](const std::vector<std::shared_ptr<RebarData>>& bars) {
+        BarLineGroups groups;
+        return numberBarShapes(bars, groups, 1);
+    };
+    auto makeList = [](size_t count, std::shared_ptr<RebarBatch>& group) {
+        group = makeObject<RebarBatch>();
+        std::vector<std::shared_ptr<RebarData>> bars;
+        for (size_t i = 0; i < count; ++i) {
+            auto bar = group->addRebar(RebarKind::Plain);
+            SingleLine line;
+            line.addPoint(Vector3(0, 0, 0));
+            line.addPoint(Vector3(0.5f + 0.1f * float(i % 7), 0, 0));
+            bar->editShape().lines = {line};
+            bars.push_back(bar);
+        }
+        return bars;
+    };
+    std::shared_ptr<RebarBatch> smallGroup;
+    const auto small = makeList(10, smallGroup);
+    numberAlone(small);  // drops what earlier tests left behind
+    const size_t before = keptBarShapeSignatureBytes();
+
+    std::shared_ptr<RebarBatch> group;
+    auto bars = makeList(1500, group);
+    BarLineGroups expectedGroups;
+    const int32_t expected = numberBarShapes(bars, expectedGroups, 1, 1, 16384);
+    for (int round = 0; round < 2; ++round) {
+        BarLineGroups groups;
+        EXPECT_EQ(numberBarShapes(bars, groups, 1), expected);
+        EXPECT_EQ(groups, expectedGroups);
+    }
+    const size_t held = keptBarShapeSignatureBytes();
+    EXPECT_GE(held, before + 1500 * sizeof(KeptBarLineSignatures::Entry));
+    numberAlone(small);
+    EXPECT_EQ(keptBarShapeSignatureBytes(), held);  // the list is still there
+
+    // A copy of the list's first bar pointer kept elsewhere holds the table too.
+    std::shared_ptr<RebarData> first = bars.front();
+    bars.clear();
+    group.reset();
+    numberAlone(small);
+    EXPECT_EQ(keptBarShapeSignatureBytes(), held);
+    first.reset();
+    numberAlone(small);
+    EXPECT_EQ(keptBarShapeSignatureBytes(), before);
+}

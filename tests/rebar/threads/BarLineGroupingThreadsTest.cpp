@@ -159,27 +159,32 @@ TEST(BarLineGroupingThreads, NumberingOnThreadsWithKeptSignaturesGivesTheNumbers
 }
 
 // Lists numbered at once on several threads, each through the numbering that lends the tables of
-// the last lists numbered: each thread's numbers are those of numbering its list afresh.
+// the last lists numbered, and halfway through each thread's list given up for a new one (its
+// table then dropped by whichever numbering comes next): each thread's numbers are those of
+// numbering its list afresh.
 TEST(BarLineGroupingThreads, NumberingsAtOnceShareTheKeptTablesSafely)
 {
     constexpr int kThreads = 6;
-    std::vector<std::shared_ptr<RebarBatch>> groups;
+    std::vector<std::shared_ptr<RebarBatch>> groups(kThreads);
     std::vector<std::vector<std::shared_ptr<RebarData>>> lists(kThreads);
-    for (int t = 0; t < kThreads; ++t) {
-        groups.push_back(makeObject<RebarBatch>());
-        for (int b = 0; b < 1200 + 100 * t; ++b) {
-            auto bar = groups.back()->addRebar(RebarKind::Plain);
+    auto makeList = [&](int t, int count) {
+        groups[size_t(t)] = makeObject<RebarBatch>();
+        lists[size_t(t)].clear();
+        for (int b = 0; b < count; ++b) {
+            auto bar = groups[size_t(t)]->addRebar(RebarKind::Plain);
             bar->assignRadius(0.004f);
             bar->editShape().lines.push_back(straight(1.0f + 0.05f * float((b + t) % 9), 0));
             lists[size_t(t)].push_back(bar);
         }
-    }
+    };
+    for (int t = 0; t < kThreads; ++t) makeList(t, 1200 + 100 * t);
     std::vector<int> failures(kThreads, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             auto& bars = lists[size_t(t)];
             for (int round = 0; round < 8; ++round) {
+                if (round == 4) makeList(t, 1100 + 50 * t);
                 BarLineGroups fresh, again;
                 const int32_t end = numberBarShapes(bars, fresh, 1, 1, 1 << 20);
                 std::vector<int32_t> expected;
