@@ -1,7 +1,8 @@
 // The wall merge's union of 200 cast-in-place walls in 40 groups: the section union per group
 // (checks, conversions and the join status of every wall) against CGAL's polygon-set join called
 // directly per group, one group after the other, and the same unions on a worker pool of 8 as the
-// merge command runs them (its grouping included), and as it ran them before, one job per group.
+// merge command runs them (its grouping included, the workers called before it and the calling
+// thread taking groups too), and as it ran them before, one job per group.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -98,26 +99,31 @@ void BM_Wrapper_UniteSectionGroups(benchmark::State& state)
     }
 }
 
-void BM_Wrapper_UniteSectionGroupsOnPool(benchmark::State& state)
+// Grouping and union on a pool of state.range(0) workers, the grouping included.
+template <class GroupAndUnite>
+void uniteOnPool(benchmark::State& state, GroupAndUnite&& groupAndUnite)
 {
     zel::ThreadPool pool(int(state.range(0)));
     std::vector<ElementSection> sections = wallSections();
     for (auto _ : state) {
-        auto groups = zel::groupSectionsByBounds(sections);
-        auto results = zel::uniteSectionGroups(groups, &pool);
+        auto results = groupAndUnite(sections, &pool);
         benchmark::DoNotOptimize(results.data());
     }
 }
 
+void BM_Wrapper_UniteSectionGroupsOnPool(benchmark::State& state)
+{
+    uniteOnPool(state, [](std::vector<ElementSection>& sections, zel::ThreadPool* pool) {
+        std::shared_ptr<std::vector<zel::SectionGroup>> groups;
+        return zel::groupAndUniteSections(sections, pool, groups);
+    });
+}
+
 void BM_Wrapper_UniteSectionGroupsOnPoolJobEach(benchmark::State& state)
 {
-    zel::ThreadPool pool(int(state.range(0)));
-    std::vector<ElementSection> sections = wallSections();
-    for (auto _ : state) {
-        auto groups = zel::groupSectionsByBounds(sections);
-        auto results = zel::uniteSectionGroupsJobEach(groups, &pool);
-        benchmark::DoNotOptimize(results.data());
-    }
+    uniteOnPool(state, [](std::vector<ElementSection>& sections, zel::ThreadPool* pool) {
+        return zel::uniteSectionGroupsJobEach(zel::groupSectionsByBounds(sections), pool);
+    });
 }
 
 }  // namespace
