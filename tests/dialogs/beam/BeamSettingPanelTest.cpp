@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "../../ui/WidgetStateSnapshot.h"
 #include "beam/BeamDisplayQueryScope.h"
+#include "beam/beamSettingFields.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/PropertyLookups.h"
 #include "column/Column2.h"
@@ -608,6 +609,80 @@ TEST_F(BeamSettingPanel, RefreshShowsWhatComputingAndWritingEverythingShows)
         ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
         EXPECT_EQ(savedBytes(), before);
     }
+}
+
+// Stored record values set behind the panel on random beams, some boxes agreeing, some apart by
+// less or more than the 1e-4 of a shared value (lengths) or by one (counts), haunch values of every
+// haunch, torsion and construction beams, over changing selections and haunches: the refresh shows
+// what reading every box beam by beam and writing everything shows.
+TEST_F(BeamSettingPanel, SharedStoredValuesShowWhatReadingEveryBoxAloneShows)
+{
+    std::mt19937 random(11);
+    planNotation("KL1");
+    planNotation("KL2", 0.35f, 0.7f, true);
+    std::vector<std::shared_ptr<Beam2>> beams;
+    for (int i = 0; i < 7; ++i)
+        beams.push_back(beam(float(i) * 2.0f, i % 3 == 1 ? "KL2" : "KL1"));
+    const std::span<const BeamSettingField> fields = beamSettingFields();
+    auto shown = [&] {
+        widgetsnapshot::Snapshot all = widgetsnapshot::snapshot(panel->rootWindow());
+        for (const char* name : GUI_BeamSetting::kPages)
+            if (CEGUI::Window* page = panel->page(name); page && !page->isAncestor(panel->rootWindow()))
+                for (auto& [key, value] : widgetsnapshot::snapshot(page))
+                    all["(loose)" + key] = value;
+        return all;
+    };
+    // A value near the field's present one on the first beam: the same, within or beyond 1e-4.
+    const float offsets[] = {0.0f, 0.0f, 0.00004f, -0.00009f, 0.0002f, 0.003f};
+    size_t mixed = 0, agreeing = 0;
+    for (int step = 0; step < 30; ++step) {
+        SCOPED_TRACE(step);
+        std::vector<std::shared_ptr<Beam2>> chosen;
+        for (const auto& b : beams)
+            if (random() % 3 != 0)
+                chosen.push_back(b);
+        if (chosen.empty())
+            chosen.push_back(beams[random() % beams.size()]);
+        for (int edit = 0; edit < 12; ++edit) {
+            const BeamSettingField& field = fields[random() % fields.size()];
+            const int haunch = int(random() % 6);
+            const float base = float(beamSettingFieldValue(*beams[0]->setting, field, haunch));
+            for (const auto& b : beams) {
+                beamSetting2& record = *b->setting;
+                BeamHaunchBlock& block = record.haunches[size_t(haunch)];
+                const float offset = offsets[random() % std::size(offsets)];
+                const int32_t step1 = random() % 4 == 0 ? 1 : 0;
+                if (field.real)
+                    record.*field.real = base + offset;
+                else if (field.haunchReal)
+                    block.*field.haunchReal = base + offset;
+                else if (field.integer)
+                    record.*field.integer = int32_t(base) + step1;
+                else
+                    block.*field.haunchInteger = int32_t(base) + step1;
+            }
+        }
+        select(chosen);
+        if (auto* selector = dynamic_cast<CEGUI::Combobox*>(w("mAxillData_SettingSelecter"));
+            selector && selector->getItemCount() > 0) {
+            selector->clearAllSelections();
+            selector->setItemSelectState(random() % selector->getItemCount(), true);
+        }
+        panel->refresh();
+        const widgetsnapshot::Snapshot refreshed = shown();
+        {
+            const FieldDisplayFullWrites full;
+            panel->refresh();
+        }
+        const widgetsnapshot::Snapshot written = shown();
+        ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
+        for (const BeamSettingField& field : fields)
+            if (w(field.widget) && !field.isHaunchValue())
+                (text(field.widget) == kMissingValueText ? mixed : agreeing) += 1;
+    }
+    // The cases the edits are meant to reach.
+    EXPECT_GT(mixed, 30u);
+    EXPECT_GT(agreeing, 300u);
 }
 
 class BeamHeightPanel : public BeamPanelsFixture {};
