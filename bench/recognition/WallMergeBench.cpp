@@ -1,8 +1,7 @@
 // The wall merge's union of 200 cast-in-place walls in 40 groups: the section union per group
 // (checks, conversions and the join status of every wall) against CGAL's polygon-set join called
 // directly per group, one group after the other, and the same unions on a worker pool of 8 as the
-// merge command runs them (its grouping included, the workers called before it and the calling
-// thread taking groups too), and as it ran them before, one job per group.
+// merge command runs them (its grouping included), and as it ran them before, one job per group.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -114,8 +113,7 @@ void uniteOnPool(benchmark::State& state, GroupAndUnite&& groupAndUnite)
 void BM_Wrapper_UniteSectionGroupsOnPool(benchmark::State& state)
 {
     uniteOnPool(state, [](std::vector<ElementSection>& sections, zel::ThreadPool* pool) {
-        std::shared_ptr<std::vector<zel::SectionGroup>> groups;
-        return zel::groupAndUniteSections(sections, pool, groups);
+        return zel::uniteSectionGroups(zel::groupSectionsByBounds(sections), pool);
     });
 }
 

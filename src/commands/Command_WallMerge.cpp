@@ -75,11 +75,11 @@ void Command_WallMerge::mergeWalls()
             }
     const size_t c = sections.size();
 
-    // 2, 3. Groups of walls that may touch, each united on its own; a union reads only its own
-    // group's sections and writes only its own result list.
-    std::shared_ptr<std::vector<SectionGroup>> groups;
+    // 2, 3. Groups of walls that may touch, each united in a task of its own; the tasks read only
+    // their own group's sections and write only their own result list.
+    auto groups = groupSectionsByBounds(sections);
     auto results = std::make_shared<std::vector<std::vector<ElementSection>>>(
-        groupAndUniteSections(sections, ThreadPool::getSingletonPtr(), groups));
+        uniteSectionGroups(groups, ThreadPool::getSingletonPtr()));
 
     // 4. Fewer pieces than walls, none enclosing a space.
     size_t b = 0;

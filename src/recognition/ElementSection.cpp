@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
-#include <exception>
 #include <limits>
-#include <mutex>
-#include <new>
 #include <numeric>
 
 #include "geometry/OutlineCleanup.h"
@@ -156,166 +152,6 @@ std::vector<std::vector<ElementSection>> uniteSectionGroupsJobEach(
     return std::move(*results);
 }
 
-namespace {
-
-// The places of the groups, those with the most outline points first (ties in group order): the
-// long unions start first, so that they do not end the wait alone.
-std::vector<uint32_t> largestGroupsFirst(const std::vector<SectionGroup>& groups)
-{
-    const size_t n = groups.size();
-    std::vector<size_t> points(n, 0);
-    for (size_t g = 0; g < n; ++g)
-        for (const ElementSection* s : groups[g].members)
-            points[g] += s->outline.size();
-    std::vector<uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&points](uint32_t a, uint32_t b) { return points[a] > points[b]; });
-    return order;
-}
-
-// What the threads of groupAndUniteSections share. The workers' tasks keep it alive: a task that
-// runs after the call has returned finds the loop closed and leaves without touching the rest.
-struct GroupUnionLoop {
-    // Set by the calling thread before it opens the loop; each result list is written by the one
-    // thread that took its group.
-    std::shared_ptr<std::vector<SectionGroup>> groups;
-    std::vector<std::vector<ElementSection>> results;
-    std::vector<uint32_t> order;
-    uint32_t lookMicroseconds = 0;
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    // The groups are there (set once, also when the grouping failed and there are none).
-    std::atomic<bool> open{false};
-    // Set by the calling thread once it finds no group left; a worker joins only before.
-    std::atomic<bool> closed{false};
-    // Workers that joined and are not yet done.
-    std::atomic<int> joined{0};
-    std::mutex mutex;  // the sleeps for the opening and for the workers' end, and the first error
-    std::condition_variable changed;
-    std::exception_ptr error;
-
-    void take()
-    {
-        for (size_t k = next.fetch_add(1); k < order.size() && !failed.load(); k = next.fetch_add(1)) {
-            const uint32_t g = order[k];
-            try {
-                uniteSectionGroup((*groups)[g], results[g]);
-            } catch (...) {
-                std::lock_guard lock(mutex);
-                if (!error)
-                    error = std::current_exception();
-                failed.store(true);
-            }
-        }
-    }
-
-    // The calling thread, once the groups are set.
-    void openLoop()
-    {
-        {
-            std::lock_guard lock(mutex);
-            open.store(true);
-        }
-        changed.notify_all();
-    }
-
-    // A worker's share. Joining and closing are both sequentially consistent: either the calling
-    // thread sees this worker joined and waits for it, or the worker sees the loop closed. A worker
-    // that joined waits for the opening, which comes before the closing.
-    void joinAndTake()
-    {
-        if (closed.load())
-            return;
-        joined.fetch_add(1);
-        if (!closed.load()) {
-            const auto opened = [this] { return open.load(); };
-            if (!spinBriefly(lookMicroseconds, opened)) {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, opened);
-            }
-            take();
-        }
-        if (joined.fetch_sub(1) == 1) {
-            // Under the lock: the calling thread cannot be between its look and its sleep.
-            std::lock_guard lock(mutex);
-            changed.notify_all();
-        }
-    }
-
-    // The calling thread, out of groups: closes the loop and waits for the workers that joined.
-    void closeAndWait()
-    {
-        closed.store(true);
-        const auto none = [this] { return joined.load() == 0; };
-        if (spinBriefly(lookMicroseconds, none))
-            return;
-        std::unique_lock lock(mutex);
-        changed.wait(lock, none);
-    }
-};
-
-}  // namespace
-
-std::vector<std::vector<ElementSection>> groupAndUniteSections(std::vector<ElementSection>& sections, ThreadPool* pool,
-                                                               std::shared_ptr<std::vector<SectionGroup>>& groups)
-{
-    const size_t helpers = pool && sections.size() > 1 ? std::min(sections.size() - 1, size_t(std::max(pool->workerCount(), 0))) : 0;
-    std::shared_ptr<GroupUnionLoop> loop;
-    std::vector<ThreadTaskBase*> tasks;
-    if (helpers > 0) {
-        try {
-            loop = std::make_shared<GroupUnionLoop>();
-            loop->lookMicroseconds = pool->loopLookMicroseconds();
-            tasks.reserve(helpers);
-            for (size_t h = 0; h < helpers; ++h) {
-                auto* task = new ThreadTask_NoCallback(ThreadTaskBase::TopLevel, nullptr, nullptr, [loop](ThreadTaskBase*) {
-                    loop->joinAndTake();
-                    return 0;
-                });
-                task->setPool(pool);
-                tasks.push_back(task);
-            }
-        } catch (const std::bad_alloc&) {
-            for (ThreadTaskBase* task : tasks)
-                delete task;
-            tasks.clear();
-        }
-        if (!tasks.empty() && !pool->submitMany(tasks)) {
-            for (ThreadTaskBase* task : tasks)
-                delete task;
-            tasks.clear();
-        }
-    }
-    if (tasks.empty()) {
-        groups = groupSectionsByBounds(sections);
-        return uniteSectionGroupsJobEach(groups, nullptr);
-    }
-    // The workers wake while the sections are grouped.
-    try {
-        groups = groupSectionsByBounds(sections);
-        loop->groups = groups;
-        loop->results.resize(groups->size());
-        loop->order = largestGroupsFirst(*groups);
-    } catch (...) {
-        loop->order.clear();
-        loop->openLoop();
-        loop->closeAndWait();
-        throw;
-    }
-    loop->openLoop();
-    loop->take();
-    loop->closeAndWait();
-    // Taken out of the loop: a late worker's task may be the one to free it.
-    std::exception_ptr error;
-    {
-        std::lock_guard lock(loop->mutex);
-        error.swap(loop->error);
-    }
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(loop->results);
-}
-
 std::vector<std::vector<ElementSection>> uniteSectionGroups(const std::shared_ptr<std::vector<SectionGroup>>& groups,
                                                             ThreadPool* pool)
 {
@@ -333,7 +169,14 @@ std::vector<std::vector<ElementSection>> uniteSectionGroups(const std::shared_pt
     auto shared = std::make_shared<Shared>();
     shared->groups = groups;
     shared->results.resize(n);
-    shared->order = largestGroupsFirst(*groups);
+    std::vector<size_t> points(n, 0);
+    for (size_t g = 0; g < n; ++g)
+        for (const ElementSection* s : (*groups)[g].members)
+            points[g] += s->outline.size();
+    shared->order.resize(n);
+    std::iota(shared->order.begin(), shared->order.end(), 0u);
+    std::stable_sort(shared->order.begin(), shared->order.end(),
+                     [&points](uint32_t a, uint32_t b) { return points[a] > points[b]; });
     const size_t jobs = std::min(n, size_t(pool->workerCount()));
     auto* task = new ThreadGroupTask_NonePecentNoneEnd(pool);
     for (size_t j = 0; j < jobs; ++j)

@@ -90,14 +90,6 @@ std::vector<std::vector<ElementSection>> uniteSectionGroups(const std::shared_pt
 // the first).
 std::vector<std::vector<ElementSection>> uniteSectionGroupsJobEach(
     const std::shared_ptr<std::vector<SectionGroup>>& groups, ThreadPool* pool);
-// groupSectionsByBounds into `groups`, then uniteSectionGroups of them (the same lists): on a pool
-// of workers with more than one section, the workers are called before the grouping, so that they
-// are awake when it ends, and the calling thread takes groups with them (the groups with the most
-// outline points first) instead of only waiting. Without a pool, or for one section, on the
-// calling thread. The first exception a union raises is raised here once every thread has left
-// the groups (the groups not yet taken are then left undone).
-std::vector<std::vector<ElementSection>> groupAndUniteSections(std::vector<ElementSection>& sections, ThreadPool* pool,
-                                                               std::shared_ptr<std::vector<SectionGroup>>& groups);
 // The same groups by rescanning from the first group after every join (cubic at worst): the
 // reference of the tests and the baseline of the benchmark.
 std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBoundsLiteral(std::vector<ElementSection>& sections);

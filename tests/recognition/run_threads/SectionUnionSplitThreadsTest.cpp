@@ -1,7 +1,7 @@
-// The wall merge's unions on the pool, a few jobs each taking the next group, and the grouping
-// with the unions in one call, against the former one job per group and the calling thread alone:
-// seeded runs of wall groups of mixed sizes, with outlines the union refuses; every group's
-// members and pieces and every section's merge mark the same. Run under ThreadSanitizer.
+// The wall merge's unions on the pool, a few jobs each taking the next group, against the former
+// one job per group and the calling thread alone: seeded runs of wall groups of mixed sizes, with
+// outlines the union refuses; every group's pieces and every section's merge mark the same. Run
+// under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,27 +69,15 @@ std::vector<ElementSection> randomSections(std::mt19937& random)
     return sections;
 }
 
-// One run on a fresh copy of the sections, groupAndUnite(sections, groups) grouping them and giving
-// the pieces: the groups' members by their places, every group's pieces as text, then the merge marks.
-template <class GroupAndUnite>
-std::vector<std::string> groupedAndUnitedText(const std::vector<ElementSection>& source, GroupAndUnite groupAndUnite)
+// One run on a fresh copy of the sections: every group's pieces as text, then the merge marks.
+template <class Unite>
+std::vector<std::string> unitedText(const std::vector<ElementSection>& source, Unite unite)
 {
     std::vector<ElementSection> sections = source;
-    std::shared_ptr<std::vector<zel::SectionGroup>> groups;
-    const std::vector<std::vector<ElementSection>> results = groupAndUnite(sections, groups);
+    const auto groups = zel::groupSectionsByBounds(sections);
+    const std::vector<std::vector<ElementSection>> results = unite(groups);
     std::vector<std::string> out;
-    if (!groups) {
-        ADD_FAILURE() << "no groups";
-        return out;
-    }
     EXPECT_EQ(results.size(), groups->size());
-    std::string members;
-    for (const zel::SectionGroup& group : *groups) {
-        for (const ElementSection* s : group.members)
-            members += std::to_string(s - sections.data()) + " ";
-        members += "/";
-    }
-    out.push_back(members);
     for (const auto& list : results) {
         std::string text;
         for (const ElementSection& piece : list) {
@@ -112,16 +100,6 @@ std::vector<std::string> groupedAndUnitedText(const std::vector<ElementSection>&
     return out;
 }
 
-// The same with the groups of groupSectionsByBounds united by unite(groups).
-template <class Unite>
-std::vector<std::string> unitedText(const std::vector<ElementSection>& source, Unite unite)
-{
-    return groupedAndUnitedText(source, [&unite](std::vector<ElementSection>& sections, auto& groups) {
-        groups = zel::groupSectionsByBounds(sections);
-        return unite(groups);
-    });
-}
-
 }  // namespace
 
 TEST(SectionUnionSplit, JobsTakingTheNextGroupGiveWhatAJobPerGroupAndOneThreadGave)
@@ -137,10 +115,10 @@ TEST(SectionUnionSplit, JobsTakingTheNextGroupGiveWhatAJobPerGroupAndOneThreadGa
         const auto split = unitedText(sections, [&pool](const auto& g) { return zel::uniteSectionGroups(g, &pool); });
         ASSERT_EQ(alone, jobEach);
         ASSERT_EQ(alone, split);
-        for (size_t g = 1; g + 1 < split.size(); ++g)
+        for (size_t g = 0; g + 1 < split.size(); ++g)
             holes += split[g].find("hole") != std::string::npos;
         refused += std::count(split.back().begin(), split.back().end(), '0');
-        groups += split.size() - 2;
+        groups += split.size() - 1;
     }
     // The cases the seeds are meant to reach.
     EXPECT_GT(holes, 0u);
@@ -160,46 +138,7 @@ TEST(SectionUnionSplit, OneGroupOrNoPoolRunsOnTheCallingThread)
     const auto oracle = unitedText(one, [](const auto& g) { return zel::uniteSectionGroupsJobEach(g, nullptr); });
     EXPECT_EQ(oracle, unitedText(one, [&pool](const auto& g) { return zel::uniteSectionGroups(g, &pool); }));
     EXPECT_EQ(oracle, unitedText(one, [](const auto& g) { return zel::uniteSectionGroups(g, nullptr); }));
-    EXPECT_EQ(oracle.size(), 3u);  // the members, one group and the marks
+    EXPECT_EQ(oracle.size(), 2u);  // one group and the marks
     std::vector<ElementSection> none;
-    EXPECT_EQ(unitedText(none, [&pool](const auto& g) { return zel::uniteSectionGroups(g, &pool); }).size(), 2u);
-}
-
-// The grouping and the unions in one call, the workers called before the grouping and the calling
-// thread taking groups too, on pools of one to eight workers and without one: the same groups,
-// pieces and merge marks as grouping and then uniting one group after the other.
-TEST(SectionUnionSplit, GroupingWhileTheWorkersWakeGivesWhatGroupingThenUnitingGave)
-{
-    size_t groups = 0;
-    for (unsigned seed = 101; seed <= 140; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
-        const std::vector<ElementSection> sections = randomSections(random);
-        const auto oracle = unitedText(sections, [](const auto& g) { return zel::uniteSectionGroupsJobEach(g, nullptr); });
-        for (const int workers : {0, 1, 2, 8}) {
-            SCOPED_TRACE("workers " + std::to_string(workers));
-            // One pool at a time: a pool is the program's only one while it lives.
-            std::unique_ptr<zel::ThreadPool> pool = workers ? std::make_unique<zel::ThreadPool>(workers) : nullptr;
-            const auto together = groupedAndUnitedText(sections, [&pool](std::vector<ElementSection>& s, auto& g) {
-                return zel::groupAndUniteSections(s, pool.get(), g);
-            });
-            ASSERT_EQ(oracle, together);
-        }
-        groups += oracle.size() - 2;
-    }
-    EXPECT_GT(groups, 200u);
-    // No sections and one section.
-    zel::ThreadPool pool(4);
-    for (size_t count : {0u, 1u}) {
-        std::vector<ElementSection> few;
-        for (size_t i = 0; i < count; ++i) {
-            ElementSection s;
-            s.outline = {{0, 0}, {2, 0}, {2, 0.2f}, {0, 0.2f}};
-            few.push_back(std::move(s));
-        }
-        const auto oracle = unitedText(few, [](const auto& g) { return zel::uniteSectionGroupsJobEach(g, nullptr); });
-        EXPECT_EQ(oracle, groupedAndUnitedText(few, [&pool](std::vector<ElementSection>& s, auto& g) {
-                      return zel::groupAndUniteSections(s, &pool, g);
-                  }));
-    }
+    EXPECT_EQ(unitedText(none, [&pool](const auto& g) { return zel::uniteSectionGroups(g, &pool); }).size(), 1u);
 }
