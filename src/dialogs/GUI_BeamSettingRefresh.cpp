@@ -6,6 +6,7 @@
 #include <deque>
 #include <iterator>
 #include <span>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -317,11 +318,100 @@ const Beam2D_Data* planAt(const PlanRecordMemo::Records* records, const std::sha
 // (floats within 1e-4 of the first beam's, counts exactly); under full writes, and outside a
 // refresh, no box is read here.
 struct StoredCommons {
-    enum Kind : uint8_t { kNone, kCount, kLength };
+    enum Kind : uint8_t { kNone, kCount, kLength, kPlanCount, kPlanLength };
     std::vector<uint8_t> kind;
     std::vector<OptionalValue<int32_t>> count;
     std::vector<OptionalValue<float>> length;
+    // The boxes of plan-notation values: commonValueWithAuto of each beam's stored value against
+    // its own plan-notation record's.
+    std::vector<InheritedValue<int32_t>> planCount;
+    std::vector<InheritedValue<float>> planLength;
 };
+
+// The plan-notation boxes of all beams into `out` the same way, each beam's record and plan-notation
+// record read once for all of them; records holds the plan-notation record of each beam by its place.
+void planCommonsOf(std::span<const BeamSettingField> fields, std::span<CEGUI::Window* const> boxes,
+                   const BeamList& beams, const std::vector<const Beam2D_Data*>& records, StoredCommons& out)
+{
+    out.planCount.resize(fields.size());
+    out.planLength.resize(fields.size());
+    if (beams.empty() || records.size() != beams.size())
+        return;
+    std::vector<std::tuple<uint32_t, float beamSetting2::*, float Beam2D_Data::*>> reals;
+    std::vector<std::tuple<uint32_t, int32_t beamSetting2::*, int32_t Beam2D_Data::*>> integers;
+    static const std::vector<const PlanValue*> kPlans = [fields] {
+        std::vector<const PlanValue*> plans;
+        for (const BeamSettingField& field : fields)
+            plans.push_back(planValueOf(field.widget));
+        return plans;
+    }();
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const BeamSettingField& field = fields[f];
+        const PlanValue* plan = kPlans[f];
+        if (!boxes[f] || !plan || field.target != BeamFieldTarget::All || field.isHaunchValue())
+            continue;
+        if (plan->real && field.real) {
+            out.kind[f] = StoredCommons::kPlanLength;
+            reals.emplace_back(uint32_t(f), field.real, plan->real);
+        } else if (plan->integer && field.integer) {
+            out.kind[f] = StoredCommons::kPlanCount;
+            integers.emplace_back(uint32_t(f), field.integer, plan->integer);
+        }
+    }
+    constexpr float tolerance = 1e-4f;
+    const auto isAuto = [](auto v) { return std::fabs(double(v) - kAutomaticMark) <= double(tolerance); };
+    const auto shared = [&out](uint32_t f, auto value) -> auto& {
+        if constexpr (std::is_same_v<decltype(value), float>)
+            return out.planLength[f];
+        else
+            return out.planCount[f];
+    };
+    // As commonValueWithAuto does for the first member, then for each later one.
+    const auto first = [&](const auto& boxesOfKind) {
+        const beamSetting2& record = *beams.front()->setting;
+        const Beam2D_Data* plan = records.front();
+        for (const auto& [f, stored, reference] : boxesOfKind) {
+            auto v = record.*stored;
+            const auto r0 = plan ? (*plan).*reference : decltype(v)(0);
+            auto& common = shared(f, v);
+            if (isAuto(v)) {
+                v = r0;
+                common.inherited = true;
+            } else {
+                common.inherited = selectionvalue::sameValue(r0, v, tolerance);
+            }
+            common.value = v;
+        }
+    };
+    const auto compare = [&](auto& boxesOfKind, const beamSetting2& record, const Beam2D_Data* plan) {
+        for (size_t k = 0; k < boxesOfKind.size();) {
+            const auto& [f, stored, reference] = boxesOfKind[k];
+            auto h = record.*stored;
+            const auto r = plan ? (*plan).*reference : decltype(h)(0);
+            auto& common = shared(f, h);
+            if (isAuto(h))
+                h = r;
+            else if (!selectionvalue::sameValue(r, h, tolerance))
+                common.inherited = false;
+            if (selectionvalue::sameValue(h, common.value, tolerance)) {
+                ++k;
+            } else {
+                boxesOfKind[k] = boxesOfKind.back();
+                boxesOfKind.pop_back();
+            }
+        }
+    };
+    first(reals);
+    first(integers);
+    for (size_t i = 1; i < beams.size() && !(reals.empty() && integers.empty()); ++i) {
+        compare(reals, *beams[i]->setting, records[i]);
+        compare(integers, *beams[i]->setting, records[i]);
+    }
+    for (const auto& [f, stored, reference] : reals)
+        out.planLength[f].present = true;
+    for (const auto& [f, stored, reference] : integers)
+        out.planCount[f].present = true;
+}
 
 StoredCommons storedCommonsOf(std::span<const BeamSettingField> fields, std::span<CEGUI::Window* const> boxes,
                               const BeamList& beams, int haunch)
@@ -738,7 +828,10 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
     std::vector<CEGUI::Window*> boxes(fields.size());
     for (size_t f = 0; f < fields.size(); ++f)
         boxes[f] = widget(fields[f].widget);
-    const StoredCommons commons = storedCommonsOf(fields, boxes, beams, haunch);
+    StoredCommons commons = storedCommonsOf(fields, boxes, beams, haunch);
+    if (!FieldDisplayFullWrites::active())
+        if (const PlanRecordMemo::Records* records = plans.find(beams))
+            planCommonsOf(fields, boxes, beams, records->record, commons);
     for (size_t f = 0; f < fields.size(); ++f) {
         const BeamSettingField& field = fields[f];
         CEGUI::Window* box = boxes[f];
@@ -764,7 +857,12 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                                                                                                   : nullptr;
         if (const PlanValue* plan = kSources[f].plan) {
             // Each beam against its own plan-notation record.
-            if (plan->integer) {
+            if (commons.kind[f] == StoredCommons::kPlanCount) {
+                setTrackedIntText(box, commons.planCount[f].tracked());
+            } else if (commons.kind[f] == StoredCommons::kPlanLength) {
+                setTrackedFloatText(box, commons.planLength[f].tracked(),
+                                    field.input == BeamFieldInput::Radius ? 2000.0f : 1000.0f);
+            } else if (plan->integer) {
                 const auto v = commonValueWithAuto(
                     targets, [&](const std::shared_ptr<Beam2>& b) { return int32_t(beamSettingFieldValue(*b->setting, field)); },
                     [&](const std::shared_ptr<Beam2>& b) {
