@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -22,6 +23,7 @@
 #include "model/ObjectManager.h"
 #include "model/ObjectRecordText.h"
 #include "ui/FieldValueDisplay.h"
+#include "ui/SelectionValueQueries.h"
 #include "ui/Widget_FoldWin.h"
 
 namespace zel::beampaneltest {
@@ -612,9 +614,10 @@ TEST_F(BeamSettingPanel, RefreshShowsWhatComputingAndWritingEverythingShows)
 }
 
 // Stored record values set behind the panel on random beams, some boxes agreeing, some apart by
-// less or more than the 1e-4 of a shared value (lengths) or by one (counts), haunch values of every
-// haunch, torsion and construction beams, over changing selections and haunches: the refresh shows
-// what reading every box beam by beam and writing everything shows.
+// less or more than the 1e-4 of a shared value (lengths) or by one (counts), plan-notation values
+// set, matching their notation or not, or left automatic, haunch values of every haunch, torsion
+// and construction beams, over changing selections and haunches: the refresh shows what reading
+// every box beam by beam and writing everything shows.
 TEST_F(BeamSettingPanel, SharedStoredValuesShowWhatReadingEveryBoxAloneShows)
 {
     std::mt19937 random(11);
@@ -646,13 +649,23 @@ TEST_F(BeamSettingPanel, SharedStoredValuesShowWhatReadingEveryBoxAloneShows)
         for (int edit = 0; edit < 12; ++edit) {
             const BeamSettingField& field = fields[random() % fields.size()];
             const int haunch = int(random() % 6);
-            const float base = float(beamSettingFieldValue(*beams[0]->setting, field, haunch));
+            float base = float(beamSettingFieldValue(*beams[0]->setting, field, haunch));
+            // Values left automatic (the plan notation's) take a number of their own now and then;
+            // the first two notations' widths, heights and bar counts are among them.
+            if (std::fabs(base - float(kAutomaticMark)) < 1.0f && random() % 2 == 0)
+                base = field.isInteger() ? float(4 + random() % 2) : (random() % 2 ? 0.3f : 0.35f);
             for (const auto& b : beams) {
                 beamSetting2& record = *b->setting;
                 BeamHaunchBlock& block = record.haunches[size_t(haunch)];
                 const float offset = offsets[random() % std::size(offsets)];
                 const int32_t step1 = random() % 4 == 0 ? 1 : 0;
-                if (field.real)
+                if (random() % 8 == 0 && !field.isHaunchValue()) {
+                    // Back to the plan notation's value.
+                    if (field.real)
+                        record.*field.real = float(kAutomaticMark);
+                    else if (field.integer)
+                        record.*field.integer = int32_t(kAutomaticMark);
+                } else if (field.real)
                     record.*field.real = base + offset;
                 else if (field.haunchReal)
                     block.*field.haunchReal = base + offset;
