@@ -647,13 +647,18 @@ TEST_F(BeamSettingPanel, SharedStoredValuesShowWhatReadingEveryBoxAloneShows)
         if (chosen.empty())
             chosen.push_back(beams[random() % beams.size()]);
         for (int edit = 0; edit < 12; ++edit) {
-            const BeamSettingField& field = fields[random() % fields.size()];
+            // Every third edit one of the values in which the two notations differ.
+            const char* differing[] = {"mWidth", "mHeight", "mRebarCount_Twist"};
+            const BeamSettingField& field = edit % 3 == 0 ? *findBeamSettingField(differing[random() % 3])
+                                                          : fields[random() % fields.size()];
             const int haunch = int(random() % 6);
             float base = float(beamSettingFieldValue(*beams[0]->setting, field, haunch));
-            // Values left automatic (the plan notation's) take a number of their own now and then;
-            // the first two notations' widths, heights and bar counts are among them.
-            if (std::fabs(base - float(kAutomaticMark)) < 1.0f && random() % 2 == 0)
-                base = field.isInteger() ? float(4 + random() % 2) : (random() % 2 ? 0.3f : 0.35f);
+            // Values left automatic (the plan notation's) take a number of their own now and then:
+            // one notation's or the other's width, height or side-bar count among them.
+            if (std::fabs(base - float(kAutomaticMark)) < 1.0f && random() % 2 == 0) {
+                const float reals[] = {0.3f, 0.35f, 0.6f, 0.7f};
+                base = field.isInteger() ? float(4 * (random() % 2)) : reals[random() % 4];
+            }
             for (const auto& b : beams) {
                 beamSetting2& record = *b->setting;
                 BeamHaunchBlock& block = record.haunches[size_t(haunch)];
