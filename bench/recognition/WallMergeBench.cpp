@@ -98,26 +98,30 @@ void BM_Wrapper_UniteSectionGroups(benchmark::State& state)
     }
 }
 
-void BM_Wrapper_UniteSectionGroupsOnPool(benchmark::State& state)
+// Grouping and union on a pool of state.range(0) workers, the grouping included.
+template <class GroupAndUnite>
+void uniteOnPool(benchmark::State& state, GroupAndUnite&& groupAndUnite)
 {
     zel::ThreadPool pool(int(state.range(0)));
     std::vector<ElementSection> sections = wallSections();
     for (auto _ : state) {
-        auto groups = zel::groupSectionsByBounds(sections);
-        auto results = zel::uniteSectionGroups(groups, &pool);
+        auto results = groupAndUnite(sections, &pool);
         benchmark::DoNotOptimize(results.data());
     }
 }
 
+void BM_Wrapper_UniteSectionGroupsOnPool(benchmark::State& state)
+{
+    uniteOnPool(state, [](std::vector<ElementSection>& sections, zel::ThreadPool* pool) {
+        return zel::uniteSectionGroups(zel::groupSectionsByBounds(sections), pool);
+    });
+}
+
 void BM_Wrapper_UniteSectionGroupsOnPoolJobEach(benchmark::State& state)
 {
-    zel::ThreadPool pool(int(state.range(0)));
-    std::vector<ElementSection> sections = wallSections();
-    for (auto _ : state) {
-        auto groups = zel::groupSectionsByBounds(sections);
-        auto results = zel::uniteSectionGroupsJobEach(groups, &pool);
-        benchmark::DoNotOptimize(results.data());
-    }
+    uniteOnPool(state, [](std::vector<ElementSection>& sections, zel::ThreadPool* pool) {
+        return zel::uniteSectionGroupsJobEach(zel::groupSectionsByBounds(sections), pool);
+    });
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <deque>
 #include <iterator>
 #include <span>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "app/GraphicsSystem.h"
 #include "beam/Beam2.h"
@@ -306,6 +309,211 @@ const Beam2D_Data* planAt(const PlanRecordMemo::Records* records, const std::sha
             return records->record[i];
     }
     return planOf(*b, keep);
+}
+
+// The shared stored values of the boxes that show a record value as it is (counts, and the lengths
+// without a working value) for each of the refresh's beam lists, read one beam after the other,
+// every such box of a beam at once: reading them box by box walks all the beams' records again
+// for each of some hundred boxes. The same values as commonValue of the stored values box by box
+// (floats within 1e-4 of the first beam's, counts exactly); under full writes, and outside a
+// refresh, no box is read here.
+struct StoredCommons {
+    enum Kind : uint8_t { kNone, kCount, kLength, kPlanCount, kPlanLength };
+    std::vector<uint8_t> kind;
+    std::vector<OptionalValue<int32_t>> count;
+    std::vector<OptionalValue<float>> length;
+    // The boxes of plan-notation values: commonValueWithAuto of each beam's stored value against
+    // its own plan-notation record's.
+    std::vector<InheritedValue<int32_t>> planCount;
+    std::vector<InheritedValue<float>> planLength;
+};
+
+// The plan-notation boxes of all beams into `out` the same way, each beam's record and plan-notation
+// record read once for all of them; records holds the plan-notation record of each beam by its place.
+void planCommonsOf(std::span<const BeamSettingField> fields, std::span<CEGUI::Window* const> boxes,
+                   const BeamList& beams, const std::vector<const Beam2D_Data*>& records, StoredCommons& out)
+{
+    out.planCount.resize(fields.size());
+    out.planLength.resize(fields.size());
+    if (beams.empty() || records.size() != beams.size())
+        return;
+    std::vector<std::tuple<uint32_t, float beamSetting2::*, float Beam2D_Data::*>> reals;
+    std::vector<std::tuple<uint32_t, int32_t beamSetting2::*, int32_t Beam2D_Data::*>> integers;
+    static const std::vector<const PlanValue*> kPlans = [fields] {
+        std::vector<const PlanValue*> plans;
+        for (const BeamSettingField& field : fields)
+            plans.push_back(planValueOf(field.widget));
+        return plans;
+    }();
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const BeamSettingField& field = fields[f];
+        const PlanValue* plan = kPlans[f];
+        if (!boxes[f] || !plan || field.target != BeamFieldTarget::All || field.isHaunchValue())
+            continue;
+        if (plan->real && field.real) {
+            out.kind[f] = StoredCommons::kPlanLength;
+            reals.emplace_back(uint32_t(f), field.real, plan->real);
+        } else if (plan->integer && field.integer) {
+            out.kind[f] = StoredCommons::kPlanCount;
+            integers.emplace_back(uint32_t(f), field.integer, plan->integer);
+        }
+    }
+    constexpr float tolerance = 1e-4f;
+    const auto isAuto = [](auto v) { return std::fabs(double(v) - kAutomaticMark) <= double(tolerance); };
+    const auto shared = [&out](uint32_t f, auto value) -> auto& {
+        if constexpr (std::is_same_v<decltype(value), float>)
+            return out.planLength[f];
+        else
+            return out.planCount[f];
+    };
+    // As commonValueWithAuto does for the first member, then for each later one.
+    const auto first = [&](const auto& boxesOfKind) {
+        const beamSetting2& record = *beams.front()->setting;
+        const Beam2D_Data* plan = records.front();
+        for (const auto& [f, stored, reference] : boxesOfKind) {
+            auto v = record.*stored;
+            const auto r0 = plan ? (*plan).*reference : decltype(v)(0);
+            auto& common = shared(f, v);
+            if (isAuto(v)) {
+                v = r0;
+                common.inherited = true;
+            } else {
+                common.inherited = selectionvalue::sameValue(r0, v, tolerance);
+            }
+            common.value = v;
+        }
+    };
+    const auto compare = [&](auto& boxesOfKind, const beamSetting2& record, const Beam2D_Data* plan) {
+        for (size_t k = 0; k < boxesOfKind.size();) {
+            const auto& [f, stored, reference] = boxesOfKind[k];
+            auto h = record.*stored;
+            const auto r = plan ? (*plan).*reference : decltype(h)(0);
+            auto& common = shared(f, h);
+            if (isAuto(h))
+                h = r;
+            else if (!selectionvalue::sameValue(r, h, tolerance))
+                common.inherited = false;
+            if (selectionvalue::sameValue(h, common.value, tolerance)) {
+                ++k;
+            } else {
+                boxesOfKind[k] = boxesOfKind.back();
+                boxesOfKind.pop_back();
+            }
+        }
+    };
+    first(reals);
+    first(integers);
+    for (size_t i = 1; i < beams.size() && !(reals.empty() && integers.empty()); ++i) {
+        compare(reals, *beams[i]->setting, records[i]);
+        compare(integers, *beams[i]->setting, records[i]);
+    }
+    for (const auto& [f, stored, reference] : reals)
+        out.planLength[f].present = true;
+    for (const auto& [f, stored, reference] : integers)
+        out.planCount[f].present = true;
+}
+
+StoredCommons storedCommonsOf(std::span<const BeamSettingField> fields, std::span<CEGUI::Window* const> boxes,
+                              const BeamList& beams, int haunch)
+{
+    StoredCommons out;
+    out.kind.assign(fields.size(), StoredCommons::kNone);
+    out.count.resize(fields.size());
+    out.length.resize(fields.size());
+    if (FieldDisplayFullWrites::active() || !gSplit)
+        return out;
+    // What each box shows, from its name and field alone.
+    static const std::vector<uint8_t> kKinds = [fields] {
+        std::vector<uint8_t> kinds(fields.size(), StoredCommons::kNone);
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const BeamSettingField& field = fields[f];
+            if (planValueOf(field.widget) || field.input == BeamFieldInput::DiameterMultiple)
+                continue;
+            if (field.isInteger())
+                kinds[f] = StoredCommons::kCount;
+            else if (effectiveSourceOf(field.widget).kind == EffectiveSource::kStored)
+                kinds[f] = StoredCommons::kLength;
+        }
+        return kinds;
+    }();
+    const BeamList* lists[] = {&beams, &gSplit->torsion, &gSplit->construction};
+    const BeamFieldTarget targets[] = {BeamFieldTarget::All, BeamFieldTarget::Torsion, BeamFieldTarget::Construction};
+    std::vector<uint32_t> open;  // the list's boxes whose beams agree so far
+    for (size_t l = 0; l < std::size(lists); ++l) {
+        open.clear();
+        for (size_t f = 0; f < fields.size(); ++f)
+            if (boxes[f] && fields[f].target == targets[l] && kKinds[f] != StoredCommons::kNone) {
+                out.kind[f] = kKinds[f];
+                open.push_back(uint32_t(f));
+            }
+        const BeamList& list = *lists[l];
+        if (list.empty())
+            continue;  // nothing shared: not present, value 0
+        // The boxes by the kind of value they read, each read straight from the record.
+        std::vector<std::pair<uint32_t, float beamSetting2::*>> reals;
+        std::vector<std::pair<uint32_t, int32_t beamSetting2::*>> integers;
+        std::vector<std::pair<uint32_t, float BeamHaunchBlock::*>> haunchReals;
+        std::vector<std::pair<uint32_t, int32_t BeamHaunchBlock::*>> haunchIntegers;
+        for (uint32_t f : open) {
+            const BeamSettingField& field = fields[f];
+            if (field.haunchInteger)
+                haunchIntegers.emplace_back(f, field.haunchInteger);
+            else if (field.haunchReal)
+                haunchReals.emplace_back(f, field.haunchReal);
+            else if (field.integer)
+                integers.emplace_back(f, field.integer);
+            else
+                reals.emplace_back(f, field.real);
+        }
+        // The first beam's value of each box (beamSettingFieldValue's, converted as the box converts
+        // it: the member's own value), then each later beam's compared with it.
+        const size_t block = size_t(std::clamp(haunch, 0, 5));
+        const auto plain = [](const beamSetting2& record, auto member) { return record.*member; };
+        const auto ofHaunch = [block](const beamSetting2& record, auto member) { return record.haunches[block].*member; };
+        const auto shared = [&out](uint32_t f, auto value) -> auto& {
+            if constexpr (std::is_same_v<decltype(value), float>)
+                return out.length[f];
+            else
+                return out.count[f];
+        };
+        const auto firstValues = [&](const auto& boxes, auto&& valueOf) {
+            for (const auto& [f, member] : boxes) {
+                const auto v = valueOf(*list.front()->setting, member);
+                shared(f, v).value = v;
+            }
+        };
+        const auto compare = [&](auto& boxes, const beamSetting2& record, auto&& valueOf) {
+            for (size_t k = 0; k < boxes.size();) {
+                const auto v = valueOf(record, boxes[k].second);
+                if (selectionvalue::sameValue(v, shared(boxes[k].first, v).value, 1e-4f)) {
+                    ++k;
+                } else {
+                    boxes[k] = boxes.back();
+                    boxes.pop_back();
+                }
+            }
+        };
+        firstValues(reals, plain);
+        firstValues(integers, plain);
+        firstValues(haunchReals, ofHaunch);
+        firstValues(haunchIntegers, ofHaunch);
+        for (size_t i = 1; i < list.size(); ++i) {
+            const beamSetting2& record = *list[i]->setting;
+            compare(reals, record, plain);
+            compare(integers, record, plain);
+            compare(haunchReals, record, ofHaunch);
+            compare(haunchIntegers, record, ofHaunch);
+        }
+        const auto agreed = [&](const auto& boxes) {
+            for (const auto& [f, member] : boxes)
+                out.count[f].present = out.length[f].present = true;
+        };
+        agreed(reals);
+        agreed(integers);
+        agreed(haunchReals);
+        agreed(haunchIntegers);
+    }
+    return out;
 }
 
 }  // namespace
@@ -617,9 +825,16 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
         return out;
     }();
     const std::span<const BeamSettingField> fields = beamSettingFields();
+    std::vector<CEGUI::Window*> boxes(fields.size());
+    for (size_t f = 0; f < fields.size(); ++f)
+        boxes[f] = widget(fields[f].widget);
+    StoredCommons commons = storedCommonsOf(fields, boxes, beams, haunch);
+    if (!FieldDisplayFullWrites::active())
+        if (const PlanRecordMemo::Records* records = plans.find(beams))
+            planCommonsOf(fields, boxes, beams, records->record, commons);
     for (size_t f = 0; f < fields.size(); ++f) {
         const BeamSettingField& field = fields[f];
-        CEGUI::Window* box = widget(field.widget);
+        CEGUI::Window* box = boxes[f];
         if (!box)
             continue;
         // The beams the box shows, without copying the selection for every box.
@@ -642,7 +857,12 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                                                                                                   : nullptr;
         if (const PlanValue* plan = kSources[f].plan) {
             // Each beam against its own plan-notation record.
-            if (plan->integer) {
+            if (commons.kind[f] == StoredCommons::kPlanCount) {
+                setTrackedIntText(box, commons.planCount[f].tracked());
+            } else if (commons.kind[f] == StoredCommons::kPlanLength) {
+                setTrackedFloatText(box, commons.planLength[f].tracked(),
+                                    field.input == BeamFieldInput::Radius ? 2000.0f : 1000.0f);
+            } else if (plan->integer) {
                 const auto v = commonValueWithAuto(
                     targets, [&](const std::shared_ptr<Beam2>& b) { return int32_t(beamSettingFieldValue(*b->setting, field)); },
                     [&](const std::shared_ptr<Beam2>& b) {
@@ -684,6 +904,10 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
             continue;
         }
         if (field.isInteger()) {
+            if (commons.kind[f] == StoredCommons::kCount) {
+                setOptionalIntText(box, commons.count[f]);
+                continue;
+            }
             setOptionalIntText(box, commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
                                    return int32_t(beamSettingFieldValue(*b->setting, field, haunch));
                                }));
@@ -695,12 +919,14 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
         // Most boxes show the stored value: their beams are read without asking for a working one
         // (under full writes every beam is asked, as the panel did before).
         const bool stored = source.kind == EffectiveSource::kStored && !FieldDisplayFullWrites::active();
-        auto shown = commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
-            float v = float(beamSettingFieldValue(*b->setting, field, haunch));
-            if (!stored)
-                workingValue(working, source, b, haunch, v);
-            return v;
-        });
+        auto shown = commons.kind[f] == StoredCommons::kLength
+                         ? commons.length[f]
+                         : commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
+                               float v = float(beamSettingFieldValue(*b->setting, field, haunch));
+                               if (!stored)
+                                   workingValue(working, source, b, haunch, v);
+                               return v;
+                           });
         if (std::string_view(field.widget) == "mRebarArea_DensityHoop" && shown.present) {
             // The automatic dense zone: 2.0 h for seismic grade one, else 1.5 h.
             const auto autoOn = commonValue(targets, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->setting->mAutoRebarArea_DensityHoop); });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -15,12 +16,14 @@
 #include "TestSupport.h"
 #include "../../ui/WidgetStateSnapshot.h"
 #include "beam/BeamDisplayQueryScope.h"
+#include "beam/beamSettingFields.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/PropertyLookups.h"
 #include "column/Column2.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRecordText.h"
 #include "ui/FieldValueDisplay.h"
+#include "ui/SelectionValueQueries.h"
 #include "ui/Widget_FoldWin.h"
 
 namespace zel::beampaneltest {
@@ -608,6 +611,96 @@ TEST_F(BeamSettingPanel, RefreshShowsWhatComputingAndWritingEverythingShows)
         ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
         EXPECT_EQ(savedBytes(), before);
     }
+}
+
+// Stored record values set behind the panel on random beams, some boxes agreeing, some apart by
+// less or more than the 1e-4 of a shared value (lengths) or by one (counts), plan-notation values
+// set, matching their notation or not, or left automatic, haunch values of every haunch, torsion
+// and construction beams, over changing selections and haunches: the refresh shows what reading
+// every box beam by beam and writing everything shows.
+TEST_F(BeamSettingPanel, SharedStoredValuesShowWhatReadingEveryBoxAloneShows)
+{
+    std::mt19937 random(11);
+    planNotation("KL1");
+    planNotation("KL2", 0.35f, 0.7f, true);
+    std::vector<std::shared_ptr<Beam2>> beams;
+    for (int i = 0; i < 7; ++i)
+        beams.push_back(beam(float(i) * 2.0f, i % 3 == 1 ? "KL2" : "KL1"));
+    const std::span<const BeamSettingField> fields = beamSettingFields();
+    auto shown = [&] {
+        widgetsnapshot::Snapshot all = widgetsnapshot::snapshot(panel->rootWindow());
+        for (const char* name : GUI_BeamSetting::kPages)
+            if (CEGUI::Window* page = panel->page(name); page && !page->isAncestor(panel->rootWindow()))
+                for (auto& [key, value] : widgetsnapshot::snapshot(page))
+                    all["(loose)" + key] = value;
+        return all;
+    };
+    // A value near the field's present one on the first beam: the same, within or beyond 1e-4.
+    const float offsets[] = {0.0f, 0.0f, 0.00004f, -0.00009f, 0.0002f, 0.003f};
+    size_t mixed = 0, agreeing = 0;
+    for (int step = 0; step < 30; ++step) {
+        SCOPED_TRACE(step);
+        std::vector<std::shared_ptr<Beam2>> chosen;
+        for (const auto& b : beams)
+            if (random() % 3 != 0)
+                chosen.push_back(b);
+        if (chosen.empty())
+            chosen.push_back(beams[random() % beams.size()]);
+        for (int edit = 0; edit < 12; ++edit) {
+            // Every third edit one of the values in which the two notations differ.
+            const char* differing[] = {"mWidth", "mHeight", "mRebarCount_Twist"};
+            const BeamSettingField& field = edit % 3 == 0 ? *findBeamSettingField(differing[random() % 3])
+                                                          : fields[random() % fields.size()];
+            const int haunch = int(random() % 6);
+            float base = float(beamSettingFieldValue(*beams[0]->setting, field, haunch));
+            // Values left automatic (the plan notation's) take a number of their own now and then:
+            // one notation's or the other's width, height or side-bar count among them.
+            if (std::fabs(base - float(kAutomaticMark)) < 1.0f && random() % 2 == 0) {
+                const float reals[] = {0.3f, 0.35f, 0.6f, 0.7f};
+                base = field.isInteger() ? float(4 * (random() % 2)) : reals[random() % 4];
+            }
+            for (const auto& b : beams) {
+                beamSetting2& record = *b->setting;
+                BeamHaunchBlock& block = record.haunches[size_t(haunch)];
+                const float offset = offsets[random() % std::size(offsets)];
+                const int32_t step1 = random() % 4 == 0 ? 1 : 0;
+                if (random() % 8 == 0 && !field.isHaunchValue()) {
+                    // Back to the plan notation's value.
+                    if (field.real)
+                        record.*field.real = float(kAutomaticMark);
+                    else if (field.integer)
+                        record.*field.integer = int32_t(kAutomaticMark);
+                } else if (field.real)
+                    record.*field.real = base + offset;
+                else if (field.haunchReal)
+                    block.*field.haunchReal = base + offset;
+                else if (field.integer)
+                    record.*field.integer = int32_t(base) + step1;
+                else
+                    block.*field.haunchInteger = int32_t(base) + step1;
+            }
+        }
+        select(chosen);
+        if (auto* selector = dynamic_cast<CEGUI::Combobox*>(w("mAxillData_SettingSelecter"));
+            selector && selector->getItemCount() > 0) {
+            selector->clearAllSelections();
+            selector->setItemSelectState(random() % selector->getItemCount(), true);
+        }
+        panel->refresh();
+        const widgetsnapshot::Snapshot refreshed = shown();
+        {
+            const FieldDisplayFullWrites full;
+            panel->refresh();
+        }
+        const widgetsnapshot::Snapshot written = shown();
+        ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
+        for (const BeamSettingField& field : fields)
+            if (w(field.widget) && !field.isHaunchValue())
+                (text(field.widget) == kMissingValueText ? mixed : agreeing) += 1;
+    }
+    // The cases the edits are meant to reach.
+    EXPECT_GT(mixed, 30u);
+    EXPECT_GT(agreeing, 300u);
 }
 
 class BeamHeightPanel : public BeamPanelsFixture {};
