@@ -69,6 +69,7 @@ void radixSortByKey(std::vector<std::pair<uint64_t, uint32_t>>& order, std::vect
 // The buffers of the sorts of one label build, kept from group to group and sort to sort.
 struct KeySortBuffers {
     std::vector<std::pair<uint64_t, uint32_t>> order, spare;
+    std::vector<std::pair<double, uint32_t>> widths;
     std::vector<std::shared_ptr<NotationText>> sorted;
 };
 
@@ -95,6 +96,22 @@ void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts, KeySor
         b.sorted[i] = std::move(texts[b.order[i].second]);
     texts.swap(b.sorted);
     b.sorted.clear();  // only moved-from pointers are left there
+}
+
+// std::stable_sort of the texts by width, its comparisons made on (width, place) pairs: the same
+// sort sees the same answers (not-a-number widths included), and no text is read or pointer moved
+// while it runs.
+void stableSortByWidth(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
+{
+    b.widths.resize(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        b.widths[i] = {texts[i]->width, uint32_t(i)};
+    std::stable_sort(b.widths.begin(), b.widths.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    b.sorted.resize(texts.size());
+    for (size_t i = 0; i < b.widths.size(); ++i)
+        b.sorted[i] = std::move(texts[b.widths[i].second]);
+    texts.swap(b.sorted);
+    b.sorted.clear();
 }
 
 // The texts sorted by key (high half, low half) put in the order of (reversed high half, low
@@ -852,7 +869,10 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
     };
     for (auto& group : groups) {
         // 2. Frame of the widest text, keys along then perp.
-        std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a->width < b->width; });
+        if (sweep)
+            stableSortByWidth(group, sorting);
+        else
+            std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a->width < b->width; });
         const PlanPoint frame = group.back()->unitDirection;
         const PlanPoint direction = group.back()->direction;
         const double c = frame[0], s = frame[1];
