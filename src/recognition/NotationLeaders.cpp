@@ -396,9 +396,15 @@ namespace {
 // line height is not finite are always tried.
 class BeamLabelIndex {
 public:
+    struct Entry {
+        double perpMin;
+        size_t place;  // in the group
+        double alongMin, alongMax;
+        bool operator<(const Entry& o) const { return perpMin < o.perpMin || (perpMin == o.perpMin && place < o.place); }
+    };
     struct Frame {
         double c, s;
-        std::vector<std::pair<double, size_t>> byLow;  // (perp min, place in the group)
+        std::vector<Entry> byLow;  // by perp min, then place
         std::vector<size_t> alwaysTried;
         double tallest = 0, reach = 0;  // largest perp range and 2 * line height
     };
@@ -422,7 +428,7 @@ public:
                 frame->alwaysTried.push_back(i);
                 continue;
             }
-            frame->byLow.push_back({p0, i});
+            frame->byLow.push_back({p0, i, l.alongMin(), l.alongMax()});
             frame->tallest = std::max(frame->tallest, p1 - p0);
             frame->reach = std::max(frame->reach, 2 * std::fabs(lh));
         }
@@ -431,19 +437,26 @@ public:
     }
 
     // Places (in group order) of the labels of the frame that may lie beside a beam whose line
-    // is at `line` across, of the given width; all of the frame's labels when not finite.
-    void candidates(const Frame& f, double line, double width, std::vector<size_t>& out) const
+    // is at `line` across, of the given width, and runs from `lo` to `hi` along; all of the
+    // frame's labels when not finite. A label needs to overlap the beam along (a box of a width
+    // of zero or more is passed over when it lies wholly before lo or after hi).
+    void candidates(const Frame& f, double line, double width, double lo, double hi, std::vector<size_t>& out) const
     {
         const double reach = f.reach + 0.5 * std::fabs(width);
+        const auto apart = [&](const Entry& e) {
+            return e.alongMax >= e.alongMin && (e.alongMin > hi || e.alongMax < lo);
+        };
         if (!std::isfinite(line) || !std::isfinite(reach)) {
             for (const auto& entry : f.byLow)
-                out.push_back(entry.second);
+                if (!apart(entry))
+                    out.push_back(entry.place);
         } else {
             const double slack = 1e-6 * (std::fabs(line) + reach + f.tallest + 1);
             const double from = line - reach - f.tallest - slack, to = line + reach + slack;
-            auto it = std::lower_bound(f.byLow.begin(), f.byLow.end(), std::pair<double, size_t>{from, 0});
-            for (; it != f.byLow.end() && it->first <= to; ++it)
-                out.push_back(it->second);
+            auto it = std::lower_bound(f.byLow.begin(), f.byLow.end(), Entry{from, 0, 0, 0});
+            for (; it != f.byLow.end() && it->perpMin <= to; ++it)
+                if (!apart(*it))
+                    out.push_back(it->place);
         }
         out.insert(out.end(), f.alwaysTried.begin(), f.alwaysTried.end());
     }
@@ -532,7 +545,7 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
             const double sa = Sx * f.c + Sz * f.s, ea = Ex * f.c + Ez * f.s;
             frameLines.push_back({G, Ge, std::min(sa, ea), std::max(sa, ea)});
             if (std::fabs(G - Ge) < 0.03)
-                index->candidates(f, G, axis.width, tried);
+                index->candidates(f, G, axis.width, std::min(sa, ea), std::max(sa, ea), tried);
         }
         std::sort(tried.begin(), tried.end());
         for (const size_t i : tried) {
