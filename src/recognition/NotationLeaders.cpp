@@ -241,7 +241,7 @@ public:
                 alwaysTried.push_back(i);
                 continue;
             }
-            byStart.push_back({a0, i});
+            byStart.push_back({a0, i, l.perpMin(), l.perpMax()});
             widest = std::max(widest, a1 - a0);
             reach = std::max(reach, 2 * std::fabs(lh));
         }
@@ -249,15 +249,20 @@ public:
     }
 
     // Positions (in group order) of the labels the leader's points may reach; all labels when
-    // the points are not finite.
-    void candidates(const NotationLeader& leader, size_t labelCount, std::vector<size_t>& out) const
+    // the points are not finite. With `across` (beam notation, where a tested piece of the
+    // leader meets a label only where their perp ranges overlap) a label of an ordered perp
+    // range wholly beside the range of the tested points is passed over.
+    void candidates(const NotationLeader& leader, size_t labelCount, bool across, std::vector<size_t>& out) const
     {
         out.clear();
-        double lo = DBL_MAX, hi = -DBL_MAX;
+        double lo = DBL_MAX, hi = -DBL_MAX, perpLo = DBL_MAX, perpHi = -DBL_MAX;
         const auto& f = leader.framePoints;
         const auto take = [&](const PlanPoint& p) {
             lo = std::min(lo, p[0]);
             hi = std::max(hi, p[0]);
+            perpLo = std::min(perpLo, p[1]);
+            perpHi = std::max(perpHi, p[1]);
+            across = across && !std::isnan(p[1]);  // a point not a number: no perp range
         };
         if (f.size() >= 2) {
             take(f[0]);
@@ -272,15 +277,25 @@ public:
         }
         const double margin = reach + 1e-6 * (std::fabs(lo) + std::fabs(hi) + 1);
         const double from = lo - margin - widest, to = hi + margin;
-        auto it = std::lower_bound(byStart.begin(), byStart.end(), std::pair<double, size_t>{from, 0});
-        for (; it != byStart.end() && it->first <= to; ++it)
-            out.push_back(it->second);
+        auto it = std::lower_bound(byStart.begin(), byStart.end(), Entry{from, 0, 0, 0});
+        for (; it != byStart.end() && it->alongMin <= to; ++it)
+            if (!across || !(it->perpMax >= it->perpMin) || !(it->perpMin > perpHi || it->perpMax < perpLo))
+                out.push_back(it->place);
         out.insert(out.end(), alwaysTried.begin(), alwaysTried.end());
         std::sort(out.begin(), out.end());
     }
 
 private:
-    std::vector<std::pair<double, size_t>> byStart;
+    struct Entry {
+        double alongMin;
+        size_t place;  // in the group
+        double perpMin, perpMax;
+        bool operator<(const Entry& o) const
+        {
+            return alongMin < o.alongMin || (alongMin == o.alongMin && place < o.place);
+        }
+    };
+    std::vector<Entry> byStart;
     std::vector<size_t> alwaysTried;
     double widest = 0, reach = 0;
 };
@@ -306,7 +321,7 @@ void linkLeadersToLabels(NotationChannel& channel, bool beamMode, NotationScan s
             if (leader->label)
                 continue;
             if (index) {
-                index->candidates(*leader, labels.size(), tried);
+                index->candidates(*leader, labels.size(), beamMode, tried);
             } else {
                 tried.resize(labels.size());
                 for (size_t i = 0; i < labels.size(); ++i)
