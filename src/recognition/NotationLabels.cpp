@@ -362,7 +362,9 @@ struct LinePieceBuffers {
     };
     std::vector<Row> runs;
     std::vector<uint32_t> irregular;               // places of the texts without a row
-    std::vector<std::vector<double>> alongMaxima;  // sparse table of the along places
+    std::vector<uint32_t> runOfText;               // the run of each regular text's row
+    std::vector<double> alongPrefix;               // the highest along place up to each text
+    std::vector<std::vector<double>> alongMaxima;  // sparse table of the along places (made when needed)
     std::vector<std::pair<size_t, size_t>> heads;  // (entry, end) of the rows a text reaches
 };
 
@@ -398,26 +400,46 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
     }
     radixSortByKey(b.rows, b.spare);  // stable: each row's texts stay in group order
     b.runs.clear();
-    for (size_t k = 0; k < b.rows.size(); ++k)
+    b.runOfText.resize(n);
+    for (size_t k = 0; k < b.rows.size(); ++k) {
         if (b.runs.empty() || b.runs.back().row != b.rows[k].first)
             b.runs.push_back({b.rows[k].first, k, k + 1, k});
         else
             b.runs.back().end = k + 1;
-    b.alongMaxima.resize(1);
-    b.alongMaxima[0].resize(n);
-    for (size_t i = 0; i < n; ++i)
-        b.alongMaxima[0][i] = std::isnan(group[i]->along) ? -HUGE_VAL : group[i]->along;
-    for (size_t w = 1; (size_t(1) << w) <= n; ++w) {
-        if (b.alongMaxima.size() <= w)
-            b.alongMaxima.emplace_back();
-        const size_t half = size_t(1) << (w - 1), count = n - (size_t(1) << w) + 1;
-        b.alongMaxima[w].resize(count);
-        for (size_t i = 0; i < count; ++i)
-            b.alongMaxima[w][i] = std::max(b.alongMaxima[w - 1][i], b.alongMaxima[w - 1][i + half]);
+        b.runOfText[b.rows[k].second] = uint32_t(b.runs.size() - 1);
     }
-    const auto alongMax = [&](size_t first, size_t last) {
+    // The along places, not-a-number ones never stopping a pass; the highest up to each text,
+    // and the sparse table of range maxima only for the rare look that the former cannot answer.
+    const auto alongAt = [&](size_t i) { return std::isnan(group[i]->along) ? -HUGE_VAL : group[i]->along; };
+    b.alongPrefix.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        b.alongPrefix[i] = i == 0 ? alongAt(0) : std::max(b.alongPrefix[i - 1], alongAt(i));
+    b.alongMaxima.resize(1);
+    b.alongMaxima[0].clear();
+    const auto rangeMax = [&](size_t first, size_t last) {
+        if (b.alongMaxima[0].empty()) {
+            b.alongMaxima[0].resize(n);
+            for (size_t i = 0; i < n; ++i)
+                b.alongMaxima[0][i] = alongAt(i);
+            for (size_t w = 1; (size_t(1) << w) <= n; ++w) {
+                if (b.alongMaxima.size() <= w)
+                    b.alongMaxima.emplace_back();
+                const size_t half = size_t(1) << (w - 1), count = n - (size_t(1) << w) + 1;
+                b.alongMaxima[w].resize(count);
+                for (size_t i = 0; i < count; ++i)
+                    b.alongMaxima[w][i] = std::max(b.alongMaxima[w - 1][i], b.alongMaxima[w - 1][i + half]);
+            }
+        }
         const size_t w = size_t(std::bit_width(last - first + 1)) - 1;
         return std::max(b.alongMaxima[w][first], b.alongMaxima[w][last + 1 - (size_t(1) << w)]);
+    };
+    // Whether a piece of (first, last] starts beyond the reach: the highest place up to `last`
+    // answers when the places up to `first` stay within the reach (the highest of the range is
+    // then either that maximum or not beyond the reach either).
+    const auto beyondReach = [&](size_t first, size_t last, double end, double reach) {
+        if (b.alongPrefix[first] - end <= reach)
+            return b.alongPrefix[last] - end > reach;
+        return rangeMax(first + 1, last) - end > reach;
     };
     size_t irregularNext = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -433,9 +455,11 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
         const uint64_t low = rowKey(std::floor((r.perp - tallest - slack) / tallest));
         const uint64_t high = rowKey(std::floor((top + slack) / tallest));
         b.heads.clear();
-        auto run = std::lower_bound(b.runs.begin(), b.runs.end(), low,
-                                    [](const LinePieceBuffers::Row& row, uint64_t v) { return row.row < v; });
-        for (; run != b.runs.end() && run->row <= high; ++run) {
+        // The rows from low to high hold the text's own row: the runs next to its own.
+        size_t firstRun = b.runOfText[i];
+        while (firstRun > 0 && b.runs[firstRun - 1].row >= low)
+            --firstRun;
+        for (auto run = b.runs.begin() + std::ptrdiff_t(firstRun); run != b.runs.end() && run->row <= high; ++run) {
             while (run->next < run->end && b.rows[run->next].second <= i)
                 ++run->next;
             b.heads.push_back({run->next, run->end});
@@ -458,7 +482,7 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
                 break;
             // The plain pass stops at the first piece starting beyond r's reach; no piece
             // between the last candidate and this one joined, so r's reach stayed the same.
-            if (alongMax(checked + 1, j) - (r.along + r.width) > r.lineHeight + margin)
+            if (beyondReach(checked, j, r.along + r.width, r.lineHeight + margin))
                 break;
             if (chosen == SIZE_MAX)
                 ++irregularAt;
