@@ -521,8 +521,9 @@ bool joinLeader(std::vector<PlanPoint>& A, std::vector<PlanPoint> B)
     return false;
 }
 
-// Ends of leaders by grid cell of the sharing distance (2e-4): the leaders that may share an end
-// with a point lie in its cell or the eight around it. Entries of ends that moved stay; the
+// Ends of leaders by grid cell of twice the sharing distance (2e-4): the leaders that may share
+// an end with a point lie in the cells that the square of the sharing distance around it meets,
+// mostly four (the square grown by a little for the roundings). Entries of ends that moved stay; the
 // lookup tests the leaders' present ends. The entries lie in one open-addressed table (a cell
 // may hold several), so adding an end allocates nothing while the table has room.
 class LeaderEndIndex {
@@ -540,35 +541,29 @@ public:
     template <class F>
     void forNear(const PlanPoint& p, F visit) const
     {
-        const auto [cx, cz] = cell(p);
-        if (cx == kHuge) {
+        if (far(p)) {
             visitCell(kHugeKey, visit);
             return;
         }
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dz = -1; dz <= 1; ++dz)
-                visitCell(pack(cx + dx, cz + dz), visit);
+        const double rx = 2e-4 * (1 + 1e-9) + 4e-16 * std::fabs(p[0]);
+        const double rz = 2e-4 * (1 + 1e-9) + 4e-16 * std::fabs(p[1]);
+        const int64_t x0 = cellIndex(p[0] - rx), x1 = cellIndex(p[0] + rx);
+        const int64_t z0 = cellIndex(p[1] - rz), z1 = cellIndex(p[1] + rz);
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t z = z0; z <= z1; ++z)
+                visitCell(pack(x, z), visit);
         if (hugeUsed)  // the far cell is looked up only when an end lies there
             visitCell(kHugeKey, visit);
     }
 
 private:
-    static constexpr int64_t kHuge = INT64_MAX;
     static constexpr uint64_t kHugeKey = ~uint64_t(0);
     static constexpr size_t kEmpty = SIZE_MAX;
-    static std::pair<int64_t, int64_t> cell(const PlanPoint& p)
-    {
-        const double x = p[0] / 2e-4, z = p[1] / 2e-4;
-        if (!(std::fabs(x) < 1e15) || !(std::fabs(z) < 1e15))
-            return {kHuge, kHuge};  // far out or not a number: one cell for all
-        return {int64_t(std::floor(x)), int64_t(std::floor(z))};
-    }
+    // Far out or not a number: one cell for all.
+    static bool far(const PlanPoint& p) { return !(std::fabs(p[0] / 2e-4) < 1e15) || !(std::fabs(p[1] / 2e-4) < 1e15); }
+    static int64_t cellIndex(double v) { return int64_t(std::floor(v / 4e-4)); }
     static uint64_t pack(int64_t x, int64_t z) { return (uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ uint64_t(z); }
-    static uint64_t key(const PlanPoint& p)
-    {
-        const auto [x, z] = cell(p);
-        return x == kHuge ? kHugeKey : pack(x, z);
-    }
+    static uint64_t key(const PlanPoint& p) { return far(p) ? kHugeKey : pack(cellIndex(p[0]), cellIndex(p[1])); }
     size_t slotOf(uint64_t k) const { return size_t((k * 0xD6E8FEB86659FD93ull) >> 29) & (slots.size() - 1); }
     void insert(uint64_t k, size_t leader)
     {

@@ -600,17 +600,24 @@ TEST(NotationSearch, SavedDirectionsBlockAndItsCutOffPrefixes)
 namespace zel {
 namespace {
 
-// Polylines cut into segments and shuffled, some segments turned round: the indexed chaining
-// joins exactly what the literal scan of every later leader joins.
+// Polylines cut into segments and shuffled, some segments turned round, a piece starting on the
+// end of the one before or a little beside it (within the sharing distance or just beyond it,
+// at places all over the cells of the index): the indexed chaining joins exactly what the literal
+// scan of every later leader joins.
 TEST(NotationLeaders, IndexedChainingJoinsAsTheLiteralScan)
 {
     std::mt19937 random(1587);
     std::uniform_real_distribution<double> step(-1.0, 1.0);
+    const std::array<double, 2> gaps[] = {{0, 0},         {1.5e-4, 0},        {0, -1.9e-4},    {1.2e-4, 1.2e-4},
+                                          {-1.4e-4, 1.3e-4}, {-1.99e-4, 0}, {2.1e-4, 0}, {1.5e-4, -1.5e-4}};
     std::vector<std::array<double, 4>> segments;
-    for (int line = 0; line < 40; ++line) {
-        double x = line * 3.0, z = 0;
+    for (int line = 0; line < 80; ++line) {
+        double x = line * 3.0 + line * 1.37e-5, z = line % 7 * 0.731e-4;
         const int pieces = 1 + line % 6;
         for (int k = 0; k < pieces; ++k) {
+            const auto& gap = gaps[random() % 8];
+            x += gap[0];
+            z += gap[1];
             // Turning pieces (collinear ones would merge in the line set first).
             const double nx = x + (k % 2 ? 0.0 : 1.0 + 0.1 * step(random)), nz = z + (k % 2 ? 1.0 : 0.0);
             if (random() % 2)
