@@ -891,7 +891,8 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         if (sweep)
             stableSortByWidth(group, sorting);
         else
-            std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a->width < b->width; });
+            std::stable_sort(group.begin(), group.end(),
+                             [](const auto& a, const auto& b) { return a->width < b->width; });
         const PlanPoint frame = group.back()->unitDirection;
         const PlanPoint direction = group.back()->direction;
         const double c = frame[0], s = frame[1];

@@ -415,7 +415,10 @@ public:
         double perpMin;
         size_t place;  // in the group
         double alongMin, alongMax;
-        bool operator<(const Entry& o) const { return perpMin < o.perpMin || (perpMin == o.perpMin && place < o.place); }
+        bool operator<(const Entry& o) const
+        {
+            return perpMin < o.perpMin || (perpMin == o.perpMin && place < o.place);
+        }
     };
     struct Frame {
         double c, s;

@@ -608,8 +608,8 @@ TEST(NotationLeaders, IndexedChainingJoinsAsTheLiteralScan)
 {
     std::mt19937 random(1587);
     std::uniform_real_distribution<double> step(-1.0, 1.0);
-    const std::array<double, 2> gaps[] = {{0, 0},         {1.5e-4, 0},        {0, -1.9e-4},    {1.2e-4, 1.2e-4},
-                                          {-1.4e-4, 1.3e-4}, {-1.99e-4, 0}, {2.1e-4, 0}, {1.5e-4, -1.5e-4}};
+    const std::array<double, 2> gaps[] = {{0, 0},           {1.5e-4, 0},   {0, -1.9e-4}, {1.2e-4, 1.2e-4},
+                                          {-1.4e-4, 1.3e-4}, {-1.99e-4, 0}, {2.1e-4, 0},  {1.5e-4, -1.5e-4}};
     std::vector<std::array<double, 4>> segments;
     for (int line = 0; line < 80; ++line) {
         double x = line * 3.0 + line * 1.37e-5, z = line % 7 * 0.731e-4;
@@ -933,7 +933,8 @@ TEST(NotationSearch, ChannelSweepsFindWhatTheLiteralFormFindsOnOddTexts)
             }
         for (int k = 0; k < 160; ++k) {
             const double x = unit(random) * 26, z = (k % 3) * 7.0 + (k % 2 ? 0.5 : -0.6) + 0.05 * unit(random);
-            NotationTextSource t = plainText(lines[random() % 6], x, z, 0.5 + unit(random) * 2, 0.3 + 0.1 * unit(random));
+            const double width = 0.5 + unit(random) * 2, lineHeight = 0.3 + 0.1 * unit(random);
+            NotationTextSource t = plainText(lines[random() % 6], x, z, width, lineHeight);
             // Odd line heights on the even floors, texts turned a little on the odd ones.
             unsigned odd = unsigned(random() % 12);
             if ((odd == 2 && seed % 2 == 1) || (odd == 4 && seed % 2 == 0))
