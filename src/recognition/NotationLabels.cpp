@@ -69,6 +69,7 @@ void radixSortByKey(std::vector<std::pair<uint64_t, uint32_t>>& order, std::vect
 // The buffers of the sorts of one label build, kept from group to group and sort to sort.
 struct KeySortBuffers {
     std::vector<std::pair<uint64_t, uint32_t>> order, spare;
+    std::vector<std::pair<double, uint32_t>> widths;
     std::vector<std::shared_ptr<NotationText>> sorted;
 };
 
@@ -95,6 +96,22 @@ void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts, KeySor
         b.sorted[i] = std::move(texts[b.order[i].second]);
     texts.swap(b.sorted);
     b.sorted.clear();  // only moved-from pointers are left there
+}
+
+// std::stable_sort of the texts by width, its comparisons made on (width, place) pairs: the same
+// sort sees the same answers (not-a-number widths included), and no text is read or pointer moved
+// while it runs.
+void stableSortByWidth(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
+{
+    b.widths.resize(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        b.widths[i] = {texts[i]->width, uint32_t(i)};
+    std::stable_sort(b.widths.begin(), b.widths.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    b.sorted.resize(texts.size());
+    for (size_t i = 0; i < b.widths.size(); ++i)
+        b.sorted[i] = std::move(texts[b.widths[i].second]);
+    texts.swap(b.sorted);
+    b.sorted.clear();
 }
 
 // The texts sorted by key (high half, low half) put in the order of (reversed high half, low
@@ -345,7 +362,9 @@ struct LinePieceBuffers {
     };
     std::vector<Row> runs;
     std::vector<uint32_t> irregular;               // places of the texts without a row
-    std::vector<std::vector<double>> alongMaxima;  // sparse table of the along places
+    std::vector<uint32_t> runOfText;               // the run of each regular text's row
+    std::vector<double> alongPrefix;               // the highest along place up to each text
+    std::vector<std::vector<double>> alongMaxima;  // sparse table of the along places (made when needed)
     std::vector<std::pair<size_t, size_t>> heads;  // (entry, end) of the rows a text reaches
 };
 
@@ -381,26 +400,46 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
     }
     radixSortByKey(b.rows, b.spare);  // stable: each row's texts stay in group order
     b.runs.clear();
-    for (size_t k = 0; k < b.rows.size(); ++k)
+    b.runOfText.resize(n);
+    for (size_t k = 0; k < b.rows.size(); ++k) {
         if (b.runs.empty() || b.runs.back().row != b.rows[k].first)
             b.runs.push_back({b.rows[k].first, k, k + 1, k});
         else
             b.runs.back().end = k + 1;
-    b.alongMaxima.resize(1);
-    b.alongMaxima[0].resize(n);
-    for (size_t i = 0; i < n; ++i)
-        b.alongMaxima[0][i] = std::isnan(group[i]->along) ? -HUGE_VAL : group[i]->along;
-    for (size_t w = 1; (size_t(1) << w) <= n; ++w) {
-        if (b.alongMaxima.size() <= w)
-            b.alongMaxima.emplace_back();
-        const size_t half = size_t(1) << (w - 1), count = n - (size_t(1) << w) + 1;
-        b.alongMaxima[w].resize(count);
-        for (size_t i = 0; i < count; ++i)
-            b.alongMaxima[w][i] = std::max(b.alongMaxima[w - 1][i], b.alongMaxima[w - 1][i + half]);
+        b.runOfText[b.rows[k].second] = uint32_t(b.runs.size() - 1);
     }
-    const auto alongMax = [&](size_t first, size_t last) {
+    // The along places, not-a-number ones never stopping a pass; the highest up to each text,
+    // and the sparse table of range maxima only for the rare look that the former cannot answer.
+    const auto alongAt = [&](size_t i) { return std::isnan(group[i]->along) ? -HUGE_VAL : group[i]->along; };
+    b.alongPrefix.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        b.alongPrefix[i] = i == 0 ? alongAt(0) : std::max(b.alongPrefix[i - 1], alongAt(i));
+    b.alongMaxima.resize(1);
+    b.alongMaxima[0].clear();
+    const auto rangeMax = [&](size_t first, size_t last) {
+        if (b.alongMaxima[0].empty()) {
+            b.alongMaxima[0].resize(n);
+            for (size_t i = 0; i < n; ++i)
+                b.alongMaxima[0][i] = alongAt(i);
+            for (size_t w = 1; (size_t(1) << w) <= n; ++w) {
+                if (b.alongMaxima.size() <= w)
+                    b.alongMaxima.emplace_back();
+                const size_t half = size_t(1) << (w - 1), count = n - (size_t(1) << w) + 1;
+                b.alongMaxima[w].resize(count);
+                for (size_t i = 0; i < count; ++i)
+                    b.alongMaxima[w][i] = std::max(b.alongMaxima[w - 1][i], b.alongMaxima[w - 1][i + half]);
+            }
+        }
         const size_t w = size_t(std::bit_width(last - first + 1)) - 1;
         return std::max(b.alongMaxima[w][first], b.alongMaxima[w][last + 1 - (size_t(1) << w)]);
+    };
+    // Whether a piece of (first, last] starts beyond the reach: the highest place up to `last`
+    // answers when the places up to `first` stay within the reach (the highest of the range is
+    // then either that maximum or not beyond the reach either).
+    const auto beyondReach = [&](size_t first, size_t last, double end, double reach) {
+        if (b.alongPrefix[first] - end <= reach)
+            return b.alongPrefix[last] - end > reach;
+        return rangeMax(first + 1, last) - end > reach;
     };
     size_t irregularNext = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -416,9 +455,11 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
         const uint64_t low = rowKey(std::floor((r.perp - tallest - slack) / tallest));
         const uint64_t high = rowKey(std::floor((top + slack) / tallest));
         b.heads.clear();
-        auto run = std::lower_bound(b.runs.begin(), b.runs.end(), low,
-                                    [](const LinePieceBuffers::Row& row, uint64_t v) { return row.row < v; });
-        for (; run != b.runs.end() && run->row <= high; ++run) {
+        // The rows from low to high hold the text's own row: the runs next to its own.
+        size_t firstRun = b.runOfText[i];
+        while (firstRun > 0 && b.runs[firstRun - 1].row >= low)
+            --firstRun;
+        for (auto run = b.runs.begin() + std::ptrdiff_t(firstRun); run != b.runs.end() && run->row <= high; ++run) {
             while (run->next < run->end && b.rows[run->next].second <= i)
                 ++run->next;
             b.heads.push_back({run->next, run->end});
@@ -441,7 +482,7 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
                 break;
             // The plain pass stops at the first piece starting beyond r's reach; no piece
             // between the last candidate and this one joined, so r's reach stayed the same.
-            if (alongMax(checked + 1, j) - (r.along + r.width) > r.lineHeight + margin)
+            if (beyondReach(checked, j, r.along + r.width, r.lineHeight + margin))
                 break;
             if (chosen == SIZE_MAX)
                 ++irregularAt;
@@ -480,8 +521,9 @@ bool joinLeader(std::vector<PlanPoint>& A, std::vector<PlanPoint> B)
     return false;
 }
 
-// Ends of leaders by grid cell of the sharing distance (2e-4): the leaders that may share an end
-// with a point lie in its cell or the eight around it. Entries of ends that moved stay; the
+// Ends of leaders by grid cell of twice the sharing distance (2e-4): the leaders that may share
+// an end with a point lie in the cells that the square of the sharing distance around it meets,
+// mostly four (the square grown by a little for the roundings). Entries of ends that moved stay; the
 // lookup tests the leaders' present ends. The entries lie in one open-addressed table (a cell
 // may hold several), so adding an end allocates nothing while the table has room.
 class LeaderEndIndex {
@@ -499,35 +541,29 @@ public:
     template <class F>
     void forNear(const PlanPoint& p, F visit) const
     {
-        const auto [cx, cz] = cell(p);
-        if (cx == kHuge) {
+        if (far(p)) {
             visitCell(kHugeKey, visit);
             return;
         }
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dz = -1; dz <= 1; ++dz)
-                visitCell(pack(cx + dx, cz + dz), visit);
+        const double rx = 2e-4 * (1 + 1e-9) + 4e-16 * std::fabs(p[0]);
+        const double rz = 2e-4 * (1 + 1e-9) + 4e-16 * std::fabs(p[1]);
+        const int64_t x0 = cellIndex(p[0] - rx), x1 = cellIndex(p[0] + rx);
+        const int64_t z0 = cellIndex(p[1] - rz), z1 = cellIndex(p[1] + rz);
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t z = z0; z <= z1; ++z)
+                visitCell(pack(x, z), visit);
         if (hugeUsed)  // the far cell is looked up only when an end lies there
             visitCell(kHugeKey, visit);
     }
 
 private:
-    static constexpr int64_t kHuge = INT64_MAX;
     static constexpr uint64_t kHugeKey = ~uint64_t(0);
     static constexpr size_t kEmpty = SIZE_MAX;
-    static std::pair<int64_t, int64_t> cell(const PlanPoint& p)
-    {
-        const double x = p[0] / 2e-4, z = p[1] / 2e-4;
-        if (!(std::fabs(x) < 1e15) || !(std::fabs(z) < 1e15))
-            return {kHuge, kHuge};  // far out or not a number: one cell for all
-        return {int64_t(std::floor(x)), int64_t(std::floor(z))};
-    }
+    // Far out or not a number: one cell for all.
+    static bool far(const PlanPoint& p) { return !(std::fabs(p[0] / 2e-4) < 1e15) || !(std::fabs(p[1] / 2e-4) < 1e15); }
+    static int64_t cellIndex(double v) { return int64_t(std::floor(v / 4e-4)); }
     static uint64_t pack(int64_t x, int64_t z) { return (uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ uint64_t(z); }
-    static uint64_t key(const PlanPoint& p)
-    {
-        const auto [x, z] = cell(p);
-        return x == kHuge ? kHugeKey : pack(x, z);
-    }
+    static uint64_t key(const PlanPoint& p) { return far(p) ? kHugeKey : pack(cellIndex(p[0]), cellIndex(p[1])); }
     size_t slotOf(uint64_t k) const { return size_t((k * 0xD6E8FEB86659FD93ull) >> 29) & (slots.size() - 1); }
     void insert(uint64_t k, size_t leader)
     {
@@ -852,7 +888,11 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
     };
     for (auto& group : groups) {
         // 2. Frame of the widest text, keys along then perp.
-        std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a->width < b->width; });
+        if (sweep)
+            stableSortByWidth(group, sorting);
+        else
+            std::stable_sort(group.begin(), group.end(),
+                             [](const auto& a, const auto& b) { return a->width < b->width; });
         const PlanPoint frame = group.back()->unitDirection;
         const PlanPoint direction = group.back()->direction;
         const double c = frame[0], s = frame[1];

@@ -241,7 +241,7 @@ public:
                 alwaysTried.push_back(i);
                 continue;
             }
-            byStart.push_back({a0, i});
+            byStart.push_back({a0, i, l.perpMin(), l.perpMax()});
             widest = std::max(widest, a1 - a0);
             reach = std::max(reach, 2 * std::fabs(lh));
         }
@@ -249,15 +249,20 @@ public:
     }
 
     // Positions (in group order) of the labels the leader's points may reach; all labels when
-    // the points are not finite.
-    void candidates(const NotationLeader& leader, size_t labelCount, std::vector<size_t>& out) const
+    // the points are not finite. With `across` (beam notation, where a tested piece of the
+    // leader meets a label only where their perp ranges overlap) a label of an ordered perp
+    // range wholly beside the range of the tested points is passed over.
+    void candidates(const NotationLeader& leader, size_t labelCount, bool across, std::vector<size_t>& out) const
     {
         out.clear();
-        double lo = DBL_MAX, hi = -DBL_MAX;
+        double lo = DBL_MAX, hi = -DBL_MAX, perpLo = DBL_MAX, perpHi = -DBL_MAX;
         const auto& f = leader.framePoints;
         const auto take = [&](const PlanPoint& p) {
             lo = std::min(lo, p[0]);
             hi = std::max(hi, p[0]);
+            perpLo = std::min(perpLo, p[1]);
+            perpHi = std::max(perpHi, p[1]);
+            across = across && !std::isnan(p[1]);  // a point not a number: no perp range
         };
         if (f.size() >= 2) {
             take(f[0]);
@@ -272,15 +277,25 @@ public:
         }
         const double margin = reach + 1e-6 * (std::fabs(lo) + std::fabs(hi) + 1);
         const double from = lo - margin - widest, to = hi + margin;
-        auto it = std::lower_bound(byStart.begin(), byStart.end(), std::pair<double, size_t>{from, 0});
-        for (; it != byStart.end() && it->first <= to; ++it)
-            out.push_back(it->second);
+        auto it = std::lower_bound(byStart.begin(), byStart.end(), Entry{from, 0, 0, 0});
+        for (; it != byStart.end() && it->alongMin <= to; ++it)
+            if (!across || !(it->perpMax >= it->perpMin) || !(it->perpMin > perpHi || it->perpMax < perpLo))
+                out.push_back(it->place);
         out.insert(out.end(), alwaysTried.begin(), alwaysTried.end());
         std::sort(out.begin(), out.end());
     }
 
 private:
-    std::vector<std::pair<double, size_t>> byStart;
+    struct Entry {
+        double alongMin;
+        size_t place;  // in the group
+        double perpMin, perpMax;
+        bool operator<(const Entry& o) const
+        {
+            return alongMin < o.alongMin || (alongMin == o.alongMin && place < o.place);
+        }
+    };
+    std::vector<Entry> byStart;
     std::vector<size_t> alwaysTried;
     double widest = 0, reach = 0;
 };
@@ -306,7 +321,7 @@ void linkLeadersToLabels(NotationChannel& channel, bool beamMode, NotationScan s
             if (leader->label)
                 continue;
             if (index) {
-                index->candidates(*leader, labels.size(), tried);
+                index->candidates(*leader, labels.size(), beamMode, tried);
             } else {
                 tried.resize(labels.size());
                 for (size_t i = 0; i < labels.size(); ++i)
@@ -396,9 +411,18 @@ namespace {
 // line height is not finite are always tried.
 class BeamLabelIndex {
 public:
+    struct Entry {
+        double perpMin;
+        size_t place;  // in the group
+        double alongMin, alongMax;
+        bool operator<(const Entry& o) const
+        {
+            return perpMin < o.perpMin || (perpMin == o.perpMin && place < o.place);
+        }
+    };
     struct Frame {
         double c, s;
-        std::vector<std::pair<double, size_t>> byLow;  // (perp min, place in the group)
+        std::vector<Entry> byLow;  // by perp min, then place
         std::vector<size_t> alwaysTried;
         double tallest = 0, reach = 0;  // largest perp range and 2 * line height
     };
@@ -422,7 +446,7 @@ public:
                 frame->alwaysTried.push_back(i);
                 continue;
             }
-            frame->byLow.push_back({p0, i});
+            frame->byLow.push_back({p0, i, l.alongMin(), l.alongMax()});
             frame->tallest = std::max(frame->tallest, p1 - p0);
             frame->reach = std::max(frame->reach, 2 * std::fabs(lh));
         }
@@ -431,19 +455,26 @@ public:
     }
 
     // Places (in group order) of the labels of the frame that may lie beside a beam whose line
-    // is at `line` across, of the given width; all of the frame's labels when not finite.
-    void candidates(const Frame& f, double line, double width, std::vector<size_t>& out) const
+    // is at `line` across, of the given width, and runs from `lo` to `hi` along; all of the
+    // frame's labels when not finite. A label needs to overlap the beam along (a box of a width
+    // of zero or more is passed over when it lies wholly before lo or after hi).
+    void candidates(const Frame& f, double line, double width, double lo, double hi, std::vector<size_t>& out) const
     {
         const double reach = f.reach + 0.5 * std::fabs(width);
+        const auto apart = [&](const Entry& e) {
+            return e.alongMax >= e.alongMin && (e.alongMin > hi || e.alongMax < lo);
+        };
         if (!std::isfinite(line) || !std::isfinite(reach)) {
             for (const auto& entry : f.byLow)
-                out.push_back(entry.second);
+                if (!apart(entry))
+                    out.push_back(entry.place);
         } else {
             const double slack = 1e-6 * (std::fabs(line) + reach + f.tallest + 1);
             const double from = line - reach - f.tallest - slack, to = line + reach + slack;
-            auto it = std::lower_bound(f.byLow.begin(), f.byLow.end(), std::pair<double, size_t>{from, 0});
-            for (; it != f.byLow.end() && it->first <= to; ++it)
-                out.push_back(it->second);
+            auto it = std::lower_bound(f.byLow.begin(), f.byLow.end(), Entry{from, 0, 0, 0});
+            for (; it != f.byLow.end() && it->perpMin <= to; ++it)
+                if (!apart(*it))
+                    out.push_back(it->place);
         }
         out.insert(out.end(), f.alwaysTried.begin(), f.alwaysTried.end());
     }
@@ -532,7 +563,7 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
             const double sa = Sx * f.c + Sz * f.s, ea = Ex * f.c + Ez * f.s;
             frameLines.push_back({G, Ge, std::min(sa, ea), std::max(sa, ea)});
             if (std::fabs(G - Ge) < 0.03)
-                index->candidates(f, G, axis.width, tried);
+                index->candidates(f, G, axis.width, std::min(sa, ea), std::max(sa, ea), tried);
         }
         std::sort(tried.begin(), tried.end());
         for (const size_t i : tried) {

@@ -600,17 +600,24 @@ TEST(NotationSearch, SavedDirectionsBlockAndItsCutOffPrefixes)
 namespace zel {
 namespace {
 
-// Polylines cut into segments and shuffled, some segments turned round: the indexed chaining
-// joins exactly what the literal scan of every later leader joins.
+// Polylines cut into segments and shuffled, some segments turned round, a piece starting on the
+// end of the one before or a little beside it (within the sharing distance or just beyond it,
+// at places all over the cells of the index): the indexed chaining joins exactly what the literal
+// scan of every later leader joins.
 TEST(NotationLeaders, IndexedChainingJoinsAsTheLiteralScan)
 {
     std::mt19937 random(1587);
     std::uniform_real_distribution<double> step(-1.0, 1.0);
+    const std::array<double, 2> gaps[] = {{0, 0},           {1.5e-4, 0},   {0, -1.9e-4}, {1.2e-4, 1.2e-4},
+                                          {-1.4e-4, 1.3e-4}, {-1.99e-4, 0}, {2.1e-4, 0},  {1.5e-4, -1.5e-4}};
     std::vector<std::array<double, 4>> segments;
-    for (int line = 0; line < 40; ++line) {
-        double x = line * 3.0, z = 0;
+    for (int line = 0; line < 80; ++line) {
+        double x = line * 3.0 + line * 1.37e-5, z = line % 7 * 0.731e-4;
         const int pieces = 1 + line % 6;
         for (int k = 0; k < pieces; ++k) {
+            const auto& gap = gaps[random() % 8];
+            x += gap[0];
+            z += gap[1];
             // Turning pieces (collinear ones would merge in the line set first).
             const double nx = x + (k % 2 ? 0.0 : 1.0 + 0.1 * step(random)), nz = z + (k % 2 ? 1.0 : 0.0);
             if (random() % 2)
@@ -865,6 +872,95 @@ TEST(NotationSearch, ChannelSweepsFindWhatTheLiteralFormFinds)
             for (const auto& beam : search.list(4))
                 for (Vector3& p : beam->recognisedOutline)
                     p = Vector3(float(p.x + shift), p.y, float(p.z - shift / 3));
+        }
+        std::shuffle(texts.begin(), texts.end(), random);
+        const auto& beams = search.list(4);
+        NotationChannel swept, literal;
+        collectNotationTexts(texts, segments, kBeamTolerances, swept);
+        buildNotationLabels(swept, kBeamTolerances, true, {}, {});
+        assignLeadersToGroups(swept, {1, 0});
+        linkLeadersToResults(swept, beams, false);
+        linkLeadersToLabels(swept, true);
+        splitLeaderLabels(swept);
+        matchLabelsToBeams(swept, beams);
+        extendLabelsAlongSpans(swept, beams);
+        const std::vector<std::string> found = channelDescription(swept, beams);
+        notation_reference::runBeamChannelLiterally(texts, segments, kBeamTolerances, beams, literal);
+        const std::vector<std::string> expected = channelDescription(literal, beams);
+        ASSERT_EQ(found.size(), expected.size()) << seed;
+        for (size_t i = 0; i < found.size(); ++i)
+            EXPECT_EQ(found[i], expected[i]) << seed << " " << i;
+        size_t matched = 0, tied = 0;
+        for (const auto& group : literal.labelGroups)
+            for (const auto& label : group) {
+                matched += !label->beam.expired();
+                tied += label->leader != nullptr;
+            }
+        EXPECT_GT(matched, 2u) << seed;
+        EXPECT_GT(tied, 2u) << seed;
+    }
+}
+
+// Floors of blocks and loose bars in which some texts carry what drawings may: widths of zero,
+// below zero or not a number, places far out, line heights of zero, below zero or not a number,
+// texts turned a little that share the widest width (the group's frame is the last of them in
+// width order), and leader pieces with ends not a number or infinite. The channel as the search
+// runs it still finds exactly what its literal form finds.
+TEST(NotationSearch, ChannelSweepsFindWhatTheLiteralFormFindsOnOddTexts)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const std::u16string lines[] = {u"KL1(2) 300x600", u"\u00828@100/200(2)", u"2\u008225;4\u008225", u"2\u008220",
+                                    u"4\u008222 2/2", u"L3(3A) 200x400"};
+    // What the odd texts take instead of their width, x, z or line height.
+    const double oddWidths[] = {0.0, -0.5, nan, 2.0, 2.0};
+    const double oddPlaces[] = {3.0e7, -1.0e12, -4.0e9, 2.5e5, inf};
+    const double oddHeights[] = {0.0, -0.3, nan, 1.0e-9};
+    for (int seed = 0; seed < 12; ++seed) {
+        std::mt19937 random(5100 + seed);
+        std::uniform_real_distribution<double> unit(0, 1);
+        BPCSearch search;
+        std::vector<NotationTextSource> texts;
+        std::vector<std::array<double, 4>> segments;
+        for (int line = 0; line < 3; ++line)
+            for (int span = 0; span < 4; ++span) {
+                const float x0 = float(span * 6.5), z0 = float(line * 7.0);
+                rectResult(search, kResultBeam, x0, z0, x0 + 6.0f, z0 + 0.3f);
+                const double bx = x0 + 0.5 + unit(random), bz = z0 - 1.9;
+                texts.push_back(plainText(lines[0], bx, bz, 2.0, 0.4));
+                texts.push_back(plainText(lines[1], bx, bz + 0.5, 2.0, 0.4));
+                texts.push_back(plainText(lines[2 + random() % 3], bx, bz + 1.0, 1.8, 0.4));
+                segments.push_back({bx - 0.1, bz - 0.1, bx - 0.1, z0 + 0.15});
+            }
+        for (int k = 0; k < 160; ++k) {
+            const double x = unit(random) * 26, z = (k % 3) * 7.0 + (k % 2 ? 0.5 : -0.6) + 0.05 * unit(random);
+            const double width = 0.5 + unit(random) * 2, lineHeight = 0.3 + 0.1 * unit(random);
+            NotationTextSource t = plainText(lines[random() % 6], x, z, width, lineHeight);
+            // Odd line heights on the even floors, texts turned a little on the odd ones.
+            unsigned odd = unsigned(random() % 12);
+            if ((odd == 2 && seed % 2 == 1) || (odd == 4 && seed % 2 == 0))
+                odd = 5;  // a plain text
+            switch (odd) {
+            case 0: t.width = oddWidths[random() % 5]; break;
+            case 1: (random() % 2 ? t.x : t.z) = oddPlaces[random() % 4]; break;
+            case 2: t.height = oddHeights[random() % 4]; break;
+            case 3: texts.push_back(t); break;  // a duplicate
+            case 4: {  // turned a little, of the widest width of the floor (one of many)
+                const double turn = (unit(random) - 0.5) * 0.04;
+                t.dirX = std::cos(turn);
+                t.dirZ = std::sin(turn);
+                t.width = 2.6;
+                break;
+            }
+            default: break;
+            }
+            texts.push_back(t);
+        }
+        for (int k = 0; k < 40; ++k) {
+            const double x = unit(random) * 26, z = unit(random) * 21 - 2;
+            std::array<double, 4> piece{x, z, x + 0.4 * unit(random), z + 0.3 * unit(random)};
+            if (k % 9 == 0)
+                piece[random() % 4] = k % 2 ? nan : oddPlaces[random() % 5];
+            segments.push_back(piece);
         }
         std::shuffle(texts.begin(), texts.end(), random);
         const auto& beams = search.list(4);
