@@ -470,7 +470,9 @@ void forEachCountedWall(FloorFigures& f, Take&& take)
             continue;
         int8_t& inside = f.inside[i];
         if (inside == -2) {
-            f.indexCastWallsOnce();
+            // The flag read here: the indexing is made once a floor, its call not once a wall.
+            if (!f.castWallsIndexed)
+                f.indexCastWallsOnce();
             inside = int8_t(f.insideIndexedCastWall(w));
         }
         if (inside == 0)
