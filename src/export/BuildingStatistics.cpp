@@ -38,17 +38,23 @@ namespace buildingfigures {
         line.buildArcCaches();
     const auto& v = line.vertices;
     const size_t n = v.size();
-    for (size_t i = 0; i < n; ++i)
-        if (v[i].arcValue != 0)
-            return line.getLength();
-    if (n < 2)
+    if (n < 2) {
+        for (size_t i = 0; i < n; ++i)
+            if (v[i].arcValue != 0)
+                return line.getLength();
         return 0;
+    }
+    // The arc values looked at in the pass that sums the edges; a line found to have an arc
+    // edge is measured again by getLength.
     float total = 0;
+    bool arced = v[0].arcValue != 0;
     if (line.closed)
         total += v[n - 1].position().distance(v[0].position());
-    for (size_t i = 1; i < n; ++i)
+    for (size_t i = 1; i < n; ++i) {
+        arced |= v[i].arcValue != 0;
         total += v[i - 1].position().distance(v[i].position());
-    return total;
+    }
+    return arced ? line.getLength() : total;
 }
 
 [[gnu::always_inline]] inline float wallLength(const Wall2D& w)
@@ -102,18 +108,22 @@ struct FloorFigures {
             if (!floor->isRemoved()) {
                 std::lock_guard<VORN::LightweightMutex> lock(floor->childLock);
                 const auto& children = floor->children;
-                wallList.reserve(children.size());
-                for (size_t i = 0; i < children.size(); ++i) {
+                const size_t count = children.size();
+                // Written in place into a list of room for every child, cut to the walls after.
+                wallList.resize(count);
+                size_t listed = 0;
+                for (size_t i = 0; i < count; ++i) {
                     // The children are far apart in memory: the flags and class of the one
                     // looked at a few steps on are asked for now.
-                    if (i + 16 < children.size())
+                    if (i + 16 < count)
                         if (const char* ahead = reinterpret_cast<const char*>(children[i + 16].get())) {
                             __builtin_prefetch(ahead);
                             __builtin_prefetch(ahead + 64);
                         }
                     if (Wall2D* w = BaseObject::collectedAs<Wall2D>(children[i].get()))
-                        wallList.push_back(w);
+                        wallList[listed++] = w;
                 }
+                wallList.resize(listed);
             }
             lengths.assign(wallList.size(), std::numeric_limits<float>::quiet_NaN());
             inside.assign(wallList.size(), int8_t(-2));
@@ -470,7 +480,9 @@ void forEachCountedWall(FloorFigures& f, Take&& take)
             continue;
         int8_t& inside = f.inside[i];
         if (inside == -2) {
-            f.indexCastWallsOnce();
+            // The flag read here: the indexing is made once a floor, its call not once a wall.
+            if (!f.castWallsIndexed)
+                f.indexCastWallsOnce();
             inside = int8_t(f.insideIndexedCastWall(w));
         }
         if (inside == 0)

@@ -4,6 +4,7 @@
 // refuse the rings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace zel {
 std::vector<uint32_t> triangulateRings(const std::vector<earcut::Ring>& rings);
 // The same triangles written over `out`, the ear clipping's lists reused per thread.
 void triangulateRingsInto(const std::vector<earcut::Ring>& rings, std::vector<uint32_t>& out);
+
+// The triangles triangulateRings gives one ring of at most kSmallRingPoints points (no holes),
+// found without the general ear clipper's lists when its first pass over the ring clips it
+// whole, as most small outlines are: written to `out` (room for 3 * (kSmallRingPoints - 2)
+// corners) with their corner count in `corners`. False when the first pass stops short (the
+// clipper's later passes then take the ring).
+constexpr size_t kSmallRingPoints = 16;
+bool smallRingTriangles(const earcut::Ring& ring, uint32_t* out, size_t& corners);
 
 // True when triangulateRings takes the constrained triangulation for these rings.
 bool prefersConstrainedTriangulation(const std::vector<earcut::Ring>& rings);

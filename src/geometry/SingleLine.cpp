@@ -964,12 +964,21 @@ float triangulatedRingArea(const Quaternion& orientation, AddPoints&& addPoints)
         ring.push_back({double(x), double(y)});
     };
     addPoints(add);
-    triangulateRingsInto(rings, tris);
+    // A ring of a few points is mostly clipped whole in the clipper's first pass: its triangles
+    // are then found in place, without the clipper's lists.
+    uint32_t few[3 * (kSmallRingPoints - 2)];
+    size_t corners = 0;
+    const uint32_t* corner = few;
+    if (!smallRingTriangles(ring, few, corners)) {
+        triangulateRingsInto(rings, tris);
+        corner = tris.data();
+        corners = tris.size();
+    }
     float area = 0;
-    for (size_t k = 0; k + 2 < tris.size(); k += 3) {
-        const float xa = float(ring[tris[k]][0]), ya = float(ring[tris[k]][1]);
-        const float xb = float(ring[tris[k + 1]][0]), yb = float(ring[tris[k + 1]][1]);
-        const float xc = float(ring[tris[k + 2]][0]), yc = float(ring[tris[k + 2]][1]);
+    for (size_t k = 0; k + 2 < corners; k += 3) {
+        const float xa = float(ring[corner[k]][0]), ya = float(ring[corner[k]][1]);
+        const float xb = float(ring[corner[k + 1]][0]), yb = float(ring[corner[k + 1]][1]);
+        const float xc = float(ring[corner[k + 2]][0]), yc = float(ring[corner[k + 2]][1]);
         area += std::fabs((yc - ya) * (xb - xa) - (yb - ya) * (xc - xa)) / 2;
     }
     // A very large outline's lists are not kept for the thread.

@@ -484,19 +484,38 @@ bool readCutKey(const RebarData& bar, uint64_t& count, KeptCutKey& key)
     return true;
 }
 
+// Whether two kept keys are the same, word by word (four words: compared in place rather than
+// through a library call).
+inline bool sameCutKey(const KeptCutKey& a, const KeptCutKey& b)
+{
+    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
+}
+
 // A live bar of a panel's group as the records read it, with what its lines are counted under
-// and, for a bar of one straight line, its line's key.
+// and, for a bar of one straight line, its line's key; a keyed entry stands for `repeats` bars
+// listed one after another with its key, grade and seismic class (whose lines all count into the
+// record of its first bar's line).
 struct CutBar {
+    // Made in place in the list, field by field: a whole entry made aside and copied in is read
+    // back in wider pieces than it was written, which the processor cannot pass on from its
+    // stores and waits for.
+    CutBar(RebarData* b, int32_t s, int32_t gi, int32_t g, int32_t z)
+        : bar(b), side(s), gradeIndex(gi), grade(g), seismic(z)
+    {
+    }
     RebarData* bar;
     int32_t side, gradeIndex, grade, seismic;
     bool keyed = false;
+    uint32_t repeats = 1;
     KeptCutKey key{};
 };
 
 // Appends the group's live bars to the list, read in place in the group's list under its lock
 // (the flags of a group's first bars asked for at once, of the others a few bars ahead). A bar of
 // one straight line takes the key its group kept for it when the bar still shows the count the
-// key was read at, else its key is read (under its lock, taken after the group's) and kept.
+// key was read at, else its key is read (under its lock, taken after the group's) and kept. A
+// keyed bar alike to the keyed entry last listed (key, grade and seismic class) is counted on
+// that entry rather than listed.
 void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, int32_t grade, int32_t seismic,
                    std::vector<CutBar>& out)
 {
@@ -509,6 +528,14 @@ void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, in
     for (size_t b = 0; b < std::min(kAhead, bars.size()); ++b)
         if (const RebarData* bar = bars[b].get())
             __builtin_prefetch(&bar->mutex);
+    // The entry a keyed bar alike to it is counted on: the last one listed, when keyed.
+    auto alike = [&](const KeptCutKey& key) -> CutBar* {
+        if (out.empty())
+            return nullptr;
+        CutBar& back = out.back();
+        return back.keyed && back.grade == grade && back.seismic == seismic && sameCutKey(back.key, key) ? &back
+                                                                                                        : nullptr;
+    };
     for (size_t b = 0; b < bars.size(); ++b) {
         if (b + kAhead < bars.size())
             if (const RebarData* next = bars[b + kAhead].get())
@@ -516,15 +543,31 @@ void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, in
         RebarData* bar = bars[b].get();
         if (!bar || bar->isRemoved())
             continue;
-        CutBar& entry = out.emplace_back(CutBar{bar, side, gradeIndex, grade, seismic});
         if (kept[b].count == bar->changeCount()) {
-            entry.key = kept[b].words;
-            entry.keyed = entry.key[0] != kNoCutKey;
+            const KeptCutKey& key = kept[b].words;
+            const bool keyed = key[0] != kNoCutKey;
+            if (keyed)
+                if (CutBar* same = alike(key)) {
+                    ++same->repeats;
+                    continue;
+                }
+            CutBar& entry = out.emplace_back(bar, side, gradeIndex, grade, seismic);
+            entry.key = key;
+            entry.keyed = keyed;
             continue;
         }
         uint64_t readAt = 0;
-        entry.keyed = readCutKey(*bar, readAt, entry.key);
-        kept[b] = {readAt, entry.keyed ? entry.key : KeptCutKey{kNoCutKey}};
+        KeptCutKey key{};
+        const bool keyed = readCutKey(*bar, readAt, key);
+        kept[b] = {readAt, keyed ? key : KeptCutKey{kNoCutKey}};
+        if (keyed)
+            if (CutBar* same = alike(key)) {
+                ++same->repeats;
+                continue;
+            }
+        CutBar& entry = out.emplace_back(bar, side, gradeIndex, grade, seismic);
+        entry.key = key;
+        entry.keyed = keyed;
     }
 }
 
@@ -573,29 +616,29 @@ void countBarLines(const CutBar* bars, size_t count, CutRecordKeys& keys, std::v
         const CutBar& entry = bars[b];
         RebarData& bar = *entry.bar;
         const int32_t grade = entry.grade, seismic = entry.seismic;
-        // Gives the record the line counted into.
-        auto countLine = [&](int32_t line) -> size_t {
+        // Gives the record the line counted into, counted `times` (the bars the entry stands for).
+        auto countLine = [&](int32_t line, uint32_t times = 1) -> size_t {
             const int64_t record = keys.finish(out.size());
             if (record >= 0) {
-                ++out[size_t(record)].count;
+                out[size_t(record)].count += int32_t(times);
                 return size_t(record);
             }
             out.push_back({std::static_pointer_cast<RebarData>(bar.shared_from_this()), line, entry.gradeIndex,
-                           seismic, 1, entry.side});
+                           seismic, int32_t(times), entry.side});
             return out.size() - 1;
         };
         if (entry.keyed) {
             // The bars of a group are mostly alike: a key equal to the last keyed bar's (under the
             // same grade and seismic class) makes the same run, so it counts into that run's record.
-            if (last && last->key == entry.key && last->grade == grade && last->seismic == seismic) {
-                ++out[lastRecord].count;
+            if (last && sameCutKey(last->key, entry.key) && last->grade == grade && last->seismic == seismic) {
+                out[lastRecord].count += int32_t(entry.repeats);
                 continue;
             }
             keys.begin(int32_t(uint32_t(entry.key[0])), grade, seismic);
             const size_t segments = std::min<size_t>(uint32_t(entry.key[0] >> 32), kKeptCutKeySegments);
             for (size_t k = 0; k < segments; ++k)
                 keys.segment(int32_t(uint32_t(entry.key[1 + k / 2] >> (k % 2 == 0 ? 0 : 32))));
-            lastRecord = countLine(0);
+            lastRecord = countLine(0, entry.repeats);
             last = &entry;
             continue;
         }

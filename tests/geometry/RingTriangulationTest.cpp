@@ -4,6 +4,7 @@
 // and rings the constrained triangulation refuses, gets the ear clipper's triangles unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -153,4 +154,56 @@ TEST(RingTriangulation, EverythingElseKeepsTheEarClippersTriangles)
     EXPECT_TRUE(prefersConstrainedTriangulation(touching));
     for (const auto* rings : {&crossing, &touching, &nonFinite})
         EXPECT_EQ(triangulateRings(*rings), earcut::triangulate(*rings));
+}
+
+// The small-ring triangles against the ear clipper's, corner for corner, on random rings of 0
+// to 16 points: star-shaped outlines in either winding, points on a coarse lattice (repeated
+// points, a last point on the first, collinear runs, rings that cross themselves or fold flat),
+// coordinates of very different sizes and non-finite ones. The rings the small form hands on
+// (their first pass stops short) are counted: they must be few, so that most rings are compared.
+TEST(RingTriangulation, SmallRingsGetTheEarClippersTriangles)
+{
+    std::mt19937 random(20270104);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    int handedOn = 0, answered = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        SCOPED_TRACE(trial);
+        const int n = pick(0, int(kSmallRingPoints));
+        const int style = pick(0, 3);  // star, lattice, star of huge and tiny sizes, with a NaN
+        const double scale = style == 2 ? std::pow(10.0, pick(-8, 8)) : 1.0;
+        Ring ring;
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * std::numbers::pi * double(k) / double(std::max(n, 1));
+            const double r = uniform(0.2, 5.0);
+            if (style == 1)
+                ring.push_back({double(pick(-2, 2)), double(pick(-2, 2))});
+            else
+                ring.push_back({scale * r * std::cos(a), scale * r * std::sin(a)});
+        }
+        if (pick(0, 1) == 0)
+            std::reverse(ring.begin(), ring.end());
+        if (n > 1 && pick(0, 5) == 0)
+            ring.back() = ring.front();
+        if (style == 3 && n > 0)
+            ring[size_t(pick(0, n - 1))][size_t(pick(0, 1))] =
+                pick(0, 1) ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+        uint32_t few[3 * (kSmallRingPoints - 2)];
+        size_t corners = 99;
+        const std::vector<uint32_t> clipper = earcut::triangulate({ring});
+        if (!smallRingTriangles(ring, few, corners)) {
+            ++handedOn;
+            continue;
+        }
+        ++answered;
+        EXPECT_EQ(std::vector<uint32_t>(few, few + corners), clipper);
+    }
+    // Most rings are answered in place; the lattice rings that fold or cross are handed on.
+    EXPECT_GT(answered, 4 * handedOn);
+    Ring large(kSmallRingPoints + 1, Point{0, 0});
+    for (size_t k = 0; k < large.size(); ++k)
+        large[k] = {std::cos(double(k)), std::sin(double(k))};
+    uint32_t few[3 * (kSmallRingPoints - 2)];
+    size_t corners = 0;
+    EXPECT_FALSE(smallRingTriangles(large, few, corners));
 }
