@@ -116,12 +116,14 @@ float lineLengthAt(RebarData& bar, int32_t i)
 }
 
 // The bar statistics rows of a slab panel as record rows: the three part bars of a truss entry,
-// the lifting reinforcement (kind 9) and plain bar entries.
-std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting* s)
+// the lifting reinforcement (kind 9) and plain bar entries. With settingInForce, s is the
+// panel's settings in force (effectivePlateSetting's) and the rows are made with it.
+std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting* s, bool settingInForce = false)
 {
     std::vector<RebarItemValues> out;
     const std::string* trussName = s ? &s->trussSpecName : nullptr;
-    for (PanelRebarRow& row : panel.rebarStatisticsRows(nullptr, true)) {
+    for (PanelRebarRow& row : settingInForce && s ? panel.rebarStatisticsRows(nullptr, true, *s)
+                                                  : panel.rebarStatisticsRows(nullptr, true)) {
         if (row.trussBar) {
             walkingReinforcement& truss = *row.trussBar;
             truss.updateGeometry();
@@ -682,12 +684,18 @@ SlabPanelValues panelValuesOf(subPlate& panel, const FloorLayer& floor, const Pa
     return v;
 }
 
-// The areas of the outlines a run of panels met, by the outlines' exact loops (panels of one size
-// repeat them). Only outlines without arc edges are kept: their areas follow from each loop's
-// corners, closed flag and orientation alone, the words compared bit for bit.
-class OutlineAreaMemo {
+// The areas and line lengths of the outlines a run of panels met, by the outlines' exact loops
+// (panels of one size repeat them). Only outlines without arc edges are kept: their areas and
+// lengths follow from each loop's corners, closed flag and orientation alone, the words compared
+// bit for bit.
+class OutlineMeasureMemo {
 public:
-    MultiLine::Areas areasOf(MultiLine& outline)
+    struct Measures {
+        MultiLine::Areas areas;
+        std::vector<float> lengths;  // one a line
+    };
+
+    const Measures& measure(MultiLine& outline)
     {
         key_.clear();
         auto put = [this](float value) {
@@ -695,51 +703,66 @@ public:
             std::memcpy(&word, &value, sizeof word);
             key_.push_back(word);
         };
+        bool arcs = false;
         for (const SingleLine& line : outline.lines) {
             key_.push_back(uint32_t(line.vertices.size()));
             key_.push_back(line.closed ? 1u : 0u);
             put(line.orientation.w), put(line.orientation.x), put(line.orientation.y), put(line.orientation.z);
             for (const SingleLine::Vertex& v : line.vertices) {
-                if (v.arcValue != 0)
-                    return outline.getAreas();
+                arcs = arcs || v.arcValue != 0;
                 put(v.x), put(v.y), put(v.z);
             }
+            if (arcs)
+                break;
+        }
+        if (arcs) {
+            measureInto(outline, arcOutline_);
+            return arcOutline_;
         }
         uint64_t hash = 0xCBF29CE484222325ull ^ key_.size();
         for (uint32_t word : key_)
             hash = (hash ^ word) * 0x100000001B3ull;
         for (const Entry& e : entries_)
             if (e.hash == hash && e.key == key_)
-                return e.areas;
-        const MultiLine::Areas areas = outline.getAreas();
+                return e.measures;
+        Entry* e = nullptr;
         if (entries_.size() < kEntries) {
-            entries_.push_back({hash, key_, areas});
+            e = &entries_.emplace_back();
         } else {
-            Entry& e = entries_[next_];
+            e = &entries_[next_];
             next_ = (next_ + 1) % kEntries;
-            e.hash = hash;
-            e.key = key_;
-            e.areas = areas;
         }
-        return areas;
+        e->hash = hash;
+        e->key = key_;
+        measureInto(outline, e->measures);
+        return e->measures;
     }
 
 private:
+    static void measureInto(MultiLine& outline, Measures& m)
+    {
+        m.areas = outline.getAreas();
+        m.lengths.clear();
+        for (SingleLine& line : outline.lines)
+            m.lengths.push_back(line.getLength());
+    }
+
     static constexpr size_t kEntries = 16;
     struct Entry {
-        uint64_t hash;
+        uint64_t hash = 0;
         std::vector<uint32_t> key;
-        MultiLine::Areas areas;
+        Measures measures;
     };
     std::vector<uint32_t> key_;
     std::vector<Entry> entries_;
     size_t next_ = 0;
+    Measures arcOutline_;
 };
 
 // The values of panelValuesOf into v, whose lists and texts keep their storage from the panel
 // gathered into v before (every field is written again).
 void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContext& c, SlabPanelValues& v,
-                     OutlineAreaMemo& areaMemo)
+                     OutlineMeasureMemo& measureMemo)
 {
     const std::shared_ptr<plateSetting>& s = c.setting;
     MultiLine& outline = panel.baseOutline;
@@ -749,9 +772,10 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
     info.startFloor = c.startFloor;
     info.idText = idText(uint64_t(panel.getUniqueId()));
     info.thickness = t;
-    // Each loop is triangulated once for all the areas and volumes, an outline met before not
-    // again.
-    const MultiLine::Areas areas = areaMemo.areasOf(outline);
+    // Each loop is triangulated once for all the areas and volumes, and measured once; an outline
+    // met before is neither again.
+    const OutlineMeasureMemo::Measures& measures = measureMemo.measure(outline);
+    const MultiLine::Areas areas = measures.areas;
     info.volumeNet = std::fabs(t) * areas.net;
     info.volumeGross = std::fabs(t) * areas.outer;
     info.volumeNetLarge = std::fabs(t) * areas.netLarge;
@@ -776,7 +800,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
         l.points.reserve(line.vertices.size());
         for (const auto& p : line.vertices)
             l.points.push_back({p.x, p.y, p.z, p.arcValue});
-        l.length = line.getLength();
+        l.length = measures.lengths[i];
         l.kind = 0;
         l.itemName.clear();
         l.material.clear();
@@ -843,7 +867,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
             if (truss && !truss->removed)
                 v.trusses.push_back({truss->computeLength(-1), truss->specName, 1});
     }
-    v.rebars = panelRebarRows(panel, s.get());
+    v.rebars = panelRebarRows(panel, s.get(), true);
     v.outlineLabel = -1;
     if (c.nameFloor)
         makeQualifiedNameOnFloor(*c.nameFloor, panel, false, v.name);
@@ -979,7 +1003,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
         const size_t end = std::min(built.size(), (run + 1) * perRun);
         // The run's panels are gathered one after another into these values.
         SlabPanelValues values;
-        OutlineAreaMemo areaMemo;
+        OutlineMeasureMemo measureMemo;
         for (size_t i = run * perRun; i < end; ++i) {
             BuiltPanelRecord& r = built[i];
             const ExportedMember& m = members[r.member];
@@ -987,7 +1011,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
             try {
                 auto& panel = static_cast<subPlate&>(*m.object);
                 if (kept) {
-                    panelValuesInto(panel, *m.floor, r.context, values, areaMemo);
+                    panelValuesInto(panel, *m.floor, r.context, values, measureMemo);
                     auto builder = makeRecordBuilder(slabPanelRecordRoom(values));
                     r.root = writeSlabPanelRecord(*builder, values);
                     r.builder = std::move(builder);

@@ -32,10 +32,12 @@ VORN::Aabb boxInBuilding(const BaseObject& member, VORN::Aabb box, const FloorLa
 void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures);
 
 // How the writer reads the slab panels built ahead on the workers. Kept: a panel read right after
-// a panel of the same region takes the region's settings and name floor read for that one, each
-// thread gathers its panels' values into one set of lists kept from panel to panel, and each
-// record's builder starts with room for the record; EachPanel: every panel is read on its own,
-// into values and a builder of its own (the first form). The records are the same either way.
+// a panel of the same region takes the region's settings and name floor read for that one, its
+// bar rows are made with the settings read, each run of panels gathers its values into one set
+// of lists kept from panel to panel and measures an outline (without arcs) it met before only
+// once, and each record's builder starts with room for the record; EachPanel: every panel is
+// read and measured on its own, into values and a builder of its own (the first form). The
+// records are the same either way.
 enum class PanelRecordReads { Kept, EachPanel };
 void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures,
                           PanelRecordReads reads);
