@@ -759,10 +759,80 @@ private:
     Measures arcOutline_;
 };
 
+// The identity lists of the panels a run met, by what the lists are made of: the panel thickness
+// of the settings, the corners of every loop of the active outline and those of the first loop of
+// each chamfer profile the lists take (the same profiles as subPlate::outlineIdentityLists,
+// in the same order), the words compared bit for bit. Read under the panel's lock, as the
+// lists are.
+class IdentityMemo {
+public:
+    const std::vector<uint32_t>& identityOf(const subPlate& panel, float panelThickness)
+    {
+        auto* self = const_cast<subPlate*>(&panel);
+        std::lock_guard<VORN::LightweightMutex> guard(self->lock);
+        key_.clear();
+        auto put = [this](float value) {
+            uint32_t word;
+            std::memcpy(&word, &value, sizeof word);
+            key_.push_back(word);
+        };
+        auto putLoop = [&](const SingleLine& line) {
+            key_.push_back(uint32_t(line.vertices.size()));
+            for (const SingleLine::Vertex& v : line.vertices)
+                put(v.x), put(v.y), put(v.z);
+        };
+        put(panelThickness);
+        const MultiLine& active = panel.activeOutline();
+        key_.push_back(uint32_t(active.lines.size()));
+        for (const SingleLine& line : active.lines)
+            putLoop(line);
+        for (auto it = panel.profiles.begin(); it != panel.profiles.end(); ++it) {
+            const MultiLine* p = it->second.get();
+            if (!p || p == panel.outline.get() || p->lines.empty())
+                continue;
+            bool metBefore = false;
+            for (auto earlier = panel.profiles.begin(); earlier != it && !metBefore; ++earlier)
+                metBefore = earlier->second.get() == p;
+            if (!metBefore) {
+                key_.push_back(0xFFFFFFFFu);
+                putLoop(p->lines.front());
+            }
+        }
+        uint64_t hash = 0xCBF29CE484222325ull ^ key_.size();
+        for (uint32_t word : key_)
+            hash = (hash ^ word) * 0x100000001B3ull;
+        for (const Entry& e : entries_)
+            if (e.hash == hash && e.key == key_)
+                return e.identity;
+        Entry* e = nullptr;
+        if (entries_.size() < kEntries) {
+            e = &entries_.emplace_back();
+        } else {
+            e = &entries_[next_];
+            next_ = (next_ + 1) % kEntries;
+        }
+        e->hash = hash;
+        e->key = key_;
+        e->identity = panel.outlineIdentityLists(panelThickness);
+        return e->identity;
+    }
+
+private:
+    static constexpr size_t kEntries = 16;
+    struct Entry {
+        uint64_t hash = 0;
+        std::vector<uint32_t> key;
+        std::vector<uint32_t> identity;
+    };
+    std::vector<uint32_t> key_;
+    std::vector<Entry> entries_;
+    size_t next_ = 0;
+};
+
 // The values of panelValuesOf into v, whose lists and texts keep their storage from the panel
 // gathered into v before (every field is written again).
 void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContext& c, SlabPanelValues& v,
-                     OutlineMeasureMemo& measureMemo)
+                     OutlineMeasureMemo& measureMemo, IdentityMemo& identityMemo)
 {
     const std::shared_ptr<plateSetting>& s = c.setting;
     MultiLine& outline = panel.baseOutline;
@@ -785,7 +855,10 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
     info.box = recordBoxOf(
         memberBoxInBuilding(panel, panel.mesh ? panel.mesh->getBounds() : VORN::Aabb::BOX_NULL, c.shown, floor));
     info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
-    info.identity = s ? panel.outlineIdentityLists(s->panelThickness) : panel.outlineIdentityLists();
+    if (s)
+        info.identity = identityMemo.identityOf(panel, s->panelThickness);
+    else
+        info.identity = panel.outlineIdentityLists();
     info.concreteVolume = info.volumeNetLarge - panel.embeddedSteelVolume();
 
     v.hasOutline = true;
@@ -1004,6 +1077,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
         // The run's panels are gathered one after another into these values.
         SlabPanelValues values;
         OutlineMeasureMemo measureMemo;
+        IdentityMemo identityMemo;
         for (size_t i = run * perRun; i < end; ++i) {
             BuiltPanelRecord& r = built[i];
             const ExportedMember& m = members[r.member];
@@ -1011,7 +1085,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
             try {
                 auto& panel = static_cast<subPlate&>(*m.object);
                 if (kept) {
-                    panelValuesInto(panel, *m.floor, r.context, values, measureMemo);
+                    panelValuesInto(panel, *m.floor, r.context, values, measureMemo, identityMemo);
                     auto builder = makeRecordBuilder(slabPanelRecordRoom(values));
                     r.root = writeSlabPanelRecord(*builder, values);
                     r.builder = std::move(builder);
