@@ -763,7 +763,7 @@ private:
 // of the settings, the corners of every loop of the active outline and those of the first loop of
 // each chamfer profile the lists take (the same profiles as subPlate::outlineIdentityLists,
 // in the same order), the words compared bit for bit. Read under the panel's lock, as the
-// lists are.
+// lists are (the lock is recursive: a list made here takes it again).
 class IdentityMemo {
 public:
     const std::vector<uint32_t>& identityOf(const subPlate& panel, float panelThickness)
