@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <set>
@@ -115,12 +116,14 @@ float lineLengthAt(RebarData& bar, int32_t i)
 }
 
 // The bar statistics rows of a slab panel as record rows: the three part bars of a truss entry,
-// the lifting reinforcement (kind 9) and plain bar entries.
-std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting* s)
+// the lifting reinforcement (kind 9) and plain bar entries. With settingInForce, s is the
+// panel's settings in force (effectivePlateSetting's) and the rows are made with it.
+std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting* s, bool settingInForce = false)
 {
     std::vector<RebarItemValues> out;
     const std::string* trussName = s ? &s->trussSpecName : nullptr;
-    for (PanelRebarRow& row : panel.rebarStatisticsRows(nullptr, true)) {
+    for (PanelRebarRow& row : settingInForce && s ? panel.rebarStatisticsRows(nullptr, true, *s)
+                                                  : panel.rebarStatisticsRows(nullptr, true)) {
         if (row.trussBar) {
             walkingReinforcement& truss = *row.trussBar;
             truss.updateGeometry();
@@ -538,6 +541,58 @@ void readPanelContext(subPlate& panel, FloorLayer& floor, PanelContext& c, const
     }
 }
 
+// What the panels of one region share, read for the first panel of a run of the region's panels
+// and taken by the next ones: the region's settings (for the panels without settings of their
+// own) and the floor their names are made on.
+struct RegionReads {
+    const BaseObject* owner = nullptr;  // none read yet
+    std::shared_ptr<plateSetting> regionSetting;  // null: not read (the region is no Plate)
+    bool nameFloorRead = false;
+    const FloorLayer* nameFloor = nullptr;
+};
+
+// readPanelContext with what the panel's region gave the panel read before it, when it is the
+// same region (the panels are read on the application thread, which changes nothing between
+// them).
+void readPanelContextKept(subPlate& panel, FloorLayer& floor, PanelContext& c, const PanelContext* sameFloor,
+                          RegionReads& region)
+{
+    c.shown = panel.getWorldBounds(false, ~0x200000u);
+    const std::shared_ptr<BaseObject> owner = panel.getOwner().lock();
+    if (!owner || owner.get() != region.owner) {
+        region = RegionReads{};
+        region.owner = owner.get();
+    }
+    // As subPlate::effectivePlateSetting: a scope's settings, the panel's own, its region's, the
+    // project's.
+    if (auto kept = subPlate::EdgeQueryScope::keptSetting(panel)) {
+        c.setting = std::move(kept);
+    } else if (auto own = std::atomic_load(&panel.ownSetting)) {
+        c.setting = std::move(own);
+    } else if (region.regionSetting) {
+        c.setting = region.regionSetting;
+    } else if (const auto plate = panel.region()) {
+        c.setting = plate->effectivePlateSetting();
+        if (owner)
+            region.regionSetting = c.setting;
+    } else {
+        c.setting = projectDefaultPlateSetting();
+    }
+    if (!region.nameFloorRead || !owner) {
+        const BaseObject* f = panel.findFloorLayer();
+        region.nameFloor = f && f->getTypeFlag() == FloorLayer::kTypeFlag ? static_cast<const FloorLayer*>(f) : nullptr;
+        region.nameFloorRead = owner != nullptr;
+    }
+    c.nameFloor = region.nameFloor;
+    if (sameFloor) {
+        c.floorText = sameFloor->floorText;
+        c.startFloor = sameFloor->startFloor;
+    } else {
+        c.floorText = floor.floorRangeText();
+        c.startFloor = floor.startFloorNumber();
+    }
+}
+
 SlabPanelValues panelValuesOf(subPlate& panel, const FloorLayer& floor, const PanelContext& c)
 {
     SlabPanelValues v;
@@ -629,6 +684,288 @@ SlabPanelValues panelValuesOf(subPlate& panel, const FloorLayer& floor, const Pa
     return v;
 }
 
+// The areas and line lengths of the outlines a run of panels met, by the outlines' exact loops
+// (panels of one size repeat them). Only outlines without arc edges are kept: their areas and
+// lengths follow from each loop's corners, closed flag and orientation alone, the words compared
+// bit for bit.
+class OutlineMeasureMemo {
+public:
+    struct Measures {
+        MultiLine::Areas areas;
+        std::vector<float> lengths;  // one a line
+    };
+
+    const Measures& measure(MultiLine& outline)
+    {
+        key_.clear();
+        auto put = [this](float value) {
+            uint32_t word;
+            std::memcpy(&word, &value, sizeof word);
+            key_.push_back(word);
+        };
+        bool arcs = false;
+        for (const SingleLine& line : outline.lines) {
+            key_.push_back(uint32_t(line.vertices.size()));
+            key_.push_back(line.closed ? 1u : 0u);
+            put(line.orientation.w), put(line.orientation.x), put(line.orientation.y), put(line.orientation.z);
+            for (const SingleLine::Vertex& v : line.vertices) {
+                arcs = arcs || v.arcValue != 0;
+                put(v.x), put(v.y), put(v.z);
+            }
+            if (arcs)
+                break;
+        }
+        if (arcs) {
+            measureInto(outline, arcOutline_);
+            return arcOutline_;
+        }
+        uint64_t hash = 0xCBF29CE484222325ull ^ key_.size();
+        for (uint32_t word : key_)
+            hash = (hash ^ word) * 0x100000001B3ull;
+        for (const Entry& e : entries_)
+            if (e.hash == hash && e.key == key_)
+                return e.measures;
+        Entry* e = nullptr;
+        if (entries_.size() < kEntries) {
+            e = &entries_.emplace_back();
+        } else {
+            e = &entries_[next_];
+            next_ = (next_ + 1) % kEntries;
+        }
+        e->hash = hash;
+        e->key = key_;
+        measureInto(outline, e->measures);
+        return e->measures;
+    }
+
+private:
+    static void measureInto(MultiLine& outline, Measures& m)
+    {
+        m.areas = outline.getAreas();
+        m.lengths.clear();
+        for (SingleLine& line : outline.lines)
+            m.lengths.push_back(line.getLength());
+    }
+
+    static constexpr size_t kEntries = 16;
+    struct Entry {
+        uint64_t hash = 0;
+        std::vector<uint32_t> key;
+        Measures measures;
+    };
+    std::vector<uint32_t> key_;
+    std::vector<Entry> entries_;
+    size_t next_ = 0;
+    Measures arcOutline_;
+};
+
+// The identity lists of the panels a run met, by what the lists are made of: the panel thickness
+// of the settings, the corners of every loop of the active outline and those of the first loop of
+// each chamfer profile the lists take (the same profiles as subPlate::outlineIdentityLists,
+// in the same order), the words compared bit for bit. Read under the panel's lock, as the
+// lists are (the lock is recursive: a list made here takes it again).
+class IdentityMemo {
+public:
+    const std::vector<uint32_t>& identityOf(const subPlate& panel, float panelThickness)
+    {
+        auto* self = const_cast<subPlate*>(&panel);
+        std::lock_guard<VORN::LightweightMutex> guard(self->lock);
+        key_.clear();
+        auto put = [this](float value) {
+            uint32_t word;
+            std::memcpy(&word, &value, sizeof word);
+            key_.push_back(word);
+        };
+        auto putLoop = [&](const SingleLine& line) {
+            key_.push_back(uint32_t(line.vertices.size()));
+            for (const SingleLine::Vertex& v : line.vertices)
+                put(v.x), put(v.y), put(v.z);
+        };
+        put(panelThickness);
+        const MultiLine& active = panel.activeOutline();
+        key_.push_back(uint32_t(active.lines.size()));
+        for (const SingleLine& line : active.lines)
+            putLoop(line);
+        for (auto it = panel.profiles.begin(); it != panel.profiles.end(); ++it) {
+            const MultiLine* p = it->second.get();
+            if (!p || p == panel.outline.get() || p->lines.empty())
+                continue;
+            bool metBefore = false;
+            for (auto earlier = panel.profiles.begin(); earlier != it && !metBefore; ++earlier)
+                metBefore = earlier->second.get() == p;
+            if (!metBefore) {
+                key_.push_back(0xFFFFFFFFu);
+                putLoop(p->lines.front());
+            }
+        }
+        uint64_t hash = 0xCBF29CE484222325ull ^ key_.size();
+        for (uint32_t word : key_)
+            hash = (hash ^ word) * 0x100000001B3ull;
+        for (const Entry& e : entries_)
+            if (e.hash == hash && e.key == key_)
+                return e.identity;
+        Entry* e = nullptr;
+        if (entries_.size() < kEntries) {
+            e = &entries_.emplace_back();
+        } else {
+            e = &entries_[next_];
+            next_ = (next_ + 1) % kEntries;
+        }
+        e->hash = hash;
+        e->key = key_;
+        e->identity = panel.outlineIdentityLists(panelThickness);
+        return e->identity;
+    }
+
+private:
+    static constexpr size_t kEntries = 16;
+    struct Entry {
+        uint64_t hash = 0;
+        std::vector<uint32_t> key;
+        std::vector<uint32_t> identity;
+    };
+    std::vector<uint32_t> key_;
+    std::vector<Entry> entries_;
+    size_t next_ = 0;
+};
+
+// The values of panelValuesOf into v, whose lists and texts keep their storage from the panel
+// gathered into v before (every field is written again).
+void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContext& c, SlabPanelValues& v,
+                     OutlineMeasureMemo& measureMemo, IdentityMemo& identityMemo)
+{
+    const std::shared_ptr<plateSetting>& s = c.setting;
+    MultiLine& outline = panel.baseOutline;
+    const float t = panel.thickness;
+    MemberInfoValues& info = v.info;
+    info.floorText = c.floorText;
+    info.startFloor = c.startFloor;
+    info.idText = idText(uint64_t(panel.getUniqueId()));
+    info.thickness = t;
+    // Each loop is triangulated once for all the areas and volumes, and measured once; an outline
+    // met before is neither again.
+    const OutlineMeasureMemo::Measures& measures = measureMemo.measure(outline);
+    const MultiLine::Areas areas = measures.areas;
+    info.volumeNet = std::fabs(t) * areas.net;
+    info.volumeGross = std::fabs(t) * areas.outer;
+    info.volumeNetLarge = std::fabs(t) * areas.netLarge;
+    info.volumeGross2 = std::fabs(t) * areas.outer;
+    info.outerArea = areas.outer;
+    info.netArea = areas.net;
+    info.box = recordBoxOf(
+        memberBoxInBuilding(panel, panel.mesh ? panel.mesh->getBounds() : VORN::Aabb::BOX_NULL, c.shown, floor));
+    info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
+    if (s)
+        info.identity = identityMemo.identityOf(panel, s->panelThickness);
+    else
+        info.identity = panel.outlineIdentityLists();
+    info.concreteVolume = info.volumeNetLarge - panel.embeddedSteelVolume();
+
+    v.hasOutline = true;
+    v.cableBoxCount = 0;
+    v.waterStopCount = 0;
+    std::vector<std::pair<std::string, int32_t>> boxTypes;
+    v.outline.resize(outline.lines.size());
+    for (size_t i = 0; i < outline.lines.size(); ++i) {
+        SingleLine& line = outline.lines[i];
+        OutlineLineValues& l = v.outline[i];
+        l.points.clear();
+        l.points.reserve(line.vertices.size());
+        for (const auto& p : line.vertices)
+            l.points.push_back({p.x, p.y, p.z, p.arcValue});
+        l.length = measures.lengths[i];
+        l.kind = 0;
+        l.itemName.clear();
+        l.material.clear();
+        l.cableBoxHeight = l.cableBoxSizeA = l.cableBoxSizeB = l.cableBoxValue5 = l.cableBoxValue4 = 0;
+        l.waterStopSize = 0;
+        if (line.kind == 3) {
+            // Looked up only: a type missing from the catalogue is written with the defaults and
+            // adds no record to the catalogue.
+            l.kind = 1;
+            l.itemName = line.refName;
+            const auto found = getCableBoxProperty(line.refName);
+            const CableBoxProperty2 defaults;
+            const CableBoxProperty2& p = found ? *found : defaults;
+            l.material = p.materialQuality;
+            l.cableBoxHeight = p.height;
+            l.cableBoxSizeA = p.width;
+            l.cableBoxSizeB = p.length;
+            l.cableBoxValue5 = p.locknutDiameter;
+            l.cableBoxValue4 = p.locknutCount;
+            ++v.cableBoxCount;
+            boxTypes.push_back({line.refName, 1});
+        } else if (line.kind == 4) {
+            l.kind = 2;
+            l.itemName = line.refName2;
+            const auto found = getWaterStopProperty(line.refName);
+            const WaterStopProperty2 defaults;
+            const WaterStopProperty2& p = found ? *found : defaults;
+            l.material = p.materialQuality;
+            l.waterStopSize = p.diameter;
+            ++v.waterStopCount;
+        }
+    }
+    v.cableBoxTypes = countByName(boxTypes);
+    const auto [width, length] = plainExtent(outline);
+    v.width = width;
+    v.length = length;
+    v.rebarIsExEarthquake = false;
+    v.trussCount = 0;
+    v.stiffenerLength = 0;
+    if (s) {
+        v.trussSpec = !s->trussSpecName.empty() ? s->trussSpecName : recordTrussTypeText(s->trussTypeIndex);
+        v.steelGrade = recordSteelGradeText(s->steelGradeIndex);
+        v.trussChordGradeA = lookupWalkingChordGradeA(&s->trussSpecName);
+        v.trussWebGrade = lookupWalkingWebGrade(&s->trussSpecName);
+        v.trussChordGradeB = lookupWalkingChordGradeB(&s->trussSpecName);
+        v.stiffenerLength = int32_t(std::lround(s->stiffenerLength * 1000.0f));
+    } else {
+        v.trussSpec.clear();
+        v.steelGrade.clear();
+        v.trussChordGradeA.clear();
+        v.trussWebGrade.clear();
+        v.trussChordGradeB.clear();
+    }
+    v.trusses.clear();
+    if (panel.trusses) {
+        const auto trusses = panel.trusses->copyWalkingList();
+        // The panel's live truss bars, one line each (the objects linked to them are the lifting
+        // points, none before they are placed).
+        if (s && s->slabType != 2)
+            for (const auto& truss : trusses)
+                v.trussCount += truss && !truss->removed ? 1 : 0;
+        v.trusses.reserve(trusses.size());
+        for (const auto& truss : trusses)
+            if (truss && !truss->removed)
+                v.trusses.push_back({truss->computeLength(-1), truss->specName, 1});
+    }
+    v.rebars = panelRebarRows(panel, s.get(), true);
+    v.outlineLabel = -1;
+    if (c.nameFloor)
+        makeQualifiedNameOnFloor(*c.nameFloor, panel, false, v.name);
+    else
+        v.name.clear();
+}
+
+// Room enough for most records of the values at once (a builder that runs out grows as ever).
+size_t slabPanelRecordRoom(const SlabPanelValues& v)
+{
+    auto text = [](const std::string& s) { return s.size() + 8; };
+    size_t room = 512 + text(v.info.floorText) + text(v.info.idText) + text(v.info.concreteGrade) +
+                  4 * v.info.identity.size() + text(v.name) + text(v.trussSpec) + text(v.steelGrade) +
+                  text(v.trussChordGradeA) + text(v.trussWebGrade) + text(v.trussChordGradeB);
+    for (const OutlineLineValues& l : v.outline)
+        room += 64 + 32 * l.points.size() + text(l.itemName) + text(l.material);
+    for (const TrussItemValues& t : v.trusses)
+        room += 40 + text(t.specName) + 4 * size_t(std::max(t.repeat, 0));
+    for (const RebarItemValues& r : v.rebars)
+        room += 64 + text(r.name) + text(r.grade) + text(r.specText);
+    for (const NameCountValues& n : v.cableBoxTypes)
+        room += 24 + text(n.name);
+    return (room + 15) & ~size_t(15);
+}
+
 }  // namespace
 
 SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
@@ -705,9 +1042,11 @@ bool panelReadsOnly(const subPlate& panel)
 // The records of the plain slab panels whose values only read the model, built on the program's
 // workers and the calling thread in runs of consecutive panels, each panel into its own builder.
 // What the values take from outside each panel is read here first, in the members' order.
-std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedMember>& members)
+std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedMember>& members, PanelRecordReads reads)
 {
+    const bool kept = reads == PanelRecordReads::Kept;
     std::vector<BuiltPanelRecord> built;
+    RegionReads region;
     for (size_t k = 0; k < members.size(); ++k) {
         const ExportedMember& m = members[k];
         if (m.reverseModel || m.kind != BuildingRecordSet::kSlabPanels)
@@ -718,8 +1057,12 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
         BuiltPanelRecord r;
         r.member = k;
         const bool sameFloor = !built.empty() && members[built.back().member].floor == m.floor;
-        readPanelContext(static_cast<subPlate&>(*m.object), *m.floor, r.context,
-                         sameFloor ? &built.back().context : nullptr);
+        if (kept)
+            readPanelContextKept(static_cast<subPlate&>(*m.object), *m.floor, r.context,
+                                 sameFloor ? &built.back().context : nullptr, region);
+        else
+            readPanelContext(static_cast<subPlate&>(*m.object), *m.floor, r.context,
+                             sameFloor ? &built.back().context : nullptr);
         built.push_back(std::move(r));
     }
     const ThreadPool* pool = ThreadPool::getSingletonPtr();
@@ -731,18 +1074,33 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
     const size_t runs = (built.size() + perRun - 1) / perRun;
     runWorkerRuns(runs, threads, [&](size_t run) {
         const size_t end = std::min(built.size(), (run + 1) * perRun);
+        // The run's panels are gathered one after another into these values.
+        SlabPanelValues values;
+        OutlineMeasureMemo measureMemo;
+        IdentityMemo identityMemo;
         for (size_t i = run * perRun; i < end; ++i) {
             BuiltPanelRecord& r = built[i];
             const ExportedMember& m = members[r.member];
             prefetchPanelOutlines(members, r.member);
             try {
-                const SlabPanelValues v = panelValuesOf(static_cast<subPlate&>(*m.object), *m.floor, r.context);
-                auto builder = makeRecordBuilder();
-                r.root = writeSlabPanelRecord(*builder, v);
-                r.builder = std::move(builder);
-                r.name = v.info.idText;
+                auto& panel = static_cast<subPlate&>(*m.object);
+                if (kept) {
+                    panelValuesInto(panel, *m.floor, r.context, values, measureMemo, identityMemo);
+                    auto builder = makeRecordBuilder(slabPanelRecordRoom(values));
+                    r.root = writeSlabPanelRecord(*builder, values);
+                    r.builder = std::move(builder);
+                    r.name = values.info.idText;
+                } else {
+                    const SlabPanelValues v = panelValuesOf(panel, *m.floor, r.context);
+                    auto builder = makeRecordBuilder();
+                    r.root = writeSlabPanelRecord(*builder, v);
+                    r.builder = std::move(builder);
+                    r.name = v.info.idText;
+                }
             } catch (...) {
                 r.error = std::current_exception();
+                // A panel that failed part way leaves no values to the next.
+                values = SlabPanelValues{};
             }
         }
     });
@@ -807,12 +1165,18 @@ void giveSharedIdsFreshOnes(const std::vector<ExportedMember>& members, const st
 
 void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures)
 {
+    writeBuildingRecords(building, records, pictures, PanelRecordReads::Kept);
+}
+
+void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures,
+                          PanelRecordReads reads)
+{
     const std::vector<ExportedMember> members = collectExportedMembers(building);
 
     // Members sharing an identifier all get fresh ones.
     giveSharedIdsFreshOnes(members, newUniqueId);
 
-    std::vector<BuiltPanelRecord> built = buildPanelRecordsAhead(members);
+    std::vector<BuiltPanelRecord> built = buildPanelRecordsAhead(members, reads);
     size_t nextBuilt = 0;
     for (size_t k = 0; k < members.size(); ++k) {
         const ExportedMember& m = members[k];

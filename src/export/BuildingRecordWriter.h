@@ -31,6 +31,17 @@ VORN::Aabb boxInBuilding(const BaseObject& member, VORN::Aabb box, const FloorLa
 // one in use, never issued twice). Pictures of reverse-model bars are appended to `pictures`.
 void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures);
 
+// How the writer reads the slab panels built ahead on the workers. Kept: a panel read right after
+// a panel of the same region takes the region's settings and name floor read for that one, its
+// bar rows are made with the settings read, each run of panels gathers its values into one set
+// of lists kept from panel to panel and measures an outline (without arcs) it met before only
+// once, and each record's builder starts with room for the record; EachPanel: every panel is
+// read and measured on its own, into values and a builder of its own (the first form). The
+// records are the same either way.
+enum class PanelRecordReads { Kept, EachPanel };
+void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures,
+                          PanelRecordReads reads);
+
 // The members the writer exports, floor by floor in writing order, with the kind list each goes to.
 struct ExportedMember {
     BaseObject* object = nullptr;

@@ -165,9 +165,11 @@ std::string idTextByFormat(uint64_t id)
     return text;
 }
 
-std::unique_ptr<fb::FlatBufferBuilder> makeRecordBuilder()
+std::unique_ptr<fb::FlatBufferBuilder> makeRecordBuilder() { return makeRecordBuilder(1024); }
+
+std::unique_ptr<fb::FlatBufferBuilder> makeRecordBuilder(size_t initialSize)
 {
-    auto builder = std::make_unique<fb::FlatBufferBuilder>(1024);
+    auto builder = std::make_unique<fb::FlatBufferBuilder>(initialSize);
     builder->ForceDefaults(false);
     builder->DedupVtables(true);
     return builder;

@@ -121,6 +121,8 @@ uint32_t writeComponentRecord(flatbuffers::FlatBufferBuilder& builder, const Com
 
 // A builder as every record gets one: 1024 bytes to start with, defaults not forced.
 std::unique_ptr<flatbuffers::FlatBufferBuilder> makeRecordBuilder();
+// The same with room for `initialSize` bytes to start with (the record's bytes do not depend on it).
+std::unique_ptr<flatbuffers::FlatBufferBuilder> makeRecordBuilder(size_t initialSize);
 
 // Counts names in ascending byte order of the names.
 std::vector<NameCountValues> countByName(const std::vector<std::pair<std::string, int32_t>>& items);

@@ -635,6 +635,9 @@ public:
     // Only the bar-schedule rows of rebarStatistics, without the drawing orientation and label
     // anchors (which the rows do not depend on). Any thread.
     std::vector<PanelRebarRow> rebarStatisticsRows(const PanelDrawingChoice* layout, bool side) const;
+    // The same with the panel's settings in force already read (effectivePlateSetting's).
+    std::vector<PanelRebarRow> rebarStatisticsRows(const PanelDrawingChoice* layout, bool side,
+                                                   const plateSetting& inForce) const;
     // Only the drawing orientation of rebarStatistics (angle, axis, quarter turn and half-turn
     // flip); the label anchors stay at their defaults. Any thread.
     PanelDrawingFrame drawingOrientation(bool quarterTurn, const PanelDrawingChoice* layout) const;

@@ -275,9 +275,14 @@ PanelRebarStatistics subPlate::rebarStatistics(bool quarterTurn, const PanelDraw
 
 std::vector<PanelRebarRow> subPlate::rebarStatisticsRows(const PanelDrawingChoice* layout, bool side) const
 {
-    std::vector<PanelRebarRow> rows;
     const std::shared_ptr<plateSetting> inForce = effectivePlateSetting();
-    const plateSetting& S = *inForce;
+    return rebarStatisticsRows(layout, side, *inForce);
+}
+
+std::vector<PanelRebarRow> subPlate::rebarStatisticsRows(const PanelDrawingChoice* layout, bool side,
+                                                         const plateSetting& S) const
+{
+    std::vector<PanelRebarRow> rows;
 
     // Bar group rows.
     const bool prestressed = S.slabType == 1;

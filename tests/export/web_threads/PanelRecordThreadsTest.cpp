@@ -5,6 +5,7 @@
 // in the members' order), byte for byte. Run again under ThreadSanitizer by ./test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/walkingReinforcement.h"
 #include "runtime/ThreadPool.h"
+#include "floor/FloorLayer.h"
+#include "geometry/MultiLine.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
 using namespace zel;
@@ -71,5 +76,79 @@ TEST(PanelRecordThreads, RecordsBuiltOnTheWorkersAreThoseOfTheSerialWriting)
         for (size_t i = 0; i < expected.kinds[kind].names.size(); ++i)
             EXPECT_EQ(recordBytes(written, kind, i), recordBytes(expected, kind, i)) << "record " << i;
         EXPECT_TRUE(pictures.empty());
+    }
+}
+
+namespace {
+
+// The seed's building with the region settings varied (some regions without settings of their
+// own, whose panels take the floor's or the project's; some floors with slab settings) and
+// outlines repeated: some panels take the outline of the panel before, some of them with one
+// corner moved by the least step of a float or the loop turned.
+void varyRegionSettings(recordtest::RandomPanelBuilding& b, uint32_t seed)
+{
+    uint32_t state = seed * 2654435761u + 1;
+    auto next = [&state] { return (state = state * 1664525u + 1013904223u) >> 16; };
+    subPlate* before = nullptr;
+    for (const ExportedMember& m : collectExportedMembers(b.manager.currentBuilding())) {
+        auto* panel = static_cast<subPlate*>(m.object);
+        if (before && next() % 2 == 0) {
+            panel->baseOutline = before->baseOutline;
+            SingleLineList& lines = panel->baseOutline.lines;
+            if (!lines.empty() && !lines.front().vertices.empty() && next() % 3 == 0) {
+                if (next() % 2 == 0) {
+                    SingleLine::Vertex& v = lines.front().vertices[next() % lines.front().vertices.size()];
+                    v.x = std::nextafter(v.x, 1e9f);
+                } else {
+                    lines.front().orientation =
+                        VORN::Quaternion(VORN::Radian(0.5f), VORN::Vector3::UNIT_X) * lines.front().orientation;
+                }
+            }
+        }
+        before = panel;
+        const std::shared_ptr<Plate> region = panel->region();
+        if (!region || !region->ownSetting || next() % 3 != 0)
+            continue;
+        if (next() % 2 == 0) {
+            auto s = std::make_shared<plateSetting>(*region->ownSetting);
+            s->concreteGradeIndex = int(next() % 9);
+            s->steelGradeIndex = int(next() % 4);
+            m.floor->ownSlabSettings = s;
+        }
+        region->ownSetting = nullptr;
+    }
+}
+
+std::vector<std::string> recordsOf(recordtest::RandomPanelBuilding& b, PanelRecordReads reads)
+{
+    BuildingRecordSet set;
+    std::vector<PictureEntry> pictures;
+    writeBuildingRecords(b.manager.currentBuilding(), set, pictures, reads);
+    std::vector<std::string> out;
+    const auto kind = BuildingRecordSet::kSlabPanels;
+    for (size_t i = 0; i < set.kinds[kind].names.size(); ++i)
+        out.push_back(set.kinds[kind].names[i] + '\n' + recordBytes(set, kind, i));
+    return out;
+}
+
+}  // namespace
+
+TEST(PanelRecordThreads, KeptReadsWriteTheRecordsOfEveryPanelReadOnItsOwn)
+{
+    // Without workers (one run of every panel through one set of values), with one and with four.
+    for (int workers : {0, 1, 4}) {
+        std::unique_ptr<ThreadPool> pool = workers > 0 ? std::make_unique<ThreadPool>(workers) : nullptr;
+        for (uint32_t seed = 1; seed <= 10; ++seed) {
+            SCOPED_TRACE("workers " + std::to_string(workers) + ", seed " + std::to_string(seed));
+            recordtest::RandomPanelBuilding b(seed + 100);
+            prepare(b);
+            varyRegionSettings(b, seed);
+            const std::vector<std::string> first = recordsOf(b, PanelRecordReads::EachPanel);
+            ASSERT_FALSE(first.empty());
+            const std::vector<std::string> kept = recordsOf(b, PanelRecordReads::Kept);
+            ASSERT_EQ(kept.size(), first.size());
+            for (size_t i = 0; i < first.size(); ++i)
+                EXPECT_EQ(kept[i], first[i]) << "record " << i;
+        }
     }
 }
