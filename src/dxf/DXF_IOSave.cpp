@@ -833,8 +833,9 @@ bool DXF_IO::save()
                 thread.join();
         }
     } measurer;
-    // The blocks by name, for the measure to find inserted blocks in (as long as it runs).
-    std::vector<dx_ifaceBlock*> byName;
+    // The blocks in the list's order, and by name, for the measure to find inserted blocks in
+    // (as long as it runs) and the writer to take the block records from.
+    std::vector<dx_ifaceBlock*> listed, byName;
     if (!data->viewports.empty()) {
         for (int i = 0; i < 3; ++i) {
             extentsMax[i] = -FLT_MAX;
@@ -846,8 +847,7 @@ bool DXF_IO::save()
         measureCutShort = false;
         for (DRW_Entity* e : data->modelSpace->entities)
             normaliseExtrusion(e);
-        // The blocks in the list's order, and by name, for the measure to find inserted blocks in.
-        const std::vector<dx_ifaceBlock*> listed(data->blocks.begin(), data->blocks.end());
+        listed.assign(data->blocks.begin(), data->blocks.end());
         byName = listed;
         const auto sortByName = [&byName] {
             std::stable_sort(byName.begin(), byName.end(),
@@ -922,6 +922,8 @@ bool DXF_IO::save()
     dx_iface adapter;
     adapter.data = data.get();
     adapter.currentBlock = data->modelSpace;
+    if (saveTakesListedBlocks && !data->viewports.empty())
+        adapter.listedBlocks = &listed;
     dxfRW writer(fileName.c_str());
     installWriterHooks(writer);
     adapter.writer = &writer;

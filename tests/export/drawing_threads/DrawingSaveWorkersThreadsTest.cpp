@@ -686,6 +686,46 @@ TEST(DrawingSaveWorkers, ASerialSaveMeasuresOnThreadsAsOnItsOwn)
     }
 }
 
+// The writer takes the block records and the count of blocks from the save's own list of the
+// blocks: random sheet drawings (names out of order, nested and repeated inserts, dimensions
+// with their geometry blocks) saved on one thread and on several give the bytes of walking the
+// document's list of blocks (the first form).
+TEST(DrawingSaveWorkers, BlockRecordsFromTheSavesListGiveTheBytesOfTheListWalk)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int blocks;
+        int workers;
+    };
+    const Case cases[] = {{81, 300, 1}, {82, 300, 8}, {83, 40, 3}, {84, 1, 1}, {85, 700, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        DXF_IO walked, listed;
+        const fs::path walkedPath = dir.path() / "walked.dxf", listedPath = dir.path() / "listed.dxf";
+        for (DXF_IO* d : {&walked, &listed}) {
+            d->exportOptions = std::make_shared<ExportDxfParm>();
+            ASSERT_TRUE(d->newDocument((d == &walked ? walkedPath : listedPath).string(), false));
+            drawSheetBlocks(*d, c.seed, c.blocks);
+            {
+                auto scope = d->beginBlock("DIMS", Vector3(100, 200, 0), "0", true);
+                for (int k = 0; k < 30; ++k)
+                    d->addLinearDimension(Vector3(float(k) * 500, 300, 0), Vector3(float(k) * 500 + 50, 300, 0),
+                                          Vector3(float(k) * 500, 0, 0), Vector3(float(k) * 500 + 400, 0, 0),
+                                          "PC-dim1", 0, 0);
+            }
+            d->saveWorkers = c.workers;
+        }
+        walked.saveTakesListedBlocks = false;
+        ASSERT_TRUE(walked.save()) << walked.lastError();
+        ASSERT_TRUE(listed.save()) << listed.lastError();
+        const std::string bytes = fileBytes(walkedPath);
+        EXPECT_NE(bytes.find("BLOCK_RECORD"), std::string::npos);
+        EXPECT_TRUE(bytes == fileBytes(listedPath)) << "the records from the list on " << c.workers
+                                                    << " threads gave other bytes";
+    }
+}
+
 TEST(DrawingSaveWorkers, ASaveThatFindsNoRoomFailsLikeTheSerialSave)
 {
     testsupport::TempDir dir;
