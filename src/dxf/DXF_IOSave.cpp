@@ -820,10 +820,10 @@ bool DXF_IO::save()
         vp.center = DRW_Coord(cx, cy, 0);
     };
     // The measure on threads of its own while this thread numbers the records: the numbering
-    // pass reads neither the extents, counts and skipped entities the measure writes nor the
-    // viewport, and writes nothing the measure reads (handles, owners and counts of records
-    // only), so the two may run at once; the viewport is set from the extents before anything
-    // is written. Joined when the save ends in any case.
+    // pass reads none of what the measure writes (the extents, counts and skipped entities) and
+    // writes nothing the measure reads (only handles, owners and counts of records), so the two
+    // may run at once; the viewport, whose values the numbering passes over, is set from the
+    // extents before anything is written. Joined when the save ends in any case.
     struct Measurer {
         std::thread thread;
         std::exception_ptr failure;
