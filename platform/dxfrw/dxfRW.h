@@ -143,6 +143,11 @@ public:
     duint32 numberHandles(DRW_Interface* interface_, DRW::Version ver,
                           std::map<std::string, duint32>* blockRecords = nullptr);
 
+    // Called once by write, after the numbering pass and before the output pass writes anything
+    // (not by numberHandles, nor when the numbering fails): the caller may still set values
+    // that are written but not numbered, such as a viewport's centre and height.
+    std::function<void()> beforeOutput;
+
     // Hook for entity kinds the receiver's dispatch has no writer for (its own records).
     std::function<bool(dxfWriter&, DRW_Entity*)> extraEntityWriter;
     // The group writer of the running write (a counting one during the numbering pass); null

@@ -308,6 +308,8 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         return false;
     }
     const duint32 end = ws_->counter;
+    if (beforeOutput)
+        beforeOutput();
     oldCache.wait();
 
     // Temporary file beside the target, renamed over it only when complete; the drawing keeps

@@ -193,6 +193,15 @@ public:
     int saveMeasureWorkers = 0;
     bool measureOnSaveWorkersOnly = false;
     static constexpr size_t kMeasureApartEntities = 200000;
+    // While saveWorkers is 1 and the measure runs on more than one thread: true (the default)
+    // measures on threads of its own while the saving thread numbers the drawing's records, the
+    // viewport set from the extents before anything is written; false, the first form, measures
+    // first, then writes. The same extents, counts, skipped entities and bytes.
+    bool saveMeasuresBesideNumbering = true;
+    // true (the default): the writer takes the block records and the count of blocks from the
+    // list of blocks the save made for its measure; false, the first form, walks the document's
+    // list of blocks for them. The same bytes.
+    bool saveTakesListedBlocks = true;
     const std::string& lastError() const { return error_; }
 
     // False while no drawing is open; the writers then create nothing.

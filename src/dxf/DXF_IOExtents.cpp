@@ -276,6 +276,11 @@ bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double n
         // name. Blocks are only appended, so the first of a name stays the first; a name not
         // found stays so for the walk, as if every look-up had come before another thread
         // defined it (the coded symbols are defined at save).
+        // The kept names are views of the walked inserts' own name strings, not copies: each
+        // insert record sits in its block's storage at a fixed place (records are never moved,
+        // and a block's are freed only when the block is redrawn or the document goes, neither
+        // of which a walk of the block it measures lets happen), and `found` goes with this
+        // function when the walk below ends, so no view outlives the name it shows.
         walk.blockNamed = [this, found = std::vector<std::pair<std::string_view, const dx_ifaceBlock*>>()](
                               std::string_view name) mutable -> const dx_ifaceBlock* {
             for (const auto& [known, kept] : found)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <numbers>
 #include <system_error>
 #include <thread>
@@ -803,6 +804,38 @@ bool DXF_IO::save()
             for (DRW_Hatch* h : b->hatches)
                 seedHatch(h);
 
+    // The viewport over the drawing's extents, once they are measured.
+    const auto placeViewport = [this] {
+        double w = extentsMax[0] - extentsMin[0], h = extentsMax[1] - extentsMin[1];
+        double cx = 0, cy = 0;
+        if (!(w >= 1 && w <= 1e11 && h >= 1 && h <= 1e11)) {
+            w = 19087;
+            h = 8192;
+        } else {
+            cx = float((extentsMin[0] + extentsMax[0]) * 0.5);
+            cy = float((extentsMin[1] + extentsMax[1]) * 0.5);
+        }
+        DRW_Vport& vp = data->viewports.front();
+        vp.height = std::max(double(float(w * 0.7)), h);
+        vp.center = DRW_Coord(cx, cy, 0);
+    };
+    // The measure on threads of its own while this thread numbers the records: the numbering
+    // pass reads none of what the measure writes (the extents, counts and skipped entities) and
+    // writes nothing the measure reads (only handles, owners and counts of records), so the two
+    // may run at once; the viewport, whose values the numbering passes over, is set from the
+    // extents before anything is written. Joined when the save ends in any case.
+    struct Measurer {
+        std::thread thread;
+        std::exception_ptr failure;
+        ~Measurer()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } measurer;
+    // The blocks in the list's order, and by name, for the measure to find inserted blocks in
+    // (as long as it runs) and the writer to take the block records from.
+    std::vector<dx_ifaceBlock*> listed, byName;
     if (!data->viewports.empty()) {
         for (int i = 0; i < 3; ++i) {
             extentsMax[i] = -FLT_MAX;
@@ -814,9 +847,8 @@ bool DXF_IO::save()
         measureCutShort = false;
         for (DRW_Entity* e : data->modelSpace->entities)
             normaliseExtrusion(e);
-        // The blocks in the list's order, and by name, for the measure to find inserted blocks in.
-        const std::vector<dx_ifaceBlock*> listed(data->blocks.begin(), data->blocks.end());
-        std::vector<dx_ifaceBlock*> byName(listed);
+        listed.assign(data->blocks.begin(), data->blocks.end());
+        byName = listed;
         const auto sortByName = [&byName] {
             std::stable_sort(byName.begin(), byName.end(),
                              [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
@@ -867,24 +899,31 @@ bool DXF_IO::save()
             else
                 sortByName();
         }
-        measureForSave(byName, measureWorkers());
-        double w = extentsMax[0] - extentsMin[0], h = extentsMax[1] - extentsMin[1];
-        double cx = 0, cy = 0;
-        if (!(w >= 1 && w <= 1e11 && h >= 1 && h <= 1e11)) {
-            w = 19087;
-            h = 8192;
-        } else {
-            cx = float((extentsMin[0] + extentsMax[0]) * 0.5);
-            cy = float((extentsMin[1] + extentsMax[1]) * 0.5);
+        const int measurers = measureWorkers();
+        if (saveWorkers <= 1 && saveMeasuresBesideNumbering && measurers > 1) {
+            try {
+                measurer.thread = std::thread([this, &byName, &measurer, measurers] {
+                    try {
+                        measureForSave(byName, measurers - 1);
+                    } catch (...) {
+                        measurer.failure = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                // Measured first, on this thread and the others.
+            }
         }
-        DRW_Vport& vp = data->viewports.front();
-        vp.height = std::max(double(float(w * 0.7)), h);
-        vp.center = DRW_Coord(cx, cy, 0);
+        if (!measurer.thread.joinable()) {
+            measureForSave(byName, measurers);
+            placeViewport();
+        }
     }
 
     dx_iface adapter;
     adapter.data = data.get();
     adapter.currentBlock = data->modelSpace;
+    if (saveTakesListedBlocks && !data->viewports.empty())
+        adapter.listedBlocks = &listed;
     dxfRW writer(fileName.c_str());
     installWriterHooks(writer);
     adapter.writer = &writer;
@@ -892,6 +931,13 @@ bool DXF_IO::save()
     writer.setBlockMapping(saveMapped);
     writer.setDimensionBlocksApart(saveDimensionsApart);
     writer.setWriteBehind(saveWriteBehind);
+    if (measurer.thread.joinable())
+        writer.beforeOutput = [&measurer, &placeViewport] {
+            measurer.thread.join();
+            if (measurer.failure)
+                std::rethrow_exception(measurer.failure);
+            placeViewport();
+        };
     const bool ok = writer.write(&adapter, DRW::Version(version), binary);
     nonFiniteWritten_ = writer.nonFiniteValues();
     if (!ok)

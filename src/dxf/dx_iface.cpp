@@ -148,7 +148,9 @@ size_t dx_iface::blockCount() const
 {
     // The writer asks for the count before it hands out blocks by number.
     blockIndex_.clear();
-    if (data)
+    if (listedBlocks)
+        blockIndex_ = *listedBlocks;
+    else if (data)
         blockIndex_.assign(data->blocks.begin(), data->blocks.end());
     blockShares_.assign(blockIndex_.size(), -1);
     return blockIndex_.size();
@@ -222,8 +224,22 @@ void dx_iface::writeBlockTo(dxfRW& to, dx_ifaceBlock* block)
 
 void dx_iface::writeBlockRecords()
 {
-    for (dx_ifaceBlock* block : data->blocks)
-        writer->writeBlockRecord(block->name);
+    if (!listedBlocks) {
+        for (dx_ifaceBlock* block : data->blocks)
+            writer->writeBlockRecord(block->name);
+        return;
+    }
+    // The blocks lie apart in memory, their long names apart again: each block is asked for
+    // several turns ahead, its name's bytes a few turns after that, once the block is at hand.
+    constexpr size_t kBlockAhead = 8, kNameAhead = 4;
+    const std::vector<dx_ifaceBlock*>& blocks = *listedBlocks;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i + kBlockAhead < blocks.size())
+            __builtin_prefetch(&blocks[i + kBlockAhead]->name);
+        if (i + kNameAhead < blocks.size())
+            __builtin_prefetch(blocks[i + kNameAhead]->name.data());
+        writer->writeBlockRecord(blocks[i]->name);
+    }
 }
 
 void dx_iface::writeEntities()

@@ -95,6 +95,11 @@ public:
     dxfRW* writer = nullptr;               // during a save
     dx_data* data = nullptr;               // the document filled or written
     dx_ifaceBlock* currentBlock = nullptr;  // receives arriving entities
+    // The document's blocks in the list's order, when the caller has them at hand (a save that
+    // measured the drawing): the block records and the count are taken from here instead of
+    // the list, whose nodes lie all over memory; null walks the list (the first form). The
+    // caller keeps it as the list is while the document is written.
+    const std::vector<dx_ifaceBlock*>* listedBlocks = nullptr;
 
 private:
     // Whether the text holds Chinese characters and is written on the document's Chinese style

@@ -615,8 +615,9 @@ TEST(DrawingSaveWorkers, BlockPointsTakenInTheInsertsLoopMeasureAsCalledForEach)
 // A save on one thread measures a large drawing on threads of its own: random drawings (nested,
 // turned and scaled inserts, inserts of rows and columns, hidden entities, entities off the
 // drawing plane, a block inside itself; the far corners in the first and the last run) measured
-// on 2, 3 and 8 threads give the extents, counts, skipped entities and file of the measure on the
-// saving thread alone.
+// on 2, 3 and 8 threads, while the saving thread numbers the records or before it does (the first
+// form), give the extents, counts, skipped entities and file of the measure on the saving thread
+// alone.
 TEST(DrawingSaveWorkers, ASerialSaveMeasuresOnThreadsAsOnItsOwn)
 {
     testsupport::TempDir dir;
@@ -625,9 +626,11 @@ TEST(DrawingSaveWorkers, ASerialSaveMeasuresOnThreadsAsOnItsOwn)
         bool sheets;  // drawSheetBlocks, else drawMeasuredDocument
         int size;
         int measureWorkers;
+        bool besideNumbering;
     };
-    const Case cases[] = {{71, false, 600, 2}, {72, false, 3000, 8}, {73, true, 120, 3},
-                          {74, true, 40, 8},   {75, false, 150, 8}};
+    const Case cases[] = {{71, false, 600, 2, true},  {72, false, 3000, 8, true}, {73, true, 120, 3, true},
+                          {74, true, 40, 8, true},    {75, false, 150, 8, true},  {76, false, 600, 2, false},
+                          {77, true, 120, 8, false},  {78, true, 300, 2, true},   {79, false, 3000, 3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         DXF_IO alone, threads;
@@ -642,10 +645,26 @@ TEST(DrawingSaveWorkers, ASerialSaveMeasuresOnThreadsAsOnItsOwn)
             else
                 drawMeasuredDocument(*d, c.seed, c.size);
             d->addLine(Vector3(9e7f, 7e7f, 0), Vector3(8e7f, 6e7f, 0), "PC-板", "BYLAYER", 256);
+            // Records the numbering fills in while the measure may walk beside it: dimensions
+            // with their geometry blocks, hatches with their boundaries.
+            {
+                auto scope = d->beginBlock("DIMS" + std::to_string(c.seed), Vector3(3000, 2000, 0), "0", true);
+                for (int k = 0; k < 40; ++k) {
+                    const float x = float(k) * 700;
+                    d->addLinearDimension(Vector3(x, 300, 0), Vector3(x + 50, 300, 0), Vector3(x, 0, 0),
+                                          Vector3(x + 600, 0, 0), "PC-dim1", 0, 0);
+                    DRW_LWPolyline* box = d->addPolyline(
+                        {Vector3(x, 500, 0), Vector3(x + 100, 500, 0), Vector3(x + 100, 600, 0)}, "PC-填充", 0,
+                        "BYLAYER", 256);
+                    box->flags |= 1;
+                    DXF_IO::addHatchBoundary(d->addHatch(Vector3(), "PC-填充", "SOLID"), box);
+                }
+            }
             d->saveWorkers = 1;
         }
         alone.measureOnSaveWorkersOnly = true;
         threads.saveMeasureWorkers = c.measureWorkers;
+        threads.saveMeasuresBesideNumbering = c.besideNumbering;
         ASSERT_EQ(alone.measureWorkers(), 1);
         ASSERT_EQ(threads.measureWorkers(), c.measureWorkers);
         ASSERT_TRUE(alone.save()) << alone.lastError();
@@ -662,7 +681,48 @@ TEST(DrawingSaveWorkers, ASerialSaveMeasuresOnThreadsAsOnItsOwn)
         EXPECT_FALSE(skipped.empty());
         EXPECT_EQ(skipped, skippedPlaces(threads));
         EXPECT_TRUE(fileBytes(alonePath) == fileBytes(threadsPath))
-            << "the measure on " << c.measureWorkers << " threads gave other bytes";
+            << "the measure on " << c.measureWorkers << " threads" << (c.besideNumbering ? " beside the numbering" : "")
+            << " gave other bytes";
+    }
+}
+
+// The writer takes the block records and the count of blocks from the save's own list of the
+// blocks: random sheet drawings (names out of order, nested and repeated inserts, dimensions
+// with their geometry blocks) saved on one thread and on several give the bytes of walking the
+// document's list of blocks (the first form).
+TEST(DrawingSaveWorkers, BlockRecordsFromTheSavesListGiveTheBytesOfTheListWalk)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int blocks;
+        int workers;
+    };
+    const Case cases[] = {{81, 300, 1}, {82, 300, 8}, {83, 40, 3}, {84, 1, 1}, {85, 700, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        DXF_IO walked, listed;
+        const fs::path walkedPath = dir.path() / "walked.dxf", listedPath = dir.path() / "listed.dxf";
+        for (DXF_IO* d : {&walked, &listed}) {
+            d->exportOptions = std::make_shared<ExportDxfParm>();
+            ASSERT_TRUE(d->newDocument((d == &walked ? walkedPath : listedPath).string(), false));
+            drawSheetBlocks(*d, c.seed, c.blocks);
+            {
+                auto scope = d->beginBlock("DIMS", Vector3(100, 200, 0), "0", true);
+                for (int k = 0; k < 30; ++k)
+                    d->addLinearDimension(Vector3(float(k) * 500, 300, 0), Vector3(float(k) * 500 + 50, 300, 0),
+                                          Vector3(float(k) * 500, 0, 0), Vector3(float(k) * 500 + 400, 0, 0),
+                                          "PC-dim1", 0, 0);
+            }
+            d->saveWorkers = c.workers;
+        }
+        walked.saveTakesListedBlocks = false;
+        ASSERT_TRUE(walked.save()) << walked.lastError();
+        ASSERT_TRUE(listed.save()) << listed.lastError();
+        const std::string bytes = fileBytes(walkedPath);
+        EXPECT_NE(bytes.find("BLOCK_RECORD"), std::string::npos);
+        EXPECT_TRUE(bytes == fileBytes(listedPath)) << "the records from the list on " << c.workers
+                                                    << " threads gave other bytes";
     }
 }
 
