@@ -192,75 +192,27 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
     // partner. The holes and items of a result go to lists of its own, so they are linked in the
     // same visit as its stored connections.
     // Every target is a result of this block, alive and unlinked until here, so the lists are
-    // worked out on places in byId first: a result's own links (repeats dropped), then, in byId
-    // order, each result that links to it without being among its own links. That is what linking
-    // one by one and checking each list for the target gives, without locking a link per check;
-    // each list is then filled once.
+    // worked out on places in byId: a result's own links (repeats dropped) in one visit with its
+    // items, then, in byId order, each result that links to it without being among its own links.
+    // That is what linking one by one and checking each list for the target gives, without
+    // locking a link per check.
     const size_t count = byId.size();
-    // Own links of result k: own[ownFrom[k]] up to own[ownEnd[k]] (room for every stored id).
-    std::vector<size_t> ownFrom(count + 1, 0), ownEnd(count, 0);
-    for (size_t k = 0; k < count; ++k)
-        ownFrom[k + 1] = ownFrom[k] + byId[k].second->pendingConnectionIds.size();
-    std::vector<uint32_t> own(ownFrom[count]);
+    // Own links of result k: own[ownFrom[k]] up to own[ownFrom[k + 1]].
+    std::vector<size_t> ownFrom(count + 1, 0);
+    std::vector<uint32_t> own;
     std::vector<uint32_t> seenBy(count, UINT32_MAX);  // the last result whose own links took the place
     for (size_t k = 0; k < count; ++k) {
-        size_t end = ownFrom[k];
-        for (int32_t id : byId[k].second->pendingConnectionIds)
+        const std::shared_ptr<SearchResult>& result = byId[k].second;
+        ownFrom[k] = own.size();
+        for (int32_t id : result->pendingConnectionIds)
             if (const size_t other = index.placeOf(id); other != StoredIdIndex::npos && other != k && seenBy[other] != k) {
                 seenBy[other] = uint32_t(k);
-                own[end++] = uint32_t(other);
+                own.push_back(uint32_t(other));
             }
-        ownEnd[k] = end;
-    }
-    const auto ownHolds = [&](size_t k, uint32_t target) {
-        for (size_t i = ownFrom[k]; i < ownEnd[k]; ++i)
-            if (own[i] == target)
-                return true;
-        return false;
-    };
-    std::vector<uint8_t> needsWayBack(own.size(), 0);
-    std::vector<size_t> waysBack(count, 0);
-    std::vector<uint32_t> sortedOwn;
-    std::vector<size_t> sortedFrom(count, SIZE_MAX);
-    for (size_t k = 0; k < count; ++k)
-        for (size_t i = ownFrom[k]; i < ownEnd[k]; ++i) {
-            const uint32_t p = own[i];
-            bool held;
-            if (ownEnd[p] - ownFrom[p] <= 16) {
-                held = ownHolds(p, uint32_t(k));
-            } else {
-                if (sortedFrom[p] == SIZE_MAX) {
-                    sortedFrom[p] = sortedOwn.size();
-                    sortedOwn.insert(sortedOwn.end(), own.begin() + ownFrom[p], own.begin() + ownEnd[p]);
-                    std::sort(sortedOwn.begin() + sortedFrom[p], sortedOwn.end());
-                }
-                const auto first = sortedOwn.begin() + sortedFrom[p];
-                held = std::binary_search(first, first + (ownEnd[p] - ownFrom[p]), uint32_t(k));
-            }
-            if (!held) {
-                needsWayBack[i] = 1;
-                ++waysBack[p];
-            }
-        }
-    std::vector<size_t> backStart(count + 1, 0);
-    for (size_t k = 0; k < count; ++k)
-        backStart[k + 1] = backStart[k] + waysBack[k];
-    std::vector<uint32_t> back(backStart[count]);
-    for (size_t k = 0; k < count; ++k)
-        waysBack[k] = backStart[k];  // the next free slot of each list of ways back
-    for (size_t k = 0; k < count; ++k)
-        for (size_t i = ownFrom[k]; i < ownEnd[k]; ++i)
-            if (needsWayBack[i])
-                back[waysBack[own[i]]++] = uint32_t(k);
-
-    for (size_t k = 0; k < count; ++k) {
-        const std::shared_ptr<SearchResult>& result = byId[k].second;
-        if (const size_t links = (ownEnd[k] - ownFrom[k]) + (backStart[k + 1] - backStart[k]); links > 0) {
+        if (const size_t links = own.size() - ownFrom[k]; links > 0) {
             result->connections.reserve(result->connections.size() + links);
-            for (size_t i = ownFrom[k]; i < ownEnd[k]; ++i)
+            for (size_t i = ownFrom[k]; i < own.size(); ++i)
                 result->connections.emplace_back(byId[own[i]].second);
-            for (size_t i = backStart[k]; i < backStart[k + 1]; ++i)
-                result->connections.emplace_back(byId[back[i]].second);
         }
         resolveIds(result->pendingHoleIds, index, [&](const auto& other) {
             if (other != result && !isSlab(other.get()))
@@ -273,6 +225,39 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
         if (version > 312)
             resolveIds(result->pendingOutlineItemIds, index,
                        [&](const auto& other) { result->addOutlineItem(other); });
+    }
+    ownFrom[count] = own.size();
+    // The ways back: result k at the end of partner p's list unless p links to k itself. Long own
+    // lists are searched through a sorted copy.
+    std::vector<uint32_t> sortedOwn;
+    std::vector<size_t> sortedFrom(count, SIZE_MAX);
+    const auto ownHolds = [&](uint32_t p, uint32_t target) {
+        const size_t from = ownFrom[p], to = ownFrom[p + 1];
+        if (to - from <= 16)
+            return std::find(own.begin() + ptrdiff_t(from), own.begin() + ptrdiff_t(to), target) != own.begin() + ptrdiff_t(to);
+        if (sortedFrom[p] == SIZE_MAX) {
+            sortedFrom[p] = sortedOwn.size();
+            sortedOwn.insert(sortedOwn.end(), own.begin() + ptrdiff_t(from), own.begin() + ptrdiff_t(to));
+            std::sort(sortedOwn.begin() + ptrdiff_t(sortedFrom[p]), sortedOwn.end());
+        }
+        const auto first = sortedOwn.begin() + ptrdiff_t(sortedFrom[p]);
+        return std::binary_search(first, first + ptrdiff_t(to - from), target);
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> waysBack;  // {partner, result}, by result
+    for (size_t k = 0; k < count; ++k)
+        for (size_t i = ownFrom[k]; i < ownFrom[k + 1]; ++i)
+            if (!ownHolds(own[i], uint32_t(k)))
+                waysBack.emplace_back(own[i], uint32_t(k));
+    // Each partner's ways back in byId order of the results.
+    std::stable_sort(waysBack.begin(), waysBack.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < waysBack.size();) {
+        size_t j = i;
+        while (j < waysBack.size() && waysBack[j].first == waysBack[i].first)
+            ++j;
+        SearchResult::LinkList& partners = byId[waysBack[i].first].second->connections;
+        partners.reserve(partners.size() + (j - i));
+        for (; i < j; ++i)
+            partners.emplace_back(byId[waysBack[i].second].second);
     }
     return true;
 }

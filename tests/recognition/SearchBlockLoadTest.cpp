@@ -310,7 +310,11 @@ TEST(SearchBlockLoad, DamagedBlocksAndOlderVersionsReadAsTheFieldByFieldReading)
                 readBoth(bytes.substr(0, cut), version);
             continue;
         }
-        case 2:  // a few bytes changed, counts among them
+        case 2:  // a few bytes changed, counts among them; or the stream's format flag
+            if (round % 16 == 6) {
+                bytes[0] = char(1);
+                break;
+            }
             for (int k = 0; k < 3; ++k)
                 bytes[size_t(random() % bytes.size())] = char(random() % 256);
             break;
