@@ -226,6 +226,14 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
     std::vector<uint32_t> seenBy(count, UINT32_MAX);  // the last result whose own links took the place
     for (size_t k = 0; k < count; ++k) {
         const std::shared_ptr<SearchResult>& result = *byId[k].second;
+        // The results lie far apart and were last touched when read: the lists of one a few
+        // places ahead are fetched while this one is linked.
+        if (k + 8 < count) {
+            const SearchResult& ahead = **byId[k + 8].second;
+            __builtin_prefetch(&ahead.pendingConnectionIds);
+            __builtin_prefetch(&ahead.connections);
+            __builtin_prefetch(&ahead.pendingOutlineItemIds);
+        }
         ownFrom[k] = own.size();
         for (int32_t id : result->pendingConnectionIds)
             if (const size_t other = index.placeOf(id); other != StoredIdIndex::npos && other != k && seenBy[other] != k) {
