@@ -25,7 +25,7 @@ void writePointList(ArchiveWriter& w, const VORN::FastArray<VORN::Vector3>& poin
 
 // A count as Loader::readCountOrThrow reads it (raising where it raises, at the same place),
 // inline: a record reads a dozen of them.
-int32_t readCount(Loader& l, size_t minBytesPerItem)
+[[gnu::always_inline]] inline int32_t readCount(Loader& l, size_t minBytesPerItem)
 {
     int32_t count = 0;
     if (!l.readInt(count) || count < 0 || uint64_t(count) * minBytesPerItem > l.bytesLeft())
