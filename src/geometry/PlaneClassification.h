@@ -66,9 +66,13 @@ struct AxisRectangleXZ {
     float magnitude = 0;  // the largest coordinate of the points, for the rounding margin
 };
 AxisRectangleXZ axisRectangleOf(const SingleLine& line);
+// The same of a closed point list read as (x, z).
+AxisRectangleXZ axisRectangleOf(const VORN::FastArray<VORN::Vector3>& points);
 // Whether p (x, z) lies so far inside the box that pointInSingleLine2D of its line with the
 // tolerance answers 1 (no side within reach of the tolerance or of rounding; coordinates below
-// 256 only). False says nothing.
+// 256 only). False says nothing. So does pointInPolygon2D (mode 1) of the points with a
+// tolerance of at least kPointTolerance (a smaller one is also its range tolerance, which may
+// then lose a crossing to rounding).
 bool deepInsideAxisRectangle(const VORN::Vector2& p, const AxisRectangleXZ& rectangle, const float* tolerance = nullptr);
 // Even-odd over every line of the set (outer line and holes).
 int pointInMultiLine2D(const VORN::Vector3& p, const MultiLine& lines);

@@ -72,10 +72,14 @@ int pointInSingleLine2D(const Vector3& p, const SingleLine& line, const float* t
     return (above % 2 == 1 && below % 2 == 1) ? 1 : -1;
 }
 
-AxisRectangleXZ axisRectangleOf(const SingleLine& line)
+namespace {
+
+// The rectangle test over any list of points with x and z members (a line's vertices, plain
+// points).
+template <class Points>
+AxisRectangleXZ axisRectangleOfPoints(const Points& v)
 {
     AxisRectangleXZ r;
-    const auto& v = line.vertices;
     if (v.size() != 4)
         return r;
     const float limit = 1e15f;
@@ -121,6 +125,12 @@ AxisRectangleXZ axisRectangleOf(const SingleLine& line)
     r.valid = true;
     return r;
 }
+
+}  // namespace
+
+AxisRectangleXZ axisRectangleOf(const SingleLine& line) { return axisRectangleOfPoints(line.vertices); }
+
+AxisRectangleXZ axisRectangleOf(const FastArray<Vector3>& points) { return axisRectangleOfPoints(points); }
 
 bool deepInsideAxisRectangle(const Vector2& p, const AxisRectangleXZ& r, const float* tolerance)
 {

@@ -306,6 +306,8 @@ void BPCSearch::applySearchResultsAfterLoad()
         for (int b = a + 1; b <= 5; ++b) {
             const ResultList& firsts = list(a);
             const ResultList& others = list(b);
+            if (others.empty())
+                continue;  // no candidate for any query
             const ListBoxIndex& otherIndex = *index[size_t(b)];
             for (size_t k = 0; k < firsts.size(); ++k) {
                 const auto& first = firsts[k];

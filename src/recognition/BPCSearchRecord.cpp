@@ -32,7 +32,12 @@ constexpr StoredList kStoredLists[] = {
 };
 constexpr const char* kSearchRecordTag = "[BPCSearch]";
 
-bool storedIdBefore(const std::pair<int32_t, std::shared_ptr<SearchResult>>& entry, int32_t id)
+// The results read so far under their stored ids, in reading order: each a place in the list it
+// was read into. A list is sized for its records before they are read, so the places stay
+// where they are while the block is read, and the index needs no reference of its own.
+using ReadIds = std::vector<std::pair<int32_t, const std::shared_ptr<SearchResult>*>>;
+
+bool storedIdBefore(const std::pair<int32_t, const std::shared_ptr<SearchResult>*>& entry, int32_t id)
 {
     return entry.first < id;
 }
@@ -45,7 +50,7 @@ bool storedIdBefore(const std::pair<int32_t, std::shared_ptr<SearchResult>>& ent
 class StoredIdIndex {
 public:
     // Takes the results out of `read` (in reading order).
-    explicit StoredIdIndex(BPCSearch::StoredIds& read)
+    explicit StoredIdIndex(ReadIds& read)
     {
         if (read.empty())
             return;
@@ -64,14 +69,13 @@ public:
             sorted.reserve(read.size());
             for (size_t k = 0; k < place_.size(); ++k)
                 if (uint32_t& slot = place_[k]; slot != kNone) {
-                    sorted.emplace_back(read[slot].first, std::move(read[slot].second));
+                    sorted.emplace_back(read[slot].first, read[slot].second);
                     slot = uint32_t(sorted.size() - 1);
                 }
             read.clear();
             return;
         }
-        // The order is found over (id, reading position) pairs, so that the shared pointers move
-        // once.
+        // The order is found over (id, reading position) pairs.
         std::vector<std::pair<int32_t, uint32_t>> order(read.size());
         for (size_t i = 0; i < read.size(); ++i)
             order[i] = {read[i].first, uint32_t(i)};
@@ -80,7 +84,7 @@ public:
         order.erase(std::unique(order.begin(), order.end(), sameId), order.end());
         sorted.reserve(order.size());
         for (const auto& [id, position] : order)
-            sorted.emplace_back(id, std::move(read[position].second));
+            sorted.emplace_back(id, read[position].second);
         read.clear();
     }
 
@@ -100,12 +104,12 @@ public:
     const std::shared_ptr<SearchResult>* find(int32_t id) const
     {
         const size_t k = placeOf(id);
-        return k == npos ? nullptr : &sorted[k].second;
+        return k == npos ? nullptr : sorted[k].second;
     }
 
     static constexpr size_t npos = SIZE_MAX;
 
-    BPCSearch::StoredIds sorted;
+    ReadIds sorted;
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -120,6 +124,25 @@ void resolveIds(const std::vector<int32_t>& ids, const StoredIdIndex& byId, Link
         if (const std::shared_ptr<SearchResult>* found = byId.find(id))
             link(*found);
 }
+
+// readResultList with the results' places kept instead of further references to them.
+void readResultsInPlace(BPCSearch& search, Loader& l, int32_t version, BPCSearch::ResultList& entries, ReadIds& byId)
+{
+    int32_t count = 0;
+    // Every record takes at least a byte: a count beyond the bytes left cannot be true.
+    l.readCountOrThrow(count, 1);
+    // Sized once, so that the places taken below stay.
+    entries.reserve(entries.size() + size_t(count));
+    byId.reserve(byId.size() + size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        auto result = std::make_shared<SearchResult>(search.floor, 0);
+        result->load(l, version);
+        const int32_t id = int32_t(result->fileId);
+        entries.push_back(std::move(result));
+        byId.emplace_back(id, &entries.back());
+    }
+}
+
 }  // namespace
 
 void BPCSearch::save(ArchiveWriter& w) const
@@ -168,13 +191,13 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
     l.readStringOrThrow(tag);
     if (tag != kSearchRecordTag)
         return false;
-    StoredIds read;
+    ReadIds read;
     for (const StoredList& stored : kStoredLists)
         if (version > stored.readAbove)
-            readResultList(l, version, list(stored.listNumber), read);
+            readResultsInPlace(*this, l, version, list(stored.listNumber), read);
     // By ascending id; of results stored under one id the first read keeps it.
     const StoredIdIndex index(read);
-    const StoredIds& byId = index.sorted;
+    const ReadIds& byId = index.sorted;
 
     // A slab is never a hole (of itself or of another slab): after loading, every slab's outline
     // is made again from its holes, so a slab taken as another's hole would cut it by an outline
@@ -191,21 +214,37 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
     // saved, so a file keeps its order through any number of saves. A result is never its own
     // partner. The holes and items of a result go to lists of its own, so they are linked in the
     // same visit as its stored connections.
-    // Each connection list is sized once: for the result's own stored links and the ways back
-    // that the results linking to it add (at most one each), not grown link by link.
-    std::vector<uint32_t> waysBack(byId.size(), 0);
-    for (size_t k = 0; k < byId.size(); ++k)
-        for (int32_t id : byId[k].second->pendingConnectionIds)
-            if (const size_t other = index.placeOf(id); other != StoredIdIndex::npos && other != k)
-                ++waysBack[other];
-    for (size_t k = 0; k < byId.size(); ++k) {
-        const std::shared_ptr<SearchResult>& result = byId[k].second;
-        if (const size_t most = result->pendingConnectionIds.size() + waysBack[k]; most > 0)
-            result->connections.reserve(result->connections.size() + most);
-        resolveIds(result->pendingConnectionIds, index, [&](const auto& other) {
-            if (other != result)
-                result->connectBack(other);
-        });
+    // Every target is a result of this block, alive and unlinked until here, so the lists are
+    // worked out on places in byId: a result's own links (repeats dropped) in one visit with its
+    // items, then, in byId order, each result that links to it without being among its own links.
+    // That is what linking one by one and checking each list for the target gives, without
+    // locking a link per check.
+    const size_t count = byId.size();
+    // Own links of result k: own[ownFrom[k]] up to own[ownFrom[k + 1]].
+    std::vector<size_t> ownFrom(count + 1, 0);
+    std::vector<uint32_t> own;
+    std::vector<uint32_t> seenBy(count, UINT32_MAX);  // the last result whose own links took the place
+    for (size_t k = 0; k < count; ++k) {
+        const std::shared_ptr<SearchResult>& result = *byId[k].second;
+        // The results lie far apart and were last touched when read: the lists of one a few
+        // places ahead are fetched while this one is linked.
+        if (k + 8 < count) {
+            const SearchResult& ahead = **byId[k + 8].second;
+            __builtin_prefetch(&ahead.pendingConnectionIds);
+            __builtin_prefetch(&ahead.connections);
+            __builtin_prefetch(&ahead.pendingOutlineItemIds);
+        }
+        ownFrom[k] = own.size();
+        for (int32_t id : result->pendingConnectionIds)
+            if (const size_t other = index.placeOf(id); other != StoredIdIndex::npos && other != k && seenBy[other] != k) {
+                seenBy[other] = uint32_t(k);
+                own.push_back(uint32_t(other));
+            }
+        if (const size_t links = own.size() - ownFrom[k]; links > 0) {
+            result->connections.reserve(result->connections.size() + links);
+            for (size_t i = ownFrom[k]; i < own.size(); ++i)
+                result->connections.emplace_back(*byId[own[i]].second);
+        }
         resolveIds(result->pendingHoleIds, index, [&](const auto& other) {
             if (other != result && !isSlab(other.get()))
                 result->addHole(other);
@@ -218,12 +257,38 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
             resolveIds(result->pendingOutlineItemIds, index,
                        [&](const auto& other) { result->addOutlineItem(other); });
     }
-    // Only the partners' lists grow here, never the one walked (no result is its own partner).
-    for (const auto& entry : byId) {
-        const SearchResult::LinkList& partners = entry.second->connections;
-        for (size_t i = 0; i < partners.size(); ++i)
-            if (const std::shared_ptr<SearchResult> other = partners[i].lock())
-                other->connectBack(entry.second);
+    ownFrom[count] = own.size();
+    // The ways back: result k at the end of partner p's list unless p links to k itself. Long own
+    // lists are searched through a sorted copy.
+    std::vector<uint32_t> sortedOwn;
+    std::vector<size_t> sortedFrom(count, SIZE_MAX);
+    const auto ownHolds = [&](uint32_t p, uint32_t target) {
+        const size_t from = ownFrom[p], to = ownFrom[p + 1];
+        if (to - from <= 16)
+            return std::find(own.begin() + ptrdiff_t(from), own.begin() + ptrdiff_t(to), target) != own.begin() + ptrdiff_t(to);
+        if (sortedFrom[p] == SIZE_MAX) {
+            sortedFrom[p] = sortedOwn.size();
+            sortedOwn.insert(sortedOwn.end(), own.begin() + ptrdiff_t(from), own.begin() + ptrdiff_t(to));
+            std::sort(sortedOwn.begin() + ptrdiff_t(sortedFrom[p]), sortedOwn.end());
+        }
+        const auto first = sortedOwn.begin() + ptrdiff_t(sortedFrom[p]);
+        return std::binary_search(first, first + ptrdiff_t(to - from), target);
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> waysBack;  // {partner, result}, by result
+    for (size_t k = 0; k < count; ++k)
+        for (size_t i = ownFrom[k]; i < ownFrom[k + 1]; ++i)
+            if (!ownHolds(own[i], uint32_t(k)))
+                waysBack.emplace_back(own[i], uint32_t(k));
+    // Each partner's ways back in byId order of the results.
+    std::stable_sort(waysBack.begin(), waysBack.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < waysBack.size();) {
+        size_t j = i;
+        while (j < waysBack.size() && waysBack[j].first == waysBack[i].first)
+            ++j;
+        SearchResult::LinkList& partners = (*byId[waysBack[i].first].second)->connections;
+        partners.reserve(partners.size() + (j - i));
+        for (; i < j; ++i)
+            partners.emplace_back(*byId[waysBack[i].second].second);
     }
     return true;
 }

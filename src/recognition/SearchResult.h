@@ -227,6 +227,20 @@ public:
     // The outline changed: the display model and the labels are rebuilt on the next refresh.
     void markOutlineChanged();
     void extendEdgeHoles(float x, HoleCornerClasses* kept = nullptr);
+    // While one lives on a thread, extendEdgeHoles there classes every hole corner with the full
+    // point-in-polygon test, also where the outline is a rectangle along the axes whose box
+    // answers for the corners deep inside it.
+    class PlainCornerTests {
+    public:
+        PlainCornerTests();
+        ~PlainCornerTests();
+        PlainCornerTests(const PlainCornerTests&) = delete;
+        PlainCornerTests& operator=(const PlainCornerTests&) = delete;
+        static bool active();
+
+    private:
+        bool previous_;
+    };
     void cutEdgeHoles();
     bool containsPoint(const VORN::Vector2& p) const;
     outlineAxisResult outlineAxis() const;

@@ -275,6 +275,14 @@ void SearchResult::resetOutline(HoleCornerClasses* kept)
     cutEdgeHoles();
 }
 
+namespace {
+thread_local bool plainCornerTests = false;
+}  // namespace
+
+SearchResult::PlainCornerTests::PlainCornerTests() : previous_(plainCornerTests) { plainCornerTests = true; }
+SearchResult::PlainCornerTests::~PlainCornerTests() { plainCornerTests = previous_; }
+bool SearchResult::PlainCornerTests::active() { return plainCornerTests; }
+
 void SearchResult::extendEdgeHoles(float x, HoleCornerClasses* kept)
 {
     if (holes.empty() || x == holeExtension)
@@ -282,7 +290,15 @@ void SearchResult::extendEdgeHoles(float x, HoleCornerClasses* kept)
     holeExtension = x;
     const FastArray<Vector3>& slab = recognisedOutline;
     const size_t n = slab.size();
-    const float tolerance = 0.001f;
+    constexpr float tolerance = 0.001f;
+    static_assert(tolerance >= kPointTolerance, "the box answers for the point test from this tolerance on");
+    // Most slabs are rectangles along the axes with their holes well inside: the box answers
+    // for such corners, as the point test would.
+    const AxisRectangleXZ box = n == 4 && !plainCornerTests ? axisRectangleOf(slab) : AxisRectangleXZ{};
+    const auto classOf = [&](const Vector3& corner) {
+        const Vector2 p = planOf(corner);
+        return deepInsideAxisRectangle(p, box, &tolerance) ? 1 : pointInPolygon2D(p, slab, 1, &tolerance);
+    };
     const bool reading = kept && kept->taken;
     if (kept && !reading)
         kept->begin = kept->store->size();
@@ -304,7 +320,7 @@ void SearchResult::extendEdgeHoles(float x, HoleCornerClasses* kept)
             if (reading)
                 where[i] = (*kept->store)[cursor++];
             else
-                where[i] = n >= 3 ? pointInPolygon2D(planOf(corners[i]), slab, 1, &tolerance) : -1;
+                where[i] = n >= 3 ? classOf(corners[i]) : -1;
             if (kept && !reading)
                 kept->store->push_back(int8_t(where[i]));
             on += where[i] == 0;

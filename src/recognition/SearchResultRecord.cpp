@@ -23,26 +23,40 @@ void writePointList(ArchiveWriter& w, const VORN::FastArray<VORN::Vector3>& poin
     }
 }
 
-// A count, then that many points of three floats; the count is bounded by the bytes left (a
-// point takes at least three bytes), so a damaged count cannot size the list.
-void readPointList(Loader& l, VORN::FastArray<VORN::Vector3>& points)
+// A count as Loader::readCountOrThrow reads it (raising where it raises, at the same place),
+// inline: a record reads a dozen of them.
+[[gnu::always_inline]] inline int32_t readCount(Loader& l, size_t minBytesPerItem)
 {
     int32_t count = 0;
-    l.readCountOrThrow(count, 3);
+    if (!l.readInt(count) || count < 0 || uint64_t(count) * minBytesPerItem > l.bytesLeft())
+        throw LoaderError();
+    return count;
+}
+
+// A count, then that many points of three floats; the count is bounded by the bytes left (a
+// point takes at least three bytes), so a damaged count cannot size the list. The floats are
+// read as readFloatOrThrow reads them, the stream's format flag looked at once: a stream of the
+// other format raises at the first float.
+void readPointList(Loader& l, VORN::FastArray<VORN::Vector3>& points)
+{
+    const int32_t count = readCount(l, 3);
     points.resize(size_t(count));
+    if (count > 0 && l.streamFormatFlag())
+        throw LoaderError();
     for (VORN::Vector3& p : points)
-        l.readFloatOrThrow(p.x).readFloatOrThrow(p.y).readFloatOrThrow(p.z);
+        if (!l.readFloat(p.x) || !l.readFloat(p.y) || !l.readFloat(p.z))
+            throw LoaderError();
 }
 
 void readIdList(Loader& l, std::vector<int32_t>& ids)
 {
-    int32_t count = 0;
-    l.readCountOrThrow(count, 1);
+    const int32_t count = readCount(l, 1);
     ids.clear();
     ids.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
         int32_t id = 0;
-        l.readIntOrThrow(id);
+        if (!l.readInt(id))
+            throw LoaderError();
         ids.push_back(id);
     }
 }

@@ -225,6 +225,15 @@ TEST(PointInLineEquivalenceTest, DeepInsideARectangleIsInsideForThePointTest)
                               jitters[r.below(5)]);
         const AxisRectangleXZ box = axisRectangleOf(line);
         valid += box.valid;
+        // The same points as a plain list give the same box.
+        VORN::FastArray<Vector3> points;
+        for (const auto& v : line.vertices)
+            points.push_back(Vector3(v.x, v.y, v.z));
+        const AxisRectangleXZ listBox = axisRectangleOf(points);
+        ASSERT_EQ(listBox.valid, box.valid);
+        if (box.valid)
+            ASSERT_TRUE(listBox.minX == box.minX && listBox.minZ == box.minZ && listBox.maxX == box.maxX &&
+                        listBox.maxZ == box.maxZ && listBox.magnitude == box.magnitude);
         for (int k = 0; k < 16; ++k) {
             // Near a side of the box (a few tolerances in or out), or anywhere around it.
             Vector2 p(box.minX + (box.maxX - box.minX) * r.unit(), box.minZ + (box.maxZ - box.minZ) * r.unit());
@@ -259,6 +268,11 @@ TEST(PointInLineEquivalenceTest, DeepInsideARectangleIsInsideForThePointTest)
             ASSERT_EQ(pointInSingleLine2D(Vector3(p.x, 0, p.y), line, tolerance), 1)
                 << "round " << round << " point " << p.x << ", " << p.y << " tolerance "
                 << (tolerance ? *tolerance : -99.0f) << " line " << describe(line);
+            // So does the point-in-polygon test of the plain list, from the smallest tolerance on.
+            if (!tolerance || *tolerance >= kPointTolerance)
+                ASSERT_EQ(pointInPolygon2D(p, points, 1, tolerance), 1)
+                    << "round " << round << " point " << p.x << ", " << p.y << " tolerance "
+                    << (tolerance ? *tolerance : -99.0f) << " line " << describe(line);
         }
     }
     // The test reaches both answers often.

@@ -74,6 +74,24 @@ std::string randomBlock(std::mt19937& random, StoredIdForm form = StoredIdForm::
             }
         }
     }
+    // Links stored one way only (the reader adds the way back), repeated or to the result itself,
+    // and results linked with many others.
+    std::vector<std::shared_ptr<SearchResult>> linkable;
+    for (const auto& r : made)
+        if (r->kind != 5 && r->kind != 6 && r->kind != 7 && r->kind != 13 && r->kind != 14)
+            linkable.push_back(r);
+    if (!linkable.empty()) {
+        const auto any = [&] { return linkable[size_t(pick(random)) % linkable.size()]; };
+        for (int k = pick(random) % 20; k > 0; --k)
+            any()->connections.push_back(any());
+        if (pick(random) < 40) {
+            const auto hub = any();
+            for (int k = 10 + pick(random) % 40; k > 0; --k) {
+                const auto other = any();
+                (pick(random) < 50 ? hub : other)->connections.push_back(pick(random) < 50 ? other : hub);
+            }
+        }
+    }
     std::vector<std::shared_ptr<SearchResult>> outside;
     if (form != StoredIdForm::made && !made.empty()) {
         std::vector<uint32_t> ids(made.size() + 8);
@@ -224,6 +242,24 @@ TEST(SearchBlockLoad, LoadingMatchesThePlainPassesAndSavesTheSameBytes)
         }
         EXPECT_EQ(loadedTests, BPCSearch::polygonTests - before - loadedTests);
         expectSameSearch(loaded, plain);
+        // Links made and dropped after loading meet the loaded lists as they meet lists linked one
+        // by one.
+        for (int k = 0; k < 40; ++k) {
+            const int n = 1 + int(random() % 5), m = 1 + int(random() % 5);
+            const size_t i = random(), j = random();
+            const bool drop = random() % 4 == 0;
+            for (BPCSearch* s : {&loaded, &plain}) {
+                if (s->list(n).empty() || s->list(m).empty())
+                    continue;
+                const auto& a = s->list(n)[i % s->list(n).size()];
+                const auto& b = s->list(m)[j % s->list(m).size()];
+                if (drop)
+                    a->disconnect(b.get());
+                else if (a != b)
+                    a->addLink(b);
+            }
+        }
+        expectSameSearch(loaded, plain);
         // The running ids are the process's own: both take the ids of the file before saving.
         for (BPCSearch* s : {&loaded, &plain})
             for (int n = 1; n <= 11; ++n)
@@ -274,7 +310,11 @@ TEST(SearchBlockLoad, DamagedBlocksAndOlderVersionsReadAsTheFieldByFieldReading)
                 readBoth(bytes.substr(0, cut), version);
             continue;
         }
-        case 2:  // a few bytes changed, counts among them
+        case 2:  // a few bytes changed, counts among them; or the stream's format flag
+            if (round % 16 == 6) {
+                bytes[0] = char(1);
+                break;
+            }
             for (int k = 0; k < 3; ++k)
                 bytes[size_t(random() % bytes.size())] = char(random() % 256);
             break;

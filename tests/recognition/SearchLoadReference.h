@@ -71,6 +71,8 @@ private:
 
 inline void referenceApplyAfterLoad(BPCSearch& s)
 {
+    // The hole corners by the full point test, as every corner was once classed.
+    const SearchResult::PlainCornerTests plainCorners;
     for (const auto& slab : s.list(5))
         slab->setOutlineOffset(-0.0005f);
     std::vector<std::unique_ptr<ReferenceBoxIndex>> index(6);
@@ -310,6 +312,7 @@ inline void referenceLoadBlock(BPCSearch& s, Loader& l, int32_t version)
 {
     if (!referenceReadRecords(s, l, version))
         return;
+    const SearchResult::PlainCornerTests plainCorners;
     for (const auto& slab : s.list(5))
         slab->cutEdgeHoles();
     referenceApplyAfterLoad(s);

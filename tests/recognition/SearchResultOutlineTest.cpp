@@ -287,5 +287,83 @@ TEST(SearchResultOutline, EdgeHoleCutsEqualTheFormerCutOnRandomSlabs)
     }
 }
 
+// The corners of holes classed by a rectangle slab's box where it answers give every hole the
+// state and the reshaped outline the full point test gives it, and the same kept classes: on
+// slabs along the axes (exact, rounded out of true, turned the other way, small, far from the
+// origin where the box gives no answer) with corners at about the test's tolerance from a side.
+TEST(SearchResultOutline, EdgeHoleCornersClassedByTheBoxAsByThePointTest)
+{
+    std::mt19937 random(66);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::uniform_int_distribution<int> pick(0, 99);
+    const float offsets[] = {0.0f, 0.0005f, 0.001f, 0.00104f, 0.0011f, 0.0012f, 0.002f, 0.05f, 0.4f};
+    const float origins[] = {0.0f, -20.0f, 120.0f, 250.0f, 300.0f};
+    size_t onSide = 0, inside = 0, edgeHoles = 0;
+    for (int n = 0; n < 600; ++n) {
+        SCOPED_TRACE(n);
+        const uint32_t seed = uint32_t(random());
+        std::shared_ptr<SearchResult> slabs[2];
+        std::vector<std::shared_ptr<SearchResult>> holes[2];
+        std::vector<int8_t> stores[2];
+        for (int form = 0; form < 2; ++form) {
+            std::mt19937 r(seed);
+            std::uniform_real_distribution<float> u(0, 1);
+            auto& slab = slabs[form];
+            slab = std::make_shared<SearchResult>(nullptr, 4);
+            const float scale = pick(r) < 20 ? 0.05f : 1.0f;
+            const float x0 = origins[size_t(pick(r)) % 5] + u(r), z0 = origins[size_t(pick(r)) % 5] + u(r);
+            const float x1 = x0 + scale * (2 + 4 * u(r)), z1 = z0 + scale * (2 + 3 * u(r));
+            slab->recognisedOutline = outlineRect(x0, z0, x1, z1);
+            if (pick(r) < 30)  // rounded out of true
+                slab->recognisedOutline[2].x += 1e-4f * scale * (u(r) - 0.5f);
+            if (pick(r) < 30)
+                std::reverse(slab->recognisedOutline.begin(), slab->recognisedOutline.end());
+            for (int h = 1 + pick(r) % 4; h > 0; --h) {
+                auto hole = std::make_shared<SearchResult>(nullptr, 5);
+                const float w = scale * (0.1f + u(r)), d = scale * (0.1f + u(r));
+                float hx = x0 + (x1 - x0 - w) * u(r), hz = z0 + (z1 - z0 - d) * u(r);
+                // Against a side, at about the tolerance inside or outside it.
+                const float off = offsets[size_t(pick(r)) % 9] * (pick(r) < 50 ? 1.0f : -1.0f);
+                switch (pick(r) % 5) {
+                case 0: hx = x0 + off; break;
+                case 1: hx = x1 - w - off; break;
+                case 2: hz = z0 + off; break;
+                case 3: hz = z1 - d - off; break;
+                default: break;
+                }
+                hole->recognisedOutline = outlineRect(hx, hz, hx + w, hz + d);
+                slab->addHole(hole);
+                holes[form].push_back(hole);
+            }
+            SearchResult::HoleCornerClasses kept{&stores[form], 0, false};
+            if (form == 1) {
+                const SearchResult::PlainCornerTests plain;
+                slab->extendEdgeHoles(0.05f, &kept);
+            } else {
+                slab->extendEdgeHoles(0.05f, &kept);
+            }
+        }
+        ASSERT_EQ(stores[0], stores[1]);
+        for (int8_t c : stores[1]) {
+            onSide += c == 0;
+            inside += c == 1;
+        }
+        for (size_t h = 0; h < holes[0].size(); ++h) {
+            const SearchResult& a = *holes[0][h];
+            const SearchResult& b = *holes[1][h];
+            EXPECT_EQ(a.edgeState, b.edgeState) << h;
+            edgeHoles += b.edgeState == 2;
+            ASSERT_EQ(a.editedOutline.size(), b.editedOutline.size()) << h;
+            for (size_t i = 0; i < a.editedOutline.size(); ++i)
+                EXPECT_TRUE(a.editedOutline[i].x == b.editedOutline[i].x && a.editedOutline[i].z == b.editedOutline[i].z)
+                    << h << " " << i;
+        }
+    }
+    // Corners on a side, inside it and edge holes all come up often.
+    EXPECT_GT(onSide, 150u);
+    EXPECT_GT(inside, 2000u);
+    EXPECT_GT(edgeHoles, 150u);
+}
+
 }  // namespace
 }  // namespace zel
