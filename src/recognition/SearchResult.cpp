@@ -110,7 +110,7 @@ SearchResult::SearchResult() = default;
 
 SearchResult::SearchResult(int32_t kind_) { kind = kind_; }
 
-SearchResult::SearchResult(FloorLayer* owner, int32_t kind_) : ownerFloor(owner), kind(kind_) {}
+SearchResult::SearchResult(FloorLayer* owner, int32_t kind_) : kind(kind_), ownerFloor(owner) {}
 
 SearchResult::SearchResult(const SearchResult& other) : LoadableIDObject(), std::enable_shared_from_this<SearchResult>()
 {
