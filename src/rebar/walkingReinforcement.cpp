@@ -747,6 +747,28 @@ void walkingReinforcement::buildWebBarAlongZ(const WebBarParams& params, const V
     buildWebBarLine(in, line, params.truss ? params.truss->topContactPoints : scratch);
 }
 
+namespace {
+
+// The member bars a rebuild replaces, held until the new ones are built and then parked (or
+// dropped where no deferred-release scope is open), in slot order; spare[slot] is the line list
+// of an old bar nobody else holds, whose vertex lists the new bar of the slot takes over.
+struct ReplacedMemberBars {
+    std::array<std::shared_ptr<RebarData>, 5> bars;
+    std::array<SingleLineList*, 5> spare{};
+    std::array<size_t, 5> taken{};
+
+    ReplacedMemberBars() = default;
+    ReplacedMemberBars(const ReplacedMemberBars&) = delete;
+    ReplacedMemberBars& operator=(const ReplacedMemberBars&) = delete;
+    ~ReplacedMemberBars()
+    {
+        for (auto& bar : bars)
+            releaseLater(std::move(bar));
+    }
+};
+
+}  // namespace
+
 void walkingReinforcement::updateGeometry()
 {
     std::lock_guard lock(mutex);
@@ -785,22 +807,40 @@ void walkingReinforcement::updateGeometry()
     }
     // The member bars replaced are parked, not dropped, on a worker thread: they were mostly made on
     // the application thread, whose heap arena every worker would otherwise lock to free them.
-    for (auto& bar : bars) {
+    // They go once the new ones are built: the vertex lists of those nobody else holds are
+    // emptied and taken over, line by line, by the new bars of their slots, so that a rebuild
+    // neither allocates nor grows a list the bar it replaces already had, and the thread that
+    // frees the old bars has those lists no longer to free.
+    ReplacedMemberBars replaced;
+    for (size_t slot = 0; slot < bars.size(); ++slot) {
         std::shared_ptr<RebarData> fresh = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-        bar.swap(fresh);
-        releaseLater(std::move(fresh));
+        bars[slot].swap(fresh);
+        if (reuseReplacedVertexLists && fresh && fresh.use_count() == 1)
+            replaced.spare[slot] = &fresh->shapeCaches().lines;
+        replaced.bars[slot] = std::move(fresh);
     }
-    const float U = 2 * std::sqrt(rB * rW);
-    auto straight = [](RebarData& bar, const Vector3& a, const Vector3& b) {
+    // The next line for slot's bar: empty, on the next vertex list the bar it replaces had.
+    auto nextLine = [&replaced](size_t slot) {
         SingleLine line;
+        if (SingleLineList* spare = replaced.spare[slot]; spare && replaced.taken[slot] < spare->size()) {
+            line.vertices = std::move((*spare)[replaced.taken[slot]++].vertices);
+            line.vertices.clear();
+        }
+        return line;
+    };
+    const float U = 2 * std::sqrt(rB * rW);
+    auto straight = [&](size_t slot, const Vector3& a, const Vector3& b) {
+        RebarData& bar = *bars[slot];
+        SingleLine line = nextLine(slot);
         line.addPoint(a);
         line.addPoint(b);
         bar.editShape().lines.push_back(std::move(line));
     };
     // Web bars: a zig-zag with bends of radius a = |T - B0| / 15 at the feet and at the top.
-    auto web = [&](RebarData& bar, const WebBarParams& params, const Vector3& B0, const Vector3& T,
+    auto web = [&](size_t slot, const WebBarParams& params, const Vector3& B0, const Vector3& T,
                    const Vector3& B1, bool z) {
-        SingleLine line;
+        RebarData& bar = *bars[slot];
+        SingleLine line = nextLine(slot);
         const float a = (T - B0).length() / 15;
         if (z)
             buildWebBarAlongZ(params, B0, T, B1, line, a);
@@ -836,37 +876,37 @@ void walkingReinforcement::updateGeometry()
         const Vector3 P1(x, y, z + rB - hw), P2(x, y, z + rB + hw);
         const bool startFree = j == 0 && extend && endFree(P1, P2, Vector3::NEGATIVE_UNIT_X);
         const bool endIsFree = j + 1 == pathX.size() && extend && endFree(P1, P2, Vector3::UNIT_X);
-        straight(*bars[0], {x, y + Hc, z}, {x + w + topChordExtension, y + Hc, z});
+        straight(0, {x, y + Hc, z}, {x + w + topChordExtension, y + Hc, z});
         const Vector3 B0a(x, y - rB + rW, z + rB - hw + U), Ta(x + p / 2, y + Hc, z - rA - rW);
         const Vector3 Tb(x + p / 2, y + Hc, z + rA + rW);
         const WebBarParams params{x, y, z, w, p, wholeHalfPitches(w, p / 2), Tb, Ta, hw, rA, rW, rB, Hc, this};
-        web(*bars[1], params, B0a, Ta, B0a + Vector3(p, 0, 0), false);
+        web(1, params, B0a, Ta, B0a + Vector3(p, 0, 0), false);
         for (const float side : {-1.0f, 1.0f}) {
             const float cz = side < 0 ? z + rB - hw + pipeShift : z + hw - rB - pipeShift;
             Vector3 S(x, y, cz), E(x + w, y, cz);
             if (startFree) S.x -= extension(S, Vector3::NEGATIVE_UNIT_X);
             if (endIsFree) E.x += extension(E, Vector3::UNIT_X);
-            straight(*bars[side < 0 ? 2 : 4], S, E);
+            straight(side < 0 ? 2 : 4, S, E);
             if (side < 0) {
                 const Vector3 B0b(x, y - rB + rW, z + hw - rB - U);
-                web(*bars[3], params, B0b, Tb, B0b + Vector3(p, 0, 0), false);
+                web(3, params, B0b, Tb, B0b + Vector3(p, 0, 0), false);
             }
         }
     }
     if (!pathZ.empty()) alongZ = true;
     for (const auto& [start, w] : pathZ) {
         const float x = start.x, y = start.y, z = start.z, hw2 = hw - rB;
-        straight(*bars[0], {x, y + Hc, z}, {x, y + Hc, z + w});
+        straight(0, {x, y + Hc, z}, {x, y + Hc, z + w});
         const Vector3 T1(x - rA - rW, y + Hc, z + 0.1f), T2(x + rA + rW, y + Hc, z + 0.1f);
         const Vector3 B0a(x - hw2 + U, y - rB + rW, z), B0b(x + hw2 - U, y - rB + rW, z);
         WebBarParams params;
         params.x = x, params.y = y, params.z = z, params.w = w, params.pitch = p;
         params.wholeHalfPitches = wholeHalfPitches(w, 0.1f);
         params.topSide2 = T2, params.topSide1 = T1, params.truss = this;
-        web(*bars[1], params, B0a, T1, B0a + Vector3(0, 0, p), true);
-        straight(*bars[2], {x - hw2, y, z}, {x - hw2, y, z + w});
-        web(*bars[3], params, B0b, T2, B0b + Vector3(0, 0, p), true);
-        straight(*bars[4], {x + hw2, y, z}, {x + hw2, y, z + w});
+        web(1, params, B0a, T1, B0a + Vector3(0, 0, p), true);
+        straight(2, {x - hw2, y, z}, {x - hw2, y, z + w});
+        web(3, params, B0b, T2, B0b + Vector3(0, 0, p), true);
+        straight(4, {x + hw2, y, z}, {x + hw2, y, z + w});
     }
     const float radii[5] = {rA, rW, rB, rW, rB};
     const Vector3 C = alongZ ? positionZ : position;

@@ -163,6 +163,9 @@ public:
     VORN::LightweightMutex mutex;
 
     bool liftingCheckPending = false;
+    // Clear: updateGeometry builds the new member bars' lines on fresh vertex lists, as it did
+    // before it took over those of the bars it replaces (the reference the tests hold it to).
+    bool reuseReplacedVertexLists = true;
 
 private:
     void removeLiftingPointsOffTheBar();

@@ -1,7 +1,8 @@
 // The waves of jobs the object manager runs on the worker pool: the wave on worker tasks that take
 // the jobs in turn against the wave on a group task (one task a job), on random waves, back to
 // back (tasks of a wave that come after it has ended), and under a pool that stops while a wave
-// waits; run under ThreadSanitizer as well.
+// waits; truss bars rebuilt in waves (their new member bars on the vertex lists of the old ones)
+// against rebuilds on fresh lists; run under ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +17,8 @@
 #include "model/BaseObject.h"
 #include "model/ObjectManagerServices.h"
 #include "model/ObjectRefresh.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "runtime/ThreadPool.h"
 
 namespace zel {
@@ -207,6 +210,152 @@ TEST(WaveThreads, AStoppingPoolLetsAWaitingWaveReturn)
         waiter.join();
         EXPECT_TRUE(returned.load());
         EXPECT_LE(ran.load(), 5);
+    }
+}
+
+
+// ---- truss bars rebuilt in waves -----------------------------------------------------------------
+
+// One random shape of a truss: runs along X or along Z, girder type, steel pipe or a custom
+// section, mirror flags and a turn.
+struct TrussShape {
+    TrussPath path;
+    bool alongZ = false, steelPipe = false, customSize = false;
+    int32_t typeIndex = 0;
+    uint32_t mirrorFlags = 0;
+    float turn = 0, customWidth = 0.15f, customHeight = 0.15f, extension = 0;
+};
+
+TrussShape randomTrussShape(std::mt19937& random)
+{
+    std::uniform_real_distribution<float> length(0.3f, 6.0f), place(-2.0f, 2.0f), unit(0, 1);
+    TrussShape t;
+    const int runs = std::uniform_int_distribution<int>(1, 3)(random);
+    t.alongZ = unit(random) < 0.3f;
+    VORN::Vector3 at(place(random), 0.05f * float(int(unit(random) * 3)), place(random));
+    for (int r = 0; r < runs; ++r) {
+        const float w = length(random);
+        t.path.push_back({at, w});
+        (t.alongZ ? at.z : at.x) += w + 0.4f * unit(random);
+    }
+    t.steelPipe = unit(random) < 0.2f;
+    t.customSize = !t.steelPipe && unit(random) < 0.3f;
+    t.typeIndex = std::uniform_int_distribution<int32_t>(0, 3)(random);
+    t.mirrorFlags = std::uniform_int_distribution<uint32_t>(0, 7)(random);
+    t.turn = unit(random) < 0.5f ? 0.0f : 6.2831853f * unit(random);
+    t.customWidth = 0.08f + 0.1f * unit(random);
+    t.customHeight = 0.07f + 0.1f * unit(random);
+    t.extension = unit(random) < 0.5f ? 0.0f : 0.2f * unit(random);
+    return t;
+}
+
+void applyTrussShape(walkingReinforcement& truss, const TrussShape& t)
+{
+    truss.steelPipe = t.steelPipe;
+    truss.customSize = t.customSize;
+    truss.customWidth = t.customWidth;
+    truss.customHeight = t.customHeight;
+    truss.typeIndex = t.typeIndex;
+    truss.mirrorFlags = t.mirrorFlags;
+    truss.topChordExtension = t.extension;
+    truss.orientation.FromAngleAxis(VORN::Radian(t.turn), VORN::Vector3::UNIT_Y);
+    if (t.alongZ)
+        truss.setPathPointsAlongZ(t.path);
+    else
+        truss.setPathPoints(t.path);
+    truss.markDirty();
+}
+
+// Whether two member bars are alike in all the rebuild writes: lines, radius, removed flag and
+// the pending mark.
+bool sameMemberBar(const RebarData& a, const RebarData& b)
+{
+    if (a.shape.lines.size() != b.shape.lines.size() || a.radius != b.radius || a.removed != b.removed ||
+        a.rebuildPending != b.rebuildPending)
+        return false;
+    for (size_t i = 0; i < a.shape.lines.size(); ++i)
+        if (!a.shape.lines[i].sameFieldsAs(b.shape.lines[i]))
+            return false;
+    return true;
+}
+
+// Random trusses reshaped and rebuilt over several rounds, in three copies: on fresh vertex lists
+// on the calling thread (the reference), on the old bars' lists on the calling thread, and on the
+// old bars' lists in waves of one job a truss on the worker tasks. Each round some old bars are
+// held elsewhere first: those keep their lines. Within a job the bars it replaced are still
+// alive (parked, not freed on the worker); once the wave has returned every old bar nobody holds
+// is gone.
+TEST(WaveThreads, TrussBarsRebuiltInWavesOnTheOldBarsListsMatchRebuildsOnFreshLists)
+{
+    ThreadPool pool(6);
+    constexpr size_t kTrusses = 24;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed * 2654435761u);
+        std::vector<std::unique_ptr<walkingReinforcement>> reference, inlined, waved;
+        for (size_t i = 0; i < kTrusses; ++i) {
+            reference.push_back(std::make_unique<walkingReinforcement>());
+            inlined.push_back(std::make_unique<walkingReinforcement>());
+            waved.push_back(std::make_unique<walkingReinforcement>());
+            reference.back()->reuseReplacedVertexLists = false;
+        }
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            // Old bars held elsewhere, with a copy of their lines as they were.
+            std::vector<std::pair<std::shared_ptr<RebarData>, SingleLineList>> held;
+            std::vector<std::weak_ptr<RebarData>> dropped;
+            for (size_t i = 0; i < kTrusses; ++i) {
+                const TrussShape shape = randomTrussShape(random);
+                for (auto* copy : {&reference, &inlined, &waved})
+                    applyTrussShape(*(*copy)[i], shape);
+                for (auto* copy : {&inlined, &waved})
+                    for (const auto& bar : (*copy)[i]->bars) {
+                        if (!bar)
+                            continue;
+                        if (random() % 4 == 0)
+                            held.emplace_back(bar, bar->shape.lines);
+                        else
+                            dropped.push_back(bar);
+                    }
+            }
+            for (size_t i = 0; i < kTrusses; ++i) {
+                reference[i]->updateGeometry();
+                inlined[i]->updateGeometry();
+            }
+            std::vector<int> replacedFreedInJob(kTrusses, 0);
+            std::vector<std::function<void()>> jobs;
+            for (size_t i = 0; i < kTrusses; ++i)
+                jobs.push_back([&, i] {
+                    std::vector<std::weak_ptr<RebarData>> before;
+                    for (const auto& bar : waved[i]->bars)
+                        if (bar)
+                            before.push_back(bar);
+                    waved[i]->updateGeometry();
+                    for (const auto& w : before)
+                        replacedFreedInJob[i] += w.expired();
+                });
+            runWaveOnWorkers(pool, std::move(jobs));
+            size_t unlike = 0;
+            for (size_t i = 0; i < kTrusses; ++i)
+                for (size_t slot = 0; slot < 5; ++slot)
+                    for (const auto* copy : {&inlined, &waved}) {
+                        const auto& bar = (*copy)[i]->bars[slot];
+                        unlike += !bar || !sameMemberBar(*bar, *reference[i]->bars[slot]);
+                    }
+            EXPECT_EQ(unlike, 0u);
+            size_t heldChanged = 0;
+            for (const auto& [bar, lines] : held) {
+                heldChanged += bar->shape.lines.size() != lines.size();
+                for (size_t k = 0; k < lines.size() && k < bar->shape.lines.size(); ++k)
+                    heldChanged += !bar->shape.lines[k].sameFieldsAs(lines[k]);
+            }
+            EXPECT_EQ(heldChanged, 0u);
+            size_t lingering = 0;
+            for (const auto& w : dropped)
+                lingering += !w.expired();
+            EXPECT_EQ(lingering, 0u);
+            EXPECT_EQ(replacedFreedInJob, std::vector<int>(kTrusses, 0));
+        }
     }
 }
 
