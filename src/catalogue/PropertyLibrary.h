@@ -6,7 +6,9 @@
 // mutex, and a record in the list is never changed in place by the library: edits and renames
 // work on a copy that replaces the record, so a reader holding a record (from a lookup or a
 // snapshot) reads a stable object. No library operation holds its lock while it calls code that
-// may look a library up (the model walks of the users, the edit callbacks).
+// may look a library up (the model walks of the users, the edit callbacks). Names are looked up
+// through an index of the list, so a record's name is changed only through rename or editRecord,
+// never on a record held from a lookup.
 #pragma once
 
 #include <cstdint>
@@ -133,8 +135,7 @@ private:
     mutable std::shared_mutex mutex_;
     RecordList records_;
     // Name -> position of the first record of that name in records_; changed with the list under
-    // the same lock. Records are never renamed in place, so an entry stays true until the list
-    // changes.
+    // the same lock, so an entry stays true until the list changes.
     std::unordered_map<std::string, size_t> positions_;
 };
 
