@@ -113,7 +113,7 @@ void PropertyLibrary::load(Loader& loader)
             continue;
         }
         std::unique_lock lock(mutex_);
-        records_.push_back(std::move(record));
+        appendLocked(std::move(record));
     }
 
     if (!skipped.empty()) {
@@ -154,7 +154,7 @@ RenamedPairs PropertyLibrary::loadMerging(Loader& loader)
         if (finalName != name)
             pairs.emplace_back(name, finalName);
         std::unique_lock lock(mutex_);
-        records_.push_back(std::move(record));
+        appendLocked(std::move(record));
     }
 
     if (!pairs.empty()) {
@@ -189,6 +189,7 @@ void PropertyLibrary::clear()
 {
     std::unique_lock lock(mutex_);
     records_.clear();
+    positions_.clear();
 }
 
 std::shared_ptr<propertyBase> PropertyLibrary::getOrCreate(const std::string& name)
@@ -206,7 +207,7 @@ std::shared_ptr<propertyBase> PropertyLibrary::getOrCreate(const std::string& na
         return records_[static_cast<size_t>(index)];
     std::shared_ptr<propertyBase> record = createRecord(name);
     if (record)
-        records_.push_back(record);
+        appendLocked(record);
     return record;
 }
 
@@ -223,7 +224,34 @@ int PropertyLibrary::indexOf(const std::string& name) const
     return indexOfLocked(name);
 }
 
+int PropertyLibrary::indexOfByScan(const std::string& name) const
+{
+    std::shared_lock lock(mutex_);
+    return indexOfByScanLocked(name);
+}
+
 int PropertyLibrary::indexOfLocked(const std::string& name) const
+{
+    const auto it = positions_.find(name);
+    return it == positions_.end() ? -1 : static_cast<int>(it->second);
+}
+
+void PropertyLibrary::appendLocked(std::shared_ptr<propertyBase> record)
+{
+    // A name already present keeps pointing at its first record.
+    positions_.try_emplace(record->name, records_.size());
+    records_.push_back(std::move(record));
+}
+
+void PropertyLibrary::reindexLocked()
+{
+    positions_.clear();
+    positions_.reserve(records_.size());
+    for (size_t i = 0; i < records_.size(); ++i)
+        positions_.try_emplace(records_[i]->name, i);
+}
+
+int PropertyLibrary::indexOfByScanLocked(const std::string& name) const
 {
     for (size_t i = 0; i < records_.size(); ++i) {
         if (records_[i]->name == name)
@@ -250,7 +278,7 @@ std::shared_ptr<propertyBase> PropertyLibrary::insertIfAbsent(std::shared_ptr<pr
     const int index = indexOfLocked(record->name);
     if (index >= 0)
         return records_[static_cast<size_t>(index)];
-    records_.push_back(record);
+    appendLocked(record);
     return record;
 }
 
@@ -258,6 +286,7 @@ void PropertyLibrary::replaceRecords(RecordList records)
 {
     std::unique_lock lock(mutex_);
     records_.swap(records);
+    reindexLocked();
 }
 
 std::string PropertyLibrary::makeUniqueName(const std::string& wanted) const
@@ -311,7 +340,11 @@ bool PropertyLibrary::editRecord(const std::string& name, const std::function<vo
     std::unique_lock lock(mutex_);
     for (auto& slot : records_) {
         if (slot == original) {
+            // The edit may have given the copy another name.
+            const bool renamed = copy->name != original->name;
             slot = std::move(copy);
+            if (renamed)
+                reindexLocked();
             return true;
         }
     }
@@ -349,6 +382,8 @@ int PropertyLibrary::purgeUnused(const std::function<bool(const propertyBase&)>&
     std::erase_if(records_, [&](const std::shared_ptr<propertyBase>& record) {
         return std::find(unused.begin(), unused.end(), record.get()) != unused.end();
     });
+    if (records_.size() != oldCount)
+        reindexLocked();
     return static_cast<int>(oldCount - records_.size());
 }
 
@@ -377,6 +412,7 @@ bool PropertyLibrary::rename(const std::string& oldName, const std::string& newN
         if (slot == records_.end())
             return false;
         *slot = std::move(renamed);
+        reindexLocked();
     }
     renameReferences(oldName, newName);
     return true;

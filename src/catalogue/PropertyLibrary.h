@@ -6,7 +6,9 @@
 // mutex, and a record in the list is never changed in place by the library: edits and renames
 // work on a copy that replaces the record, so a reader holding a record (from a lookup or a
 // snapshot) reads a stable object. No library operation holds its lock while it calls code that
-// may look a library up (the model walks of the users, the edit callbacks).
+// may look a library up (the model walks of the users, the edit callbacks). Names are looked up
+// through an index of the list, so a record's name is changed only through rename or editRecord,
+// never on a record held from a lookup.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <shared_mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,6 +75,9 @@ public:
     std::shared_ptr<propertyBase> find(const std::string& name) const;
     // Position of the first record of that name, -1 when none.
     int indexOf(const std::string& name) const;
+    // The same answer found by comparing every name in library order, without the name index;
+    // the reference the index is checked against.
+    int indexOfByScan(const std::string& name) const;
     // A copy of the record list, in library order.
     RecordList snapshot() const;
     RecordList records() const { return snapshot(); }
@@ -118,11 +124,19 @@ public:
 
 private:
     int indexOfLocked(const std::string& name) const;
+    int indexOfByScanLocked(const std::string& name) const;
     std::string makeUniqueNameLocked(const std::string& wanted) const;
+    // Both under the exclusive lock: appending a record, and indexing the list again after the
+    // list was changed other than at its end.
+    void appendLocked(std::shared_ptr<propertyBase> record);
+    void reindexLocked();
 
     const int kind_;
     mutable std::shared_mutex mutex_;
     RecordList records_;
+    // Name -> position of the first record of that name in records_; changed with the list under
+    // the same lock, so an entry stays true until the list changes.
+    std::unordered_map<std::string, size_t> positions_;
 };
 
 // The name without a trailing "_<digits>" (or a trailing "_"): KZ_12 and KZ_ give KZ, KZ12 stays.

@@ -1,4 +1,5 @@
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -256,6 +257,98 @@ TEST_F(PropertyLibraryTest, CountBeyondTheDataRaisesBeforeReading)
     Loader negativeLoader(negative.bytes());
     std::vector<std::string> renamed;
     EXPECT_THROW(library.loadMerging(negativeLoader, renamed), LoaderError);
+}
+
+// The name index answers every look-up as a scan of the names in library order would, through
+// random sequences of every operation that changes the list: appends, edits that rename, renames,
+// purges, whole-list replacements with repeated names, loads and merges.
+TEST_F(PropertyLibraryTest, NameIndexAnswersAsTheScanThroughRandomEdits)
+{
+    const std::vector<std::string> pool = {"KL1", "KL1_1", "KL1_2", "KL10", "KL", "kl1", "", "KL1 ",
+                                           std::string(40, 'L') + "a", std::string(40, 'L') + "b",
+                                           "梁1", "梁1_1"};
+    PropertyLibrary& library = getPropertyLibrary(kPropertyBeamBuildIn);
+    std::mt19937 random(20270104);
+    auto pick = [&] { return pool[random() % pool.size()]; };
+    auto check = [&](int step, const char* what) {
+        const RecordList list = library.snapshot();
+        for (const std::string& name : pool) {
+            const int scanned = library.indexOfByScan(name);
+            ASSERT_EQ(library.indexOf(name), scanned) << "step " << step << " after " << what << ": " << name;
+            const auto found = library.find(name);
+            ASSERT_EQ(found, scanned < 0 ? nullptr : list[static_cast<size_t>(scanned)]) << name;
+        }
+        const std::string unique = library.makeUniqueName(pick());
+        ASSERT_EQ(library.indexOfByScan(unique), -1) << unique;
+    };
+
+    for (int step = 0; step < 3000; ++step) {
+        const char* what = "";
+        switch (random() % 10) {
+        case 0:
+        case 1:
+            what = "getOrCreate";
+            library.getOrCreate(pick());
+            break;
+        case 2:
+            what = "insertIfAbsent";
+            library.insertIfAbsent(std::make_shared<BeamBuildInProperty>(pick()));
+            break;
+        case 3: {
+            what = "editRecord";
+            const std::string to = pick();
+            library.editRecord(pick(), [&](propertyBase& record) {
+                if (random() % 2)
+                    record.name = to;
+            });
+            break;
+        }
+        case 4:
+            what = "rename";
+            library.rename(pick(), pick());
+            break;
+        case 5: {
+            what = "purgeUnused";
+            const std::string gone = pick();
+            library.purgeUnused([&](const propertyBase& record) { return record.name == gone; });
+            break;
+        }
+        case 6: {
+            what = "replaceRecords";
+            RecordList records;
+            for (size_t i = random() % 8; i > 0; --i)
+                records.push_back(std::make_shared<BeamBuildInProperty>(pick()));
+            library.replaceRecords(std::move(records));
+            break;
+        }
+        case 7: {
+            what = "loadMerging";
+            std::vector<std::pair<std::string, int>> records;
+            for (size_t i = random() % 4; i > 0; --i)
+                records.emplace_back(pick(), 0);
+            Loader loader(beamSection(records));
+            library.loadMerging(loader);
+            break;
+        }
+        case 8: {
+            what = "load";
+            std::vector<std::pair<std::string, int>> records;
+            for (size_t i = random() % 6; i > 0; --i)
+                records.emplace_back(pick(), 0);
+            Loader loader(beamSection(records));
+            library.load(loader);
+            break;
+        }
+        default:
+            what = "clear";
+            if (random() % 4 == 0)
+                library.clear();
+            break;
+        }
+        check(step, what);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
 }
 
 }  // namespace

@@ -51,8 +51,14 @@ TEST(LibraryThreads, ReadersSeeWholeRecordsWhileTheApplicationThreadEdits)
                 if (!beam || beam->halfSize_x != beam->halfSize_y || beam->name.empty())
                     broken.fetch_add(1);
             }
-            if (auto found = getBeamBuildInProperty("keep" + std::to_string(id)))
-                if (found->halfSize_x != found->halfSize_y)
+            // Looked up by name while records are appended, renamed and purged: the record found
+            // bears the name asked for.
+            const std::string asked = "keep" + std::to_string(id);
+            if (auto found = getBeamBuildInProperty(asked))
+                if (found->halfSize_x != found->halfSize_y || found->name != asked)
+                    broken.fetch_add(1);
+            if (auto temp = library.find("temp" + std::to_string(id)))
+                if (temp->name != "temp" + std::to_string(id))
                     broken.fetch_add(1);
             library.findNamesContaining("KEEP1");
             RecordList sorted = library.snapshot();
