@@ -593,6 +593,39 @@ void readPanelContextKept(subPlate& panel, FloorLayer& floor, PanelContext& c, c
     }
 }
 
+// The cable box or water stop an outline line stands for, written into its values and counted
+// on the panel's; other lines are left as they are.
+void readOutlineItem(const SingleLine& line, OutlineLineValues& l, SlabPanelValues& v,
+                     std::vector<std::pair<std::string, int32_t>>& boxTypes)
+{
+    if (line.kind == 3) {
+        // Looked up only: a type missing from the catalogue is written with the defaults and
+        // adds no record to the catalogue.
+        l.kind = 1;
+        l.itemName = line.refName;
+        const auto found = getCableBoxProperty(line.refName);
+        const CableBoxProperty2 defaults;
+        const CableBoxProperty2& p = found ? *found : defaults;
+        l.material = p.materialQuality;
+        l.cableBoxHeight = p.height;
+        l.cableBoxSizeA = p.width;
+        l.cableBoxSizeB = p.length;
+        l.cableBoxValue5 = p.locknutDiameter;
+        l.cableBoxValue4 = p.locknutCount;
+        ++v.cableBoxCount;
+        boxTypes.push_back({line.refName, 1});
+    } else if (line.kind == 4) {
+        l.kind = 2;
+        l.itemName = line.refName2;
+        const auto found = getWaterStopProperty(line.refName);
+        const WaterStopProperty2 defaults;
+        const WaterStopProperty2& p = found ? *found : defaults;
+        l.material = p.materialQuality;
+        l.waterStopSize = p.diameter;
+        ++v.waterStopCount;
+    }
+}
+
 SlabPanelValues panelValuesOf(subPlate& panel, const FloorLayer& floor, const PanelContext& c)
 {
     SlabPanelValues v;
@@ -625,32 +658,7 @@ SlabPanelValues panelValuesOf(subPlate& panel, const FloorLayer& floor, const Pa
         for (const auto& p : line.vertices)
             l.points.push_back({p.x, p.y, p.z, p.arcValue});
         l.length = line.getLength();
-        if (line.kind == 3) {
-            // Looked up only: a type missing from the catalogue is written with the defaults and
-            // adds no record to the catalogue.
-            l.kind = 1;
-            l.itemName = line.refName;
-            const auto found = getCableBoxProperty(line.refName);
-            const CableBoxProperty2 defaults;
-            const CableBoxProperty2& p = found ? *found : defaults;
-            l.material = p.materialQuality;
-            l.cableBoxHeight = p.height;
-            l.cableBoxSizeA = p.width;
-            l.cableBoxSizeB = p.length;
-            l.cableBoxValue5 = p.locknutDiameter;
-            l.cableBoxValue4 = p.locknutCount;
-            ++v.cableBoxCount;
-            boxTypes.push_back({line.refName, 1});
-        } else if (line.kind == 4) {
-            l.kind = 2;
-            l.itemName = line.refName2;
-            const auto found = getWaterStopProperty(line.refName);
-            const WaterStopProperty2 defaults;
-            const WaterStopProperty2& p = found ? *found : defaults;
-            l.material = p.materialQuality;
-            l.waterStopSize = p.diameter;
-            ++v.waterStopCount;
-        }
+        readOutlineItem(line, l, v, boxTypes);
         v.outline.push_back(std::move(l));
     }
     v.cableBoxTypes = countByName(boxTypes);
@@ -879,32 +887,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
         l.material.clear();
         l.cableBoxHeight = l.cableBoxSizeA = l.cableBoxSizeB = l.cableBoxValue5 = l.cableBoxValue4 = 0;
         l.waterStopSize = 0;
-        if (line.kind == 3) {
-            // Looked up only: a type missing from the catalogue is written with the defaults and
-            // adds no record to the catalogue.
-            l.kind = 1;
-            l.itemName = line.refName;
-            const auto found = getCableBoxProperty(line.refName);
-            const CableBoxProperty2 defaults;
-            const CableBoxProperty2& p = found ? *found : defaults;
-            l.material = p.materialQuality;
-            l.cableBoxHeight = p.height;
-            l.cableBoxSizeA = p.width;
-            l.cableBoxSizeB = p.length;
-            l.cableBoxValue5 = p.locknutDiameter;
-            l.cableBoxValue4 = p.locknutCount;
-            ++v.cableBoxCount;
-            boxTypes.push_back({line.refName, 1});
-        } else if (line.kind == 4) {
-            l.kind = 2;
-            l.itemName = line.refName2;
-            const auto found = getWaterStopProperty(line.refName);
-            const WaterStopProperty2 defaults;
-            const WaterStopProperty2& p = found ? *found : defaults;
-            l.material = p.materialQuality;
-            l.waterStopSize = p.diameter;
-            ++v.waterStopCount;
-        }
+        readOutlineItem(line, l, v, boxTypes);
     }
     v.cableBoxTypes = countByName(boxTypes);
     const auto [width, length] = plainExtent(outline);

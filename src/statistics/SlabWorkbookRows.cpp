@@ -536,6 +536,17 @@ void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, in
         return back.keyed && back.grade == grade && back.seismic == seismic && sameCutKey(back.key, key) ? &back
                                                                                                         : nullptr;
     };
+    // A keyed bar alike to the entry listed last counts on it; any other bar is an entry of its own.
+    auto list = [&](RebarData* bar, const KeptCutKey& key, bool keyed) {
+        if (keyed)
+            if (CutBar* same = alike(key)) {
+                ++same->repeats;
+                return;
+            }
+        CutBar& entry = out.emplace_back(bar, side, gradeIndex, grade, seismic);
+        entry.key = key;
+        entry.keyed = keyed;
+    };
     for (size_t b = 0; b < bars.size(); ++b) {
         if (b + kAhead < bars.size())
             if (const RebarData* next = bars[b + kAhead].get())
@@ -545,29 +556,14 @@ void listGroupBars(const RebarBatch& group, int32_t side, int32_t gradeIndex, in
             continue;
         if (kept[b].count == bar->changeCount()) {
             const KeptCutKey& key = kept[b].words;
-            const bool keyed = key[0] != kNoCutKey;
-            if (keyed)
-                if (CutBar* same = alike(key)) {
-                    ++same->repeats;
-                    continue;
-                }
-            CutBar& entry = out.emplace_back(bar, side, gradeIndex, grade, seismic);
-            entry.key = key;
-            entry.keyed = keyed;
+            list(bar, key, key[0] != kNoCutKey);
             continue;
         }
         uint64_t readAt = 0;
         KeptCutKey key{};
         const bool keyed = readCutKey(*bar, readAt, key);
         kept[b] = {readAt, keyed ? key : KeptCutKey{kNoCutKey}};
-        if (keyed)
-            if (CutBar* same = alike(key)) {
-                ++same->repeats;
-                continue;
-            }
-        CutBar& entry = out.emplace_back(bar, side, gradeIndex, grade, seismic);
-        entry.key = key;
-        entry.keyed = keyed;
+        list(bar, key, keyed);
     }
 }
 
