@@ -692,6 +692,45 @@ SlabPanelValues panelValuesOf(subPlate& panel, const FloorLayer& floor, const Pa
     return v;
 }
 
+// The values of the last 16 keys a run met, each found by its key's words (their hash first,
+// then every word); a new key takes the place kept longest once all are taken.
+template <class Value>
+class KeptByWords {
+public:
+    // The value kept for key, made by make(value) when there is none.
+    template <class Make>
+    const Value& find(const std::vector<uint32_t>& key, Make&& make)
+    {
+        uint64_t hash = 0xCBF29CE484222325ull ^ key.size();
+        for (uint32_t word : key)
+            hash = (hash ^ word) * 0x100000001B3ull;
+        for (const Entry& e : entries_)
+            if (e.hash == hash && e.key == key)
+                return e.value;
+        Entry* e = nullptr;
+        if (entries_.size() < kEntries) {
+            e = &entries_.emplace_back();
+        } else {
+            e = &entries_[next_];
+            next_ = (next_ + 1) % kEntries;
+        }
+        e->hash = hash;
+        e->key = key;
+        make(e->value);
+        return e->value;
+    }
+
+private:
+    static constexpr size_t kEntries = 16;
+    struct Entry {
+        uint64_t hash = 0;
+        std::vector<uint32_t> key;
+        Value value;
+    };
+    std::vector<Entry> entries_;
+    size_t next_ = 0;
+};
+
 // The areas and line lengths of the outlines a run of panels met, by the outlines' exact loops
 // (panels of one size repeat them). Only outlines without arc edges are kept: their areas and
 // lengths follow from each loop's corners, closed flag and orientation alone, the words compared
@@ -727,23 +766,7 @@ public:
             measureInto(outline, arcOutline_);
             return arcOutline_;
         }
-        uint64_t hash = 0xCBF29CE484222325ull ^ key_.size();
-        for (uint32_t word : key_)
-            hash = (hash ^ word) * 0x100000001B3ull;
-        for (const Entry& e : entries_)
-            if (e.hash == hash && e.key == key_)
-                return e.measures;
-        Entry* e = nullptr;
-        if (entries_.size() < kEntries) {
-            e = &entries_.emplace_back();
-        } else {
-            e = &entries_[next_];
-            next_ = (next_ + 1) % kEntries;
-        }
-        e->hash = hash;
-        e->key = key_;
-        measureInto(outline, e->measures);
-        return e->measures;
+        return kept_.find(key_, [&](Measures& m) { measureInto(outline, m); });
     }
 
 private:
@@ -755,15 +778,8 @@ private:
             m.lengths.push_back(line.getLength());
     }
 
-    static constexpr size_t kEntries = 16;
-    struct Entry {
-        uint64_t hash = 0;
-        std::vector<uint32_t> key;
-        Measures measures;
-    };
     std::vector<uint32_t> key_;
-    std::vector<Entry> entries_;
-    size_t next_ = 0;
+    KeptByWords<Measures> kept_;
     Measures arcOutline_;
 };
 
@@ -806,35 +822,14 @@ public:
                 putLoop(p->lines.front());
             }
         }
-        uint64_t hash = 0xCBF29CE484222325ull ^ key_.size();
-        for (uint32_t word : key_)
-            hash = (hash ^ word) * 0x100000001B3ull;
-        for (const Entry& e : entries_)
-            if (e.hash == hash && e.key == key_)
-                return e.identity;
-        Entry* e = nullptr;
-        if (entries_.size() < kEntries) {
-            e = &entries_.emplace_back();
-        } else {
-            e = &entries_[next_];
-            next_ = (next_ + 1) % kEntries;
-        }
-        e->hash = hash;
-        e->key = key_;
-        e->identity = panel.outlineIdentityLists(panelThickness);
-        return e->identity;
+        return kept_.find(key_, [&](std::vector<uint32_t>& identity) {
+            identity = panel.outlineIdentityLists(panelThickness);
+        });
     }
 
 private:
-    static constexpr size_t kEntries = 16;
-    struct Entry {
-        uint64_t hash = 0;
-        std::vector<uint32_t> key;
-        std::vector<uint32_t> identity;
-    };
     std::vector<uint32_t> key_;
-    std::vector<Entry> entries_;
-    size_t next_ = 0;
+    KeptByWords<std::vector<uint32_t>> kept_;
 };
 
 // The values of panelValuesOf into v, whose lists and texts keep their storage from the panel
