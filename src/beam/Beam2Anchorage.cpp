@@ -3,6 +3,7 @@
 // else from the bar size, the grades, the kind of beam and the supports found in the drawing.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "beam/Beam2.h"
 #include "beam/BeamDisplayQueryScope.h"
@@ -193,15 +194,20 @@ float Beam2::haunchBarEndLength(int block)
     return 30.0f * haunchBarRadius(b);
 }
 
-float Beam2::endSupportMeasure(bool rightEnd) const
+namespace {
+
+// endSupportMeasure searched afresh.
+float measureEndSupport(const Beam2& beam, bool rightEnd)
 {
-    const SearchResult* result = getSearchResult();
+    const SearchResult* result = beam.getSearchResult();
     if (!result)
         return 0.0f;
     // The support among the components linked to the result, beams before walls before columns.
-    const VORN::Vector3 axis = getOrientation() * VORN::Vector3(rightEnd ? 1.0f : -1.0f, 0.0f, 0.0f);
-    const VORN::Vector2 from(getPosition().x, getPosition().z), direction(axis.x, axis.z);
-    const NeighbourHit found = findNeighbourResultAlongRay(*result, {3, 2, 8, 1}, from, direction, false, false);
+    const VORN::Vector3 axis = beam.getOrientation() * VORN::Vector3(rightEnd ? 1.0f : -1.0f, 0.0f, 0.0f);
+    const VORN::Vector2 from(beam.getPosition().x, beam.getPosition().z), direction(axis.x, axis.z);
+    // The support kinds, made once rather than for every search.
+    static const std::vector<int32_t> kinds{3, 2, 8, 1};
+    const NeighbourHit found = findNeighbourResultAlongRay(*result, kinds, from, direction, false, false);
     if (!found.result)
         return 0.0f;
     // A column or beam: its depth along the axis (the width h_c of the anchorage rules).
@@ -215,6 +221,50 @@ float Beam2::endSupportMeasure(bool rightEnd) const
                                                            VORN::Vector2(end.x + side.x, end.z + side.z),
                                                            VORN::Vector2(end.x - side.x, end.z - side.z), direction, false);
     return edge.result ? edge.width : 0.0f;
+}
+
+// The memo of the pass that runs on this thread: the beam last asked and its two ends.
+thread_local int tSupportMemoDepth = 0;
+thread_local const Beam2* tSupportMemoBeam = nullptr;
+thread_local float tSupportMemoValue[2] = {0.0f, 0.0f};
+thread_local bool tSupportMemoKnown[2] = {false, false};
+
+void forgetSupportMemo()
+{
+    tSupportMemoBeam = nullptr;
+    tSupportMemoKnown[0] = tSupportMemoKnown[1] = false;
+}
+
+}  // namespace
+
+BeamSupportMeasureMemo::BeamSupportMeasureMemo()
+{
+    ++tSupportMemoDepth;
+    forgetSupportMemo();
+}
+
+BeamSupportMeasureMemo::~BeamSupportMeasureMemo()
+{
+    --tSupportMemoDepth;
+    forgetSupportMemo();
+}
+
+bool BeamSupportMeasureMemo::active() { return tSupportMemoDepth > 0; }
+
+float Beam2::endSupportMeasure(bool rightEnd) const
+{
+    if (tSupportMemoDepth == 0)
+        return measureEndSupport(*this, rightEnd);
+    if (tSupportMemoBeam != this) {
+        forgetSupportMemo();
+        tSupportMemoBeam = this;
+    }
+    const size_t end = rightEnd ? 1 : 0;
+    if (!tSupportMemoKnown[end]) {
+        tSupportMemoValue[end] = measureEndSupport(*this, rightEnd);
+        tSupportMemoKnown[end] = true;
+    }
+    return tSupportMemoValue[end];
 }
 
 Column2* Beam2::findEndColumn(bool rightEnd) const

@@ -30,4 +30,19 @@ private:
     const Known* previous_;
 };
 
+// While one lives on this thread, Beam2::endSupportMeasure keeps the two end measures of the beam
+// it was last asked about and answers from them while the same beam asks again: a beam's working
+// values ask for them several times in a row (bottom bars, haunch bars), each time searching the
+// drawing along the beam's axis. Only for a pass that moves no beam or support while it lives, one
+// beam's values after the other; whatever it kept is forgotten when one begins or ends.
+class BeamSupportMeasureMemo {
+public:
+    BeamSupportMeasureMemo();
+    ~BeamSupportMeasureMemo();
+    BeamSupportMeasureMemo(const BeamSupportMeasureMemo&) = delete;
+    BeamSupportMeasureMemo& operator=(const BeamSupportMeasureMemo&) = delete;
+
+    static bool active();
+};
+
 }  // namespace zel

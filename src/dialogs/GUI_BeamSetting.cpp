@@ -128,24 +128,58 @@ std::vector<std::shared_ptr<SearchResult>> collectSelectedBeamGroups()
     return collectSelectedGroupsOfKind(3);
 }
 
+namespace {
+
+// Drops every repeat of an earlier member, keeping the order: the addresses sorted with their places
+// find the repeats without a hash node per member (a selection of thousands of beams is walked at
+// every panel refresh).
+template <typename T>
+void keepFirstOfEach(std::vector<std::shared_ptr<T>>& items)
+{
+    if (items.size() < 2)
+        return;
+    std::vector<std::pair<const T*, size_t>> order(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        order[i] = {items[i].get(), i};
+    std::sort(order.begin(), order.end());
+    std::vector<uint8_t> repeat;
+    for (size_t k = 1; k < order.size(); ++k)
+        if (order[k].first == order[k - 1].first) {
+            if (repeat.empty())
+                repeat.assign(items.size(), 0);
+            repeat[order[k].second] = 1;
+        }
+    if (repeat.empty())
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!repeat[i])
+            items[kept++] = std::move(items[i]);
+    items.resize(kept);
+}
+
+}  // namespace
+
 SelectedBeamsAndGroups collectSelectedBeamsAndGroups()
 {
     SelectedBeamsAndGroups out;
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (!main)
         return out;
-    std::unordered_set<const Beam2*> seenBeams;
-    std::unordered_set<const SearchResult*> seenGroups;
+    out.beams.reserve(main->selection.objects.size());
+    out.groups.reserve(main->selection.objects.size());
     for (const auto& object : main->selection.objects) {
         if (!object)
             continue;
         if (object->getTypeFlag() == Beam2::kTypeFlag)
-            if (auto beam = std::dynamic_pointer_cast<Beam2>(object); beam && seenBeams.insert(beam.get()).second)
+            if (auto beam = std::dynamic_pointer_cast<Beam2>(object))
                 out.beams.push_back(std::move(beam));
         auto group = object->searchResult.lock();
-        if (group && group->kind == 3 && seenGroups.insert(group.get()).second)
+        if (group && group->kind == 3)
             out.groups.push_back(std::move(group));
     }
+    keepFirstOfEach(out.beams);
+    keepFirstOfEach(out.groups);
     return out;
 }
 

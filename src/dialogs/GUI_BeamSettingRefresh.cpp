@@ -1,6 +1,7 @@
 // The refresh of the beam settings panel: every widget from the values the selected beams share.
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -241,8 +242,37 @@ public:
         return &lists_.back();
     }
 
+    // The working values of every source for every beam of the list, one beam after the other (not
+    // one source after the other): the values of one beam ask for the same plan-notation record
+    // and end supports in a row, and the supports are searched once per beam and end.
+    void fillBeamByBeam(const BeamList& list, std::span<const EffectiveSource> sources, int haunch)
+    {
+        if (FieldDisplayFullWrites::active())
+            return;
+        rows_.clear();
+        for (const EffectiveSource& source : sources)
+            if (WorkingValues* w = find(source, list))
+                rows_.push_back(w);
+        if (rows_.empty())
+            return;
+        const BeamSupportMeasureMemo supports;
+        for (size_t i = 0; i < list.size(); ++i) {
+            Beam2& beam = *list[i];
+            for (size_t k = 0; k < rows_.size(); ++k) {
+                WorkingValues& w = *rows_[k];
+                if (w.known[i])
+                    continue;
+                float v = 0;
+                effectiveValue(sources[k], beam, haunch, v);
+                w.value[i] = v;
+                w.known[i] = 1;
+            }
+        }
+    }
+
 private:
     std::deque<WorkingValues> lists_;
+    std::vector<WorkingValues*> rows_;
 };
 
 // effectiveValue through the memo of the list that holds b (null: computed directly).
@@ -545,6 +575,7 @@ void GUI_BeamSetting::refresh()
     SelectedBeamsAndGroups selected = collectSelectedBeamsAndGroups();
     const BeamList beams = std::move(selected.beams);
     RefreshSplit split;
+    split.plans.reserve(beams.size());
     // One library lookup per plan-notation name, however many beams carry it.
     std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>> byName;
     for (const auto& beam : beams) {
@@ -829,6 +860,26 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
     for (size_t f = 0; f < fields.size(); ++f)
         boxes[f] = widget(fields[f].widget);
     StoredCommons commons = storedCommonsOf(fields, boxes, beams, haunch);
+    if (gSplit && !FieldDisplayFullWrites::active()) {
+        // The working values the boxes of each of the refresh's lists show, each source once.
+        const BeamList* lists[] = {&beams, &gSplit->torsion, &gSplit->construction};
+        const BeamFieldTarget targets[] = {BeamFieldTarget::All, BeamFieldTarget::Torsion, BeamFieldTarget::Construction};
+        std::vector<EffectiveSource> sources;
+        for (size_t l = 0; l < std::size(lists); ++l) {
+            sources.clear();
+            for (size_t f = 0; f < fields.size(); ++f) {
+                const EffectiveSource& source = kSources[f].source;
+                if (!boxes[f] || fields[f].target != targets[l] || kSources[f].plan ||
+                    source.kind == EffectiveSource::kStored ||
+                    (fields[f].isInteger() && fields[f].input != BeamFieldInput::DiameterMultiple))
+                    continue;
+                if (std::none_of(sources.begin(), sources.end(),
+                                 [&](const EffectiveSource& s) { return s.slot == source.slot; }))
+                    sources.push_back(source);
+            }
+            memo.fillBeamByBeam(*lists[l], sources, haunch);
+        }
+    }
     if (!FieldDisplayFullWrites::active())
         if (const PlanRecordMemo::Records* records = plans.find(beams))
             planCommonsOf(fields, boxes, beams, records->record, commons);

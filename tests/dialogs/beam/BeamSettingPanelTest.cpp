@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -701,6 +702,78 @@ TEST_F(BeamSettingPanel, SharedStoredValuesShowWhatReadingEveryBoxAloneShows)
     // The cases the edits are meant to reach.
     EXPECT_GT(mixed, 30u);
     EXPECT_GT(agreeing, 300u);
+}
+
+// Beams with columns of random depths at either end, moved, hidden or taken away between passes:
+// inside a support-measure memo every beam's two end measures, asked in any order and again, beam
+// after beam or interleaved with other beams, are those searched afresh outside it, and a memo
+// begun after a support moved answers for the moved support.
+TEST_F(BeamSettingPanel, MemorisedEndSupportsAreThoseSearchedAfresh)
+{
+    std::mt19937 random(23);
+    std::vector<std::shared_ptr<Beam2>> beams;
+    std::vector<std::shared_ptr<SearchResult>> supports;
+    for (int i = 0; i < 5; ++i) {
+        const float z = float(i) * 2.0f;
+        auto r = floor->search->createResult(3);
+        for (const VORN::Vector3& p : {VORN::Vector3(0, 0, z), VORN::Vector3(6, 0, z), VORN::Vector3(6, 0, z + 0.3f),
+                                       VORN::Vector3(0, 0, z + 0.3f)})
+            r->recognisedOutline.push_back(p);
+        r->beamSettingName = "KL1";
+        for (int end = 0; end < 2; ++end) {
+            if ((i + end) % 4 == 0)
+                continue;
+            auto column = floor->search->createResult(1);
+            const float depth = 0.3f + 0.1f * float((i + 2 * end) % 4), x0 = end ? 6.0f : -depth;
+            for (const VORN::Vector3& p : {VORN::Vector3(x0, 0, z - 0.1f), VORN::Vector3(x0 + depth, 0, z - 0.1f),
+                                           VORN::Vector3(x0 + depth, 0, z + 0.4f), VORN::Vector3(x0, 0, z + 0.4f)})
+                column->recognisedOutline.push_back(p);
+            r->connections.push_back(column);
+            supports.push_back(column);
+        }
+        auto b = floor->makeBeamFromResult(r);
+        ASSERT_NE(b, nullptr);
+        beams.push_back(b);
+    }
+    std::set<float> measures;
+    for (int pass = 0; pass < 25; ++pass) {
+        SCOPED_TRACE(pass);
+        // The measures searched afresh, before any memo of this pass.
+        std::vector<std::array<float, 2>> fresh;
+        for (const auto& b : beams)
+            fresh.push_back({b->endSupportMeasure(false), b->endSupportMeasure(true)});
+        for (const auto& f : fresh)
+            measures.insert(f.begin(), f.end());
+        {
+            const BeamSupportMeasureMemo memo;
+            ASSERT_TRUE(BeamSupportMeasureMemo::active());
+            for (int ask = 0; ask < 40; ++ask) {
+                // Mostly the same beam again, now and then another one.
+                const size_t i = random() % 3 == 0 ? random() % beams.size() : size_t(ask / 5) % beams.size();
+                const bool right = random() % 2;
+                EXPECT_EQ(beams[i]->endSupportMeasure(right), fresh[i][right ? 1 : 0]) << i << " " << right;
+            }
+        }
+        EXPECT_FALSE(BeamSupportMeasureMemo::active());
+        // A support moved along its beam, grown, hidden, or put back.
+        const auto& column = supports[random() % supports.size()];
+        const float dx = 0.05f * float(int(random() % 5) - 2);
+        for (size_t k = 0; k < column->recognisedOutline.size(); ++k)
+            if (random() % 2 || k == 0)
+                column->recognisedOutline[k].x += dx;
+        column->hidden = random() % 4 == 0;
+        // Asked first inside a new memo, the moved support counts.
+        const size_t moved = random() % beams.size();
+        const float left = beams[moved]->endSupportMeasure(false), right = beams[moved]->endSupportMeasure(true);
+        {
+            const BeamSupportMeasureMemo memo;
+            EXPECT_EQ(beams[moved]->endSupportMeasure(true), right);
+            EXPECT_EQ(beams[moved]->endSupportMeasure(false), left);
+        }
+    }
+    // Ends without a support and several different depths among them.
+    EXPECT_TRUE(measures.count(0.0f));
+    EXPECT_GT(measures.size(), 3u);
 }
 
 class BeamHeightPanel : public BeamPanelsFixture {};
