@@ -713,6 +713,7 @@ TEST_F(BeamSettingPanel, MemorisedEndSupportsAreThoseSearchedAfresh)
     std::mt19937 random(23);
     std::vector<std::shared_ptr<Beam2>> beams;
     std::vector<std::shared_ptr<SearchResult>> supports;
+    std::vector<size_t> supported;  // the beam of each support
     for (int i = 0; i < 5; ++i) {
         const float z = float(i) * 2.0f;
         auto r = floor->search->createResult(3);
@@ -730,6 +731,7 @@ TEST_F(BeamSettingPanel, MemorisedEndSupportsAreThoseSearchedAfresh)
                 column->recognisedOutline.push_back(p);
             r->connections.push_back(column);
             supports.push_back(column);
+            supported.push_back(size_t(i));
         }
         auto b = floor->makeBeamFromResult(r);
         ASSERT_NE(b, nullptr);
@@ -738,6 +740,7 @@ TEST_F(BeamSettingPanel, MemorisedEndSupportsAreThoseSearchedAfresh)
     std::set<float> measures;
     for (int pass = 0; pass < 25; ++pass) {
         SCOPED_TRACE(pass);
+        const size_t c = random() % supports.size();
         // The measures searched afresh, before any memo of this pass.
         std::vector<std::array<float, 2>> fresh;
         for (const auto& b : beams)
@@ -753,17 +756,20 @@ TEST_F(BeamSettingPanel, MemorisedEndSupportsAreThoseSearchedAfresh)
                 const bool right = random() % 2;
                 EXPECT_EQ(beams[i]->endSupportMeasure(right), fresh[i][right ? 1 : 0]) << i << " " << right;
             }
+            // The memo ends on the beam whose support moves next.
+            for (const bool right : {false, true})
+                EXPECT_EQ(beams[supported[c]]->endSupportMeasure(right), fresh[supported[c]][right ? 1 : 0]);
         }
         EXPECT_FALSE(BeamSupportMeasureMemo::active());
         // A support moved along its beam, grown, hidden, or put back.
-        const auto& column = supports[random() % supports.size()];
+        const auto& column = supports[c];
         const float dx = 0.05f * float(int(random() % 5) - 2);
         for (size_t k = 0; k < column->recognisedOutline.size(); ++k)
             if (random() % 2 || k == 0)
                 column->recognisedOutline[k].x += dx;
         column->hidden = random() % 4 == 0;
         // Asked first inside a new memo, the moved support counts.
-        const size_t moved = random() % beams.size();
+        const size_t moved = supported[c];
         const float left = beams[moved]->endSupportMeasure(false), right = beams[moved]->endSupportMeasure(true);
         {
             const BeamSupportMeasureMemo memo;
