@@ -130,31 +130,40 @@ std::vector<std::shared_ptr<SearchResult>> collectSelectedBeamGroups()
 
 namespace {
 
-// Drops every repeat of an earlier member, keeping the order: the addresses sorted with their places
-// find the repeats without a hash node per member (a selection of thousands of beams is walked at
-// every panel refresh).
+// Drops every repeat of an earlier member, keeping the order: the addresses go into an open-addressed
+// table of twice the members' number, without a hash node per member (a selection of thousands of
+// beams is walked at every panel refresh).
 template <typename T>
 void keepFirstOfEach(std::vector<std::shared_ptr<T>>& items)
 {
     if (items.size() < 2)
         return;
-    std::vector<std::pair<const T*, size_t>> order(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        order[i] = {items[i].get(), i};
-    std::sort(order.begin(), order.end());
-    std::vector<uint8_t> repeat;
-    for (size_t k = 1; k < order.size(); ++k)
-        if (order[k].first == order[k - 1].first) {
-            if (repeat.empty())
-                repeat.assign(items.size(), 0);
-            repeat[order[k].second] = 1;
-        }
-    if (repeat.empty())
-        return;
+    int bits = 4;
+    while ((size_t(1) << bits) < 2 * items.size())
+        ++bits;
+    std::vector<const T*> table(size_t(1) << bits, nullptr);
+    const size_t mask = table.size() - 1;
+    bool nullSeen = false;
     size_t kept = 0;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (!repeat[i])
-            items[kept++] = std::move(items[i]);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const T* p = items[i].get();
+        bool repeat = false;
+        if (!p) {
+            repeat = nullSeen;
+            nullSeen = true;
+        } else {
+            size_t slot = size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+            while (table[slot] && table[slot] != p)
+                slot = (slot + 1) & mask;
+            repeat = table[slot] == p;
+            table[slot] = p;
+        }
+        if (repeat)
+            continue;
+        if (kept != i)
+            items[kept] = std::move(items[i]);
+        ++kept;
+    }
     items.resize(kept);
 }
 

@@ -226,6 +226,7 @@ struct WorkingValues {
     int slot;
     std::vector<float> value;
     std::vector<uint8_t> known;
+    bool complete = false;  // every beam's value known
 };
 
 class WorkingValueMemo {
@@ -268,6 +269,8 @@ public:
                 w.known[i] = 1;
             }
         }
+        for (WorkingValues* w : rows_)
+            w->complete = true;
     }
 
 private:
@@ -937,10 +940,16 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
         if (field.input == BeamFieldInput::DiameterMultiple) {
             // The stored length in bar diameters; a beam without the radius leaves it mixed.
             bool missing = false;
+            // The haunch bars' radius is the working value the haunch radius box shows.
+            static const EffectiveSource haunchRadius = effectiveSourceOf("mAxillData_rbradius");
+            WorkingValues* const radii =
+                lastingList && field.radius == BeamFieldRadius::Haunch ? memo.find(haunchRadius, targets) : nullptr;
             const auto v = commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
                 float r = 0;
-                if (field.radius == BeamFieldRadius::Haunch)
-                    r = b->haunchBarRadius(haunch);
+                if (field.radius == BeamFieldRadius::Haunch) {
+                    if (!radii || !workingValue(radii, haunchRadius, b, haunch, r))
+                        r = b->haunchBarRadius(haunch);
+                }
                 else if (std::shared_ptr<Beam2D_Data> keep; const Beam2D_Data* plan = planAt(records, b, keep))
                     r = field.radius == BeamFieldRadius::PlanBottom ? plan->rebarRadius_Bottom : plan->rebarRadius_Twist;
                 if (r <= 0) {
@@ -970,8 +979,11 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
         // Most boxes show the stored value: their beams are read without asking for a working one
         // (under full writes every beam is asked, as the panel did before).
         const bool stored = source.kind == EffectiveSource::kStored && !FieldDisplayFullWrites::active();
-        auto shown = commons.kind[f] == StoredCommons::kLength
-                         ? commons.length[f]
+        // A box whose working values are all known compares them as they lie, without reading
+        // the stored value each beam's working value replaces.
+        auto shown = commons.kind[f] == StoredCommons::kLength ? commons.length[f]
+                     : working && working->complete
+                         ? commonValue(working->value, [](float v) { return v; })
                          : commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
                                float v = float(beamSettingFieldValue(*b->setting, field, haunch));
                                if (!stored)
