@@ -946,8 +946,12 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                 lastingList && field.radius == BeamFieldRadius::Haunch ? memo.find(haunchRadius, targets) : nullptr;
             const auto v = commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
                 float r = 0;
+                // The beam's place in the list, for the values known by place.
+                const size_t at = size_t(&b - targets.data());
                 if (field.radius == BeamFieldRadius::Haunch) {
-                    if (!radii || !workingValue(radii, haunchRadius, b, haunch, r))
+                    if (radii && radii->complete)
+                        r = radii->value[at];
+                    else if (!radii || !workingValue(radii, haunchRadius, b, haunch, r))
                         r = b->haunchBarRadius(haunch);
                 }
                 else if (std::shared_ptr<Beam2D_Data> keep; const Beam2D_Data* plan = planAt(records, b, keep))
@@ -956,8 +960,13 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                     missing = true;
                     return int32_t(0);
                 }
-                float length = float(beamSettingFieldValue(*b->setting, field, haunch));
-                workingValue(working, source, b, haunch, length);
+                float length = 0;
+                if (working && working->complete) {
+                    length = working->value[at];
+                } else {
+                    length = float(beamSettingFieldValue(*b->setting, field, haunch));
+                    workingValue(working, source, b, haunch, length);
+                }
                 return int32_t(std::lround(length / (2.0 * r)));
             });
             setOptionalIntText(box, {v.present && !missing, v.value});
