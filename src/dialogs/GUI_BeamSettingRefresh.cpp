@@ -446,6 +446,15 @@ void planCommonsOf(std::span<const BeamSettingField> fields, std::span<CEGUI::Wi
         out.planCount[f].present = true;
 }
 
+// A box of storedCommonsOf whose beams agree so far: the record member it reads and the first
+// beam's value of it.
+template <typename Member, typename V>
+struct OpenBox {
+    uint32_t f;
+    Member member;
+    V first{};
+};
+
 StoredCommons storedCommonsOf(std::span<const BeamSettingField> fields, std::span<CEGUI::Window* const> boxes,
                               const BeamList& beams, int haunch)
 {
@@ -483,20 +492,20 @@ StoredCommons storedCommonsOf(std::span<const BeamSettingField> fields, std::spa
         if (list.empty())
             continue;  // nothing shared: not present, value 0
         // The boxes by the kind of value they read, each read straight from the record.
-        std::vector<std::pair<uint32_t, float beamSetting2::*>> reals;
-        std::vector<std::pair<uint32_t, int32_t beamSetting2::*>> integers;
-        std::vector<std::pair<uint32_t, float BeamHaunchBlock::*>> haunchReals;
-        std::vector<std::pair<uint32_t, int32_t BeamHaunchBlock::*>> haunchIntegers;
+        std::vector<OpenBox<float beamSetting2::*, float>> reals;
+        std::vector<OpenBox<int32_t beamSetting2::*, int32_t>> integers;
+        std::vector<OpenBox<float BeamHaunchBlock::*, float>> haunchReals;
+        std::vector<OpenBox<int32_t BeamHaunchBlock::*, int32_t>> haunchIntegers;
         for (uint32_t f : open) {
             const BeamSettingField& field = fields[f];
             if (field.haunchInteger)
-                haunchIntegers.emplace_back(f, field.haunchInteger);
+                haunchIntegers.push_back({f, field.haunchInteger});
             else if (field.haunchReal)
-                haunchReals.emplace_back(f, field.haunchReal);
+                haunchReals.push_back({f, field.haunchReal});
             else if (field.integer)
-                integers.emplace_back(f, field.integer);
+                integers.push_back({f, field.integer});
             else
-                reals.emplace_back(f, field.real);
+                reals.push_back({f, field.real});
         }
         // The first beam's value of each box (beamSettingFieldValue's, converted as the box converts
         // it: the member's own value), then each later beam's compared with it.
@@ -509,22 +518,21 @@ StoredCommons storedCommonsOf(std::span<const BeamSettingField> fields, std::spa
             else
                 return out.count[f];
         };
-        const auto firstValues = [&](const auto& boxes, auto&& valueOf) {
-            for (const auto& [f, member] : boxes) {
-                const auto v = valueOf(*list.front()->setting, member);
-                shared(f, v).value = v;
+        const auto firstValues = [&](auto& boxes, auto&& valueOf) {
+            for (auto& box : boxes) {
+                box.first = valueOf(*list.front()->setting, box.member);
+                shared(box.f, box.first).value = box.first;
             }
         };
         const auto compare = [&](auto& boxes, const beamSetting2& record, auto&& valueOf) {
-            for (size_t k = 0; k < boxes.size();) {
-                const auto v = valueOf(record, boxes[k].second);
-                if (selectionvalue::sameValue(v, shared(boxes[k].first, v).value, 1e-4f)) {
+            size_t n = boxes.size();
+            for (size_t k = 0; k < n;) {
+                if (selectionvalue::sameValue(valueOf(record, boxes[k].member), boxes[k].first, 1e-4f))
                     ++k;
-                } else {
-                    boxes[k] = boxes.back();
-                    boxes.pop_back();
-                }
+                else
+                    boxes[k] = boxes[--n];
             }
+            boxes.resize(n);
         };
         firstValues(reals, plain);
         firstValues(integers, plain);
@@ -538,8 +546,8 @@ StoredCommons storedCommonsOf(std::span<const BeamSettingField> fields, std::spa
             compare(haunchIntegers, record, ofHaunch);
         }
         const auto agreed = [&](const auto& boxes) {
-            for (const auto& [f, member] : boxes)
-                out.count[f].present = out.length[f].present = true;
+            for (const auto& box : boxes)
+                out.count[box.f].present = out.length[box.f].present = true;
         };
         agreed(reals);
         agreed(integers);
