@@ -659,11 +659,11 @@ void GUI_BeamSetting::refresh()
     // Plan-notation name, mould name.
     setOptionalComboText(widget("mB2dName"),
                          [&] {
-                             const auto v = commonValue(planNotations, [](const std::shared_ptr<Beam2D_Data>& r) { return r->name; });
+                             const auto v = commonValue(planNotations, [](const std::shared_ptr<Beam2D_Data>& r) -> const std::string& { return r->name; });
                              return OptionalString{v.present, v.value};
                          }());
     if (CEGUI::Window* mould = widget("mMouldName")) {
-        const auto v = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->mouldName; });
+        const auto v = commonValue(beams, [](const std::shared_ptr<Beam2>& b) -> const std::string& { return b->mouldName; });
         mould->setText(utf8(v.present || beams.empty() ? v.value : std::string("--")));
     }
     setOptionalIntText(widget("mPriolity"),
@@ -1077,7 +1077,9 @@ void GUI_BeamSetting::fillOptions(const BeamList& beams)
         setOptionalComboIndex(widget(list), commonValue(beams, [&, resolve = resolve](const std::shared_ptr<Beam2>& b) {
                                   return ((*b).*resolve)();
                               }));
-    const auto ring = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->setting->mRingTypeName; });
+    const auto ring = commonValue(beams, [](const std::shared_ptr<Beam2>& b) -> const std::string& {
+        return b->setting->mRingTypeName;  // compared in place, not copied for every beam
+    });
     setOptionalComboText(widget("mRingTypeName"), {ring.present, ring.value});
 }
 
