@@ -14,6 +14,7 @@
 #include "foundation/LogBase.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/PlaneClassification.h"
+#include "geometry/RaySides.h"
 #include "recognition/SearchResult.h"
 #include "render/SceneNodePool.h"
 #include "slab/Plate.h"
@@ -70,8 +71,8 @@ std::vector<float> castAgainst(const std::vector<Vector2>& polygon, const Vector
 {
     std::vector<float> hits;
     const size_t n = polygon.size();
-    for (size_t i = 0; i < n; ++i) {
-        const float t = raySegment(o, d, polygon[(i + n - 1) % n], polygon[i]);
+    for (size_t i = 0, previous = n - 1; i < n; previous = i++) {
+        const float t = raySegment(o, d, polygon[previous], polygon[i]);
         if (t >= 0)
             hits.push_back(t);
     }
@@ -84,8 +85,8 @@ float nearestCast(const std::vector<Vector2>& polygon, const Vector2& o, const V
 {
     float best = -1.0f;
     const size_t n = polygon.size();
-    for (size_t i = 0; i < n; ++i) {
-        const float t = raySegment(o, d, polygon[(i + n - 1) % n], polygon[i]);
+    for (size_t i = 0, previous = n - 1; i < n; previous = i++) {
+        const float t = raySegment(o, d, polygon[previous], polygon[i]);
         if (t >= 0 && (best < 0 || t < best))
             best = t;
     }
@@ -100,7 +101,7 @@ float nearestHit(const VORN::FastArray<Vector3>& polygon, const Vector2& o, cons
     // The hit list lives on with the thread so that its storage is reused from ray to ray.
     thread_local VORN::FastArray<float> hits;
     hits.clear();
-    castRayAgainstPolygonXZ(o, d, polygon, hits, 0.0f);
+    castRayAgainstPolygonXZSkippingBeside(o, d, polygon, hits);
     if (count)
         *count = hits.size();
     float best = -1.0f;
@@ -317,8 +318,12 @@ void gatherRegion(const subPlate& panel, GatheredRegion& g)
     if (g.regionReady)
         return;
     g.plate = panel.region();
-    if (g.plate)
-        g.setting = panel.effectivePlateSetting();
+    if (g.plate) {
+        // The panel's effective settings, with the region just taken standing for the one
+        // effectivePlateSetting would take again.
+        auto own = std::atomic_load(&panel.ownSetting);
+        g.setting = own ? std::move(own) : g.plate->effectivePlateSetting();
+    }
     g.regionReady = true;
 }
 
@@ -415,8 +420,8 @@ std::pair<float, bool> rayHitNearestEdge(const SingleLine::VertexList& v, const 
     float best = -1.0f;
     bool pass = false;
     const size_t n = v.size();
-    for (size_t i = 0; i < n; ++i) {
-        const auto& a = v[(i + n - 1) % n];
+    for (size_t i = 0, previous = n - 1; i < n; previous = i++) {
+        const auto& a = v[previous];
         const auto& b = v[i];
         const float t = raySegment(o, d, Vector2(a.x, a.z), Vector2(b.x, b.z));
         if (t >= 0 && (best < 0 || t < best)) {
@@ -660,7 +665,7 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
     const Vector3 O3 = mine.transformAffine(P - D * 0.02f);
     Vector3 d3 = mine.transformDirectionAffine(D);
     Vector2 d(d3.x, d3.z);
-    if (d.normalise() <= 0)
+    if (normaliseUnlessUnit(d) <= 0)
         return info;
     Vector2 O = plan(O3);
 
@@ -687,7 +692,7 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
     const VORN::Matrix4 regionMatrix = kept ? kept->regionMatrix : plate->getLocalMatrix();
     Vector3 w3 = regionMatrix.transformDirectionAffine(Vector3(d.x, 0, d.y));
     Vector2 w(w3.x, w3.z);
-    if (w.normalise() <= 0)
+    if (normaliseUnlessUnit(w) <= 0)
         w = d;
     const Vector2 S = plan(regionMatrix.transformAffine(O3)) - w * g;
     const int32_t mode = s->bottomBarExtendType;
@@ -703,8 +708,8 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
         }
         // The own edge the ray leaves by, the closing edge first.
         float Y = 0.0f;
-        for (size_t i = 0, n = own.size(); i < n; ++i) {
-            const float t = raySegment(O, d, own[(i + n - 1) % n], own[i]);
+        for (size_t i = 0, n = own.size(), previous = n - 1; i < n; previous = i++) {
+            const float t = raySegment(O, d, own[previous], own[i]);
             if (t >= 0) {
                 Y = t;
                 break;
@@ -817,7 +822,7 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
     const Vector2 Pw = plan(toWorld.transformAffine(P));
     Vector3 w3 = toWorld.transformDirectionAffine(Vector3(D.x, 0, D.z));
     Vector2 w(w3.x, w3.z);
-    if (w.normalise() <= 0)
+    if (normaliseUnlessUnit(w) <= 0)
         w = Vector2(D.x, D.z);
     const Vector2 A = Pw - w * (g + 0.02f);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "geometry/PlaneClassification.h"
+#include "geometry/RaySides.h"
 #include "rebar/RebarData.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -86,8 +87,16 @@ RectangleHits rayHitsOnRectangle(const HoleRectangle& r, const Vector2& origin, 
 {
     RectangleHits hits;
     const auto c = r.corners();
+    // The sides of the corners from the ray's line, each worked out once: an edge with both
+    // corners well to one side is no hit.
+    float side[4];
+    for (size_t i = 0; i < 4; ++i)
+        side[i] = raySide2D(origin, direction, c[i]);
     for (size_t i = 0; i < 4; ++i) {
-        const RayHit2D hit = rayHitSegment2D(origin, direction, c[(i + 3) % 4], c[i], 1e-5f);
+        const size_t previous = (i + 3) % 4;
+        if (sidesBesideRay2D(side[previous], side[i], 1e-5f))
+            continue;
+        const RayHit2D hit = rayHitSegment2D(origin, direction, c[previous], c[i], 1e-5f);
         if (hit.kind == 1)
             hits.t[hits.count++] = hit.t;
     }
@@ -275,9 +284,18 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
     cutting.clear();
     cranks.clear();
     const size_t n = outer.vertices.size();
-    for (size_t i = 0; i < n; ++i) {
-        const auto& p = outer.vertices[(i + n - 1) % n];
+    // The side of each point from the base line is worked out once; an edge with both points
+    // well to one side of it is no crossing.
+    float previousSide =
+        raySide2D(origin, direction, Vector2(outer.vertices[n - 1].x, outer.vertices[n - 1].z));
+    for (size_t i = 0, previous = n - 1; i < n; previous = i++) {
+        const auto& p = outer.vertices[previous];
         const auto& q = outer.vertices[i];
+        const float side = raySide2D(origin, direction, Vector2(q.x, q.z));
+        const bool beside = sidesBesideRay2D(previousSide, side, 1e-5f);
+        previousSide = side;
+        if (beside)
+            continue;
         const RayHit2D hit = rayHitSegment2D(origin, direction, Vector2(p.x, p.z), Vector2(q.x, q.z), 1e-5f);
         if (hit.kind == 1)
             crossings.push_back({hit.t, q});
