@@ -327,10 +327,36 @@ void gatherRegion(const subPlate& panel, GatheredRegion& g)
     g.regionReady = true;
 }
 
-// The columns (kind 1, at most five outline points, not elongated) linked to the beams and walls
-// around the region, sorted by address without repeats, and those beams and walls, which may
-// hide a column behind them.
-void collectColumnCandidates(const SearchResult& record, std::vector<std::shared_ptr<SearchResult>>& blockers,
+// Whether a link leads to the result the owner holds: the same control block, told by the
+// owner order alone, without taking the link.
+bool linksTo(const SearchResult::Link& link, const std::shared_ptr<SearchResult>& held)
+{
+    return !link.owner_before(held) && !held.owner_before(link);
+}
+
+// Whether the result is a column candidate: kind 1, at most five outline points, not elongated.
+bool isColumnCandidate(const SearchResult& c)
+{
+    const auto& outline = c.outline();
+    if (c.hidden || c.kind != 1 || outline.size() > 5 || outline.size() < 3)
+        return false;
+    float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
+    for (const Vector3& p : outline) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    }
+    const float a = maxX - minX, b = maxZ - minZ;
+    const float shorter = std::min(a, b), longer = std::max(a, b);
+    return shorter > 0 && longer / shorter < 3.5f;
+}
+
+// The columns (isColumnCandidate) linked to the beams and walls around the region, sorted by
+// address without repeats, and those beams and walls, which may hide a column behind them. The
+// beams and walls are taken first; a link of theirs that leads back to one of them (no column),
+// to a column already taken (a repeat) or to the region's record, when its owner is given, is
+// told by its owner and not taken again.
+void collectColumnCandidates(const SearchResult& record, const std::shared_ptr<SearchResult>* recordOwner,
+                             std::vector<std::shared_ptr<SearchResult>>& blockers,
                              std::vector<std::shared_ptr<SearchResult>>& candidates)
 {
     blockers.clear();
@@ -339,24 +365,30 @@ void collectColumnCandidates(const SearchResult& record, std::vector<std::shared
         auto r = link.lock();
         if (!r || r->hidden || (r->kind != 2 && r->kind != 3))
             continue;
-        for (const auto& linked : r->connections) {
-            auto c = linked.lock();
-            if (!c || c->hidden)
+        blockers.push_back(std::move(r));
+    }
+    const bool ownedRecord = recordOwner && recordOwner->get() == &record;
+    for (size_t b = 0; b < blockers.size(); ++b) {
+        for (const auto& linked : blockers[b]->connections) {
+            if (ownedRecord && linksTo(linked, *recordOwner)) {
+                if (isColumnCandidate(record))
+                    candidates.push_back(*recordOwner);
                 continue;
-            const auto& outline = c->outline();
-            if (c->kind != 1 || outline.size() > 5 || outline.size() < 3)
-                continue;
-            float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
-            for (const Vector3& p : outline) {
-                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-                minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
             }
-            const float a = maxX - minX, b = maxZ - minZ;
-            const float shorter = std::min(a, b), longer = std::max(a, b);
-            if (shorter > 0 && longer / shorter < 3.5f)
+            bool known = false;
+            for (const auto& held : blockers)
+                if (linksTo(linked, held)) {
+                    known = true;
+                    break;
+                }
+            for (size_t k = 0; !known && k < candidates.size(); ++k)
+                known = linksTo(linked, candidates[k]);
+            if (known)
+                continue;
+            auto c = linked.lock();
+            if (c && isColumnCandidate(*c))
                 candidates.push_back(std::move(c));
         }
-        blockers.push_back(std::move(r));
     }
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
@@ -525,9 +557,10 @@ ColumnHit subPlate::findColumnAhead(const Vector2& O, const Vector2& w, float ma
         }
     } emptied{kept == nullptr};
     if (!kept)
-        collectColumnCandidates(*record, ownBlockers, ownCandidates);
+        collectColumnCandidates(*record, nullptr, ownBlockers, ownCandidates);
     else if (!kept->columnsReady || kept->columnsRecord != record) {
-        collectColumnCandidates(*record, kept->blockers, kept->candidates);
+        collectColumnCandidates(*record, kept->recordReady ? &kept->record : nullptr, kept->blockers,
+                                kept->candidates);
         kept->columnsReady = true;
         kept->columnsRecord = record;
     }

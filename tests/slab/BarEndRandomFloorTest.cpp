@@ -147,10 +147,20 @@ TEST(BarEndRandomFloor, ColumnSearchGivesThePlainAnswers)
         if (dir != 0 && w.normalise() <= 0)
             continue;
         const float reach = 5.0f * shaker.unit();
-        const ColumnHit a = panel->findColumnAhead(o, w, reach);
         const ColumnHit b = ref::findColumnAhead(*panel, o, w, reach);
+        ColumnHit a = panel->findColumnAhead(o, w, reach);
         ASSERT_EQ(a.found, b.found) << k;
         ASSERT_TRUE(ref::sameFloatBits(a.distance, b.distance)) << k << ": " << a.distance << " vs " << b.distance;
+        {
+            // Inside a scope of the panel the columns are gathered once, with the region's
+            // record held: the first ask gathers them, the second reads them.
+            const subPlate::EdgeQueryScope scope(*panel);
+            for (int ask = 0; ask < 2; ++ask) {
+                a = panel->findColumnAhead(o, w, reach);
+                ASSERT_EQ(a.found, b.found) << k << " in scope, ask " << ask;
+                ASSERT_TRUE(ref::sameFloatBits(a.distance, b.distance)) << k << " in scope, ask " << ask;
+            }
+        }
         found += a.found ? 1 : 0;
     }
     EXPECT_GT(found, 50u);
