@@ -14,6 +14,7 @@
 #include "../../bench/slab/SlabBarEndReference.h"
 #include "BarEndCompare.h"
 #include "model/ObjectRecordText.h"
+#include "recognition/NeighbourSearchForms.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 
@@ -164,6 +165,40 @@ TEST(BarEndRandomFloor, ColumnSearchGivesThePlainAnswers)
         found += a.found ? 1 : 0;
     }
     EXPECT_GT(found, 50u);
+}
+
+// The neighbour search along a ray from a region's record, which the edge query asks for the
+// support beyond an edge, against its form that casts against every edge of every connection:
+// rays from in and around the regions, along the axes and slanted, for the kinds the query asks.
+TEST(BarEndRandomFloor, NeighbourSearchAlongARayGivesTheEveryEdgeAnswers)
+{
+    ref::SeededFloor f(37);
+    FloorShaker shaker(37);
+    shaker.shake(f);
+    const std::vector<std::vector<int32_t>> kindLists = {{3, 2, 8, 1}, {1}, {2, 3}, {8}};
+    size_t found = 0;
+    for (int k = 0; k < 8000; ++k) {
+        const auto& region = f.regions[size_t(shaker.below(int(f.regions.size())))];
+        const SearchResult* record = region->getSearchResult();
+        ASSERT_NE(record, nullptr);
+        const Vector3 at = region->getPosition();
+        const Vector2 o(at.x - 1.0f + 15.2f * shaker.unit(), at.z - 1.0f + 5.0f * shaker.unit());
+        Vector2 w;
+        if (shaker.below(2)) {
+            const Vector2 axes[4] = {Vector2(1, 0), Vector2(-1, 0), Vector2(0, 1), Vector2(0, -1)};
+            w = axes[shaker.below(4)];
+        } else {
+            w = Vector2(shaker.unit() - 0.5f, shaker.unit() - 0.5f);
+        }
+        const auto& kinds = kindLists[size_t(shaker.below(int(kindLists.size())))];
+        const bool anyWidth = shaker.below(2) != 0, elongated = shaker.below(2) != 0;
+        const NeighbourHit a = findNeighbourResultAlongRay(*record, kinds, o, w, anyWidth, elongated);
+        const NeighbourHit b = findNeighbourResultAlongRayEveryEdge(*record, kinds, o, w, anyWidth, elongated);
+        ASSERT_EQ(a.result, b.result) << k;
+        ASSERT_TRUE(ref::sameFloatBits(a.width, b.width)) << k << ": " << a.width << " vs " << b.width;
+        found += a.result ? 1 : 0;
+    }
+    EXPECT_GT(found, 400u);
 }
 
 // Bars fitted on shaken floors one by one and inside one scope per panel end alike, and each end
