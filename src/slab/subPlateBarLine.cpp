@@ -83,7 +83,9 @@ struct RectangleHits {
     const float* begin() const { return t; }
     const float* end() const { return t + count; }
 };
-RectangleHits rayHitsOnRectangle(const HoleRectangle& r, const Vector2& origin, const Vector2& direction)
+// everyEdge asks rayHitSegment2D of every edge, also of those beside the ray.
+RectangleHits rayHitsOnRectangle(const HoleRectangle& r, const Vector2& origin, const Vector2& direction,
+                                 bool everyEdge)
 {
     RectangleHits hits;
     const auto c = r.corners();
@@ -94,7 +96,7 @@ RectangleHits rayHitsOnRectangle(const HoleRectangle& r, const Vector2& origin, 
         side[i] = raySide2D(origin, direction, c[i]);
     for (size_t i = 0; i < 4; ++i) {
         const size_t previous = (i + 3) % 4;
-        if (sidesBesideRay2D(side[previous], side[i], 1e-5f))
+        if (!everyEdge && sidesBesideRay2D(side[previous], side[i], 1e-5f))
             continue;
         const RayHit2D hit = rayHitSegment2D(origin, direction, c[previous], c[i], 1e-5f);
         if (hit.kind == 1)
@@ -112,6 +114,8 @@ void sortSmall(std::vector<T>& v, Less less)
             std::swap(v[k], v[k - 1]);
 }
 
+// Also makes the fitting ask rayHitSegment2D of every edge the base line may cross, as it did
+// before it passed over the edges beside the line.
 thread_local bool plainPointTests = false;
 
 }  // namespace
@@ -294,7 +298,7 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
         const float side = raySide2D(origin, direction, Vector2(q.x, q.z));
         const bool beside = sidesBesideRay2D(previousSide, side, 1e-5f);
         previousSide = side;
-        if (beside)
+        if (beside && !plainPointTests)
             continue;
         const RayHit2D hit = rayHitSegment2D(origin, direction, Vector2(p.x, p.z), Vector2(q.x, q.z), 1e-5f);
         if (hit.kind == 1)
@@ -359,7 +363,7 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
         const bool large = kind == 1 && extentAcross > S->clipHoleSizeMin - 0.0001f;
         const bool cableCut = kind == 3 && S->cableMoveType == 2 && S->cableBoxCutsBottomBars;
         if (nearEdge || large || cableCut) {
-            for (float t : rayHitsOnRectangle(r, origin, direction)) {
+            for (float t : rayHitsOnRectangle(r, origin, direction, plainPointTests)) {
                 BarCrossing x;
                 x.t = t;
                 x.vertex.runtimeWord = 24;
@@ -484,7 +488,7 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
             pairs.clear();
             for (const auto& r : cranks) {
                 ds.clear();
-                for (float t : rayHitsOnRectangle(r, N, direction))
+                for (float t : rayHitsOnRectangle(r, N, direction, plainPointTests))
                     if (t < reach)
                         ds.push_back(t);
                 if (ds.empty())

@@ -262,7 +262,8 @@ TEST(BarEndRandomFloor, BarsFittedAloneAndInPassesAreTheSame)
 }
 
 // The fitting tests the points of a bar's base line against a rectangular outer loop by its box
-// where they lie deep inside it: on shaken floors (panels turned a little, squashed, given
+// where they lie deep inside it, and passes over the loop and hole edges that lie beside the
+// base line: on shaken floors (panels turned a little, squashed, given
 // repeated points, regions turned) every bar, with holes, cable boxes and cranks, must come out
 // as the full point test lays it.
 TEST(BarEndRandomFloor, BarsFittedWithTheBoxTestAreThoseOfTheFullPointTest)
