@@ -114,8 +114,8 @@ void sortSmall(std::vector<T>& v, Less less)
             std::swap(v[k], v[k - 1]);
 }
 
-// Also makes the fitting ask rayHitSegment2D of every edge the base line may cross, as it did
-// before it passed over the edges beside the line.
+// Also makes the fitting ask rayHitSegment2D of every edge for its crossing, the edges beside the
+// base line included.
 thread_local bool plainPointTests = false;
 
 }  // namespace
