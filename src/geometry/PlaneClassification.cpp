@@ -1,4 +1,5 @@
 #include "geometry/PlaneClassification.h"
+#include "geometry/RaySides.h"
 
 #include <algorithm>
 #include <cmath>
@@ -273,6 +274,30 @@ bool castRayAgainstPolygonXZ(const Vector2& origin, const Vector2& dir, const Fa
             hits.push_back(h.t);
             found = true;
         }
+    }
+    return found;
+}
+
+bool castRayAgainstPolygonXZSkippingBeside(const Vector2& origin, const Vector2& dir, const FastArray<Vector3>& polygon,
+                                           FastArray<float>& hits)
+{
+    bool found = false;
+    const size_t n = polygon.size();
+    if (n == 0)
+        return false;
+    float previousSide = raySide2D(origin, dir, planXZ(polygon[n - 1]));
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 start = planXZ(polygon[i]);
+        const float side = raySide2D(origin, dir, start);
+        if (!sidesBesideRay2D(previousSide, side, kRayTolerance)) {
+            const Vector2 end = planXZ(polygon[i == 0 ? n - 1 : i - 1]);
+            const RayHit2D h = rayHitSegment2D(origin, dir, end, start, kRayTolerance);
+            if (h.kind == 1) {
+                hits.push_back(h.t);
+                found = true;
+            }
+        }
+        previousSide = side;
     }
     return found;
 }

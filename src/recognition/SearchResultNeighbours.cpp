@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "geometry/PlaneClassification.h"
+#include "geometry/RaySides.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/NeighbourSearchForms.h"
 
 namespace zel {
 
@@ -22,17 +24,40 @@ struct Crossing {
     float exit = 0;
 };
 
+// Whether every point of the outline (x, z) lies farther than the ray tolerance on one side of the
+// ray's line (raySide2D, as the cast works the sides out): the cast then finds no hit at all.
+bool outlineBesideRay(const VORN::FastArray<VORN::Vector3>& outline, const VORN::Vector2& q, const VORN::Vector2& d)
+{
+    bool left = true, right = true;
+    for (const VORN::Vector3& p : outline) {
+        const float c = raySide2D(q, d, planXZ(p));
+        left = left && c > kRayTolerance;
+        right = right && c < -kRayTolerance;
+        if (!left && !right)
+            return false;
+    }
+    return true;
+}
+
 // Where the ray from q along d enters and leaves the target; a wall's live holes cut the ray too.
-// No crossing from inside the target.
+// No crossing from inside the target. The quick form answers at once for a target other than a
+// wall whose outline lies beside the ray's line (no crossing either way) and casts passing over
+// the edges beside it; everyEdge is the form that tests every edge.
+template <bool everyEdge>
 Crossing crossTarget(const SearchResult& target, const VORN::Vector2& q, const VORN::Vector2& d)
 {
     Crossing c;
+    if (!everyEdge && target.kind != kResultWall && outlineBesideRay(target.recognisedOutline, q, d))
+        return c;
     if (pointInPolygon2D(q, target.recognisedOutline, 1) == 1)
         return c;
     // The hit list lives on with the thread so that its storage is reused from ray to ray.
     thread_local VORN::FastArray<float> hits;
     hits.clear();
-    castRayAgainstPolygonXZ(q, d, target.recognisedOutline, hits, 0.0f);
+    if (everyEdge)
+        castRayAgainstPolygonXZ(q, d, target.recognisedOutline, hits, 0.0f);
+    else
+        castRayAgainstPolygonXZSkippingBeside(q, d, target.recognisedOutline, hits);
     if (target.kind == kResultWall)
         for (const SearchResult* hole : collectLiveResults(target))
             castRayAgainstPolygonXZ(q, d, hole->recognisedOutline, hits, 0.0f);
@@ -88,17 +113,35 @@ void buildingLimits(const SearchResult& from, float& maxBeamWidth, float& maxWal
         BPCSearch::buildingLimits(from.ownerFloor, maxBeamWidth, maxWallThickness);
 }
 
-}  // namespace
-
-NeighbourHit findNeighbourResultAlongRay(const SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& p,
-                                         const VORN::Vector2& direction, bool acceptAnyWidth, bool elongatedColumnsOnly)
+// The search along one ray; everyEdge is the form that casts against every edge of every target
+// and gathers the connections into a list of its own.
+template <bool everyEdge>
+NeighbourHit neighbourAlongRay(const SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& p,
+                               const VORN::Vector2& direction, bool acceptAnyWidth, bool elongatedColumnsOnly)
 {
     VORN::Vector2 d = direction;
     if (!(d.normalise() > 0))
         return {};
     float maxBeam = 0, maxWall = 0;
     buildingLimits(from, maxBeam, maxWall);
-    const auto targets = liveConnections(from);
+    // The quick form gathers the connections into a list that lives on with the thread, so that
+    // its storage is reused; it is emptied again before returning, so that it keeps no result
+    // alive. Nothing below searches along a ray again.
+    thread_local std::vector<std::shared_ptr<SearchResult>> kept;
+    struct Emptied {
+        bool active;
+        ~Emptied()
+        {
+            if (active)
+                kept.clear();
+        }
+    } emptied{!everyEdge};
+    std::vector<std::shared_ptr<SearchResult>> own;
+    std::vector<std::shared_ptr<SearchResult>>& targets = everyEdge ? own : kept;
+    targets.clear();
+    for (const auto& link : from.connections)
+        if (auto r = link.lock(); r && !r->hidden)
+            targets.push_back(std::move(r));
     float nearest = FLT_MAX;
     std::vector<std::pair<SearchResult*, std::vector<float>>> candidates;
     for (int32_t k : kinds) {
@@ -107,7 +150,7 @@ NeighbourHit findNeighbourResultAlongRay(const SearchResult& from, const std::ve
             if (skippedColumn(*target, elongatedColumnsOnly, 2.3999f) || target->kind != k)
                 continue;
             const float limit = k == kResultBeam ? maxBeam + 0.001f : 5.0f;
-            const Crossing c = crossTarget(*target, p, d);
+            const Crossing c = crossTarget<everyEdge>(*target, p, d);
             if (!c.found || !(c.entry < nearest))
                 continue;
             found = target.get();
@@ -135,6 +178,21 @@ NeighbourHit findNeighbourResultAlongRay(const SearchResult& from, const std::ve
         }
     }
     return best;
+}
+
+}  // namespace
+
+NeighbourHit findNeighbourResultAlongRay(const SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& p,
+                                         const VORN::Vector2& direction, bool acceptAnyWidth, bool elongatedColumnsOnly)
+{
+    return neighbourAlongRay<false>(from, kinds, p, direction, acceptAnyWidth, elongatedColumnsOnly);
+}
+
+NeighbourHit findNeighbourResultAlongRayEveryEdge(const SearchResult& from, const std::vector<int32_t>& kinds,
+                                                  const VORN::Vector2& p, const VORN::Vector2& direction,
+                                                  bool acceptAnyWidth, bool elongatedColumnsOnly)
+{
+    return neighbourAlongRay<true>(from, kinds, p, direction, acceptAnyWidth, elongatedColumnsOnly);
 }
 
 NeighbourHit findNeighbourResultAlongEdge(const SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& a,
@@ -180,7 +238,7 @@ NeighbourHit findNeighbourResultAlongEdge(const SearchResult& from, const std::v
                 const float limit = (k == kResultColumn || k == kResultWall || k == kResultPrecastWall)
                                         ? maxWall + 0.001f
                                         : k == kResultBeam ? maxBeam + 0.001f : FLT_MAX;
-                const Crossing c = crossTarget(*target, q, d);
+                const Crossing c = crossTarget<true>(*target, q, d);
                 if (!c.hasWidth)
                     continue;
                 const float w = c.exit - c.entry;

@@ -14,6 +14,7 @@
 #include "foundation/LogBase.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/PlaneClassification.h"
+#include "geometry/RaySides.h"
 #include "recognition/SearchResult.h"
 #include "render/SceneNodePool.h"
 #include "slab/Plate.h"
@@ -70,8 +71,8 @@ std::vector<float> castAgainst(const std::vector<Vector2>& polygon, const Vector
 {
     std::vector<float> hits;
     const size_t n = polygon.size();
-    for (size_t i = 0; i < n; ++i) {
-        const float t = raySegment(o, d, polygon[(i + n - 1) % n], polygon[i]);
+    for (size_t i = 0, previous = n - 1; i < n; previous = i++) {
+        const float t = raySegment(o, d, polygon[previous], polygon[i]);
         if (t >= 0)
             hits.push_back(t);
     }
@@ -84,8 +85,8 @@ float nearestCast(const std::vector<Vector2>& polygon, const Vector2& o, const V
 {
     float best = -1.0f;
     const size_t n = polygon.size();
-    for (size_t i = 0; i < n; ++i) {
-        const float t = raySegment(o, d, polygon[(i + n - 1) % n], polygon[i]);
+    for (size_t i = 0, previous = n - 1; i < n; previous = i++) {
+        const float t = raySegment(o, d, polygon[previous], polygon[i]);
         if (t >= 0 && (best < 0 || t < best))
             best = t;
     }
@@ -100,7 +101,7 @@ float nearestHit(const VORN::FastArray<Vector3>& polygon, const Vector2& o, cons
     // The hit list lives on with the thread so that its storage is reused from ray to ray.
     thread_local VORN::FastArray<float> hits;
     hits.clear();
-    castRayAgainstPolygonXZ(o, d, polygon, hits, 0.0f);
+    castRayAgainstPolygonXZSkippingBeside(o, d, polygon, hits);
     if (count)
         *count = hits.size();
     float best = -1.0f;
@@ -317,15 +318,45 @@ void gatherRegion(const subPlate& panel, GatheredRegion& g)
     if (g.regionReady)
         return;
     g.plate = panel.region();
-    if (g.plate)
-        g.setting = panel.effectivePlateSetting();
+    if (g.plate) {
+        // The panel's effective settings, with the region just taken standing for the one
+        // effectivePlateSetting would take again.
+        auto own = std::atomic_load(&panel.ownSetting);
+        g.setting = own ? std::move(own) : g.plate->effectivePlateSetting();
+    }
     g.regionReady = true;
 }
 
-// The columns (kind 1, at most five outline points, not elongated) linked to the beams and walls
-// around the region, sorted by address without repeats, and those beams and walls, which may
-// hide a column behind them.
-void collectColumnCandidates(const SearchResult& record, std::vector<std::shared_ptr<SearchResult>>& blockers,
+// Whether a link leads to the result the owner holds: the same control block, told by the
+// owner order alone, without taking the link.
+bool linksTo(const SearchResult::Link& link, const std::shared_ptr<SearchResult>& held)
+{
+    return !link.owner_before(held) && !held.owner_before(link);
+}
+
+// Whether the result is a column candidate: kind 1, at most five outline points, not elongated.
+bool isColumnCandidate(const SearchResult& c)
+{
+    const auto& outline = c.outline();
+    if (c.hidden || c.kind != 1 || outline.size() > 5 || outline.size() < 3)
+        return false;
+    float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
+    for (const Vector3& p : outline) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    }
+    const float a = maxX - minX, b = maxZ - minZ;
+    const float shorter = std::min(a, b), longer = std::max(a, b);
+    return shorter > 0 && longer / shorter < 3.5f;
+}
+
+// The columns (isColumnCandidate) linked to the beams and walls around the region, sorted by
+// address without repeats, and those beams and walls, which may hide a column behind them. The
+// beams and walls are taken first; a link of theirs that leads back to one of them (no column),
+// to a column already taken (a repeat) or to the region's record, when its owner is given, is
+// told by its owner and not taken again.
+void collectColumnCandidates(const SearchResult& record, const std::shared_ptr<SearchResult>* recordOwner,
+                             std::vector<std::shared_ptr<SearchResult>>& blockers,
                              std::vector<std::shared_ptr<SearchResult>>& candidates)
 {
     blockers.clear();
@@ -334,24 +365,30 @@ void collectColumnCandidates(const SearchResult& record, std::vector<std::shared
         auto r = link.lock();
         if (!r || r->hidden || (r->kind != 2 && r->kind != 3))
             continue;
-        for (const auto& linked : r->connections) {
-            auto c = linked.lock();
-            if (!c || c->hidden)
+        blockers.push_back(std::move(r));
+    }
+    const bool ownedRecord = recordOwner && recordOwner->get() == &record;
+    for (size_t b = 0; b < blockers.size(); ++b) {
+        for (const auto& linked : blockers[b]->connections) {
+            if (ownedRecord && linksTo(linked, *recordOwner)) {
+                if (isColumnCandidate(record))
+                    candidates.push_back(*recordOwner);
                 continue;
-            const auto& outline = c->outline();
-            if (c->kind != 1 || outline.size() > 5 || outline.size() < 3)
-                continue;
-            float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
-            for (const Vector3& p : outline) {
-                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-                minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
             }
-            const float a = maxX - minX, b = maxZ - minZ;
-            const float shorter = std::min(a, b), longer = std::max(a, b);
-            if (shorter > 0 && longer / shorter < 3.5f)
+            bool known = false;
+            for (const auto& held : blockers)
+                if (linksTo(linked, held)) {
+                    known = true;
+                    break;
+                }
+            for (size_t k = 0; !known && k < candidates.size(); ++k)
+                known = linksTo(linked, candidates[k]);
+            if (known)
+                continue;
+            auto c = linked.lock();
+            if (c && isColumnCandidate(*c))
                 candidates.push_back(std::move(c));
         }
-        blockers.push_back(std::move(r));
     }
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
@@ -415,8 +452,8 @@ std::pair<float, bool> rayHitNearestEdge(const SingleLine::VertexList& v, const 
     float best = -1.0f;
     bool pass = false;
     const size_t n = v.size();
-    for (size_t i = 0; i < n; ++i) {
-        const auto& a = v[(i + n - 1) % n];
+    for (size_t i = 0, previous = n - 1; i < n; previous = i++) {
+        const auto& a = v[previous];
         const auto& b = v[i];
         const float t = raySegment(o, d, Vector2(a.x, a.z), Vector2(b.x, b.z));
         if (t >= 0 && (best < 0 || t < best)) {
@@ -520,9 +557,10 @@ ColumnHit subPlate::findColumnAhead(const Vector2& O, const Vector2& w, float ma
         }
     } emptied{kept == nullptr};
     if (!kept)
-        collectColumnCandidates(*record, ownBlockers, ownCandidates);
+        collectColumnCandidates(*record, nullptr, ownBlockers, ownCandidates);
     else if (!kept->columnsReady || kept->columnsRecord != record) {
-        collectColumnCandidates(*record, kept->blockers, kept->candidates);
+        collectColumnCandidates(*record, kept->recordReady ? &kept->record : nullptr, kept->blockers,
+                                kept->candidates);
         kept->columnsReady = true;
         kept->columnsRecord = record;
     }
@@ -660,7 +698,7 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
     const Vector3 O3 = mine.transformAffine(P - D * 0.02f);
     Vector3 d3 = mine.transformDirectionAffine(D);
     Vector2 d(d3.x, d3.z);
-    if (d.normalise() <= 0)
+    if (normaliseUnlessUnit(d) <= 0)
         return info;
     Vector2 O = plan(O3);
 
@@ -687,7 +725,7 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
     const VORN::Matrix4 regionMatrix = kept ? kept->regionMatrix : plate->getLocalMatrix();
     Vector3 w3 = regionMatrix.transformDirectionAffine(Vector3(d.x, 0, d.y));
     Vector2 w(w3.x, w3.z);
-    if (w.normalise() <= 0)
+    if (normaliseUnlessUnit(w) <= 0)
         w = d;
     const Vector2 S = plan(regionMatrix.transformAffine(O3)) - w * g;
     const int32_t mode = s->bottomBarExtendType;
@@ -703,8 +741,8 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
         }
         // The own edge the ray leaves by, the closing edge first.
         float Y = 0.0f;
-        for (size_t i = 0, n = own.size(); i < n; ++i) {
-            const float t = raySegment(O, d, own[(i + n - 1) % n], own[i]);
+        for (size_t i = 0, n = own.size(), previous = n - 1; i < n; previous = i++) {
+            const float t = raySegment(O, d, own[previous], own[i]);
             if (t >= 0) {
                 Y = t;
                 break;
@@ -817,7 +855,7 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
     const Vector2 Pw = plan(toWorld.transformAffine(P));
     Vector3 w3 = toWorld.transformDirectionAffine(Vector3(D.x, 0, D.z));
     Vector2 w(w3.x, w3.z);
-    if (w.normalise() <= 0)
+    if (normaliseUnlessUnit(w) <= 0)
         w = Vector2(D.x, D.z);
     const Vector2 A = Pw - w * (g + 0.02f);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "geometry/PlaneClassification.h"
+#include "geometry/RaySides.h"
 #include "rebar/RebarData.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -82,12 +83,22 @@ struct RectangleHits {
     const float* begin() const { return t; }
     const float* end() const { return t + count; }
 };
-RectangleHits rayHitsOnRectangle(const HoleRectangle& r, const Vector2& origin, const Vector2& direction)
+// everyEdge asks rayHitSegment2D of every edge, also of those beside the ray.
+RectangleHits rayHitsOnRectangle(const HoleRectangle& r, const Vector2& origin, const Vector2& direction,
+                                 bool everyEdge)
 {
     RectangleHits hits;
     const auto c = r.corners();
+    // The sides of the corners from the ray's line, each worked out once: an edge with both
+    // corners well to one side is no hit.
+    float side[4];
+    for (size_t i = 0; i < 4; ++i)
+        side[i] = raySide2D(origin, direction, c[i]);
     for (size_t i = 0; i < 4; ++i) {
-        const RayHit2D hit = rayHitSegment2D(origin, direction, c[(i + 3) % 4], c[i], 1e-5f);
+        const size_t previous = (i + 3) % 4;
+        if (!everyEdge && sidesBesideRay2D(side[previous], side[i], 1e-5f))
+            continue;
+        const RayHit2D hit = rayHitSegment2D(origin, direction, c[previous], c[i], 1e-5f);
         if (hit.kind == 1)
             hits.t[hits.count++] = hit.t;
     }
@@ -103,6 +114,8 @@ void sortSmall(std::vector<T>& v, Less less)
             std::swap(v[k], v[k - 1]);
 }
 
+// Also makes the fitting ask rayHitSegment2D of every edge for its crossing, the edges beside the
+// base line included.
 thread_local bool plainPointTests = false;
 
 }  // namespace
@@ -275,9 +288,18 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
     cutting.clear();
     cranks.clear();
     const size_t n = outer.vertices.size();
-    for (size_t i = 0; i < n; ++i) {
-        const auto& p = outer.vertices[(i + n - 1) % n];
+    // The side of each point from the base line is worked out once; an edge with both points
+    // well to one side of it is no crossing.
+    float previousSide =
+        raySide2D(origin, direction, Vector2(outer.vertices[n - 1].x, outer.vertices[n - 1].z));
+    for (size_t i = 0, previous = n - 1; i < n; previous = i++) {
+        const auto& p = outer.vertices[previous];
         const auto& q = outer.vertices[i];
+        const float side = raySide2D(origin, direction, Vector2(q.x, q.z));
+        const bool beside = sidesBesideRay2D(previousSide, side, 1e-5f);
+        previousSide = side;
+        if (beside && !plainPointTests)
+            continue;
         const RayHit2D hit = rayHitSegment2D(origin, direction, Vector2(p.x, p.z), Vector2(q.x, q.z), 1e-5f);
         if (hit.kind == 1)
             crossings.push_back({hit.t, q});
@@ -341,7 +363,7 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
         const bool large = kind == 1 && extentAcross > S->clipHoleSizeMin - 0.0001f;
         const bool cableCut = kind == 3 && S->cableMoveType == 2 && S->cableBoxCutsBottomBars;
         if (nearEdge || large || cableCut) {
-            for (float t : rayHitsOnRectangle(r, origin, direction)) {
+            for (float t : rayHitsOnRectangle(r, origin, direction, plainPointTests)) {
                 BarCrossing x;
                 x.t = t;
                 x.vertex.runtimeWord = 24;
@@ -466,7 +488,7 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
             pairs.clear();
             for (const auto& r : cranks) {
                 ds.clear();
-                for (float t : rayHitsOnRectangle(r, N, direction))
+                for (float t : rayHitsOnRectangle(r, N, direction, plainPointTests))
                     if (t < reach)
                         ds.push_back(t);
                 if (ds.empty())

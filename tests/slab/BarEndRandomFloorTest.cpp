@@ -14,6 +14,7 @@
 #include "../../bench/slab/SlabBarEndReference.h"
 #include "BarEndCompare.h"
 #include "model/ObjectRecordText.h"
+#include "recognition/NeighbourSearchForms.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 
@@ -147,13 +148,57 @@ TEST(BarEndRandomFloor, ColumnSearchGivesThePlainAnswers)
         if (dir != 0 && w.normalise() <= 0)
             continue;
         const float reach = 5.0f * shaker.unit();
-        const ColumnHit a = panel->findColumnAhead(o, w, reach);
         const ColumnHit b = ref::findColumnAhead(*panel, o, w, reach);
+        ColumnHit a = panel->findColumnAhead(o, w, reach);
         ASSERT_EQ(a.found, b.found) << k;
         ASSERT_TRUE(ref::sameFloatBits(a.distance, b.distance)) << k << ": " << a.distance << " vs " << b.distance;
+        {
+            // Inside a scope of the panel the columns are gathered once, with the region's
+            // record held: the first ask gathers them, the second reads them.
+            const subPlate::EdgeQueryScope scope(*panel);
+            for (int ask = 0; ask < 2; ++ask) {
+                a = panel->findColumnAhead(o, w, reach);
+                ASSERT_EQ(a.found, b.found) << k << " in scope, ask " << ask;
+                ASSERT_TRUE(ref::sameFloatBits(a.distance, b.distance)) << k << " in scope, ask " << ask;
+            }
+        }
         found += a.found ? 1 : 0;
     }
     EXPECT_GT(found, 50u);
+}
+
+// The neighbour search along a ray from a region's record, which the edge query asks for the
+// support beyond an edge, against its form that casts against every edge of every connection:
+// rays from in and around the regions, along the axes and slanted, for the kinds the query asks.
+TEST(BarEndRandomFloor, NeighbourSearchAlongARayGivesTheEveryEdgeAnswers)
+{
+    ref::SeededFloor f(37);
+    FloorShaker shaker(37);
+    shaker.shake(f);
+    const std::vector<std::vector<int32_t>> kindLists = {{3, 2, 8, 1}, {1}, {2, 3}, {8}};
+    size_t found = 0;
+    for (int k = 0; k < 8000; ++k) {
+        const auto& region = f.regions[size_t(shaker.below(int(f.regions.size())))];
+        const SearchResult* record = region->getSearchResult();
+        ASSERT_NE(record, nullptr);
+        const Vector3 at = region->getPosition();
+        const Vector2 o(at.x - 1.0f + 15.2f * shaker.unit(), at.z - 1.0f + 5.0f * shaker.unit());
+        Vector2 w;
+        if (shaker.below(2)) {
+            const Vector2 axes[4] = {Vector2(1, 0), Vector2(-1, 0), Vector2(0, 1), Vector2(0, -1)};
+            w = axes[shaker.below(4)];
+        } else {
+            w = Vector2(shaker.unit() - 0.5f, shaker.unit() - 0.5f);
+        }
+        const auto& kinds = kindLists[size_t(shaker.below(int(kindLists.size())))];
+        const bool anyWidth = shaker.below(2) != 0, elongated = shaker.below(2) != 0;
+        const NeighbourHit a = findNeighbourResultAlongRay(*record, kinds, o, w, anyWidth, elongated);
+        const NeighbourHit b = findNeighbourResultAlongRayEveryEdge(*record, kinds, o, w, anyWidth, elongated);
+        ASSERT_EQ(a.result, b.result) << k;
+        ASSERT_TRUE(ref::sameFloatBits(a.width, b.width)) << k << ": " << a.width << " vs " << b.width;
+        found += a.result ? 1 : 0;
+    }
+    EXPECT_GT(found, 400u);
 }
 
 // Bars fitted on shaken floors one by one and inside one scope per panel end alike, and each end
@@ -217,7 +262,8 @@ TEST(BarEndRandomFloor, BarsFittedAloneAndInPassesAreTheSame)
 }
 
 // The fitting tests the points of a bar's base line against a rectangular outer loop by its box
-// where they lie deep inside it: on shaken floors (panels turned a little, squashed, given
+// where they lie deep inside it, and passes over the loop and hole edges that lie beside the
+// base line: on shaken floors (panels turned a little, squashed, given
 // repeated points, regions turned) every bar, with holes, cable boxes and cranks, must come out
 // as the full point test lays it.
 TEST(BarEndRandomFloor, BarsFittedWithTheBoxTestAreThoseOfTheFullPointTest)
