@@ -17,6 +17,7 @@
 #include "geometry/RaySides.h"
 #include "recognition/SearchResult.h"
 #include "render/SceneNodePool.h"
+#include "slab/OutlineMemo.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
@@ -110,43 +111,6 @@ float nearestHit(const VORN::FastArray<Vector3>& polygon, const Vector2& o, cons
             best = t;
     return best;
 }
-
-// The last outlines a pure outline function was asked for on this thread, with its answers: the
-// same region outline is offset or closed on every bar-end query of its panels, and the
-// straight-skeleton work behind that costs far more than comparing a few points.
-class OutlineMemo {
-public:
-    template <typename Make>
-    const VORN::FastArray<Vector3>& get(const VORN::FastArray<Vector3>& input, float parameter, Make&& make)
-    {
-        for (Entry& e : entries)
-            if (e.parameter == parameter && same(e.input, input))
-                return e.output;
-        Entry& e = entries[next];
-        next = (next + 1) % entries.size();
-        e.input = input;
-        e.parameter = parameter;
-        e.output = make();
-        return e.output;
-    }
-
-private:
-    struct Entry {
-        VORN::FastArray<Vector3> input, output;
-        float parameter = std::numeric_limits<float>::quiet_NaN();
-    };
-    static bool same(const VORN::FastArray<Vector3>& a, const VORN::FastArray<Vector3>& b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (std::memcmp(&a[i], &b[i], sizeof(Vector3)) != 0)
-                return false;
-        return true;
-    }
-    std::array<Entry, 32> entries;
-    size_t next = 0;
-};
 
 // A panel's bar outline moved into its region's frame, with what it was moved for and its box.
 struct PlacedLoop {
