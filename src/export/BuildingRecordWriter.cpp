@@ -955,6 +955,24 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
 
 namespace {
 
+// How many members ahead a pass over the slab panels asks for the panel objects.
+constexpr size_t kPanelObjectAhead = 4;
+
+// Asks for every line of the slab panel object of member `k` (if it is one): its fields lie over
+// some 35 lines, most of which the passes over the panels read (identifier, flags, owner, name
+// and number, outline, settings, bar groups), each line a wait on memory. Reads only.
+void prefetchPanelObject(const std::vector<ExportedMember>& members, size_t k)
+{
+    if (k >= members.size())
+        return;
+    const ExportedMember& m = members[k];
+    if (m.kind != BuildingRecordSet::kSlabPanels || m.reverseModel)
+        return;
+    const char* object = reinterpret_cast<const char*>(static_cast<const subPlate*>(m.object));
+    for (size_t at = 0; at < sizeof(subPlate); at += 64)
+        prefetchLine(object + at);
+}
+
 // The panels lie apart in memory, and a panel's values wait on the first read of its outline's
 // corners: while member `k` is written, the outlines of the next slab panels are asked for ahead
 // in steps of one read each (four members ahead where the panel keeps its outline, three ahead
@@ -971,6 +989,7 @@ void prefetchPanelOutlines(const std::vector<ExportedMember>& members, size_t k)
                                                                            : nullptr;
     };
     // (The panel holds its base outline by reference, stored next to the edited outline.)
+    prefetchPanelObject(members, k + kPanelObjectAhead);
     if (const subPlate* panel = panelAt(k + 4))
         prefetchLine(reinterpret_cast<const char*>(&panel->editedOutline));
     if (const subPlate* panel = panelAt(k + 3))
@@ -1024,9 +1043,11 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
 {
     const bool kept = reads == PanelRecordReads::Kept;
     std::vector<BuiltPanelRecord> built;
+    built.reserve(members.size());
     RegionReads region;
     for (size_t k = 0; k < members.size(); ++k) {
         const ExportedMember& m = members[k];
+        prefetchPanelObject(members, k + kPanelObjectAhead);
         if (m.reverseModel || m.kind != BuildingRecordSet::kSlabPanels)
             continue;
         const auto& panel = static_cast<const subPlate&>(*m.object);
@@ -1113,8 +1134,13 @@ void giveSharedIdsFreshOnes(const std::vector<ExportedMember>& members, const st
     // side in the members' order.
     std::vector<std::pair<int64_t, size_t>> ids;
     ids.reserve(members.size());
-    for (size_t i = 0; i < members.size(); ++i)
+    // (The members lie apart in memory: the identifiers a few members ahead are asked for early.)
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (i + kAhead < members.size())
+            prefetchLine(reinterpret_cast<const char*>(&members[i + kAhead].object->uniqueId));
         ids.emplace_back(members[i].object->getUniqueId(), i);
+    }
     std::sort(ids.begin(), ids.end());
     const auto sameId = [](const auto& a, const auto& b) { return a.first == b.first; };
     if (std::adjacent_find(ids.begin(), ids.end(), sameId) == ids.end())
