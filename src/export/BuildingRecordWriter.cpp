@@ -117,10 +117,11 @@ float lineLengthAt(RebarData& bar, int32_t i)
 
 // The bar statistics rows of a slab panel as record rows: the three part bars of a truss entry,
 // the lifting reinforcement (kind 9) and plain bar entries. With settingInForce, s is the
-// panel's settings in force (effectivePlateSetting's) and the rows are made with it.
-std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting* s, bool settingInForce = false)
+// panel's settings in force (effectivePlateSetting's) and the rows are made with it. Into out,
+// whose storage is kept (its rows before are dropped).
+void panelRebarRowsInto(subPlate& panel, const plateSetting* s, bool settingInForce, std::vector<RebarItemValues>& out)
 {
-    std::vector<RebarItemValues> out;
+    out.clear();
     const std::string* trussName = s ? &s->trussSpecName : nullptr;
     for (PanelRebarRow& row : settingInForce && s ? panel.rebarStatisticsRows(nullptr, true, *s)
                                                   : panel.rebarStatisticsRows(nullptr, true)) {
@@ -185,6 +186,13 @@ std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting*
             out.push_back(std::move(r));
         }
     }
+}
+
+// The same into a list of their own.
+std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting* s, bool settingInForce = false)
+{
+    std::vector<RebarItemValues> out;
+    panelRebarRowsInto(panel, s, settingInForce, out);
     return out;
 }
 
@@ -835,7 +843,8 @@ private:
 // The values of panelValuesOf into v, whose lists and texts keep their storage from the panel
 // gathered into v before (every field is written again).
 void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContext& c, SlabPanelValues& v,
-                     OutlineMeasureMemo& measureMemo, IdentityMemo& identityMemo)
+                     OutlineMeasureMemo& measureMemo, IdentityMemo& identityMemo,
+                     std::vector<std::pair<std::string, int32_t>>& boxTypes)
 {
     const std::shared_ptr<plateSetting>& s = c.setting;
     MultiLine& outline = panel.baseOutline;
@@ -867,7 +876,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
     v.hasOutline = true;
     v.cableBoxCount = 0;
     v.waterStopCount = 0;
-    std::vector<std::pair<std::string, int32_t>> boxTypes;
+    boxTypes.clear();
     v.outline.resize(outline.lines.size());
     for (size_t i = 0; i < outline.lines.size(); ++i) {
         SingleLine& line = outline.lines[i];
@@ -884,7 +893,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
         l.waterStopSize = 0;
         readOutlineItem(line, l, v, boxTypes);
     }
-    v.cableBoxTypes = countByName(boxTypes);
+    countByNameInto(boxTypes, v.cableBoxTypes);
     const auto [width, length] = plainExtent(outline);
     v.width = width;
     v.length = length;
@@ -918,7 +927,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
             if (truss && !truss->removed)
                 v.trusses.push_back({truss->computeLength(-1), truss->specName, 1});
     }
-    v.rebars = panelRebarRows(panel, s.get(), true);
+    panelRebarRowsInto(panel, s.get(), true, v.rebars);
     v.outlineLabel = -1;
     if (c.nameFloor)
         makeQualifiedNameOnFloor(*c.nameFloor, panel, false, v.name);
@@ -1077,6 +1086,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
         SlabPanelValues values;
         OutlineMeasureMemo measureMemo;
         IdentityMemo identityMemo;
+        std::vector<std::pair<std::string, int32_t>> boxTypes;
         for (size_t i = run * perRun; i < end; ++i) {
             BuiltPanelRecord& r = built[i];
             const ExportedMember& m = members[r.member];
@@ -1084,7 +1094,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
             try {
                 auto& panel = static_cast<subPlate&>(*m.object);
                 if (kept) {
-                    panelValuesInto(panel, *m.floor, r.context, values, measureMemo, identityMemo);
+                    panelValuesInto(panel, *m.floor, r.context, values, measureMemo, identityMemo, boxTypes);
                     auto builder = makeRecordBuilder(slabPanelRecordRoom(values));
                     r.root = writeSlabPanelRecord(*builder, values);
                     r.builder = std::move(builder);

@@ -128,6 +128,9 @@ std::unique_ptr<flatbuffers::FlatBufferBuilder> makeRecordBuilder(size_t initial
 std::vector<NameCountValues> countByName(const std::vector<std::pair<std::string, int32_t>>& items);
 // The same through a map of the names (the first form).
 std::vector<NameCountValues> countByNameByMap(const std::vector<std::pair<std::string, int32_t>>& items);
+// countByName into out, whose entries and their texts keep their storage (every entry is written
+// again; out ends with the counted names alone).
+void countByNameInto(const std::vector<std::pair<std::string, int32_t>>& items, std::vector<NameCountValues>& out);
 
 // The finished records of a building, by member kind.
 struct BuildingRecordSet {
