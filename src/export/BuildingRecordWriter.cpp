@@ -852,7 +852,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
     MemberInfoValues& info = v.info;
     info.floorText = c.floorText;
     info.startFloor = c.startFloor;
-    info.idText = idText(uint64_t(panel.getUniqueId()));
+    idTextInto(uint64_t(panel.getUniqueId()), info.idText);
     info.thickness = t;
     // Each loop is triangulated once for all the areas and volumes, and measured once; an outline
     // met before is neither again.

@@ -152,10 +152,17 @@ std::string recordTrussTypeText(int index) { return tableText(kTrussTypes, index
 
 std::string idText(uint64_t id)
 {
+    std::string out;
+    idTextInto(id, out);
+    return out;
+}
+
+void idTextInto(uint64_t id, std::string& out)
+{
     // Lower-case hexadecimal digits, no leading zeros (0 is "0").
     char text[16];
     const std::to_chars_result end = std::to_chars(text, text + sizeof text, id, 16);
-    return std::string(text, end.ptr);
+    out.assign(text, end.ptr);
 }
 
 std::string idTextByFormat(uint64_t id)

@@ -26,6 +26,9 @@ std::string recordTrussTypeText(int index);
 
 // A member's identifier text: its id in lower-case hexadecimal without prefix or leading zeros.
 std::string idText(uint64_t id);
+// The same written into out (its storage kept: a text of 16 digits is longer than a string holds
+// in place).
+void idTextInto(uint64_t id, std::string& out);
 // The same text through printf's formatting (the first form).
 std::string idTextByFormat(uint64_t id);
 

@@ -294,8 +294,13 @@ TEST(BuildingRecords, IdTextsMatchPrintfHexadecimal)
     for (int bits = 1; bits <= 64; ++bits)
         for (int k = 0; k < 8; ++k)
             ids.push_back(bits == 64 ? rng() : rng() & ((1ull << bits) - 1));
-    for (uint64_t id : ids)
+    // Written into one text too, kept from id to id (longer and shorter texts before).
+    std::string kept;
+    for (uint64_t id : ids) {
         EXPECT_EQ(idText(id), idTextByFormat(id)) << id;
+        idTextInto(id, kept);
+        EXPECT_EQ(kept, idTextByFormat(id)) << id;
+    }
 }
 
 // Counting by name against the first form (a map of the names): random lists drawn from names
