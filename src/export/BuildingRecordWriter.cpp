@@ -709,9 +709,16 @@ public:
     template <class Make>
     const Value& find(const std::vector<uint32_t>& key, Make&& make)
     {
-        uint64_t hash = 0xCBF29CE484222325ull ^ key.size();
-        for (uint32_t word : key)
-            hash = (hash ^ word) * 0x100000001B3ull;
+        // Two words at a time into two sums that do not wait on each other.
+        uint64_t hash = 0xCBF29CE484222325ull ^ key.size(), other = 0x84222325CBF29CE4ull;
+        size_t i = 0;
+        for (; i + 4 <= key.size(); i += 4) {
+            hash = (hash ^ (uint64_t(key[i]) << 32 | key[i + 1])) * 0x100000001B3ull;
+            other = (other ^ (uint64_t(key[i + 2]) << 32 | key[i + 3])) * 0x100000001B3ull;
+        }
+        for (; i < key.size(); ++i)
+            hash = (hash ^ key[i]) * 0x100000001B3ull;
+        hash ^= other * 0x9E3779B97F4A7C15ull;
         for (const Entry& e : entries_)
             if (e.hash == hash && e.key == key)
                 return e.value;
@@ -1008,9 +1015,15 @@ void prefetchPanelOutlines(const std::vector<ExportedMember>& members, size_t k)
         prefetchLine(reinterpret_cast<const char*>(&panel->thickness));
         prefetchLine(reinterpret_cast<const char*>(&panel->mesh));
         prefetchLine(reinterpret_cast<const char*>(&panel->ownSetting));
+        // Each line's fields (orientation, closed flag, kind, names) lie over three or four
+        // cache lines of the list.
         const SingleLineList& lines = panel->baseOutline.lines;
-        for (size_t i = 0; i < lines.size() && i < kLinesAhead; ++i)
-            prefetchLine(reinterpret_cast<const char*>(&lines[i].vertices));
+        for (size_t i = 0; i < lines.size() && i < kLinesAhead; ++i) {
+            const char* line = reinterpret_cast<const char*>(&lines[i]);
+            for (size_t at = 0; at < sizeof(SingleLine); at += 64)
+                prefetchLine(line + at);
+            prefetchLine(line + sizeof(SingleLine) - 1);
+        }
     }
     if (const subPlate* panel = panelAt(k + 1)) {
         if (const MoveableMesh* mesh = panel->mesh.get())
