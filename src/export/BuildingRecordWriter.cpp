@@ -117,10 +117,11 @@ float lineLengthAt(RebarData& bar, int32_t i)
 
 // The bar statistics rows of a slab panel as record rows: the three part bars of a truss entry,
 // the lifting reinforcement (kind 9) and plain bar entries. With settingInForce, s is the
-// panel's settings in force (effectivePlateSetting's) and the rows are made with it.
-std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting* s, bool settingInForce = false)
+// panel's settings in force (effectivePlateSetting's) and the rows are made with it. Into out,
+// whose storage is kept (its rows before are dropped).
+void panelRebarRowsInto(subPlate& panel, const plateSetting* s, bool settingInForce, std::vector<RebarItemValues>& out)
 {
-    std::vector<RebarItemValues> out;
+    out.clear();
     const std::string* trussName = s ? &s->trussSpecName : nullptr;
     for (PanelRebarRow& row : settingInForce && s ? panel.rebarStatisticsRows(nullptr, true, *s)
                                                   : panel.rebarStatisticsRows(nullptr, true)) {
@@ -185,6 +186,13 @@ std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting*
             out.push_back(std::move(r));
         }
     }
+}
+
+// The same into a list of their own.
+std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting* s, bool settingInForce = false)
+{
+    std::vector<RebarItemValues> out;
+    panelRebarRowsInto(panel, s, settingInForce, out);
     return out;
 }
 
@@ -701,9 +709,16 @@ public:
     template <class Make>
     const Value& find(const std::vector<uint32_t>& key, Make&& make)
     {
-        uint64_t hash = 0xCBF29CE484222325ull ^ key.size();
-        for (uint32_t word : key)
-            hash = (hash ^ word) * 0x100000001B3ull;
+        // Two words at a time into two sums that do not wait on each other.
+        uint64_t hash = 0xCBF29CE484222325ull ^ key.size(), other = 0x84222325CBF29CE4ull;
+        size_t i = 0;
+        for (; i + 4 <= key.size(); i += 4) {
+            hash = (hash ^ (uint64_t(key[i]) << 32 | key[i + 1])) * 0x100000001B3ull;
+            other = (other ^ (uint64_t(key[i + 2]) << 32 | key[i + 3])) * 0x100000001B3ull;
+        }
+        for (; i < key.size(); ++i)
+            hash = (hash ^ key[i]) * 0x100000001B3ull;
+        hash ^= other * 0x9E3779B97F4A7C15ull;
         for (const Entry& e : entries_)
             if (e.hash == hash && e.key == key)
                 return e.value;
@@ -835,7 +850,8 @@ private:
 // The values of panelValuesOf into v, whose lists and texts keep their storage from the panel
 // gathered into v before (every field is written again).
 void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContext& c, SlabPanelValues& v,
-                     OutlineMeasureMemo& measureMemo, IdentityMemo& identityMemo)
+                     OutlineMeasureMemo& measureMemo, IdentityMemo& identityMemo,
+                     std::vector<std::pair<std::string, int32_t>>& boxTypes)
 {
     const std::shared_ptr<plateSetting>& s = c.setting;
     MultiLine& outline = panel.baseOutline;
@@ -843,7 +859,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
     MemberInfoValues& info = v.info;
     info.floorText = c.floorText;
     info.startFloor = c.startFloor;
-    info.idText = idText(uint64_t(panel.getUniqueId()));
+    idTextInto(uint64_t(panel.getUniqueId()), info.idText);
     info.thickness = t;
     // Each loop is triangulated once for all the areas and volumes, and measured once; an outline
     // met before is neither again.
@@ -867,7 +883,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
     v.hasOutline = true;
     v.cableBoxCount = 0;
     v.waterStopCount = 0;
-    std::vector<std::pair<std::string, int32_t>> boxTypes;
+    boxTypes.clear();
     v.outline.resize(outline.lines.size());
     for (size_t i = 0; i < outline.lines.size(); ++i) {
         SingleLine& line = outline.lines[i];
@@ -884,7 +900,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
         l.waterStopSize = 0;
         readOutlineItem(line, l, v, boxTypes);
     }
-    v.cableBoxTypes = countByName(boxTypes);
+    countByNameInto(boxTypes, v.cableBoxTypes);
     const auto [width, length] = plainExtent(outline);
     v.width = width;
     v.length = length;
@@ -918,7 +934,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
             if (truss && !truss->removed)
                 v.trusses.push_back({truss->computeLength(-1), truss->specName, 1});
     }
-    v.rebars = panelRebarRows(panel, s.get(), true);
+    panelRebarRowsInto(panel, s.get(), true, v.rebars);
     v.outlineLabel = -1;
     if (c.nameFloor)
         makeQualifiedNameOnFloor(*c.nameFloor, panel, false, v.name);
@@ -955,6 +971,24 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
 
 namespace {
 
+// How many members ahead a pass over the slab panels asks for the panel objects.
+constexpr size_t kPanelObjectAhead = 4;
+
+// Asks for every line of the slab panel object of member `k` (if it is one): its fields lie over
+// some 35 lines, most of which the passes over the panels read (identifier, flags, owner, name
+// and number, outline, settings, bar groups), each line a wait on memory. Reads only.
+void prefetchPanelObject(const std::vector<ExportedMember>& members, size_t k)
+{
+    if (k >= members.size())
+        return;
+    const ExportedMember& m = members[k];
+    if (m.kind != BuildingRecordSet::kSlabPanels || m.reverseModel)
+        return;
+    const char* object = reinterpret_cast<const char*>(static_cast<const subPlate*>(m.object));
+    for (size_t at = 0; at < sizeof(subPlate); at += 64)
+        prefetchLine(object + at);
+}
+
 // The panels lie apart in memory, and a panel's values wait on the first read of its outline's
 // corners: while member `k` is written, the outlines of the next slab panels are asked for ahead
 // in steps of one read each (four members ahead where the panel keeps its outline, three ahead
@@ -971,6 +1005,7 @@ void prefetchPanelOutlines(const std::vector<ExportedMember>& members, size_t k)
                                                                            : nullptr;
     };
     // (The panel holds its base outline by reference, stored next to the edited outline.)
+    prefetchPanelObject(members, k + kPanelObjectAhead);
     if (const subPlate* panel = panelAt(k + 4))
         prefetchLine(reinterpret_cast<const char*>(&panel->editedOutline));
     if (const subPlate* panel = panelAt(k + 3))
@@ -980,9 +1015,15 @@ void prefetchPanelOutlines(const std::vector<ExportedMember>& members, size_t k)
         prefetchLine(reinterpret_cast<const char*>(&panel->thickness));
         prefetchLine(reinterpret_cast<const char*>(&panel->mesh));
         prefetchLine(reinterpret_cast<const char*>(&panel->ownSetting));
+        // Each line's fields (orientation, closed flag, kind, names) lie over three or four
+        // cache lines of the list.
         const SingleLineList& lines = panel->baseOutline.lines;
-        for (size_t i = 0; i < lines.size() && i < kLinesAhead; ++i)
-            prefetchLine(reinterpret_cast<const char*>(&lines[i].vertices));
+        for (size_t i = 0; i < lines.size() && i < kLinesAhead; ++i) {
+            const char* line = reinterpret_cast<const char*>(&lines[i]);
+            for (size_t at = 0; at < sizeof(SingleLine); at += 64)
+                prefetchLine(line + at);
+            prefetchLine(line + sizeof(SingleLine) - 1);
+        }
     }
     if (const subPlate* panel = panelAt(k + 1)) {
         if (const MoveableMesh* mesh = panel->mesh.get())
@@ -1024,9 +1065,11 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
 {
     const bool kept = reads == PanelRecordReads::Kept;
     std::vector<BuiltPanelRecord> built;
+    built.reserve(members.size());
     RegionReads region;
     for (size_t k = 0; k < members.size(); ++k) {
         const ExportedMember& m = members[k];
+        prefetchPanelObject(members, k + kPanelObjectAhead);
         if (m.reverseModel || m.kind != BuildingRecordSet::kSlabPanels)
             continue;
         const auto& panel = static_cast<const subPlate&>(*m.object);
@@ -1056,6 +1099,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
         SlabPanelValues values;
         OutlineMeasureMemo measureMemo;
         IdentityMemo identityMemo;
+        std::vector<std::pair<std::string, int32_t>> boxTypes;
         for (size_t i = run * perRun; i < end; ++i) {
             BuiltPanelRecord& r = built[i];
             const ExportedMember& m = members[r.member];
@@ -1063,7 +1107,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
             try {
                 auto& panel = static_cast<subPlate&>(*m.object);
                 if (kept) {
-                    panelValuesInto(panel, *m.floor, r.context, values, measureMemo, identityMemo);
+                    panelValuesInto(panel, *m.floor, r.context, values, measureMemo, identityMemo, boxTypes);
                     auto builder = makeRecordBuilder(slabPanelRecordRoom(values));
                     r.root = writeSlabPanelRecord(*builder, values);
                     r.builder = std::move(builder);
@@ -1113,8 +1157,13 @@ void giveSharedIdsFreshOnes(const std::vector<ExportedMember>& members, const st
     // side in the members' order.
     std::vector<std::pair<int64_t, size_t>> ids;
     ids.reserve(members.size());
-    for (size_t i = 0; i < members.size(); ++i)
+    // (The members lie apart in memory: the identifiers a few members ahead are asked for early.)
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (i + kAhead < members.size())
+            prefetchLine(reinterpret_cast<const char*>(&members[i + kAhead].object->uniqueId));
         ids.emplace_back(members[i].object->getUniqueId(), i);
+    }
     std::sort(ids.begin(), ids.end());
     const auto sameId = [](const auto& a, const auto& b) { return a.first == b.first; };
     if (std::adjacent_find(ids.begin(), ids.end(), sameId) == ids.end())

@@ -152,10 +152,17 @@ std::string recordTrussTypeText(int index) { return tableText(kTrussTypes, index
 
 std::string idText(uint64_t id)
 {
+    std::string out;
+    idTextInto(id, out);
+    return out;
+}
+
+void idTextInto(uint64_t id, std::string& out)
+{
     // Lower-case hexadecimal digits, no leading zeros (0 is "0").
     char text[16];
     const std::to_chars_result end = std::to_chars(text, text + sizeof text, id, 16);
-    return std::string(text, end.ptr);
+    out.assign(text, end.ptr);
 }
 
 std::string idTextByFormat(uint64_t id)
@@ -176,6 +183,13 @@ std::unique_ptr<fb::FlatBufferBuilder> makeRecordBuilder(size_t initialSize)
 }
 
 std::vector<NameCountValues> countByName(const std::vector<std::pair<std::string, int32_t>>& items)
+{
+    std::vector<NameCountValues> out;
+    countByNameInto(items, out);
+    return out;
+}
+
+void countByNameInto(const std::vector<std::pair<std::string, int32_t>>& items, std::vector<NameCountValues>& out)
 {
     // The items in ascending byte order of their names, runs of one name summed. A member has a
     // few: they are sorted on the stack by insertion, more of them in a list by a stable sort.
@@ -200,14 +214,21 @@ std::vector<NameCountValues> countByName(const std::vector<std::pair<std::string
         std::stable_sort(many.begin(), many.end(), [](const Item* a, const Item* b) { return a->first < b->first; });
         sorted = many.data();
     }
-    std::vector<NameCountValues> out;
+    // The entries out holds are written over, names into their texts' storage.
+    size_t used = 0;
     for (size_t a = 0, b = 0; a < n; a = b) {
         int32_t count = 0;
         for (b = a; b < n && sorted[b]->first == sorted[a]->first; ++b)
             count += sorted[b]->second;
-        out.push_back({sorted[a]->first, count});
+        if (used < out.size()) {
+            out[used].name = sorted[a]->first;
+            out[used].count = count;
+        } else {
+            out.push_back({sorted[a]->first, count});
+        }
+        ++used;
     }
-    return out;
+    out.resize(used);
 }
 
 std::vector<NameCountValues> countByNameByMap(const std::vector<std::pair<std::string, int32_t>>& items)

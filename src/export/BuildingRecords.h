@@ -26,6 +26,9 @@ std::string recordTrussTypeText(int index);
 
 // A member's identifier text: its id in lower-case hexadecimal without prefix or leading zeros.
 std::string idText(uint64_t id);
+// The same written into out (its storage kept: a text of 16 digits is longer than a string holds
+// in place).
+void idTextInto(uint64_t id, std::string& out);
 // The same text through printf's formatting (the first form).
 std::string idTextByFormat(uint64_t id);
 
@@ -128,6 +131,9 @@ std::unique_ptr<flatbuffers::FlatBufferBuilder> makeRecordBuilder(size_t initial
 std::vector<NameCountValues> countByName(const std::vector<std::pair<std::string, int32_t>>& items);
 // The same through a map of the names (the first form).
 std::vector<NameCountValues> countByNameByMap(const std::vector<std::pair<std::string, int32_t>>& items);
+// countByName into out, whose entries and their texts keep their storage (every entry is written
+// again; out ends with the counted names alone).
+void countByNameInto(const std::vector<std::pair<std::string, int32_t>>& items, std::vector<NameCountValues>& out);
 
 // The finished records of a building, by member kind.
 struct BuildingRecordSet {

@@ -294,27 +294,39 @@ TEST(BuildingRecords, IdTextsMatchPrintfHexadecimal)
     for (int bits = 1; bits <= 64; ++bits)
         for (int k = 0; k < 8; ++k)
             ids.push_back(bits == 64 ? rng() : rng() & ((1ull << bits) - 1));
-    for (uint64_t id : ids)
+    // Written into one text too, kept from id to id (longer and shorter texts before).
+    std::string kept;
+    for (uint64_t id : ids) {
         EXPECT_EQ(idText(id), idTextByFormat(id)) << id;
+        idTextInto(id, kept);
+        EXPECT_EQ(kept, idTextByFormat(id)) << id;
+    }
 }
 
 // Counting by name against the first form (a map of the names): random lists drawn from names
 // that order by their bytes (multi-byte texts, prefixes of one another, the empty name, a zero
-// byte), with repeats and counts of either sign; the same names, counts and order.
+// byte), with repeats and counts of either sign; the same names, counts and order. Counted into
+// one list kept from trial to trial too, which holds more, fewer or other names before.
 TEST(BuildingRecords, CountsByNameAreThoseOfTheMap)
 {
-    const std::string names[] = {"", "A", "AB", "B", "a", std::string("A\0B", 3), "线盒", "线盒A", "止水节", "\xff"};
+    const std::string names[] = {"", "A", "AB", "B", "a", std::string("A\0B", 3), "线盒", "线盒A", "止水节", "\xff",
+                                 "一个比短文本缓冲更长的线盒类型名称"};
     std::mt19937 rng(20270104);
+    std::vector<NameCountValues> kept;
     for (int trial = 0; trial < 500; ++trial) {
         std::vector<std::pair<std::string, int32_t>> items;
         // Lists of a few items and longer ones.
         for (int i = int(rng() % (trial % 5 == 4 ? 60 : 17)); i > 0; --i)
             items.emplace_back(names[rng() % std::size(names)], int32_t(rng() % 7) - 2);
+        countByNameInto(items, kept);
         const std::vector<NameCountValues> now = countByName(items), first = countByNameByMap(items);
-        ASSERT_EQ(now.size(), first.size()) << trial;
-        for (size_t i = 0; i < now.size(); ++i) {
-            EXPECT_EQ(now[i].name, first[i].name) << trial;
-            EXPECT_EQ(now[i].count, first[i].count) << trial;
+        const std::vector<NameCountValues>& keptCounts = kept;
+        for (const std::vector<NameCountValues>* counted : {&now, &keptCounts}) {
+            ASSERT_EQ(counted->size(), first.size()) << trial;
+            for (size_t i = 0; i < first.size(); ++i) {
+                EXPECT_EQ((*counted)[i].name, first[i].name) << trial;
+                EXPECT_EQ((*counted)[i].count, first[i].count) << trial;
+            }
         }
     }
 }
