@@ -101,7 +101,7 @@ void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts, KeySor
 // std::stable_sort of the texts by width, its comparisons made on (width, place) pairs: the same
 // sort sees the same answers (not-a-number widths included), and no text is read or pointer moved
 // while it runs.
-void stableSortByWidth(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
+void stableSortByWidthComparing(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
 {
     b.widths.resize(texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
@@ -110,6 +110,55 @@ void stableSortByWidth(std::vector<std::shared_ptr<NotationText>>& texts, KeySor
     b.sorted.resize(texts.size());
     for (size_t i = 0; i < b.widths.size(); ++i)
         b.sorted[i] = std::move(texts[b.widths[i].second]);
+    texts.swap(b.sorted);
+    b.sorted.clear();
+}
+
+// The same order as stableSortByWidthComparing where a group has a few widths (as drawings
+// write the texts of a notation in a few sizes): each text is counted under its width's rank
+// among the distinct widths (equal as `==` says, so zeros of either sign are one width) and the
+// texts are laid out rank by rank, each rank in group order. A group of more widths, or of a
+// width that is not a number (which `<` does not order), takes the comparison sort.
+void stableSortByWidth(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
+{
+    constexpr size_t kFewWidths = 16;
+    std::array<double, kFewWidths> widths;
+    size_t count = 0;
+    b.order.resize(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const double width = texts[i]->width;
+        if (std::isnan(width)) {
+            stableSortByWidthComparing(texts, b);
+            return;
+        }
+        size_t k = 0;
+        while (k < count && !(widths[k] == width))
+            ++k;
+        if (k == count) {
+            if (count == kFewWidths) {
+                stableSortByWidthComparing(texts, b);
+                return;
+            }
+            widths[count++] = width;
+        }
+        b.order[i] = {k, uint32_t(i)};
+    }
+    // The rank of each width in the order of first sight, then where each rank starts.
+    std::array<uint32_t, kFewWidths> byRank, rankOf;
+    for (size_t k = 0; k < count; ++k)
+        byRank[k] = uint32_t(k);
+    std::sort(byRank.begin(), byRank.begin() + std::ptrdiff_t(count),
+              [&](uint32_t x, uint32_t y) { return widths[x] < widths[y]; });
+    for (size_t r = 0; r < count; ++r)
+        rankOf[byRank[r]] = uint32_t(r);
+    std::array<size_t, kFewWidths + 1> start{};
+    for (const auto& e : b.order)
+        ++start[rankOf[e.first] + 1];
+    for (size_t r = 1; r <= count; ++r)
+        start[r] += start[r - 1];
+    b.sorted.resize(texts.size());
+    for (const auto& e : b.order)
+        b.sorted[start[rankOf[e.first]]++] = std::move(texts[e.second]);
     texts.swap(b.sorted);
     b.sorted.clear();
 }
@@ -310,14 +359,20 @@ std::pair<float, float> gapBetween(const NotationText& a, const NotationText& b)
 
 // Joins the later piece s to r when they lie on one line: within one line height along and
 // overlapping across. True when joined.
-bool joinLinePiece(NotationText& r, NotationText& s)
+// The join itself, kept apart from the test that most pairs fail.
+[[gnu::noinline]] void appendLinePiece(NotationText& r, NotationText& s)
+{
+    r.lines.back().append(u" ").append(s.lines.back());
+    r.width = s.along + s.width - r.along;
+    s.used = true;
+}
+
+[[gnu::always_inline]] inline bool joinLinePiece(NotationText& r, NotationText& s)
 {
     const double h = std::min(r.lineHeight, s.lineHeight);
     const auto [ga, gp] = gapBetween(r, s);
     if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
-        r.lines.back().append(u" ").append(s.lines.back());
-        r.width = s.along + s.width - r.along;
-        s.used = true;
+        appendLinePiece(r, s);
         return true;
     }
     return false;
