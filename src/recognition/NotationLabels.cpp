@@ -271,6 +271,9 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
         labels.push_back(label);
 
         const StackEntry* cur = &entries[i];
+        // What the stop test reads of cur, held while cur stays (the look passes over many
+        // texts between two taken ones).
+        double curPerp = cur->perp, curTop = cur->top, reach = 2 * cur->lineHeight + margin;
         uint32_t cf = F;
         int align = 0;
         proposals.clear();
@@ -278,10 +281,9 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
             const StackEntry& r = entries[j];
             // A text is taken only within two line heights of cur across; the sorted order puts
             // every text after this one further away.
-            const double curTop = cur->top;
-            if (order > 0 && r.perp - curTop > 2 * cur->lineHeight + margin)
+            if (order > 0 && r.perp - curTop > reach)
                 break;
-            if (order < 0 && cur->perp - (r.perp + tallest) > 2 * cur->lineHeight + margin)
+            if (order < 0 && curPerp - (r.perp + tallest) > reach)
                 break;
             const uint32_t R = r.flags;
             if (r.used || R == 0)
@@ -304,6 +306,9 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
             const auto [ga, gp] = entryGap(*cur, r);
             if (ga <= -0.8 * u && gp >= -0.5 * A && gp <= (align != 0 ? 2 * A : A)) {
                 cur = &r;
+                curPerp = r.perp;
+                curTop = r.top;
+                reach = 2 * r.lineHeight + margin;
                 cf |= R;
                 proposals.push_back(&texts[j]);
             }
