@@ -362,8 +362,6 @@ std::pair<float, float> gapBetween(const NotationText& a, const NotationText& b)
     return {float(alongGap), float(perpGap)};
 }
 
-// Joins the later piece s to r when they lie on one line: within one line height along and
-// overlapping across. True when joined.
 // The join itself, kept apart from the test that most pairs fail.
 [[gnu::noinline]] void appendLinePiece(NotationText& r, NotationText& s)
 {
@@ -372,6 +370,8 @@ std::pair<float, float> gapBetween(const NotationText& a, const NotationText& b)
     s.used = true;
 }
 
+// Joins the later piece s to r when they lie on one line: within one line height along and
+// overlapping across. True when joined.
 [[gnu::always_inline]] inline bool joinLinePiece(NotationText& r, NotationText& s)
 {
     const double h = std::min(r.lineHeight, s.lineHeight);
@@ -426,7 +426,31 @@ struct LinePieceBuffers {
     std::vector<double> alongPrefix;               // the highest along place up to each text
     std::vector<std::vector<double>> alongMaxima;  // sparse table of the along places (made when needed)
     std::vector<std::pair<size_t, size_t>> heads;  // (entry, end) of the rows a text reaches
+    // What the joining reads of each text of the group, in group order, so that the look at a
+    // candidate touches no text that it does not join: the width and `used` follow the joins.
+    struct Piece {
+        double perp, top, along, width, lineHeight;
+        bool used;
+    };
+    std::vector<Piece> pieces;
 };
+
+// joinLinePiece on the pieces of texts r and s of the group, the texts and pieces joined alike.
+[[gnu::always_inline]] inline void joinPieces(std::vector<std::shared_ptr<NotationText>>& group,
+                                              std::vector<LinePieceBuffers::Piece>& pieces, size_t r, size_t s)
+{
+    LinePieceBuffers::Piece& a = pieces[r];
+    LinePieceBuffers::Piece& c = pieces[s];
+    const double h = std::min(a.lineHeight, c.lineHeight);
+    const double alongGap = std::max(a.along, c.along) - std::min(a.along + a.width, c.along + c.width);
+    const double perpGap = std::max(a.perp, c.perp) - std::min(a.top, c.top);
+    const float ga = float(alongGap), gp = float(perpGap);
+    if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
+        appendLinePiece(*group[r], *group[s]);
+        a.width = group[r]->width;
+        c.used = true;
+    }
+}
 
 // The sweep of joinLinePiecesLiterally(stop) without looking at every piece: a text of finite
 // place across and positive line height joins only pieces it overlaps across (perp gap below
@@ -442,18 +466,26 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
     };
     const auto topOf = [](const NotationText& t) { return t.perp + double(t.lines.size()) * t.lineHeight; };
     double tallest = 0;
-    for (const auto& t : group)
-        if (const double top = topOf(*t); regular(*t, top))
-            tallest = std::max(tallest, top - t->perp);
+    b.pieces.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const NotationText& t = *group[i];
+        const double top = topOf(t);
+        b.pieces[i] = {t.perp, top, t.along, t.width, t.lineHeight, t.used};
+        if (regular(t, top))
+            tallest = std::max(tallest, top - t.perp);
+    }
     if (!(tallest > 0) || !std::isfinite(tallest)) {
         joinLinePiecesLiterally(group, margin, true, 0, n);
         return;
     }
+    const auto regularPiece = [](const LinePieceBuffers::Piece& t) {
+        return std::isfinite(t.perp) && std::isfinite(t.top) && t.lineHeight > 0;
+    };
     b.rows.clear();
     b.irregular.clear();
     for (size_t i = 0; i < n; ++i) {
-        const NotationText& t = *group[i];
-        if (const double top = topOf(t); regular(t, top))
+        const LinePieceBuffers::Piece& t = b.pieces[i];
+        if (regularPiece(t))
             b.rows.push_back({rowKey(std::floor(t.perp / tallest)), uint32_t(i)});
         else
             b.irregular.push_back(uint32_t(i));
@@ -470,7 +502,7 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
     }
     // The along places, not-a-number ones never stopping a pass; the highest up to each text,
     // and the sparse table of range maxima only for the rare look that the former cannot answer.
-    const auto alongAt = [&](size_t i) { return std::isnan(group[i]->along) ? -HUGE_VAL : group[i]->along; };
+    const auto alongAt = [&](size_t i) { return std::isnan(b.pieces[i].along) ? -HUGE_VAL : b.pieces[i].along; };
     b.alongPrefix.resize(n);
     for (size_t i = 0; i < n; ++i)
         b.alongPrefix[i] = i == 0 ? alongAt(0) : std::max(b.alongPrefix[i - 1], alongAt(i));
@@ -503,12 +535,18 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
     };
     size_t irregularNext = 0;
     for (size_t i = 0; i < n; ++i) {
-        NotationText& r = *group[i];
+        const LinePieceBuffers::Piece& r = b.pieces[i];
         if (r.used)
             continue;
-        const double top = topOf(r);
-        if (!regular(r, top)) {
-            joinLinePiecesLiterally(group, margin, true, i, i + 1);
+        const double top = r.top;
+        if (!regularPiece(r)) {
+            // joinLinePiecesLiterally(stop) for this text, on the pieces.
+            for (size_t j = i + 1; j < n; ++j) {
+                if (b.pieces[j].along - (r.along + r.width) > r.lineHeight + margin)
+                    break;
+                if (!b.pieces[j].used)
+                    joinPieces(group, b.pieces, i, j);
+            }
             continue;
         }
         const double slack = 1e-9 * (std::fabs(r.perp) + std::fabs(top) + tallest + 1);
@@ -549,9 +587,8 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
             else
                 ++b.heads[chosen].first;
             checked = j;
-            NotationText& s = *group[j];
-            if (!s.used)
-                joinLinePiece(r, s);
+            if (!b.pieces[j].used)
+                joinPieces(group, b.pieces, i, j);
         }
     }
 }
