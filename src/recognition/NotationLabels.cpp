@@ -277,8 +277,10 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
         uint32_t cf = F;
         int align = 0;
         proposals.clear();
-        for (size_t j = i + 1; j < texts.size(); ++j) {
-            const StackEntry& r = entries[j];
+        const StackEntry* const all = entries.data();
+        const size_t n = texts.size();
+        for (size_t j = i + 1; j < n; ++j) {
+            const StackEntry& r = all[j];
             // A text is taken only within two line heights of cur across; the sorted order puts
             // every text after this one further away.
             if (order > 0 && r.perp - curTop > reach)
@@ -565,11 +567,16 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
         while (irregularNext < b.irregular.size() && b.irregular[irregularNext] <= i)
             ++irregularNext;
         size_t irregularAt = irregularNext;
+        // The heads and rows as the look at the next candidate reads them (neither list changes
+        // while this text is joined).
+        std::pair<size_t, size_t>* const head = b.heads.data();
+        const std::pair<uint64_t, uint32_t>* const rows = b.rows.data();
+        const size_t heads = b.heads.size();
         for (size_t checked = i;;) {
             size_t j = SIZE_MAX, chosen = SIZE_MAX;
-            for (size_t h = 0; h < b.heads.size(); ++h)
-                if (b.heads[h].first < b.heads[h].second && b.rows[b.heads[h].first].second < j) {
-                    j = b.rows[b.heads[h].first].second;
+            for (size_t h = 0; h < heads; ++h)
+                if (head[h].first < head[h].second && rows[head[h].first].second < j) {
+                    j = rows[head[h].first].second;
                     chosen = h;
                 }
             if (irregularAt < b.irregular.size() && b.irregular[irregularAt] < j) {
@@ -585,7 +592,7 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
             if (chosen == SIZE_MAX)
                 ++irregularAt;
             else
-                ++b.heads[chosen].first;
+                ++head[chosen].first;
             checked = j;
             if (!b.pieces[j].used)
                 joinPieces(group, b.pieces, i, j);
