@@ -101,7 +101,7 @@ void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts, KeySor
 // std::stable_sort of the texts by width, its comparisons made on (width, place) pairs: the same
 // sort sees the same answers (not-a-number widths included), and no text is read or pointer moved
 // while it runs.
-void stableSortByWidth(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
+void stableSortByWidthComparing(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
 {
     b.widths.resize(texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
@@ -110,6 +110,55 @@ void stableSortByWidth(std::vector<std::shared_ptr<NotationText>>& texts, KeySor
     b.sorted.resize(texts.size());
     for (size_t i = 0; i < b.widths.size(); ++i)
         b.sorted[i] = std::move(texts[b.widths[i].second]);
+    texts.swap(b.sorted);
+    b.sorted.clear();
+}
+
+// The same order as stableSortByWidthComparing where a group has a few widths (as drawings
+// write the texts of a notation in a few sizes): each text is counted under its width's rank
+// among the distinct widths (equal as `==` says, so zeros of either sign are one width) and the
+// texts are laid out rank by rank, each rank in group order. A group of more widths, or of a
+// width that is not a number (which `<` does not order), takes the comparison sort.
+void stableSortByWidth(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
+{
+    constexpr size_t kFewWidths = 16;
+    std::array<double, kFewWidths> widths;
+    size_t count = 0;
+    b.order.resize(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const double width = texts[i]->width;
+        if (std::isnan(width)) {
+            stableSortByWidthComparing(texts, b);
+            return;
+        }
+        size_t k = 0;
+        while (k < count && !(widths[k] == width))
+            ++k;
+        if (k == count) {
+            if (count == kFewWidths) {
+                stableSortByWidthComparing(texts, b);
+                return;
+            }
+            widths[count++] = width;
+        }
+        b.order[i] = {k, uint32_t(i)};
+    }
+    // The rank of each width in the order of first sight, then where each rank starts.
+    std::array<uint32_t, kFewWidths> byRank, rankOf;
+    for (size_t k = 0; k < count; ++k)
+        byRank[k] = uint32_t(k);
+    std::sort(byRank.begin(), byRank.begin() + std::ptrdiff_t(count),
+              [&](uint32_t x, uint32_t y) { return widths[x] < widths[y]; });
+    for (size_t r = 0; r < count; ++r)
+        rankOf[byRank[r]] = uint32_t(r);
+    std::array<size_t, kFewWidths + 1> start{};
+    for (const auto& e : b.order)
+        ++start[rankOf[e.first] + 1];
+    for (size_t r = 1; r <= count; ++r)
+        start[r] += start[r - 1];
+    b.sorted.resize(texts.size());
+    for (const auto& e : b.order)
+        b.sorted[start[rankOf[e.first]]++] = std::move(texts[e.second]);
     texts.swap(b.sorted);
     b.sorted.clear();
 }
@@ -222,17 +271,21 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
         labels.push_back(label);
 
         const StackEntry* cur = &entries[i];
+        // What the stop test reads of cur, held while cur stays (the look passes over many
+        // texts between two taken ones).
+        double curPerp = cur->perp, curTop = cur->top, reach = 2 * cur->lineHeight + margin;
         uint32_t cf = F;
         int align = 0;
         proposals.clear();
-        for (size_t j = i + 1; j < texts.size(); ++j) {
-            const StackEntry& r = entries[j];
+        const StackEntry* const all = entries.data();
+        const size_t n = texts.size();
+        for (size_t j = i + 1; j < n; ++j) {
+            const StackEntry& r = all[j];
             // A text is taken only within two line heights of cur across; the sorted order puts
             // every text after this one further away.
-            const double curTop = cur->top;
-            if (order > 0 && r.perp - curTop > 2 * cur->lineHeight + margin)
+            if (order > 0 && r.perp - curTop > reach)
                 break;
-            if (order < 0 && cur->perp - (r.perp + tallest) > 2 * cur->lineHeight + margin)
+            if (order < 0 && curPerp - (r.perp + tallest) > reach)
                 break;
             const uint32_t R = r.flags;
             if (r.used || R == 0)
@@ -255,6 +308,9 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
             const auto [ga, gp] = entryGap(*cur, r);
             if (ga <= -0.8 * u && gp >= -0.5 * A && gp <= (align != 0 ? 2 * A : A)) {
                 cur = &r;
+                curPerp = r.perp;
+                curTop = r.top;
+                reach = 2 * r.lineHeight + margin;
                 cf |= R;
                 proposals.push_back(&texts[j]);
             }
@@ -308,16 +364,22 @@ std::pair<float, float> gapBetween(const NotationText& a, const NotationText& b)
     return {float(alongGap), float(perpGap)};
 }
 
+// The join itself, kept apart from the test that most pairs fail.
+[[gnu::noinline]] void appendLinePiece(NotationText& r, NotationText& s)
+{
+    r.lines.back().append(u" ").append(s.lines.back());
+    r.width = s.along + s.width - r.along;
+    s.used = true;
+}
+
 // Joins the later piece s to r when they lie on one line: within one line height along and
 // overlapping across. True when joined.
-bool joinLinePiece(NotationText& r, NotationText& s)
+[[gnu::always_inline]] inline bool joinLinePiece(NotationText& r, NotationText& s)
 {
     const double h = std::min(r.lineHeight, s.lineHeight);
     const auto [ga, gp] = gapBetween(r, s);
     if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
-        r.lines.back().append(u" ").append(s.lines.back());
-        r.width = s.along + s.width - r.along;
-        s.used = true;
+        appendLinePiece(r, s);
         return true;
     }
     return false;
@@ -366,7 +428,31 @@ struct LinePieceBuffers {
     std::vector<double> alongPrefix;               // the highest along place up to each text
     std::vector<std::vector<double>> alongMaxima;  // sparse table of the along places (made when needed)
     std::vector<std::pair<size_t, size_t>> heads;  // (entry, end) of the rows a text reaches
+    // What the joining reads of each text of the group, in group order, so that the look at a
+    // candidate touches no text that it does not join: the width and `used` follow the joins.
+    struct Piece {
+        double perp, top, along, width, lineHeight;
+        bool used;
+    };
+    std::vector<Piece> pieces;
 };
+
+// joinLinePiece on the pieces of texts r and s of the group, the texts and pieces joined alike.
+[[gnu::always_inline]] inline void joinPieces(std::vector<std::shared_ptr<NotationText>>& group,
+                                              std::vector<LinePieceBuffers::Piece>& pieces, size_t r, size_t s)
+{
+    LinePieceBuffers::Piece& a = pieces[r];
+    LinePieceBuffers::Piece& c = pieces[s];
+    const double h = std::min(a.lineHeight, c.lineHeight);
+    const double alongGap = std::max(a.along, c.along) - std::min(a.along + a.width, c.along + c.width);
+    const double perpGap = std::max(a.perp, c.perp) - std::min(a.top, c.top);
+    const float ga = float(alongGap), gp = float(perpGap);
+    if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
+        appendLinePiece(*group[r], *group[s]);
+        a.width = group[r]->width;
+        c.used = true;
+    }
+}
 
 // The sweep of joinLinePiecesLiterally(stop) without looking at every piece: a text of finite
 // place across and positive line height joins only pieces it overlaps across (perp gap below
@@ -382,18 +468,26 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
     };
     const auto topOf = [](const NotationText& t) { return t.perp + double(t.lines.size()) * t.lineHeight; };
     double tallest = 0;
-    for (const auto& t : group)
-        if (const double top = topOf(*t); regular(*t, top))
-            tallest = std::max(tallest, top - t->perp);
+    b.pieces.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const NotationText& t = *group[i];
+        const double top = topOf(t);
+        b.pieces[i] = {t.perp, top, t.along, t.width, t.lineHeight, t.used};
+        if (regular(t, top))
+            tallest = std::max(tallest, top - t.perp);
+    }
     if (!(tallest > 0) || !std::isfinite(tallest)) {
         joinLinePiecesLiterally(group, margin, true, 0, n);
         return;
     }
+    const auto regularPiece = [](const LinePieceBuffers::Piece& t) {
+        return std::isfinite(t.perp) && std::isfinite(t.top) && t.lineHeight > 0;
+    };
     b.rows.clear();
     b.irregular.clear();
     for (size_t i = 0; i < n; ++i) {
-        const NotationText& t = *group[i];
-        if (const double top = topOf(t); regular(t, top))
+        const LinePieceBuffers::Piece& t = b.pieces[i];
+        if (regularPiece(t))
             b.rows.push_back({rowKey(std::floor(t.perp / tallest)), uint32_t(i)});
         else
             b.irregular.push_back(uint32_t(i));
@@ -410,7 +504,7 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
     }
     // The along places, not-a-number ones never stopping a pass; the highest up to each text,
     // and the sparse table of range maxima only for the rare look that the former cannot answer.
-    const auto alongAt = [&](size_t i) { return std::isnan(group[i]->along) ? -HUGE_VAL : group[i]->along; };
+    const auto alongAt = [&](size_t i) { return std::isnan(b.pieces[i].along) ? -HUGE_VAL : b.pieces[i].along; };
     b.alongPrefix.resize(n);
     for (size_t i = 0; i < n; ++i)
         b.alongPrefix[i] = i == 0 ? alongAt(0) : std::max(b.alongPrefix[i - 1], alongAt(i));
@@ -443,12 +537,18 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
     };
     size_t irregularNext = 0;
     for (size_t i = 0; i < n; ++i) {
-        NotationText& r = *group[i];
+        const LinePieceBuffers::Piece& r = b.pieces[i];
         if (r.used)
             continue;
-        const double top = topOf(r);
-        if (!regular(r, top)) {
-            joinLinePiecesLiterally(group, margin, true, i, i + 1);
+        const double top = r.top;
+        if (!regularPiece(r)) {
+            // joinLinePiecesLiterally(stop) for this text, on the pieces.
+            for (size_t j = i + 1; j < n; ++j) {
+                if (b.pieces[j].along - (r.along + r.width) > r.lineHeight + margin)
+                    break;
+                if (!b.pieces[j].used)
+                    joinPieces(group, b.pieces, i, j);
+            }
             continue;
         }
         const double slack = 1e-9 * (std::fabs(r.perp) + std::fabs(top) + tallest + 1);
@@ -467,11 +567,16 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
         while (irregularNext < b.irregular.size() && b.irregular[irregularNext] <= i)
             ++irregularNext;
         size_t irregularAt = irregularNext;
+        // The heads and rows as the look at the next candidate reads them (neither list changes
+        // while this text is joined).
+        std::pair<size_t, size_t>* const head = b.heads.data();
+        const std::pair<uint64_t, uint32_t>* const rows = b.rows.data();
+        const size_t heads = b.heads.size();
         for (size_t checked = i;;) {
             size_t j = SIZE_MAX, chosen = SIZE_MAX;
-            for (size_t h = 0; h < b.heads.size(); ++h)
-                if (b.heads[h].first < b.heads[h].second && b.rows[b.heads[h].first].second < j) {
-                    j = b.rows[b.heads[h].first].second;
+            for (size_t h = 0; h < heads; ++h)
+                if (head[h].first < head[h].second && rows[head[h].first].second < j) {
+                    j = rows[head[h].first].second;
                     chosen = h;
                 }
             if (irregularAt < b.irregular.size() && b.irregular[irregularAt] < j) {
@@ -487,11 +592,10 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
             if (chosen == SIZE_MAX)
                 ++irregularAt;
             else
-                ++b.heads[chosen].first;
+                ++head[chosen].first;
             checked = j;
-            NotationText& s = *group[j];
-            if (!s.used)
-                joinLinePiece(r, s);
+            if (!b.pieces[j].used)
+                joinPieces(group, b.pieces, i, j);
         }
     }
 }

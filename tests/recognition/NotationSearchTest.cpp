@@ -990,6 +990,123 @@ TEST(NotationSearch, ChannelSweepsFindWhatTheLiteralFormFindsOnOddTexts)
     }
 }
 
+// Groups whose texts share a few widths, with zeros of both signs, infinite widths and the
+// smallest widths there are, texts piled on one place in pairs whose widths compare equal (their
+// order then decides which joins into which), and groups of more widths than a few or of a few
+// widths and one or more that are not a number: the texts are ordered by width as the literal
+// form orders them.
+TEST(NotationSearch, WidthOrderOfAGroupIsTheLiteralFormsWhateverTheWidths)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL, tiny = 4.9e-324;
+    const std::u16string lines[] = {u"KL1(2) 300x600", u"\u00828@100/200(2)", u"2\u008225", u"2\u008220", u"4\u008222 2/2"};
+    struct Case {
+        std::vector<double> widths;  // the widths the texts take, at random
+        int distinct;                // further widths, each its own, when above zero
+        int nans = 0;                // texts then given a width that is not a number
+    };
+    const Case cases[] = {
+        {{0.0, -0.0}, 0},
+        {{-0.0, 0.0, 1.5, -1.5, tiny, -tiny}, 0},
+        {{inf, -inf, 2.0, 0.0, -0.0, 1.0}, 0},
+        {{1.0, 1.8, 2.0}, 16},  // more widths than the counting takes
+        {{1.0, -0.0, 0.0}, 14},  // as many as the counting takes
+        {{1.0, nan, 2.0, -0.0, 0.0}, 0},
+        {{1.0, 2.0, 0.0, 1.8}, 0, 1},
+        {{1.0, 2.0, -0.0, 1.8}, 0, 3},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c)
+        for (int seed = 0; seed < 4; ++seed) {
+            std::mt19937 random(6300 + unsigned(seed) + 10 * unsigned(c));
+            std::uniform_real_distribution<double> unit(0, 1);
+            const Case& k = cases[c];
+            std::vector<NotationTextSource> texts;
+            int extra = 0;
+            const auto width = [&] {
+                if (k.distinct > 0 && random() % 3 == 0 && extra < k.distinct)
+                    return 3.0 + 0.125 * ++extra;
+                return k.widths[random() % k.widths.size()];
+            };
+            for (int n = 0; n < 120; ++n) {
+                const double x = std::floor(unit(random) * 12) * 0.5, z = std::floor(unit(random) * 8) * 0.5;
+                texts.push_back(plainText(lines[random() % 5], x, z, width(), 0.4));
+                if (n % 3 == 0)  // a second text on the same place, of a width that compares equal
+                    texts.push_back(plainText(lines[random() % 5], x, z, texts.back().width == 0 ? -texts.back().width
+                                                                                               : texts.back().width,
+                                              0.4));
+            }
+            for (int n = 0; n < k.nans; ++n)
+                texts[random() % texts.size()].width = nan;
+            const std::vector<std::shared_ptr<SearchResult>> noBeams;
+            NotationChannel swept, literal;
+            collectNotationTexts(texts, {}, kBeamTolerances, swept);
+            buildNotationLabels(swept, kBeamTolerances, true, {}, {});
+            assignLeadersToGroups(swept, {1, 0});
+            linkLeadersToResults(swept, noBeams, false);
+            linkLeadersToLabels(swept, true);
+            splitLeaderLabels(swept);
+            matchLabelsToBeams(swept, noBeams);
+            extendLabelsAlongSpans(swept, noBeams);
+            notation_reference::runBeamChannelLiterally(texts, {}, kBeamTolerances, noBeams, literal);
+            const std::vector<std::string> found = channelDescription(swept, noBeams);
+            const std::vector<std::string> expected = channelDescription(literal, noBeams);
+            ASSERT_GT(found.size(), 1u) << c << " " << seed;
+            ASSERT_EQ(found.size(), expected.size()) << c << " " << seed;
+            for (size_t i = 0; i < found.size(); ++i)
+                EXPECT_EQ(found[i], expected[i]) << c << " " << seed << " " << i;
+        }
+}
+
+// Blocks whose lines are of different heights (a tall name over smaller stirrups and bars, or the
+// other way round) stacked above and below one another at random gaps, with loose bars among
+// them: each line's reach across is its own height's, and the labels are the literal form's.
+TEST(NotationSearch, BlocksOfLinesOfDifferentHeightsStackAsTheLiteralForm)
+{
+    const std::u16string lines[] = {u"KL1(2) 300x600", u"\u00828@100/200(2)", u"2\u008225;4\u008225", u"2\u008220"};
+    // Line heights of name, stirrups and bars in one block.
+    const std::array<double, 3> heights[] = {{0.6, 0.3, 0.2}, {0.2, 0.35, 0.6}, {0.4, 0.15, 0.4}, {0.25, 0.5, 0.25}};
+    for (size_t c = 0; c < std::size(heights); ++c)
+        for (int seed = 0; seed < 4; ++seed) {
+            std::mt19937 random(7100 + unsigned(seed) + 10 * unsigned(c));
+            std::uniform_real_distribution<double> unit(0, 1);
+            const auto& h = heights[c];
+            std::vector<NotationTextSource> texts;
+            for (int b = 0; b < 24; ++b) {
+                const double x = double(b % 6) * 3.0 + 0.3 * unit(random), z = double(b / 6) * 2.5;
+                double top = z;
+                for (int k = 0; k < 3; ++k) {
+                    texts.push_back(plainText(lines[k == 2 ? 2 + random() % 2 : size_t(k)], x + 0.1 * unit(random),
+                                              top, 2.0 - 0.2 * k, h[size_t(k)]));
+                    // The next line below, at a gap between none and about two of this line's heights.
+                    top += h[size_t(k)] * (1.0 + 2.2 * unit(random));
+                }
+            }
+            for (int n = 0; n < 40; ++n)
+                texts.push_back(plainText(lines[3], unit(random) * 18, unit(random) * 10, 1.0, h[random() % 3]));
+            std::shuffle(texts.begin(), texts.end(), random);
+            const std::vector<std::shared_ptr<SearchResult>> noBeams;
+            NotationChannel swept, literal;
+            collectNotationTexts(texts, {}, kBeamTolerances, swept);
+            buildNotationLabels(swept, kBeamTolerances, true, {}, {});
+            assignLeadersToGroups(swept, {1, 0});
+            linkLeadersToResults(swept, noBeams, false);
+            linkLeadersToLabels(swept, true);
+            splitLeaderLabels(swept);
+            matchLabelsToBeams(swept, noBeams);
+            extendLabelsAlongSpans(swept, noBeams);
+            notation_reference::runBeamChannelLiterally(texts, {}, kBeamTolerances, noBeams, literal);
+            const std::vector<std::string> found = channelDescription(swept, noBeams);
+            const std::vector<std::string> expected = channelDescription(literal, noBeams);
+            ASSERT_EQ(found.size(), expected.size()) << c << " " << seed;
+            for (size_t i = 0; i < found.size(); ++i)
+                EXPECT_EQ(found[i], expected[i]) << c << " " << seed << " " << i;
+            size_t stacked = 0;
+            for (const auto& group : literal.labelGroups)
+                for (const auto& label : group)
+                    stacked += label->texts.size() > 1;
+            EXPECT_GT(stacked, 5u) << c << " " << seed;
+        }
+}
+
 // Leader ends on, just inside and just outside the box of an outline (within and beyond the
 // point test's tolerance), at its corners, far off and not numbers, against plain and column
 // outlines: every end is tied, turned and left as the test of every end against every outline
