@@ -110,9 +110,8 @@ public:
     DxfStringEncoder encoder;
     Section section = Section::None;
 
-    // Block records by exact name, in table order.
+    // Block records by exact name.
     std::map<std::string, BlockHandles> blockRecords;
-    std::vector<std::string> blockRecordOrder;
     // The numbering pass's calls for block records in turn: each call's name, and the record it
     // made (record 0: none, a name met before). The output pass takes them again while
     // replayingRecords, replayedRecordCalls of them so far.

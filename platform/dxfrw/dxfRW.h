@@ -130,6 +130,10 @@ public:
     // place first (the drawing's names mostly ascend); false looks its place up from the root.
     // The same table and bytes.
     void setBlockRecordsAtEndFirst(bool on) { recordsAtEndFirst_ = on; }
+    // true (the default): once the output pass is done, the write's state (tables, records and
+    // the dimensions' geometry blocks) is freed on a thread of its own while the file is synced
+    // and renamed; false frees it on the calling thread after the rename. The same bytes.
+    void setStateFreedBeside(bool on) { stateFreedBeside_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -251,6 +255,7 @@ private:
     bool dimBlocksListed_ = true;
     bool recordsReplayed_ = true;
     bool recordsAtEndFirst_ = true;
+    bool stateFreedBeside_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

@@ -281,6 +281,38 @@ void freeDimensionBlocks(std::vector<dxfrw::DimBlock>& blocks, int workers) {
     blocks.clear();
 }
 
+// Frees a finished write's state (the tables of block records and base points, the calls of the
+// numbering pass, the dimensions' geometry blocks) on a thread of its own while the saving
+// thread syncs, closes and renames the file: freeing the records of a large drawing one by one
+// was several milliseconds of every save's end, spent waiting. Joined when the write returns;
+// freed on the calling thread when no thread can start.
+class StateFreer {
+public:
+    StateFreer() = default;
+    ~StateFreer() { wait(); }
+    StateFreer(const StateFreer&) = delete;
+    StateFreer& operator=(const StateFreer&) = delete;
+    void start(std::unique_ptr<DxfWriteState> state, int workers) {
+        const auto freeState = [workers](DxfWriteState* s) {
+            freeDimensionBlocks(s->dimBlocks, workers);
+            delete s;
+        };
+        DxfWriteState* const s = state.release();
+        try {
+            thread_ = std::thread(freeState, s);
+        } catch (const std::system_error&) {
+            freeState(s);
+        }
+    }
+    void wait() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
 }  // namespace
 
 bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
@@ -312,6 +344,7 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         beforeOutput();
     oldCache.wait();
 
+    StateFreer freer;
     // Temporary file beside the target, renamed over it only when complete; the drawing keeps
     // the old file's mode, and a symbolic link keeps pointing at the new drawing.
     os::FileReplacer replacer(fileName_);
@@ -372,6 +405,9 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         }
         outFile_ = nullptr;
     }
+    // Nothing reads the state from here on (the group writer, which held its encoder, is gone).
+    if (stateFreedBeside_)
+        freer.start(std::move(ws_), blockWorkers_);
     if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) {
         if (ok)
             error_ = "cannot write " + fileName_ + ": " + std::strerror(errno);
@@ -387,8 +423,10 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         error_ = "cannot replace " + fileName_ + ": " + std::strerror(errno);
         ok = false;
     }
-    freeDimensionBlocks(ws_->dimBlocks, blockWorkers_);
+    if (ws_)
+        freeDimensionBlocks(ws_->dimBlocks, blockWorkers_);
     ws_.reset();
+    freer.wait();
     return ok;
 }
 
@@ -644,7 +682,6 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.replayedRecordCalls = 0;
     if (pass == 1) {
         st.blockRecords.clear();
-        st.blockRecordOrder.clear();
         st.recordCalls.clear();
         st.recordCallsMade.clear();
         st.lateBlocks.clear();
@@ -663,7 +700,6 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
             for (const auto& d : st.dimBlocks)
                 st.priorBlockRecords[d.name] = d.handles;
         st.blockRecords.clear();
-        st.blockRecordOrder.clear();
         // The table of records made again from the numbering pass's calls when they come again
         // (their records are those above, but for the blocks given records after the table).
         st.replayingRecords = recordsReplayed_ && dimBlocksListed_ && st.lateBlocks.empty() &&
@@ -1208,7 +1244,6 @@ bool dxfRW::writeBlockRecord(std::string name) {
             if (st.counter + 1 == made.record && made.block == made.record + 1 && made.end == made.record + 2) {
                 ++st.replayedRecordCalls;
                 st.counter += 3;
-                st.blockRecordOrder.push_back(name);
                 st.passCounts["BLOCK_RECORD"]++;
                 writeBlockRecordEntry(*writer_, made.record, name, 0);
                 return true;
@@ -1243,7 +1278,6 @@ bool dxfRW::writeBlockRecord(std::string name) {
     h.end = st.next();
     if (st.pass == 1)
         st.recordCallsMade.push_back(h);
-    st.blockRecordOrder.push_back(it->first);
     st.passCounts["BLOCK_RECORD"]++;
     writeBlockRecordEntry(*writer_, h.record, it->first, 0);
     return true;

@@ -5,7 +5,8 @@
 // Blocks with pictures among them (written in their turn) give the serial bytes as well. A save
 // past the file size limit (as on a full disk) fails with the serial save's message. The first
 // save of a drawing on several threads, its blocks' hatches seeded by the threads that normalise
-// the blocks, writes the bytes of the hatches seeded on the saving thread first.
+// the blocks, writes the bytes of the hatches seeded on the saving thread first. The writer's
+// state freed on a thread of its own while the file is synced gives the bytes of freeing it after.
 // Built for ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
@@ -859,6 +860,53 @@ TEST(DrawingSaveWorkers, ASaveOverALargeDrawingKeepsItUntilTheNewOneIsIn)
         EXPECT_EQ(saved, !fails) << document.lastError();
         EXPECT_TRUE(fileBytes(target) == (fails ? old : reference))
             << (fails ? "the old drawing was touched" : "the new drawing has other bytes");
+    }
+}
+
+// The writer's state freed on a thread of its own while the file is synced and renamed: random
+// drawings of blocks with dimensions (some written in turn) and dimensions in model space, whose
+// output reads the geometry blocks after the blocks, saved text and binary on one thread and on
+// several give the bytes and result of freeing the state after the rename (the first form), and
+// a second save of the same document gives them again.
+TEST(DrawingSaveWorkers, TheStateFreedBesideTheSyncGivesTheBytesOfFreeingAfterTheRename)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int blocks;
+        int modelDimensions;
+        int workers;
+        bool binary;
+    };
+    const Case cases[] = {{61, 200, 12, 8, false}, {62, 60, 3, 1, false}, {63, 150, 20, 3, false},
+                          {64, 80, 5, 8, true},    {65, 2, 1, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + " on " + std::to_string(c.workers) + " threads" +
+                     (c.binary ? ", binary" : ""));
+        DXF_IO document;
+        document.exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(document.newDocument((dir.path() / "after.dxf").string(), c.binary));
+        drawDimensionDocument(document, c.seed, c.blocks, 0.1);
+        std::mt19937 rng(c.seed);
+        std::uniform_real_distribution<float> at(-8000, 8000);
+        for (int k = 0; k < c.modelDimensions; ++k) {
+            const Vector3 p(at(rng), at(rng), 0), q(at(rng), at(rng), 0);
+            ASSERT_NE(document.addLinearDimension(Vector3(p.x, p.y + 400, 0), Vector3(p.x + 60, p.y + 420, 0), p, q,
+                                                  "PC-dim", unsigned(k % 3), k % 3 == 1 ? 45.0 : 0.0),
+                      nullptr);
+        }
+        document.saveWorkers = c.workers;
+        document.saveFreesStateBeside = false;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        const std::string after = fileBytes(dir.path() / "after.dxf");
+        ASSERT_NE(after.find("AcDbDimension"), std::string::npos);
+        document.saveFreesStateBeside = true;
+        for (const char* name : {"beside.dxf", "again.dxf"}) {
+            SCOPED_TRACE(name);
+            document.fileName = (dir.path() / name).string();
+            ASSERT_TRUE(document.save()) << document.lastError();
+            EXPECT_TRUE(fileBytes(dir.path() / name) == after) << "the state freed beside gave other bytes";
+        }
     }
 }
 
