@@ -160,6 +160,14 @@ public:
     // one (numbering pass): where a block's dimensions take their names and handles from.
     std::vector<size_t> blockDimStarts;
     size_t blocksDimEnd = 0;
+    // The model space's entities in pieces of kEntityPiece (numbering pass, when the output pass
+    // may format them apart): the counter and the dimension geometry block each piece starts
+    // from, and both after the last entity; empty when the numbering did not take them one by one.
+    static constexpr size_t kEntityPiece = 256;
+    std::vector<duint32> entityStarts;
+    std::vector<size_t> entityDimStarts;
+    duint32 entitiesEnd = 0;
+    size_t entitiesDimEnd = 0;
     // What each block of writeBlocks hands over, as the numbering pass found it on its threads
     // (empty when it did not look): the output pass reads it instead of looking again.
     std::vector<DRW_Interface::BlockShare> blockShares;

@@ -134,6 +134,10 @@ public:
     // the dimensions' geometry blocks) is freed on a thread of its own while the file is synced
     // and renamed; false frees it on the calling thread after the rename. The same bytes.
     void setStateFreedBeside(bool on) { stateFreedBeside_ = on; }
+    // With more than one block worker: true (the default) lets the workers format the model
+    // space's entities too, in pieces written out in order (the numbering pass notes where each
+    // piece starts); false writes them on the calling thread. The same bytes.
+    void setEntitiesApart(bool on) { entitiesApart_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -216,6 +220,11 @@ private:
     // numbered from where the pieces before it end): -1 when it does not apply (nothing
     // numbered; the caller numbers them in turn), 0 when it failed (error_ says why), 1 done.
     int numberBlocksApart(DRW_Interface* iface);
+    // The model space's entities: in the numbering pass, one by one, noting where each piece
+    // starts when the output pass may format them apart; in the output pass, the pieces formatted
+    // on blockWorkers_ threads and written in order (a piece holding kinds the writer shares is
+    // written in its turn). False when it failed (error_ says why).
+    bool writeModelEntities(DRW_Interface* iface);
     // Makes `part` the writer of one piece of blocks formatted or numbered apart: this writer's
     // options, and a state of its own in the blocks section of `pass` with the version and
     // encoder of `from` (the tables it reads are lent to it).
@@ -256,6 +265,7 @@ private:
     bool recordsReplayed_ = true;
     bool recordsAtEndFirst_ = true;
     bool stateFreedBeside_ = true;
+    bool entitiesApart_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

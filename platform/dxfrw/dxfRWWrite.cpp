@@ -911,7 +911,8 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.section = DxfWriteState::Section::Entities;
     st.owner = fixed::ModelSpaceRecord;
     sectionBegin(w, "ENTITIES");
-    iface->writeEntities();
+    if (!writeModelEntities(iface))
+        return false;
     sectionEnd(w);
 
     // ---------------------------------------------------------------- objects
@@ -1869,6 +1870,190 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     st.blockSuppressed = false;
     st.owner = fixed::ModelSpaceRecord;
     return 1;
+}
+
+bool dxfRW::writeModelEntities(DRW_Interface* iface) {
+    DxfWriteState& st = *ws_;
+    constexpr size_t kPiece = DxfWriteState::kEntityPiece;
+    if (st.pass == 1) {
+        st.entityStarts.clear();
+        st.entityDimStarts.clear();
+        const size_t count = entitiesApart_ && blockWorkers_ > 1 && !binFile_ ? iface->entityCount() : 0;
+        if (count <= kPiece) {
+            iface->writeEntities();
+            return true;
+        }
+        for (size_t n = 0; n < count; ++n) {
+            if (n % kPiece == 0) {
+                st.entityStarts.push_back(st.counter);
+                st.entityDimStarts.push_back(st.dimBase + st.dimBlocks.size());
+            }
+            iface->writeEntityAt(*this, n);
+        }
+        st.entitiesEnd = st.counter;
+        st.entitiesDimEnd = st.dimBase + st.dimBlocks.size();
+        return true;
+    }
+    const size_t count = iface->entityCount();
+    const size_t pieces = st.entityStarts.size();
+    if (!entitiesApart_ || blockWorkers_ <= 1 || binFile_ || !output_ || !tablesShared_ || pieces < 2 ||
+        pieces != (count + kPiece - 1) / kPiece || st.entityDimStarts.size() != pieces ||
+        st.counter != st.entityStarts[0] || st.dimCursor != st.entityDimStarts[0]) {
+        iface->writeEntities();
+        return true;
+    }
+    const auto startOf = [&](size_t i) { return i < pieces ? st.entityStarts[i] : st.entitiesEnd; };
+    const auto dimStartOf = [&](size_t i) { return i < pieces ? st.entityDimStarts[i] : st.entitiesDimEnd; };
+    struct Piece {
+        std::string bytes;
+        duint32 endCounter = 0;
+        size_t endDimCursor = 0;
+        int nonFinite = 0;
+        std::string error;
+        bool inTurn = false;  // holds kinds the writer shares: written by this writer in its turn
+        bool done = false;
+    };
+    std::vector<Piece> parts(pieces);
+    // The styles the pieces read, copied once for all the threads (each copies them again once);
+    // the block records, base points and geometry blocks are the writer's own, which nothing
+    // changes while the entities are written.
+    DxfWriteState proto;
+    proto.dimstyles = st.dimstyles;
+    proto.textStyles = st.textStyles;
+    const auto format = [&](size_t i, dxfrw::DxfOutput& out, DxfWriteState& tables) {
+        Piece& piece = parts[i];
+        const size_t first = i * kPiece, last = std::min(count, first + kPiece);
+        for (size_t n = first; n < last; ++n)
+            if (iface->entityShare(n) == DRW_Interface::BlockShare::InTurn) {
+                piece.inTurn = true;
+                return;
+            }
+        dxfRW part(fileName_.c_str());
+        setUpPart(part, 2, st);
+        DxfWriteState& ps = *part.ws_;
+        ps.section = DxfWriteState::Section::Entities;
+        ps.passEnd = st.passEnd;
+        const LentTables lent(tables, ps, false);
+        ps.sharedBlockRecords = &st.blockRecords;
+        ps.sharedBlockBase = &st.blockBase;
+        ps.sharedDimBlocks = &st.dimBlocks;
+        ps.counter = startOf(i);
+        ps.dimCursor = dimStartOf(i);
+        out.setSink(&piece.bytes);
+        dxfrw::DxfTextWriter w(out, ps.encoder);
+        part.writer_ = &w;
+        for (size_t n = first; n < last; ++n)
+            iface->writeEntityAt(part, n);
+        part.writer_ = nullptr;
+        out.flush();
+        piece.nonFinite = w.nonFiniteCount();
+        piece.endCounter = ps.counter;
+        piece.endDimCursor = ps.dimCursor;
+        if (!part.error_.empty())
+            piece.error = part.error_;
+    };
+
+    // The workers run at most `window` pieces ahead of the file; this writer takes the pieces in
+    // order, writing out each as it is done.
+    std::mutex mutex;
+    std::condition_variable workersWake;
+    std::condition_variable writerWake;
+    size_t taken = 0;
+    size_t consumed = 0;
+    size_t awaited = pieces;
+    bool stop = false;
+    const size_t window = size_t(blockWorkers_) * 4;
+    const auto work = [&] {
+        dxfrw::DxfOutput out;
+        DxfWriteState tables;
+        tables.dimstyles = proto.dimstyles;
+        tables.textStyles = proto.textStyles;
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                workersWake.wait(lock, [&] { return stop || (taken < pieces && taken < consumed + window); });
+                if (stop)
+                    return;
+                i = taken++;
+            }
+            try {
+                format(i, out, tables);
+            } catch (const std::exception& e) {
+                parts[i].error = *e.what() ? e.what() : "out of memory";
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            parts[i].done = true;
+            if (i == awaited)
+                writerWake.notify_one();
+        }
+    };
+    // Stops and joins the workers however this writer leaves.
+    struct Workers {
+        std::mutex& mutex;
+        std::condition_variable& wake;
+        bool& stop;
+        std::vector<std::thread> threads;
+        ~Workers() {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                stop = true;
+            }
+            wake.notify_all();
+            for (auto& t : threads)
+                t.join();
+        }
+    } workers{mutex, workersWake, stop, {}};
+    try {
+        for (size_t t = 0, n = std::min(size_t(blockWorkers_), pieces); t < n; ++t)
+            workers.threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: the ones that started share the pieces.
+    }
+    std::unique_ptr<dxfrw::DxfOutput> own;  // when no thread could start
+    std::unique_ptr<DxfWriteState> ownTables;
+    for (size_t i = 0; i < pieces; ++i) {
+        Piece& piece = parts[i];
+        if (workers.threads.empty()) {
+            if (!own) {
+                own = std::make_unique<dxfrw::DxfOutput>();
+                ownTables = std::make_unique<DxfWriteState>();
+                ownTables->dimstyles = proto.dimstyles;
+                ownTables->textStyles = proto.textStyles;
+            }
+            format(i, *own, *ownTables);
+        } else {
+            std::unique_lock<std::mutex> lock(mutex);
+            awaited = i;
+            writerWake.wait(lock, [&piece] { return piece.done; });
+        }
+        if (!piece.error.empty()) {
+            error_ = piece.error;
+            return false;
+        }
+        if (piece.inTurn) {
+            st.counter = startOf(i);
+            st.dimCursor = dimStartOf(i);
+            for (size_t n = i * kPiece, last = std::min(count, n + kPiece); n < last; ++n)
+                iface->writeEntityAt(*this, n);
+        } else {
+            pieceNonFinite_ += piece.nonFinite;
+            st.counter = piece.endCounter;
+            st.dimCursor = piece.endDimCursor;
+            output_->put(piece.bytes);
+            std::string().swap(piece.bytes);
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++consumed;
+        }
+        workersWake.notify_one();
+        if (st.counter != startOf(i + 1) || st.dimCursor != dimStartOf(i + 1)) {
+            error_ = "the drawing changed while it was written";
+            return false;
+        }
+    }
+    return true;
 }
 
 void dxfRW::writeDimensionBlock(dxfrw::DimBlock& d) {

@@ -932,6 +932,7 @@ bool DXF_IO::save()
     writer.setDimensionBlocksApart(saveDimensionsApart);
     writer.setWriteBehind(saveWriteBehind);
     writer.setStateFreedBeside(saveFreesStateBeside);
+    writer.setEntitiesApart(saveEntitiesApart);
     if (measurer.thread.joinable())
         writer.beforeOutput = [&measurer, &placeViewport] {
             measurer.thread.join();
