@@ -138,6 +138,11 @@ public:
     // space's entities too, in pieces written out in order (the numbering pass notes where each
     // piece starts); false writes them on the calling thread. The same bytes.
     void setEntitiesApart(bool on) { entitiesApart_ = on; }
+    // With more than one block worker: true (the default) hands the base points the pieces of
+    // the numbering pass found to the writer's table one by one, each offered the table's end as
+    // its place first (the drawing's names mostly ascend); false merges each piece's table in.
+    // The same table and bytes.
+    void setBlockBasesAtEndFirst(bool on) { basesAtEndFirst_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -266,6 +271,7 @@ private:
     bool recordsAtEndFirst_ = true;
     bool stateFreedBeside_ = true;
     bool entitiesApart_ = true;
+    bool basesAtEndFirst_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

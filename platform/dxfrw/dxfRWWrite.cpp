@@ -293,8 +293,23 @@ public:
     StateFreer(const StateFreer&) = delete;
     StateFreer& operator=(const StateFreer&) = delete;
     void start(std::unique_ptr<DxfWriteState> state, int workers) {
+        // The large tables apart, each on a thread of its own beside the geometry blocks (on up
+        // to `workers` threads); each thread touches only its own table.
         const auto freeState = [workers](DxfWriteState* s) {
+            std::vector<std::thread> tables;
+            try {
+                tables.emplace_back([s] { std::map<std::string, DRW_Coord>().swap(s->blockBase); });
+                tables.emplace_back([s] {
+                    std::map<std::string, dxfrw::BlockHandles>().swap(s->blockRecords);
+                    std::map<std::string, dxfrw::BlockHandles>().swap(s->priorBlockRecords);
+                });
+                tables.emplace_back([s] { std::vector<std::string>().swap(s->recordCalls); });
+            } catch (const std::system_error&) {
+                // The tables not taken by a thread are freed with the state.
+            }
             freeDimensionBlocks(s->dimBlocks, workers);
+            for (std::thread& t : tables)
+                t.join();
             delete s;
         };
         DxfWriteState* const s = state.release();
@@ -1860,10 +1875,20 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         for (auto& d : p.dimBlocks)
             st.dimBlocks.push_back(std::move(d));
         // The base points' entries handed over as they are; a name met before takes the later
-        // block's point, as numbering the blocks in turn gives it.
-        st.blockBase.merge(p.bases);
-        for (auto& [name, base] : p.bases)
-            st.blockBase[name] = base;
+        // block's point, as numbering the blocks in turn gives it. The drawing's names mostly
+        // ascend: each entry is offered the table's end as its place first.
+        if (basesAtEndFirst_) {
+            while (!p.bases.empty()) {
+                auto entry = p.bases.extract(p.bases.begin());
+                const auto placed = st.blockBase.insert(st.blockBase.end(), std::move(entry));
+                if (entry)
+                    placed->second = entry.mapped();
+            }
+        } else {
+            st.blockBase.merge(p.bases);
+            for (auto& [name, base] : p.bases)
+                st.blockBase[name] = base;
+        }
     }
     st.counter = counter;
     st.blockOpen = false;

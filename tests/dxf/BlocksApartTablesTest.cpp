@@ -155,6 +155,7 @@ struct Way {
     bool mapped;
     bool dimensionBlocksListed = true;
     bool recordsReplayed = true;
+    bool basesAtEndFirst = true;
 };
 
 std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
@@ -170,6 +171,7 @@ std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
     writer.setBlockMapping(way.mapped);
     writer.setDimensionBlocksListed(way.dimensionBlocksListed);
     writer.setBlockRecordsReplayed(way.recordsReplayed);
+    writer.setBlockBasesAtEndFirst(way.basesAtEndFirst);
     EXPECT_TRUE(writer.write(&adapter, DRW::Version(doc.version), false)) << writer.lastError();
     return testsupport::readFileBytes(path);
 }
@@ -198,6 +200,38 @@ TEST(DxfBlocksApart, SharedBlockTablesGiveTheBytesOfCopiedTables)
         const std::string shared = writeWith(*doc, path, {workers, true, mapped});
         EXPECT_TRUE(copied == inTurn);
         EXPECT_TRUE(shared == copied) << "workers " << workers << (mapped ? " mapped" : "");
+    }
+}
+
+// The base points the pieces of the numbering pass found, handed to the writer's table one by one
+// at its end first: random drawings (inserts with attributes placed from the base point of a name
+// two blocks far apart have), their blocks in the order drawn or with every third one moved to
+// the front (names far from ascending), numbered on several workers give the bytes of merging
+// each piece's table and of the numbering on one worker.
+TEST(DxfBlocksApart, BasePointsTakenAtTheTablesEndGiveTheBytesOfTheMerge)
+{
+    testsupport::TempDir dir;
+    for (unsigned seed = 11; seed <= 16; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string path = (dir.path() / "d.dxf").string();
+        auto doc = randomDrawing(seed, 30 + int(seed % 4) * 15, seed % 3 == 0, path);
+        if (seed % 2 == 1) {
+            auto& blocks = doc->data->blocks;
+            size_t n = 0;
+            for (auto it = blocks.begin(); it != blocks.end();) {
+                const auto at = it++;
+                if (n++ % 3 == 2)
+                    blocks.splice(blocks.begin(), blocks, at);
+            }
+        }
+        const std::string inTurn = writeWith(*doc, path, {1, true, false});
+        ASSERT_NE(inTurn.find("AcDbAttribute"), std::string::npos);
+        const int workers = 2 + int(seed % 4) * 2;
+        Way merged{workers, true, seed % 2 == 0};
+        merged.basesAtEndFirst = false;
+        const Way atEnd{workers, true, seed % 2 == 0};
+        EXPECT_TRUE(writeWith(*doc, path, merged) == inTurn) << "the merge on " << workers << " workers";
+        EXPECT_TRUE(writeWith(*doc, path, atEnd) == inTurn) << "the table's end first on " << workers << " workers";
     }
 }
 
