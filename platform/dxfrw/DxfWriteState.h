@@ -112,6 +112,11 @@ public:
 
     // Block records by exact name.
     std::map<std::string, BlockHandles> blockRecords;
+    // The record writeBlockRecord made or found last, while the table's calls run (valid only
+    // then: the table is not cleared or handed on meanwhile but by stopRecordReplay, which
+    // drops it).
+    std::map<std::string, BlockHandles>::iterator recordHint;
+    bool recordHintValid = false;
     // The numbering pass's calls for block records in turn: each call's name, and the record it
     // made (record 0: none, a name met before). The output pass takes them again while
     // replayingRecords, replayedRecordCalls of them so far.

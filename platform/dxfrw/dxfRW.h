@@ -126,9 +126,10 @@ public:
     // numbering pass's calls where they come again in turn, without looking each name up;
     // false looks every name up. The same bytes.
     void setBlockRecordsReplayed(bool on) { recordsReplayed_ = on; }
-    // true (the default): a block record new to the table is offered the table's end as its
-    // place first (the drawing's names mostly ascend); false looks its place up from the root.
-    // The same table and bytes.
+    // true (the default): a block record new to the table is offered the place after the record
+    // made or found before it as its place first (the table's end for the first; the drawing's
+    // names mostly ascend from one to the next); false looks its place up from the root. The
+    // same table and bytes.
     void setBlockRecordsAtEndFirst(bool on) { recordsAtEndFirst_ = on; }
     // true (the default): once the output pass is done, the write's state (tables, records and
     // the dimensions' geometry blocks) is freed on a thread of its own while the file is synced
@@ -139,9 +140,9 @@ public:
     // piece starts); false writes them on the calling thread. The same bytes.
     void setEntitiesApart(bool on) { entitiesApart_ = on; }
     // With more than one block worker: true (the default) hands the base points the pieces of
-    // the numbering pass found to the writer's table one by one, each offered the table's end as
-    // its place first (the drawing's names mostly ascend); false merges each piece's table in.
-    // The same table and bytes.
+    // the numbering pass found to the writer's table one by one, each offered the place after the
+    // one before as its place first (the drawing's names mostly ascend from block to block);
+    // false merges each piece's table in. The same table and bytes.
     void setBlockBasesAtEndFirst(bool on) { basesAtEndFirst_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer

@@ -869,7 +869,10 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     tableBegin(w, "BLOCK_RECORD", fixed::BlockRecordTable, count("BLOCK_RECORD") + 2);
     writeBlockRecordEntry(w, fixed::ModelSpaceRecord, "*Model_Space", fixed::ModelSpaceLayout);
     writeBlockRecordEntry(w, fixed::PaperSpaceRecord, "*Paper_Space", fixed::PaperSpaceLayout);
+    // The place of the record made last is offered to the next only within this run of calls.
+    st.recordHintValid = false;
     iface->writeBlockRecords();
+    st.recordHintValid = false;
     if (st.replayingRecords) {
         if (st.replayedRecordCalls == st.recordCalls.size()) {
             // Every call as in the numbering pass: its records, whole.
@@ -1236,6 +1239,7 @@ void dxfRW::stopRecordReplay() {
     DxfWriteState& st = *ws_;
     st.replayingRecords = false;
     st.blockRecords.clear();
+    st.recordHintValid = false;
     for (size_t i = 0; i < st.replayedRecordCalls; ++i)
         if (st.recordCallsMade[i].record != 0)
             st.blockRecords.emplace(st.recordCalls[i], st.recordCallsMade[i]);
@@ -1270,16 +1274,21 @@ bool dxfRW::writeBlockRecord(std::string name) {
     if (st.pass == 1)
         st.recordCalls.push_back(name);
     // One look-up: the record is made in place when the name is new. The drawing's own names
-    // mostly come in ascending order (made from a counter), so the end of the table is offered
-    // as the place first: a name above the last is put there after one comparison instead of a
-    // walk down the tree, whose nodes lie all over memory; any other name goes where the walk
+    // mostly come in ascending order (made from a counter), so the place after the record made
+    // last in this table's run of calls (the table's end at first) is offered first: a name
+    // between the two is put there after two comparisons instead of a walk down the tree, whose
+    // nodes lie all over memory (a few names, such as the drawing's symbols, sort after all the
+    // counted ones, so the end alone was seldom the place); any other name goes where the walk
     // puts it, the same table either way.
     bool fresh;
     std::map<std::string, dxfrw::BlockHandles>::iterator it;
     if (recordsAtEndFirst_) {
         const size_t before = st.blockRecords.size();
-        it = st.blockRecords.try_emplace(st.blockRecords.end(), std::move(name));
+        const auto hint = st.recordHintValid ? std::next(st.recordHint) : st.blockRecords.end();
+        it = st.blockRecords.try_emplace(hint, std::move(name));
         fresh = st.blockRecords.size() != before;
+        st.recordHint = it;
+        st.recordHintValid = true;
     } else {
         std::tie(it, fresh) = st.blockRecords.try_emplace(std::move(name));
     }
@@ -1865,6 +1874,8 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     for (const Piece& p : pieces)
         drawnDims += p.dimBlocks.size();
     st.dimBlocks.reserve(drawnDims);
+    // Where the next base point is offered its place: after the last one placed.
+    auto baseHint = st.blockBase.end();
     for (Piece& p : pieces) {
         if (!p.error.empty()) {
             error_ = p.error;
@@ -1875,14 +1886,16 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         for (auto& d : p.dimBlocks)
             st.dimBlocks.push_back(std::move(d));
         // The base points' entries handed over as they are; a name met before takes the later
-        // block's point, as numbering the blocks in turn gives it. The drawing's names mostly
-        // ascend: each entry is offered the table's end as its place first.
+        // block's point, as numbering the blocks in turn gives it. The drawing's own names mostly
+        // ascend from one block to the next (though not above every name, a few of which sort
+        // after them): each entry is offered the place after the last one as its place first.
         if (basesAtEndFirst_) {
             while (!p.bases.empty()) {
                 auto entry = p.bases.extract(p.bases.begin());
-                const auto placed = st.blockBase.insert(st.blockBase.end(), std::move(entry));
+                const auto placed = st.blockBase.insert(baseHint, std::move(entry));
                 if (entry)
                     placed->second = entry.mapped();
+                baseHint = std::next(placed);
             }
         } else {
             st.blockBase.merge(p.bases);

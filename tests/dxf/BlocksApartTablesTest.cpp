@@ -203,12 +203,12 @@ TEST(DxfBlocksApart, SharedBlockTablesGiveTheBytesOfCopiedTables)
     }
 }
 
-// The base points the pieces of the numbering pass found, handed to the writer's table one by one
-// at its end first: random drawings (inserts with attributes placed from the base point of a name
+// The base points the pieces of the numbering pass found, handed to the writer's table one by one,
+// each offered the place after the one before first: random drawings (inserts with attributes placed from the base point of a name
 // two blocks far apart have), their blocks in the order drawn or with every third one moved to
 // the front (names far from ascending), numbered on several workers give the bytes of merging
 // each piece's table and of the numbering on one worker.
-TEST(DxfBlocksApart, BasePointsTakenAtTheTablesEndGiveTheBytesOfTheMerge)
+TEST(DxfBlocksApart, BasePointsPlacedAfterTheOneBeforeGiveTheBytesOfTheMerge)
 {
     testsupport::TempDir dir;
     for (unsigned seed = 11; seed <= 16; ++seed) {
@@ -229,9 +229,9 @@ TEST(DxfBlocksApart, BasePointsTakenAtTheTablesEndGiveTheBytesOfTheMerge)
         const int workers = 2 + int(seed % 4) * 2;
         Way merged{workers, true, seed % 2 == 0};
         merged.basesAtEndFirst = false;
-        const Way atEnd{workers, true, seed % 2 == 0};
+        const Way placed{workers, true, seed % 2 == 0};
         EXPECT_TRUE(writeWith(*doc, path, merged) == inTurn) << "the merge on " << workers << " workers";
-        EXPECT_TRUE(writeWith(*doc, path, atEnd) == inTurn) << "the table's end first on " << workers << " workers";
+        EXPECT_TRUE(writeWith(*doc, path, placed) == inTurn) << "placed after the one before on " << workers << " workers";
     }
 }
 
