@@ -176,6 +176,11 @@ public:
     // What each block of writeBlocks hands over, as the numbering pass found it on its threads
     // (empty when it did not look): the output pass reads it instead of looking again.
     std::vector<DRW_Interface::BlockShare> blockShares;
+    // Geometry blocks drawn for the same dimensions before (the count of a piece of the numbering
+    // pass), taken in turn instead of drawing them again (names and handles given anew); null:
+    // every geometry block is drawn.
+    std::vector<DimBlock>* drawnBefore = nullptr;
+    size_t drawnBeforeCursor = 0;
     // The geometry blocks drawn before the blocks this state numbers (a piece of the numbering
     // pass numbered apart): their names and places count from there.
     size_t dimBase = 0;

@@ -144,6 +144,10 @@ public:
     // one before as its place first (the drawing's names mostly ascend from block to block);
     // false merges each piece's table in. The same table and bytes.
     void setBlockBasesAtEndFirst(bool on) { basesAtEndFirst_ = on; }
+    // With more than one block worker: true (the default) lets each piece of the numbering pass
+    // keep the dimensions' geometry blocks its count drew and take them again when it is numbered
+    // for good (their names and handles given anew); false draws them again. The same bytes.
+    void setDimensionGeometryKept(bool on) { geometryKept_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -273,6 +277,7 @@ private:
     bool stateFreedBeside_ = true;
     bool entitiesApart_ = true;
     bool basesAtEndFirst_ = true;
+    bool geometryKept_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

@@ -1754,6 +1754,8 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         std::vector<duint32> starts;
         std::vector<size_t> dimStarts;
         std::vector<dxfrw::DimBlock> dimBlocks;
+        // The geometry blocks the count drew, taken again by the numbering for good.
+        std::vector<dxfrw::DimBlock> drawn;
         std::map<std::string, DRW_Coord> bases;
         bool late = false;  // a block without a record: numbered in turn
         std::string error;
@@ -1778,12 +1780,15 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
             ps.sharedBlockRecords = &st.blockRecords;
         ps.counter = counter;
         ps.dimBase = dimBase;
+        if (keep && geometryKept_)
+            ps.drawnBefore = &piece.drawn;
         dxfrw::DxfNullWriter counting;
         part.writer_ = &counting;
         for (size_t n = piece.first; n < piece.last; ++n)
             iface->writeBlockAt(part, n);
         part.closeBlock();
         part.writer_ = nullptr;
+        ps.drawnBefore = nullptr;
         if (!part.error_.empty())
             piece.error = part.error_;
         piece.late = !ps.lateBlocks.empty();
@@ -1794,6 +1799,9 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
             piece.dimStarts = std::move(ps.blockDimStarts);
             piece.dimBlocks = std::move(ps.dimBlocks);
             piece.bases = std::move(ps.blockBase);
+            std::vector<dxfrw::DimBlock>().swap(piece.drawn);
+        } else if (geometryKept_) {
+            piece.drawn = std::move(ps.dimBlocks);
         }
     };
     // The tables each thread lends its pieces, copied once on that thread.
@@ -3164,7 +3172,20 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
     // The geometry block: the named one when it exists, else drawn from the style.
     std::string blockName = ent->name;
     if (blockName.empty() || !st.findBlockRecord(blockName)) {
-        if (st.pass == 1) {
+        if (st.pass == 1 && st.drawnBefore && st.drawnBeforeCursor < st.drawnBefore->size()) {
+            // Drawn for this dimension before, from the same style, overrides and arrow block:
+            // the geometry taken as it is, its name and handles given anew.
+            dxfrw::DimBlock d;
+            d.entities = std::move((*st.drawnBefore)[st.drawnBeforeCursor++].entities);
+            d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
+            d.handles.record = st.next();
+            d.handles.block = st.next();
+            d.handles.end = st.next();
+            for (auto& e : d.entities)
+                e->handle = st.next();
+            blockName = d.name;
+            st.dimBlocks.push_back(std::move(d));
+        } else if (st.pass == 1) {
             // The style with the dimension's overrides draws the geometry (only it uses them).
             DRW_Dimstyle style;
             style.name = "Standard";

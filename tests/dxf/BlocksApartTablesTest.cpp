@@ -156,6 +156,7 @@ struct Way {
     bool dimensionBlocksListed = true;
     bool recordsReplayed = true;
     bool basesAtEndFirst = true;
+    bool geometryKept = true;
 };
 
 std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
@@ -172,6 +173,7 @@ std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
     writer.setDimensionBlocksListed(way.dimensionBlocksListed);
     writer.setBlockRecordsReplayed(way.recordsReplayed);
     writer.setBlockBasesAtEndFirst(way.basesAtEndFirst);
+    writer.setDimensionGeometryKept(way.geometryKept);
     EXPECT_TRUE(writer.write(&adapter, DRW::Version(doc.version), false)) << writer.lastError();
     return testsupport::readFileBytes(path);
 }
@@ -232,6 +234,30 @@ TEST(DxfBlocksApart, BasePointsPlacedAfterTheOneBeforeGiveTheBytesOfTheMerge)
         const Way placed{workers, true, seed % 2 == 0};
         EXPECT_TRUE(writeWith(*doc, path, merged) == inTurn) << "the merge on " << workers << " workers";
         EXPECT_TRUE(writeWith(*doc, path, placed) == inTurn) << "placed after the one before on " << workers << " workers";
+    }
+}
+
+// The dimensions' geometry blocks a piece of the numbering pass drew for its count, taken again
+// when the piece is numbered for good: random drawings (dimensions of several kinds and styles,
+// whose styles name their arrow blocks by name and by record handle) numbered on several workers
+// give the bytes of drawing every geometry block again and of the numbering on one worker.
+TEST(DxfBlocksApart, GeometryKeptFromTheCountGivesTheBytesOfDrawingItAgain)
+{
+    testsupport::TempDir dir;
+    for (unsigned seed = 21; seed <= 26; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string path = (dir.path() / "d.dxf").string();
+        auto doc = randomDrawing(seed, 25 + int(seed % 3) * 20, seed % 3 == 0, path);
+        std::mt19937 rng(seed);
+        nameArrowBlocks(*doc, writeWith(*doc, path, {1, true, false}), rng);
+        const std::string inTurn = writeWith(*doc, path, {1, true, false});
+        ASSERT_NE(inTurn.find("AcDbDimension"), std::string::npos);
+        const int workers = 2 + int(seed % 4) * 2;
+        Way again{workers, true, seed % 2 == 0};
+        again.geometryKept = false;
+        const Way kept{workers, true, seed % 2 == 0};
+        EXPECT_TRUE(writeWith(*doc, path, again) == inTurn) << "drawn again on " << workers << " workers";
+        EXPECT_TRUE(writeWith(*doc, path, kept) == inTurn) << "kept from the count on " << workers << " workers";
     }
 }
 
