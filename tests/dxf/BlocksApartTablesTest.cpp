@@ -206,10 +206,10 @@ TEST(DxfBlocksApart, SharedBlockTablesGiveTheBytesOfCopiedTables)
 }
 
 // The base points the pieces of the numbering pass found, handed to the writer's table one by one,
-// each offered the place after the one before first: random drawings (inserts with attributes placed from the base point of a name
-// two blocks far apart have), their blocks in the order drawn or with every third one moved to
-// the front (names far from ascending), numbered on several workers give the bytes of merging
-// each piece's table and of the numbering on one worker.
+// each offered the place after the one before first: random drawings (inserts with attributes
+// placed from the base point of a name two blocks far apart have), their blocks in the order drawn
+// or with every third one moved to the front (names far from ascending), numbered on several
+// workers give the bytes of merging each piece's table and of the numbering on one worker.
 TEST(DxfBlocksApart, BasePointsPlacedAfterTheOneBeforeGiveTheBytesOfTheMerge)
 {
     testsupport::TempDir dir;
@@ -233,7 +233,8 @@ TEST(DxfBlocksApart, BasePointsPlacedAfterTheOneBeforeGiveTheBytesOfTheMerge)
         merged.basesAtEndFirst = false;
         const Way placed{workers, true, seed % 2 == 0};
         EXPECT_TRUE(writeWith(*doc, path, merged) == inTurn) << "the merge on " << workers << " workers";
-        EXPECT_TRUE(writeWith(*doc, path, placed) == inTurn) << "placed after the one before on " << workers << " workers";
+        EXPECT_TRUE(writeWith(*doc, path, placed) == inTurn)
+            << "placed after the one before on " << workers << " workers";
     }
 }
 

@@ -911,9 +911,9 @@ TEST(DrawingSaveWorkers, TheStateFreedBesideTheSyncGivesTheBytesOfFreeingAfterTh
     }
 }
 
-// count entities of every kind the model space holds (lines, some on the paper, polylines, texts in both scripts,
-// multi-line texts, arcs, circles, hatches with their outlines, inserts of the blocks, dimensions),
-// and now and then a picture (written in turn).
+// count entities of every kind the model space holds (lines, some on the paper, polylines, texts
+// in both scripts, multi-line texts, arcs, circles, hatches with their outlines, inserts of the
+// blocks, dimensions), and now and then a picture (written in turn).
 void drawModelSpace(DXF_IO& document, uint32_t seed, int count, int blocks, int pictureEvery)
 {
     std::mt19937 rng(seed);
@@ -938,11 +938,14 @@ void drawModelSpace(DXF_IO& document, uint32_t seed, int count, int blocks, int 
         case 0:
         case 1:
             // Now and then on the paper.
-            if (DRW_Line* line = document.addLine(p, p + Vector3(c(rng) * 0.1f, c(rng) * 0.1f, 0), "PC-板", "BYLAYER", 256);
+            if (DRW_Line* line =
+                    document.addLine(p, p + Vector3(c(rng) * 0.1f, c(rng) * 0.1f, 0), "PC-板", "BYLAYER", 256);
                 line && i % 13 == 0)
                 line->space = DRW::PaperSpace;
             break;
-        case 2: document.addPolyline({p, p + Vector3(300, 0, 0), p + Vector3(300, 200, 0)}, "PC-板", 5, "BYLAYER", 7); break;
+        case 2:
+            document.addPolyline({p, p + Vector3(300, 0, 0), p + Vector3(300, 200, 0)}, "PC-板", 5, "BYLAYER", 7);
+            break;
         case 3: document.addText("M" + std::to_string(i), p, 250, "PC-text", 256, 0.8f); break;
         case 4: document.addText("钢筋" + std::to_string(i), p, 250, "PC-text", 3, 1.0f); break;
         case 5: document.addMText("第一行\n line " + std::to_string(i), p, 2000, 400, 250, "PC-text", 0.5f, 256, 1); break;
