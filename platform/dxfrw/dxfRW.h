@@ -148,6 +148,10 @@ public:
     // keep the dimensions' geometry blocks its count drew and take them again when it is numbered
     // for good (their names and handles given anew); false draws them again. The same bytes.
     void setDimensionGeometryKept(bool on) { geometryKept_ = on; }
+    // With more than one block worker: true (the default) formats the table's records of the
+    // dimensions' geometry blocks on the workers in runs written out in order; false formats them
+    // on the calling thread. The same bytes.
+    void setDimensionRecordsApart(bool on) { dimRecordsApart_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -235,6 +239,10 @@ private:
     // on blockWorkers_ threads and written in order (a piece holding kinds the writer shares is
     // written in its turn). False when it failed (error_ says why).
     bool writeModelEntities(DRW_Interface* iface);
+    // The output pass's table records of the dimensions' geometry blocks formatted on
+    // blockWorkers_ threads and written in order; false when it does not apply or a run failed
+    // (nothing written: the caller writes them in turn).
+    bool writeDimensionRecordsApart();
     // Makes `part` the writer of one piece of blocks formatted or numbered apart: this writer's
     // options, and a state of its own in the blocks section of `pass` with the version and
     // encoder of `from` (the tables it reads are lent to it).
@@ -278,6 +286,7 @@ private:
     bool entitiesApart_ = true;
     bool basesAtEndFirst_ = true;
     bool geometryKept_ = true;
+    bool dimRecordsApart_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

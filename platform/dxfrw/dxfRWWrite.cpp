@@ -886,8 +886,9 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     if (pass == 2) {
         for (const auto& [name, h] : st.lateBlocks)
             writeBlockRecordEntry(w, h.record, name, 0);
-        for (const auto& d : st.dimBlocks)
-            writeBlockRecordEntry(w, d.handles.record, d.name, 0);
+        if (!writeDimensionRecordsApart())
+            for (const auto& d : st.dimBlocks)
+                writeBlockRecordEntry(w, d.handles.record, d.name, 0);
     }
     w.writeString(0, "ENDTAB");
     sectionEnd(w);
@@ -1916,6 +1917,49 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     st.blockSuppressed = false;
     st.owner = fixed::ModelSpaceRecord;
     return 1;
+}
+
+bool dxfRW::writeDimensionRecordsApart() {
+    const DxfWriteState& st = *ws_;
+    constexpr size_t kRun = 256;
+    const size_t count = st.dimBlocks.size();
+    if (!dimRecordsApart_ || blockWorkers_ <= 1 || binFile_ || !output_ || count < 2 * kRun)
+        return false;
+    // Runs of records formatted into memory on the threads (this one too), written out in order;
+    // nothing is written when a run fails (the records are then written in turn).
+    const size_t runs = (count + kRun - 1) / kRun;
+    std::vector<std::string> bytes(runs);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto take = [&] {
+        try {
+            dxfrw::DxfOutput out;
+            for (size_t r = next++; r < runs && !failed; r = next++) {
+                out.setSink(&bytes[r]);
+                dxfrw::DxfTextWriter w(out, st.encoder);
+                for (size_t n = r * kRun, end = std::min(count, n + kRun); n < end; ++n)
+                    writeBlockRecordEntry(w, st.dimBlocks[n].handles.record, st.dimBlocks[n].name, 0);
+                out.flush();
+            }
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (size_t t = 1, n = std::min(size_t(blockWorkers_), runs); t < n; ++t)
+            threads.emplace_back(take);
+    } catch (const std::system_error&) {
+        // Fewer threads: the ones that started, and this one, share the runs.
+    }
+    take();
+    for (std::thread& t : threads)
+        t.join();
+    if (failed)
+        return false;
+    for (const std::string& b : bytes)
+        output_->put(b);
+    return true;
 }
 
 bool dxfRW::writeModelEntities(DRW_Interface* iface) {

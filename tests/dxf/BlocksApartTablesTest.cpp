@@ -157,6 +157,7 @@ struct Way {
     bool recordsReplayed = true;
     bool basesAtEndFirst = true;
     bool geometryKept = true;
+    bool dimensionRecordsApart = true;
 };
 
 std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
@@ -174,6 +175,7 @@ std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
     writer.setBlockRecordsReplayed(way.recordsReplayed);
     writer.setBlockBasesAtEndFirst(way.basesAtEndFirst);
     writer.setDimensionGeometryKept(way.geometryKept);
+    writer.setDimensionRecordsApart(way.dimensionRecordsApart);
     EXPECT_TRUE(writer.write(&adapter, DRW::Version(doc.version), false)) << writer.lastError();
     return testsupport::readFileBytes(path);
 }
@@ -259,6 +261,43 @@ TEST(DxfBlocksApart, GeometryKeptFromTheCountGivesTheBytesOfDrawingItAgain)
         const Way kept{workers, true, seed % 2 == 0};
         EXPECT_TRUE(writeWith(*doc, path, again) == inTurn) << "drawn again on " << workers << " workers";
         EXPECT_TRUE(writeWith(*doc, path, kept) == inTurn) << "kept from the count on " << workers << " workers";
+    }
+}
+
+// The table's records of the dimensions' geometry blocks formatted on the workers in runs written
+// out in order: random drawings with a block of many dimensions (more records than two runs hold,
+// and fewer) give the bytes of formatting them on the writing thread and of one worker.
+TEST(DxfBlocksApart, GeometryBlockRecordsFormattedApartGiveTheBytesOfFormattingThemInTurn)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        unsigned seed;
+        int dimensions;
+        int workers;
+    };
+    const Case cases[] = {{31, 1500, 8}, {32, 700, 3}, {33, 300, 8}, {34, 2100, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        const std::string path = (dir.path() / "d.dxf").string();
+        auto doc = randomDrawing(c.seed, 12, false, path);
+        {
+            auto scope = doc->beginBlock("DIMS", Vector3(100, 200, 0), "0", false);
+            for (int k = 0; k < c.dimensions; ++k)
+                doc->addLinearDimension(Vector3(float(k) * 500, 300, 0), Vector3(float(k) * 500 + 50, 300, 0),
+                                        Vector3(float(k) * 500, 0, 0), Vector3(float(k) * 500 + 400, float(k % 7), 0),
+                                        "PC-dim1", unsigned(k % 3), 0);
+        }
+        const std::string inTurn = writeWith(*doc, path, {1, true, false});
+        size_t records = 0;
+        for (size_t at = inTurn.find("AcDbBlockTableRecord"); at != std::string::npos;
+             at = inTurn.find("AcDbBlockTableRecord", at + 1))
+            ++records;
+        ASSERT_GT(records, size_t(c.dimensions));
+        Way writer{c.workers, true, c.seed % 2 == 0};
+        writer.dimensionRecordsApart = false;
+        const Way apart{c.workers, true, c.seed % 2 == 0};
+        EXPECT_TRUE(writeWith(*doc, path, writer) == inTurn) << "on the writing thread, " << c.workers << " workers";
+        EXPECT_TRUE(writeWith(*doc, path, apart) == inTurn) << "on the workers, " << c.workers << " workers";
     }
 }
 
