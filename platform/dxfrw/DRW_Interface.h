@@ -135,6 +135,13 @@ public:
     // dxfRW::writeBlockRecord per block, in the order writeBlocks will use.
     virtual void writeBlockRecords() = 0;
     virtual void writeEntities() = 0;
+    // The entities of writeEntities one at a time, likewise: their count (0: writeEntities only),
+    // what entity n hands over (InTurn, Plain or Dimensions as for a block of that one entity),
+    // and entity n handed to the writer to (writeEntities' order). Reading the document from
+    // several threads at once must be safe, entityShare too.
+    virtual size_t entityCount() const { return 0; }
+    virtual BlockShare entityShare(size_t) const { return BlockShare::InTurn; }
+    virtual void writeEntityAt(dxfRW&, size_t) {}
     virtual void writeLTypes() = 0;
     virtual void writeLayers() = 0;
     virtual void writeTextstyles() = 0;

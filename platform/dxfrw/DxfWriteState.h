@@ -110,9 +110,13 @@ public:
     DxfStringEncoder encoder;
     Section section = Section::None;
 
-    // Block records by exact name, in table order.
+    // Block records by exact name.
     std::map<std::string, BlockHandles> blockRecords;
-    std::vector<std::string> blockRecordOrder;
+    // The record writeBlockRecord made or found last, while the table's calls run (valid only
+    // then: the table is not cleared or handed on meanwhile but by stopRecordReplay, which
+    // drops it).
+    std::map<std::string, BlockHandles>::iterator recordHint;
+    bool recordHintValid = false;
     // The numbering pass's calls for block records in turn: each call's name, and the record it
     // made (record 0: none, a name met before). The output pass takes them again while
     // replayingRecords, replayedRecordCalls of them so far.
@@ -161,9 +165,22 @@ public:
     // one (numbering pass): where a block's dimensions take their names and handles from.
     std::vector<size_t> blockDimStarts;
     size_t blocksDimEnd = 0;
+    // The model space's entities in pieces of kEntityPiece (numbering pass, when the output pass
+    // may format them apart): the counter and the dimension geometry block each piece starts
+    // from, and both after the last entity; empty when the numbering did not take them one by one.
+    static constexpr size_t kEntityPiece = 256;
+    std::vector<duint32> entityStarts;
+    std::vector<size_t> entityDimStarts;
+    duint32 entitiesEnd = 0;
+    size_t entitiesDimEnd = 0;
     // What each block of writeBlocks hands over, as the numbering pass found it on its threads
     // (empty when it did not look): the output pass reads it instead of looking again.
     std::vector<DRW_Interface::BlockShare> blockShares;
+    // Geometry blocks drawn for the same dimensions before (the count of a piece of the numbering
+    // pass), taken in turn instead of drawing them again (names and handles given anew); null:
+    // every geometry block is drawn.
+    std::vector<DimBlock>* drawnBefore = nullptr;
+    size_t drawnBeforeCursor = 0;
     // The geometry blocks drawn before the blocks this state numbers (a piece of the numbering
     // pass numbered apart): their names and places count from there.
     size_t dimBase = 0;

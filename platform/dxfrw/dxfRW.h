@@ -126,10 +126,32 @@ public:
     // numbering pass's calls where they come again in turn, without looking each name up;
     // false looks every name up. The same bytes.
     void setBlockRecordsReplayed(bool on) { recordsReplayed_ = on; }
-    // true (the default): a block record new to the table is offered the table's end as its
-    // place first (the drawing's names mostly ascend); false looks its place up from the root.
-    // The same table and bytes.
+    // true (the default): a block record new to the table is offered the place after the record
+    // made or found before it as its place first (the table's end for the first; the drawing's
+    // names mostly ascend from one to the next); false looks its place up from the root. The
+    // same table and bytes.
     void setBlockRecordsAtEndFirst(bool on) { recordsAtEndFirst_ = on; }
+    // true (the default): once the output pass is done, the write's state (tables, records and
+    // the dimensions' geometry blocks) is freed on a thread of its own while the file is synced
+    // and renamed; false frees it on the calling thread after the rename. The same bytes.
+    void setStateFreedBeside(bool on) { stateFreedBeside_ = on; }
+    // With more than one block worker: true (the default) lets the workers format the model
+    // space's entities too, in pieces written out in order (the numbering pass notes where each
+    // piece starts); false writes them on the calling thread. The same bytes.
+    void setEntitiesApart(bool on) { entitiesApart_ = on; }
+    // With more than one block worker: true (the default) hands the base points the pieces of
+    // the numbering pass found to the writer's table one by one, each offered the place after the
+    // one before as its place first (the drawing's names mostly ascend from block to block);
+    // false merges each piece's table in. The same table and bytes.
+    void setBlockBasesAtEndFirst(bool on) { basesAtEndFirst_ = on; }
+    // With more than one block worker: true (the default) lets each piece of the numbering pass
+    // keep the dimensions' geometry blocks its count drew and take them again when it is numbered
+    // for good (their names and handles given anew); false draws them again. The same bytes.
+    void setDimensionGeometryKept(bool on) { geometryKept_ = on; }
+    // With more than one block worker: true (the default) formats the table's records of the
+    // dimensions' geometry blocks on the workers in runs written out in order; false formats them
+    // on the calling thread. The same bytes.
+    void setDimensionRecordsApart(bool on) { dimRecordsApart_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -212,6 +234,15 @@ private:
     // numbered from where the pieces before it end): -1 when it does not apply (nothing
     // numbered; the caller numbers them in turn), 0 when it failed (error_ says why), 1 done.
     int numberBlocksApart(DRW_Interface* iface);
+    // The model space's entities: in the numbering pass, one by one, noting where each piece
+    // starts when the output pass may format them apart; in the output pass, the pieces formatted
+    // on blockWorkers_ threads and written in order (a piece holding kinds the writer shares is
+    // written in its turn). False when it failed (error_ says why).
+    bool writeModelEntities(DRW_Interface* iface);
+    // The output pass's table records of the dimensions' geometry blocks formatted on
+    // blockWorkers_ threads and written in order; false when it does not apply or a run failed
+    // (nothing written: the caller writes them in turn).
+    bool writeDimensionRecordsApart();
     // Makes `part` the writer of one piece of blocks formatted or numbered apart: this writer's
     // options, and a state of its own in the blocks section of `pass` with the version and
     // encoder of `from` (the tables it reads are lent to it).
@@ -251,6 +282,11 @@ private:
     bool dimBlocksListed_ = true;
     bool recordsReplayed_ = true;
     bool recordsAtEndFirst_ = true;
+    bool stateFreedBeside_ = true;
+    bool entitiesApart_ = true;
+    bool basesAtEndFirst_ = true;
+    bool geometryKept_ = true;
+    bool dimRecordsApart_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

@@ -281,6 +281,53 @@ void freeDimensionBlocks(std::vector<dxfrw::DimBlock>& blocks, int workers) {
     blocks.clear();
 }
 
+// Frees a finished write's state (the tables of block records and base points, the calls of the
+// numbering pass, the dimensions' geometry blocks) on a thread of its own while the saving
+// thread syncs, closes and renames the file: freeing the records of a large drawing one by one
+// was several milliseconds of every save's end, spent waiting. Joined when the write returns;
+// freed on the calling thread when no thread can start.
+class StateFreer {
+public:
+    StateFreer() = default;
+    ~StateFreer() { wait(); }
+    StateFreer(const StateFreer&) = delete;
+    StateFreer& operator=(const StateFreer&) = delete;
+    void start(std::unique_ptr<DxfWriteState> state, int workers) {
+        // The large tables apart, each on a thread of its own beside the geometry blocks (on up
+        // to `workers` threads); each thread touches only its own table.
+        const auto freeState = [workers](DxfWriteState* s) {
+            std::vector<std::thread> tables;
+            try {
+                tables.emplace_back([s] { std::map<std::string, DRW_Coord>().swap(s->blockBase); });
+                tables.emplace_back([s] {
+                    std::map<std::string, dxfrw::BlockHandles>().swap(s->blockRecords);
+                    std::map<std::string, dxfrw::BlockHandles>().swap(s->priorBlockRecords);
+                });
+                tables.emplace_back([s] { std::vector<std::string>().swap(s->recordCalls); });
+            } catch (const std::system_error&) {
+                // The tables not taken by a thread are freed with the state.
+            }
+            freeDimensionBlocks(s->dimBlocks, workers);
+            for (std::thread& t : tables)
+                t.join();
+            delete s;
+        };
+        DxfWriteState* const s = state.release();
+        try {
+            thread_ = std::thread(freeState, s);
+        } catch (const std::system_error&) {
+            freeState(s);
+        }
+    }
+    void wait() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
 }  // namespace
 
 bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
@@ -312,6 +359,7 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         beforeOutput();
     oldCache.wait();
 
+    StateFreer freer;
     // Temporary file beside the target, renamed over it only when complete; the drawing keeps
     // the old file's mode, and a symbolic link keeps pointing at the new drawing.
     os::FileReplacer replacer(fileName_);
@@ -372,6 +420,9 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         }
         outFile_ = nullptr;
     }
+    // Nothing reads the state from here on (the group writer, which held its encoder, is gone).
+    if (stateFreedBeside_)
+        freer.start(std::move(ws_), blockWorkers_);
     if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) {
         if (ok)
             error_ = "cannot write " + fileName_ + ": " + std::strerror(errno);
@@ -387,8 +438,10 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         error_ = "cannot replace " + fileName_ + ": " + std::strerror(errno);
         ok = false;
     }
-    freeDimensionBlocks(ws_->dimBlocks, blockWorkers_);
+    if (ws_)
+        freeDimensionBlocks(ws_->dimBlocks, blockWorkers_);
     ws_.reset();
+    freer.wait();
     return ok;
 }
 
@@ -644,7 +697,6 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.replayedRecordCalls = 0;
     if (pass == 1) {
         st.blockRecords.clear();
-        st.blockRecordOrder.clear();
         st.recordCalls.clear();
         st.recordCallsMade.clear();
         st.lateBlocks.clear();
@@ -663,7 +715,6 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
             for (const auto& d : st.dimBlocks)
                 st.priorBlockRecords[d.name] = d.handles;
         st.blockRecords.clear();
-        st.blockRecordOrder.clear();
         // The table of records made again from the numbering pass's calls when they come again
         // (their records are those above, but for the blocks given records after the table).
         st.replayingRecords = recordsReplayed_ && dimBlocksListed_ && st.lateBlocks.empty() &&
@@ -818,7 +869,10 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     tableBegin(w, "BLOCK_RECORD", fixed::BlockRecordTable, count("BLOCK_RECORD") + 2);
     writeBlockRecordEntry(w, fixed::ModelSpaceRecord, "*Model_Space", fixed::ModelSpaceLayout);
     writeBlockRecordEntry(w, fixed::PaperSpaceRecord, "*Paper_Space", fixed::PaperSpaceLayout);
+    // The place of the record made last is offered to the next only within this run of calls.
+    st.recordHintValid = false;
     iface->writeBlockRecords();
+    st.recordHintValid = false;
     if (st.replayingRecords) {
         if (st.replayedRecordCalls == st.recordCalls.size()) {
             // Every call as in the numbering pass: its records, whole.
@@ -832,8 +886,9 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     if (pass == 2) {
         for (const auto& [name, h] : st.lateBlocks)
             writeBlockRecordEntry(w, h.record, name, 0);
-        for (const auto& d : st.dimBlocks)
-            writeBlockRecordEntry(w, d.handles.record, d.name, 0);
+        if (!writeDimensionRecordsApart())
+            for (const auto& d : st.dimBlocks)
+                writeBlockRecordEntry(w, d.handles.record, d.name, 0);
     }
     w.writeString(0, "ENDTAB");
     sectionEnd(w);
@@ -875,7 +930,8 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.section = DxfWriteState::Section::Entities;
     st.owner = fixed::ModelSpaceRecord;
     sectionBegin(w, "ENTITIES");
-    iface->writeEntities();
+    if (!writeModelEntities(iface))
+        return false;
     sectionEnd(w);
 
     // ---------------------------------------------------------------- objects
@@ -1184,6 +1240,7 @@ void dxfRW::stopRecordReplay() {
     DxfWriteState& st = *ws_;
     st.replayingRecords = false;
     st.blockRecords.clear();
+    st.recordHintValid = false;
     for (size_t i = 0; i < st.replayedRecordCalls; ++i)
         if (st.recordCallsMade[i].record != 0)
             st.blockRecords.emplace(st.recordCalls[i], st.recordCallsMade[i]);
@@ -1208,7 +1265,6 @@ bool dxfRW::writeBlockRecord(std::string name) {
             if (st.counter + 1 == made.record && made.block == made.record + 1 && made.end == made.record + 2) {
                 ++st.replayedRecordCalls;
                 st.counter += 3;
-                st.blockRecordOrder.push_back(name);
                 st.passCounts["BLOCK_RECORD"]++;
                 writeBlockRecordEntry(*writer_, made.record, name, 0);
                 return true;
@@ -1219,16 +1275,21 @@ bool dxfRW::writeBlockRecord(std::string name) {
     if (st.pass == 1)
         st.recordCalls.push_back(name);
     // One look-up: the record is made in place when the name is new. The drawing's own names
-    // mostly come in ascending order (made from a counter), so the end of the table is offered
-    // as the place first: a name above the last is put there after one comparison instead of a
-    // walk down the tree, whose nodes lie all over memory; any other name goes where the walk
+    // mostly come in ascending order (made from a counter), so the place after the record made
+    // last in this table's run of calls (the table's end at first) is offered first: a name
+    // between the two is put there after two comparisons instead of a walk down the tree, whose
+    // nodes lie all over memory (a few names, such as the drawing's symbols, sort after all the
+    // counted ones, so the end alone was seldom the place); any other name goes where the walk
     // puts it, the same table either way.
     bool fresh;
     std::map<std::string, dxfrw::BlockHandles>::iterator it;
     if (recordsAtEndFirst_) {
         const size_t before = st.blockRecords.size();
-        it = st.blockRecords.try_emplace(st.blockRecords.end(), std::move(name));
+        const auto hint = st.recordHintValid ? std::next(st.recordHint) : st.blockRecords.end();
+        it = st.blockRecords.try_emplace(hint, std::move(name));
         fresh = st.blockRecords.size() != before;
+        st.recordHint = it;
+        st.recordHintValid = true;
     } else {
         std::tie(it, fresh) = st.blockRecords.try_emplace(std::move(name));
     }
@@ -1243,7 +1304,6 @@ bool dxfRW::writeBlockRecord(std::string name) {
     h.end = st.next();
     if (st.pass == 1)
         st.recordCallsMade.push_back(h);
-    st.blockRecordOrder.push_back(it->first);
     st.passCounts["BLOCK_RECORD"]++;
     writeBlockRecordEntry(*writer_, h.record, it->first, 0);
     return true;
@@ -1695,6 +1755,8 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         std::vector<duint32> starts;
         std::vector<size_t> dimStarts;
         std::vector<dxfrw::DimBlock> dimBlocks;
+        // The geometry blocks the count drew, taken again by the numbering for good.
+        std::vector<dxfrw::DimBlock> drawn;
         std::map<std::string, DRW_Coord> bases;
         bool late = false;  // a block without a record: numbered in turn
         std::string error;
@@ -1719,12 +1781,15 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
             ps.sharedBlockRecords = &st.blockRecords;
         ps.counter = counter;
         ps.dimBase = dimBase;
+        if (keep && geometryKept_)
+            ps.drawnBefore = &piece.drawn;
         dxfrw::DxfNullWriter counting;
         part.writer_ = &counting;
         for (size_t n = piece.first; n < piece.last; ++n)
             iface->writeBlockAt(part, n);
         part.closeBlock();
         part.writer_ = nullptr;
+        ps.drawnBefore = nullptr;
         if (!part.error_.empty())
             piece.error = part.error_;
         piece.late = !ps.lateBlocks.empty();
@@ -1735,6 +1800,9 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
             piece.dimStarts = std::move(ps.blockDimStarts);
             piece.dimBlocks = std::move(ps.dimBlocks);
             piece.bases = std::move(ps.blockBase);
+            std::vector<dxfrw::DimBlock>().swap(piece.drawn);
+        } else if (geometryKept_) {
+            piece.drawn = std::move(ps.dimBlocks);
         }
     };
     // The tables each thread lends its pieces, copied once on that thread.
@@ -1815,6 +1883,8 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     for (const Piece& p : pieces)
         drawnDims += p.dimBlocks.size();
     st.dimBlocks.reserve(drawnDims);
+    // Where the next base point is offered its place: after the last one placed.
+    auto baseHint = st.blockBase.end();
     for (Piece& p : pieces) {
         if (!p.error.empty()) {
             error_ = p.error;
@@ -1825,16 +1895,255 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         for (auto& d : p.dimBlocks)
             st.dimBlocks.push_back(std::move(d));
         // The base points' entries handed over as they are; a name met before takes the later
-        // block's point, as numbering the blocks in turn gives it.
-        st.blockBase.merge(p.bases);
-        for (auto& [name, base] : p.bases)
-            st.blockBase[name] = base;
+        // block's point, as numbering the blocks in turn gives it. The drawing's own names mostly
+        // ascend from one block to the next (though not above every name, a few of which sort
+        // after them): each entry is offered the place after the last one as its place first.
+        if (basesAtEndFirst_) {
+            while (!p.bases.empty()) {
+                auto entry = p.bases.extract(p.bases.begin());
+                const auto placed = st.blockBase.insert(baseHint, std::move(entry));
+                if (entry)
+                    placed->second = entry.mapped();
+                baseHint = std::next(placed);
+            }
+        } else {
+            st.blockBase.merge(p.bases);
+            for (auto& [name, base] : p.bases)
+                st.blockBase[name] = base;
+        }
     }
     st.counter = counter;
     st.blockOpen = false;
     st.blockSuppressed = false;
     st.owner = fixed::ModelSpaceRecord;
     return 1;
+}
+
+bool dxfRW::writeDimensionRecordsApart() {
+    const DxfWriteState& st = *ws_;
+    constexpr size_t kRun = 256;
+    const size_t count = st.dimBlocks.size();
+    if (!dimRecordsApart_ || blockWorkers_ <= 1 || binFile_ || !output_ || count < 2 * kRun)
+        return false;
+    // Runs of records formatted into memory on the threads (this one too), written out in order;
+    // nothing is written when a run fails (the records are then written in turn).
+    const size_t runs = (count + kRun - 1) / kRun;
+    std::vector<std::string> bytes(runs);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto take = [&] {
+        try {
+            dxfrw::DxfOutput out;
+            for (size_t r = next++; r < runs && !failed; r = next++) {
+                out.setSink(&bytes[r]);
+                dxfrw::DxfTextWriter w(out, st.encoder);
+                for (size_t n = r * kRun, end = std::min(count, n + kRun); n < end; ++n)
+                    writeBlockRecordEntry(w, st.dimBlocks[n].handles.record, st.dimBlocks[n].name, 0);
+                out.flush();
+            }
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (size_t t = 1, n = std::min(size_t(blockWorkers_), runs); t < n; ++t)
+            threads.emplace_back(take);
+    } catch (const std::system_error&) {
+        // Fewer threads: the ones that started, and this one, share the runs.
+    }
+    take();
+    for (std::thread& t : threads)
+        t.join();
+    if (failed)
+        return false;
+    for (const std::string& b : bytes)
+        output_->put(b);
+    return true;
+}
+
+bool dxfRW::writeModelEntities(DRW_Interface* iface) {
+    DxfWriteState& st = *ws_;
+    constexpr size_t kPiece = DxfWriteState::kEntityPiece;
+    if (st.pass == 1) {
+        st.entityStarts.clear();
+        st.entityDimStarts.clear();
+        const size_t count = entitiesApart_ && blockWorkers_ > 1 && !binFile_ ? iface->entityCount() : 0;
+        if (count <= kPiece) {
+            iface->writeEntities();
+            return true;
+        }
+        for (size_t n = 0; n < count; ++n) {
+            if (n % kPiece == 0) {
+                st.entityStarts.push_back(st.counter);
+                st.entityDimStarts.push_back(st.dimBase + st.dimBlocks.size());
+            }
+            iface->writeEntityAt(*this, n);
+        }
+        st.entitiesEnd = st.counter;
+        st.entitiesDimEnd = st.dimBase + st.dimBlocks.size();
+        return true;
+    }
+    const size_t count = iface->entityCount();
+    const size_t pieces = st.entityStarts.size();
+    if (!entitiesApart_ || blockWorkers_ <= 1 || binFile_ || !output_ || !tablesShared_ || pieces < 2 ||
+        pieces != (count + kPiece - 1) / kPiece || st.entityDimStarts.size() != pieces ||
+        st.counter != st.entityStarts[0] || st.dimCursor != st.entityDimStarts[0]) {
+        iface->writeEntities();
+        return true;
+    }
+    const auto startOf = [&](size_t i) { return i < pieces ? st.entityStarts[i] : st.entitiesEnd; };
+    const auto dimStartOf = [&](size_t i) { return i < pieces ? st.entityDimStarts[i] : st.entitiesDimEnd; };
+    struct Piece {
+        std::string bytes;
+        duint32 endCounter = 0;
+        size_t endDimCursor = 0;
+        int nonFinite = 0;
+        std::string error;
+        bool inTurn = false;  // holds kinds the writer shares: written by this writer in its turn
+        bool done = false;
+    };
+    std::vector<Piece> parts(pieces);
+    // The styles the pieces read, copied once for all the threads (each copies them again once);
+    // the block records, base points and geometry blocks are the writer's own, which nothing
+    // changes while the entities are written.
+    DxfWriteState proto;
+    proto.dimstyles = st.dimstyles;
+    proto.textStyles = st.textStyles;
+    const auto format = [&](size_t i, dxfrw::DxfOutput& out, DxfWriteState& tables) {
+        Piece& piece = parts[i];
+        const size_t first = i * kPiece, last = std::min(count, first + kPiece);
+        for (size_t n = first; n < last; ++n)
+            if (iface->entityShare(n) == DRW_Interface::BlockShare::InTurn) {
+                piece.inTurn = true;
+                return;
+            }
+        dxfRW part(fileName_.c_str());
+        setUpPart(part, 2, st);
+        DxfWriteState& ps = *part.ws_;
+        ps.section = DxfWriteState::Section::Entities;
+        ps.passEnd = st.passEnd;
+        const LentTables lent(tables, ps, false);
+        ps.sharedBlockRecords = &st.blockRecords;
+        ps.sharedBlockBase = &st.blockBase;
+        ps.sharedDimBlocks = &st.dimBlocks;
+        ps.counter = startOf(i);
+        ps.dimCursor = dimStartOf(i);
+        out.setSink(&piece.bytes);
+        dxfrw::DxfTextWriter w(out, ps.encoder);
+        part.writer_ = &w;
+        for (size_t n = first; n < last; ++n)
+            iface->writeEntityAt(part, n);
+        part.writer_ = nullptr;
+        out.flush();
+        piece.nonFinite = w.nonFiniteCount();
+        piece.endCounter = ps.counter;
+        piece.endDimCursor = ps.dimCursor;
+        if (!part.error_.empty())
+            piece.error = part.error_;
+    };
+
+    // The workers run at most `window` pieces ahead of the file; this writer takes the pieces in
+    // order, writing out each as it is done.
+    std::mutex mutex;
+    std::condition_variable workersWake;
+    std::condition_variable writerWake;
+    size_t taken = 0;
+    size_t consumed = 0;
+    size_t awaited = pieces;
+    bool stop = false;
+    const size_t window = size_t(blockWorkers_) * 4;
+    const auto work = [&] {
+        dxfrw::DxfOutput out;
+        DxfWriteState tables;
+        tables.dimstyles = proto.dimstyles;
+        tables.textStyles = proto.textStyles;
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                workersWake.wait(lock, [&] { return stop || (taken < pieces && taken < consumed + window); });
+                if (stop)
+                    return;
+                i = taken++;
+            }
+            try {
+                format(i, out, tables);
+            } catch (const std::exception& e) {
+                parts[i].error = *e.what() ? e.what() : "out of memory";
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            parts[i].done = true;
+            if (i == awaited)
+                writerWake.notify_one();
+        }
+    };
+    // Stops and joins the workers however this writer leaves.
+    struct Workers {
+        std::mutex& mutex;
+        std::condition_variable& wake;
+        bool& stop;
+        std::vector<std::thread> threads;
+        ~Workers() {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                stop = true;
+            }
+            wake.notify_all();
+            for (auto& t : threads)
+                t.join();
+        }
+    } workers{mutex, workersWake, stop, {}};
+    try {
+        for (size_t t = 0, n = std::min(size_t(blockWorkers_), pieces); t < n; ++t)
+            workers.threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: the ones that started share the pieces.
+    }
+    std::unique_ptr<dxfrw::DxfOutput> own;  // when no thread could start
+    std::unique_ptr<DxfWriteState> ownTables;
+    for (size_t i = 0; i < pieces; ++i) {
+        Piece& piece = parts[i];
+        if (workers.threads.empty()) {
+            if (!own) {
+                own = std::make_unique<dxfrw::DxfOutput>();
+                ownTables = std::make_unique<DxfWriteState>();
+                ownTables->dimstyles = proto.dimstyles;
+                ownTables->textStyles = proto.textStyles;
+            }
+            format(i, *own, *ownTables);
+        } else {
+            std::unique_lock<std::mutex> lock(mutex);
+            awaited = i;
+            writerWake.wait(lock, [&piece] { return piece.done; });
+        }
+        if (!piece.error.empty()) {
+            error_ = piece.error;
+            return false;
+        }
+        if (piece.inTurn) {
+            st.counter = startOf(i);
+            st.dimCursor = dimStartOf(i);
+            for (size_t n = i * kPiece, last = std::min(count, n + kPiece); n < last; ++n)
+                iface->writeEntityAt(*this, n);
+        } else {
+            pieceNonFinite_ += piece.nonFinite;
+            st.counter = piece.endCounter;
+            st.dimCursor = piece.endDimCursor;
+            output_->put(piece.bytes);
+            std::string().swap(piece.bytes);
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++consumed;
+        }
+        workersWake.notify_one();
+        if (st.counter != startOf(i + 1) || st.dimCursor != dimStartOf(i + 1)) {
+            error_ = "the drawing changed while it was written";
+            return false;
+        }
+    }
+    return true;
 }
 
 void dxfRW::writeDimensionBlock(dxfrw::DimBlock& d) {
@@ -2907,7 +3216,20 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
     // The geometry block: the named one when it exists, else drawn from the style.
     std::string blockName = ent->name;
     if (blockName.empty() || !st.findBlockRecord(blockName)) {
-        if (st.pass == 1) {
+        if (st.pass == 1 && st.drawnBefore && st.drawnBeforeCursor < st.drawnBefore->size()) {
+            // Drawn for this dimension before, from the same style, overrides and arrow block:
+            // the geometry taken as it is, its name and handles given anew.
+            dxfrw::DimBlock d;
+            d.entities = std::move((*st.drawnBefore)[st.drawnBeforeCursor++].entities);
+            d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
+            d.handles.record = st.next();
+            d.handles.block = st.next();
+            d.handles.end = st.next();
+            for (auto& e : d.entities)
+                e->handle = st.next();
+            blockName = d.name;
+            st.dimBlocks.push_back(std::move(d));
+        } else if (st.pass == 1) {
             // The style with the dimension's overrides draws the geometry (only it uses them).
             DRW_Dimstyle style;
             style.name = "Standard";

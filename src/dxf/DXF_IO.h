@@ -202,6 +202,14 @@ public:
     // list of blocks the save made for its measure; false, the first form, walks the document's
     // list of blocks for them. The same bytes.
     bool saveTakesListedBlocks = true;
+    // true (the default): the writer's state is freed on a thread of its own while the file is
+    // synced and renamed; false, the first form, frees it on the saving thread after the rename.
+    // The same bytes and result.
+    bool saveFreesStateBeside = true;
+    // With saveWorkers above 1: the threads format the model space's entities too, in pieces
+    // written out in order (true, the default), or the saving thread writes them (false, the
+    // first form); the same bytes.
+    bool saveEntitiesApart = true;
     const std::string& lastError() const { return error_; }
 
     // False while no drawing is open; the writers then create nothing.

@@ -931,6 +931,8 @@ bool DXF_IO::save()
     writer.setBlockMapping(saveMapped);
     writer.setDimensionBlocksApart(saveDimensionsApart);
     writer.setWriteBehind(saveWriteBehind);
+    writer.setStateFreedBeside(saveFreesStateBeside);
+    writer.setEntitiesApart(saveEntitiesApart);
     if (measurer.thread.joinable())
         writer.beforeOutput = [&measurer, &placeViewport] {
             measurer.thread.join();

@@ -169,34 +169,47 @@ DRW_Interface::BlockShare dx_iface::blockShare(size_t n) const
     return share;
 }
 
+namespace {
+
+// What one entity hands over: images take the definitions the writer shares between blocks, and
+// the extra kinds go to a hook of the writer; dimensions take geometry blocks numbered in the
+// first pass. Nothing (a null entry) is plain.
+DRW_Interface::BlockShare shareOf(const DRW_Entity* e)
+{
+    using Share = DRW_Interface::BlockShare;
+    if (!e)
+        return Share::Plain;
+    if (DRW::isDimensionKind(e->eType))
+        return Share::Dimensions;
+    switch (e->eType) {
+    case DRW::ARC:
+    case DRW::CIRCLE:
+    case DRW::ELLIPSE:
+    case DRW::HATCH:
+    case DRW::INSERT:
+    case DRW::LINE:
+    case DRW::LWPOLYLINE:
+    case DRW::MTEXT:
+    case DRW::POINT:
+    case DRW::POLYLINE:
+    case DRW::SOLID:
+    case DRW::SPLINE:
+    case DRW::TEXT: return Share::Plain;
+    default: return Share::InTurn;
+    }
+}
+
+}  // namespace
+
 DRW_Interface::BlockShare dx_iface::findBlockShare(size_t n) const
 {
-    // Images take the definitions the writer shares between blocks, and the extra kinds go to a
-    // hook of the writer; dimensions take geometry blocks numbered in the first pass.
     BlockShare share = BlockShare::Plain;
     for (const DRW_Entity* e : blockIndex_[n]->entities) {
-        if (!e)
-            continue;
-        if (DRW::isDimensionKind(e->eType)) {
-            share = BlockShare::Dimensions;
-            continue;
-        }
-        switch (e->eType) {
-        case DRW::ARC:
-        case DRW::CIRCLE:
-        case DRW::ELLIPSE:
-        case DRW::HATCH:
-        case DRW::INSERT:
-        case DRW::LINE:
-        case DRW::LWPOLYLINE:
-        case DRW::MTEXT:
-        case DRW::POINT:
-        case DRW::POLYLINE:
-        case DRW::SOLID:
-        case DRW::SPLINE:
-        case DRW::TEXT: break;
-        default: return BlockShare::InTurn;
-        }
+        const BlockShare one = shareOf(e);
+        if (one == BlockShare::InTurn)
+            return one;
+        if (one == BlockShare::Dimensions)
+            share = one;
     }
     return share;
 }
@@ -247,6 +260,12 @@ void dx_iface::writeEntities()
     for (DRW_Entity* e : data->modelSpace->entities)
         writeEntity(e);
 }
+
+size_t dx_iface::entityCount() const { return data && data->modelSpace ? data->modelSpace->entities.size() : 0; }
+
+DRW_Interface::BlockShare dx_iface::entityShare(size_t n) const { return shareOf(data->modelSpace->entities[n]); }
+
+void dx_iface::writeEntityAt(dxfRW& to, size_t n) { writeEntityTo(to, data->modelSpace->entities[n]); }
 
 void dx_iface::writeLTypes()
 {

@@ -85,6 +85,9 @@ public:
     void writeBlockAt(dxfRW& to, size_t n) override;
     void writeBlockRecords() override;
     void writeEntities() override;
+    size_t entityCount() const override;
+    BlockShare entityShare(size_t n) const override;
+    void writeEntityAt(dxfRW& to, size_t n) override;
     void writeLTypes() override;
     void writeLayers() override;
     void writeTextstyles() override;

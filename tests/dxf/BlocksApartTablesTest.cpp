@@ -155,6 +155,9 @@ struct Way {
     bool mapped;
     bool dimensionBlocksListed = true;
     bool recordsReplayed = true;
+    bool basesAtEndFirst = true;
+    bool geometryKept = true;
+    bool dimensionRecordsApart = true;
 };
 
 std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
@@ -170,6 +173,9 @@ std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
     writer.setBlockMapping(way.mapped);
     writer.setDimensionBlocksListed(way.dimensionBlocksListed);
     writer.setBlockRecordsReplayed(way.recordsReplayed);
+    writer.setBlockBasesAtEndFirst(way.basesAtEndFirst);
+    writer.setDimensionGeometryKept(way.geometryKept);
+    writer.setDimensionRecordsApart(way.dimensionRecordsApart);
     EXPECT_TRUE(writer.write(&adapter, DRW::Version(doc.version), false)) << writer.lastError();
     return testsupport::readFileBytes(path);
 }
@@ -198,6 +204,100 @@ TEST(DxfBlocksApart, SharedBlockTablesGiveTheBytesOfCopiedTables)
         const std::string shared = writeWith(*doc, path, {workers, true, mapped});
         EXPECT_TRUE(copied == inTurn);
         EXPECT_TRUE(shared == copied) << "workers " << workers << (mapped ? " mapped" : "");
+    }
+}
+
+// The base points the pieces of the numbering pass found, handed to the writer's table one by one,
+// each offered the place after the one before first: random drawings (inserts with attributes
+// placed from the base point of a name two blocks far apart have), their blocks in the order drawn
+// or with every third one moved to the front (names far from ascending), numbered on several
+// workers give the bytes of merging each piece's table and of the numbering on one worker.
+TEST(DxfBlocksApart, BasePointsPlacedAfterTheOneBeforeGiveTheBytesOfTheMerge)
+{
+    testsupport::TempDir dir;
+    for (unsigned seed = 11; seed <= 16; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string path = (dir.path() / "d.dxf").string();
+        auto doc = randomDrawing(seed, 30 + int(seed % 4) * 15, seed % 3 == 0, path);
+        if (seed % 2 == 1) {
+            auto& blocks = doc->data->blocks;
+            size_t n = 0;
+            for (auto it = blocks.begin(); it != blocks.end();) {
+                const auto at = it++;
+                if (n++ % 3 == 2)
+                    blocks.splice(blocks.begin(), blocks, at);
+            }
+        }
+        const std::string inTurn = writeWith(*doc, path, {1, true, false});
+        ASSERT_NE(inTurn.find("AcDbAttribute"), std::string::npos);
+        const int workers = 2 + int(seed % 4) * 2;
+        Way merged{workers, true, seed % 2 == 0};
+        merged.basesAtEndFirst = false;
+        const Way placed{workers, true, seed % 2 == 0};
+        EXPECT_TRUE(writeWith(*doc, path, merged) == inTurn) << "the merge on " << workers << " workers";
+        EXPECT_TRUE(writeWith(*doc, path, placed) == inTurn)
+            << "placed after the one before on " << workers << " workers";
+    }
+}
+
+// The dimensions' geometry blocks a piece of the numbering pass drew for its count, taken again
+// when the piece is numbered for good: random drawings (dimensions of several kinds and styles,
+// whose styles name their arrow blocks by name and by record handle) numbered on several workers
+// give the bytes of drawing every geometry block again and of the numbering on one worker.
+TEST(DxfBlocksApart, GeometryKeptFromTheCountGivesTheBytesOfDrawingItAgain)
+{
+    testsupport::TempDir dir;
+    for (unsigned seed = 21; seed <= 26; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string path = (dir.path() / "d.dxf").string();
+        auto doc = randomDrawing(seed, 25 + int(seed % 3) * 20, seed % 3 == 0, path);
+        std::mt19937 rng(seed);
+        nameArrowBlocks(*doc, writeWith(*doc, path, {1, true, false}), rng);
+        const std::string inTurn = writeWith(*doc, path, {1, true, false});
+        ASSERT_NE(inTurn.find("AcDbDimension"), std::string::npos);
+        const int workers = 2 + int(seed % 4) * 2;
+        Way again{workers, true, seed % 2 == 0};
+        again.geometryKept = false;
+        const Way kept{workers, true, seed % 2 == 0};
+        EXPECT_TRUE(writeWith(*doc, path, again) == inTurn) << "drawn again on " << workers << " workers";
+        EXPECT_TRUE(writeWith(*doc, path, kept) == inTurn) << "kept from the count on " << workers << " workers";
+    }
+}
+
+// The table's records of the dimensions' geometry blocks formatted on the workers in runs written
+// out in order: random drawings with a block of many dimensions (more records than two runs hold,
+// and fewer) give the bytes of formatting them on the writing thread and of one worker.
+TEST(DxfBlocksApart, GeometryBlockRecordsFormattedApartGiveTheBytesOfFormattingThemInTurn)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        unsigned seed;
+        int dimensions;
+        int workers;
+    };
+    const Case cases[] = {{31, 1500, 8}, {32, 700, 3}, {33, 300, 8}, {34, 2100, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        const std::string path = (dir.path() / "d.dxf").string();
+        auto doc = randomDrawing(c.seed, 12, false, path);
+        {
+            auto scope = doc->beginBlock("DIMS", Vector3(100, 200, 0), "0", false);
+            for (int k = 0; k < c.dimensions; ++k)
+                doc->addLinearDimension(Vector3(float(k) * 500, 300, 0), Vector3(float(k) * 500 + 50, 300, 0),
+                                        Vector3(float(k) * 500, 0, 0), Vector3(float(k) * 500 + 400, float(k % 7), 0),
+                                        "PC-dim1", unsigned(k % 3), 0);
+        }
+        const std::string inTurn = writeWith(*doc, path, {1, true, false});
+        size_t records = 0;
+        for (size_t at = inTurn.find("AcDbBlockTableRecord"); at != std::string::npos;
+             at = inTurn.find("AcDbBlockTableRecord", at + 1))
+            ++records;
+        ASSERT_GT(records, size_t(c.dimensions));
+        Way writer{c.workers, true, c.seed % 2 == 0};
+        writer.dimensionRecordsApart = false;
+        const Way apart{c.workers, true, c.seed % 2 == 0};
+        EXPECT_TRUE(writeWith(*doc, path, writer) == inTurn) << "on the writing thread, " << c.workers << " workers";
+        EXPECT_TRUE(writeWith(*doc, path, apart) == inTurn) << "on the workers, " << c.workers << " workers";
     }
 }
 

@@ -5,7 +5,9 @@
 // Blocks with pictures among them (written in their turn) give the serial bytes as well. A save
 // past the file size limit (as on a full disk) fails with the serial save's message. The first
 // save of a drawing on several threads, its blocks' hatches seeded by the threads that normalise
-// the blocks, writes the bytes of the hatches seeded on the saving thread first.
+// the blocks, writes the bytes of the hatches seeded on the saving thread first. The writer's
+// state freed on a thread of its own while the file is synced gives the bytes of freeing it after,
+// and the model space's entities formatted on the threads the bytes of writing them in turn.
 // Built for ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
@@ -859,6 +861,154 @@ TEST(DrawingSaveWorkers, ASaveOverALargeDrawingKeepsItUntilTheNewOneIsIn)
         EXPECT_EQ(saved, !fails) << document.lastError();
         EXPECT_TRUE(fileBytes(target) == (fails ? old : reference))
             << (fails ? "the old drawing was touched" : "the new drawing has other bytes");
+    }
+}
+
+// The writer's state freed on a thread of its own while the file is synced and renamed: random
+// drawings of blocks with dimensions (some written in turn) and dimensions in model space, whose
+// output reads the geometry blocks after the blocks, saved text and binary on one thread and on
+// several give the bytes and result of freeing the state after the rename (the first form), and
+// a second save of the same document gives them again.
+TEST(DrawingSaveWorkers, TheStateFreedBesideTheSyncGivesTheBytesOfFreeingAfterTheRename)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int blocks;
+        int modelDimensions;
+        int workers;
+        bool binary;
+    };
+    const Case cases[] = {{61, 200, 12, 8, false}, {62, 60, 3, 1, false}, {63, 150, 20, 3, false},
+                          {64, 80, 5, 8, true},    {65, 2, 1, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + " on " + std::to_string(c.workers) + " threads" +
+                     (c.binary ? ", binary" : ""));
+        DXF_IO document;
+        document.exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(document.newDocument((dir.path() / "after.dxf").string(), c.binary));
+        drawDimensionDocument(document, c.seed, c.blocks, 0.1);
+        std::mt19937 rng(c.seed);
+        std::uniform_real_distribution<float> at(-8000, 8000);
+        for (int k = 0; k < c.modelDimensions; ++k) {
+            const Vector3 p(at(rng), at(rng), 0), q(at(rng), at(rng), 0);
+            ASSERT_NE(document.addLinearDimension(Vector3(p.x, p.y + 400, 0), Vector3(p.x + 60, p.y + 420, 0), p, q,
+                                                  "PC-dim", unsigned(k % 3), k % 3 == 1 ? 45.0 : 0.0),
+                      nullptr);
+        }
+        document.saveWorkers = c.workers;
+        document.saveFreesStateBeside = false;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        const std::string after = fileBytes(dir.path() / "after.dxf");
+        ASSERT_NE(after.find("AcDbDimension"), std::string::npos);
+        document.saveFreesStateBeside = true;
+        for (const char* name : {"beside.dxf", "again.dxf"}) {
+            SCOPED_TRACE(name);
+            document.fileName = (dir.path() / name).string();
+            ASSERT_TRUE(document.save()) << document.lastError();
+            EXPECT_TRUE(fileBytes(dir.path() / name) == after) << "the state freed beside gave other bytes";
+        }
+    }
+}
+
+// count entities of every kind the model space holds (lines, some on the paper, polylines, texts
+// in both scripts, multi-line texts, arcs, circles, hatches with their outlines, inserts of the
+// blocks, dimensions), and now and then a picture (written in turn).
+void drawModelSpace(DXF_IO& document, uint32_t seed, int count, int blocks, int pictureEvery)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> c(-30000, 30000), scale(0.5f, 2.0f), angle(0.0f, 6.2f);
+    std::uniform_int_distribution<int> kind(0, 10);
+    for (int i = 0; i < count; ++i) {
+        const Vector3 p(c(rng), c(rng), 0);
+        if (pictureEvery > 0 && i % pictureEvery == pictureEvery - 1) {
+            auto* image = new dx_ifaceImg;
+            image->basePoint = DRW_Coord(p.x, p.y, 0);
+            image->secPoint = DRW_Coord(1, 0, 0);
+            image->vVector = DRW_Coord(0, 1, 0);
+            image->sizeu = 320;
+            image->sizev = 200;
+            image->layer = "PC-板";
+            image->path = "model/p" + std::to_string(i % 3) + ".png";
+            document.data->modelSpace->entities.push_back(image);
+            document.data->images.push_back(image);
+            continue;
+        }
+        switch (kind(rng)) {
+        case 0:
+        case 1:
+            // Now and then on the paper.
+            if (DRW_Line* line =
+                    document.addLine(p, p + Vector3(c(rng) * 0.1f, c(rng) * 0.1f, 0), "PC-板", "BYLAYER", 256);
+                line && i % 13 == 0)
+                line->space = DRW::PaperSpace;
+            break;
+        case 2:
+            document.addPolyline({p, p + Vector3(300, 0, 0), p + Vector3(300, 200, 0)}, "PC-板", 5, "BYLAYER", 7);
+            break;
+        case 3: document.addText("M" + std::to_string(i), p, 250, "PC-text", 256, 0.8f); break;
+        case 4: document.addText("钢筋" + std::to_string(i), p, 250, "PC-text", 3, 1.0f); break;
+        case 5: document.addMText("第一行\n line " + std::to_string(i), p, 2000, 400, 250, "PC-text", 0.5f, 256, 1); break;
+        case 6: document.addArc(p, 120.0f + float(i % 7), 0.3f, 2.1f, "PC-板", "BYLAYER", 1); break;
+        case 7:
+            if (DRW_LWPolyline* outline = document.addPolyline(
+                    {p, p + Vector3(500, 0, 0), p + Vector3(500, 400, 0), p + Vector3(0, 400, 0)}, "PC-板", 0,
+                    "BYLAYER", 256)) {
+                outline->flags |= 1;
+                if (DRW_Hatch* hatch = document.addHatch(p, "PC-板", "SOLID"))
+                    DXF_IO::addHatchBoundary(hatch, outline);
+            }
+            break;
+        case 8:
+            if (blocks > 0)
+                document.addInsert(p, "PC-板", "S" + std::to_string(seed) + "_" + std::to_string(i % blocks), scale(rng),
+                                   angle(rng), Vector3(0, 0, 1));
+            break;
+        case 9:
+            document.addLinearDimension(Vector3(p.x, p.y + 400, 0), Vector3(p.x + 60, p.y + 420, 0), p,
+                                        p + Vector3(c(rng) * 0.05f, 0, 0), "PC-dim", unsigned(i % 3),
+                                        i % 3 == 1 ? 30.0 : 0.0);
+            break;
+        default: document.addCircle(p, 20.0f + float(i % 11), "PC-板", "BYLAYER", 256); break;
+        }
+    }
+}
+
+// The model space's entities formatted on the save's threads in pieces written out in order:
+// random drawings of blocks with dimensions and model spaces of every kind (some with pictures,
+// whose pieces are written in turn; some smaller than a piece) saved on several threads with the
+// entities apart and on the saving thread (the first form) give the bytes of the serial save.
+TEST(DrawingSaveWorkers, ModelEntitiesFormattedApartGiveTheSerialBytes)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int blocks;
+        int entities;
+        int pictureEvery;
+        int workers;
+    };
+    const Case cases[] = {{71, 60, 3000, 0, 8}, {72, 20, 1100, 0, 3}, {73, 40, 2600, 700, 8},
+                          {74, 10, 257, 0, 2},  {75, 30, 200, 0, 8},  {76, 50, 1500, 1, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + " on " + std::to_string(c.workers) + " threads");
+        DXF_IO document;
+        document.exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(document.newDocument((dir.path() / "serial.dxf").string(), false));
+        drawDimensionDocument(document, c.seed, c.blocks, 0.0);
+        drawModelSpace(document, c.seed, c.entities, c.blocks, c.pictureEvery);
+        document.saveWorkers = 1;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        const std::string reference = fileBytes(dir.path() / "serial.dxf");
+        ASSERT_NE(reference.find("AcDbDimension"), std::string::npos);
+        for (const bool apart : {false, true}) {
+            SCOPED_TRACE(apart ? "entities apart" : "entities in turn");
+            document.fileName = (dir.path() / (apart ? "apart.dxf" : "inturn.dxf")).string();
+            document.saveWorkers = c.workers;
+            document.saveEntitiesApart = apart;
+            ASSERT_TRUE(document.save()) << document.lastError();
+            EXPECT_TRUE(fileBytes(document.fileName) == reference) << "the save on threads wrote other bytes";
+        }
     }
 }
 
