@@ -52,17 +52,25 @@ void DeferredReleases::release()
 
 void DeferredReleases::keepEmptied(std::vector<List>& lists)
 {
-    std::lock_guard lock(mutex_);
-    for (List& list : lists) {
-        if (emptied_.size() >= kKeptLists)
-            break;
-        if (list.capacity() != 0)
-            emptied_.push_back(std::move(list));
+    {
+        std::lock_guard lock(mutex_);
+        if (emptied_.capacity() < kKeptLists)
+            emptied_.reserve(kKeptLists);
+        for (List& list : lists) {
+            if (emptied_.size() >= kKeptLists)
+                break;
+            if (list.capacity() != 0)
+                emptied_.push_back(std::move(list));
+        }
     }
+    // What was not kept goes here, outside the lock: a list made on a worker is given back to the
+    // worker's heap arena, whose lock this may wait for.
+    for (List& list : lists)
+        List().swap(list);
+    std::lock_guard lock(mutex_);
     if (listsRoom_.capacity() < lists.capacity()) {
-        // What was not kept goes with the smaller room, outside the lock.
+        lists.clear();
         lists.swap(listsRoom_);
-        listsRoom_.clear();
     }
 }
 

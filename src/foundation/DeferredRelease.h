@@ -49,7 +49,7 @@ public:
 private:
     using List = std::vector<std::shared_ptr<const void>>;
     // Emptied lists kept at most for take to hand back.
-    static constexpr size_t kKeptLists = 64;
+    static constexpr size_t kKeptLists = 512;
     // Keeps what it can of the released `lists` (emptied) for take; the rest goes with `lists`.
     void keepEmptied(std::vector<List>& lists);
 
