@@ -1,5 +1,7 @@
 #include "foundation/DeferredRelease.h"
 
+#include "foundation/SpinFirstLock.h"
+
 namespace zel {
 
 namespace {
@@ -7,23 +9,6 @@ namespace {
 // A scope hands its parked references over when this many have gathered, so that a collector
 // waiting in releaseUntilClosed frees them while the workers go on.
 constexpr size_t kBatch = 1024;
-
-// Tries this often for a lock held elsewhere before waiting for it: the lock is held for a few
-// moves at a time, so a worker that finds it taken has it again after a short spin, where
-// sleeping costs it a wake-up (a long one when its processor has gone idle meanwhile).
-constexpr int kLockTries = 200;
-
-void lockSpinningFirst(std::mutex& mutex)
-{
-    for (int i = 0; i < kLockTries; ++i) {
-        if (mutex.try_lock())
-            return;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
-    mutex.lock();
-}
 
 struct Parking {
     DeferredReleases* to = nullptr;
