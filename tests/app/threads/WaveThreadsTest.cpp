@@ -2,8 +2,8 @@
 // the jobs in turn against the wave on a group task (one task a job), on random waves, back to
 // back (tasks of a wave that come after it has ended), and under a pool that stops while a wave
 // waits; truss bars rebuilt in waves (their new member bars on the vertex lists of the old ones)
-// against rebuilds on fresh lists; parking on recycled lists against the former lists; run under
-// ThreadSanitizer as well.
+// against rebuilds on fresh lists; parking on recycled lists against the former lists; locks
+// taken spinning first against plain ones; run under ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "foundation/DeferredRelease.h"
+#include "foundation/SpinFirstLock.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManagerServices.h"
 #include "model/ObjectRefresh.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "runtime/ThreadPool.h"
+#include "vorn/core/LightweightMutex.h"
 
 namespace zel {
 namespace {
@@ -467,6 +469,53 @@ TEST(WaveThreads, RecycledParkingListsFreeWhatTheFormerListsFreeWhereAndWhenThey
             }
         }
         EXPECT_TRUE(anyRoom);
+    }
+}
+
+// Threads taking one lock by both forms, lockSpinningFirst and the plain lock, at random, with
+// random work under it and the lock taken again by its holder: the count it guards (no atomic)
+// ends with every increment and no holder sees another thread's increment meanwhile.
+TEST(WaveThreads, SpinFirstAndPlainLockingExcludeEachOtherOnRandomRounds)
+{
+    for (const uint32_t seed : {7u, 1234u, 99991u}) {
+        SCOPED_TRACE(seed);
+        VORN::LightweightMutex mutex;
+        long count = 0;
+        int overlaps = 0;  // written under the lock only
+        constexpr int kThreads = 6;
+        constexpr int kRounds = 3000;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                std::mt19937 random(seed + uint32_t(t));
+                std::uniform_int_distribution<int> form(0, 2), work(0, 60);
+                for (int i = 0; i < kRounds; ++i) {
+                    const int f = form(random);
+                    if (f == 0)
+                        mutex.lock();
+                    else
+                        lockSpinningFirst(mutex);
+                    const long seen = count;
+                    volatile int spin = 0;
+                    for (int w = work(random); w > 0; --w)
+                        spin = spin + 1;
+                    if (f == 2) {
+                        // Held already: both forms take it again at once.
+                        lockSpinningFirst(mutex);
+                        mutex.lock();
+                        mutex.unlock();
+                        mutex.unlock();
+                    }
+                    if (count != seen)
+                        ++overlaps;
+                    ++count;
+                    mutex.unlock();
+                }
+            });
+        for (auto& t : threads)
+            t.join();
+        EXPECT_EQ(count, long(kThreads) * kRounds);
+        EXPECT_EQ(overlaps, 0);
     }
 }
 
