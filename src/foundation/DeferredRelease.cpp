@@ -1,5 +1,7 @@
 #include "foundation/DeferredRelease.h"
 
+#include "foundation/SpinFirstLock.h"
+
 namespace zel {
 
 namespace {
@@ -19,38 +21,86 @@ thread_local Parking parking;
 
 void DeferredReleases::release()
 {
-    std::vector<std::vector<std::shared_ptr<const void>>> lists;
+    std::vector<List> lists;
     {
         std::lock_guard lock(mutex_);
         lists.swap(lists_);
+        if (recycleLists)
+            lists_.swap(listsRoom_);
     }
-    // The references drop here, on this thread, as `lists` goes.
+    if (!recycleLists)
+        return;  // the references drop here, on this thread, as `lists` goes
+    for (List& list : lists)
+        list.clear();  // the references drop here, on this thread
+    keepEmptied(lists);
+}
+
+void DeferredReleases::keepEmptied(std::vector<List>& lists)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (emptied_.capacity() < kKeptLists)
+            emptied_.reserve(kKeptLists);
+        for (List& list : lists) {
+            if (emptied_.size() >= kKeptLists)
+                break;
+            if (list.capacity() != 0)
+                emptied_.push_back(std::move(list));
+        }
+    }
+    // What was not kept goes here, outside the lock: a list made on a worker is given back to the
+    // worker's heap arena, whose lock this may wait for.
+    for (List& list : lists)
+        List().swap(list);
+    std::lock_guard lock(mutex_);
+    if (listsRoom_.capacity() < lists.capacity()) {
+        lists.clear();
+        lists.swap(listsRoom_);
+    }
 }
 
 void DeferredReleases::releaseUntilClosed(size_t scopes)
 {
     for (;;) {
-        std::vector<std::vector<std::shared_ptr<const void>>> lists;
+        std::vector<List> lists;
         {
             std::unique_lock lock(mutex_);
             arrived_.wait(lock, [&] { return !lists_.empty() || closed_ >= scopes; });
             if (lists_.empty())
                 return;
             lists.swap(lists_);
+            if (recycleLists)
+                lists_.swap(listsRoom_);
+        }
+        if (recycleLists) {
+            for (List& list : lists)
+                list.clear();
+            keepEmptied(lists);
         }
     }
 }
 
-void DeferredReleases::take(std::vector<std::shared_ptr<const void>>&& parked, bool closing)
+std::vector<std::shared_ptr<const void>> DeferredReleases::take(std::vector<std::shared_ptr<const void>>&& parked,
+                                                                bool closing)
 {
+    List next;
     {
-        std::lock_guard lock(mutex_);
+        if (recycleLists)
+            lockSpinningFirst(mutex_);
+        else
+            mutex_.lock();
+        std::lock_guard lock(mutex_, std::adopt_lock);
         if (!parked.empty())
             lists_.push_back(std::move(parked));
         if (closing)
             ++closed_;
+        if (!emptied_.empty()) {
+            next.swap(emptied_.back());
+            emptied_.pop_back();
+        }
     }
     arrived_.notify_one();
+    return next;
 }
 
 size_t DeferredReleases::pending() const
@@ -78,7 +128,8 @@ DeferredReleaseScope::~DeferredReleaseScope()
     std::vector<std::shared_ptr<const void>> parked = std::move(parking.parked);
     parking.parked.clear();
     try {
-        to_->take(std::move(parked), true);
+        // The list handed back takes this thread's next references.
+        parking.parked = to_->take(std::move(parked), true);
     } catch (...) {
         // No room to hand them over: they drop here instead.
     }
@@ -92,7 +143,7 @@ void releaseLater(std::shared_ptr<const void> object)
     if (parking.parked.size() >= kBatch) {
         std::vector<std::shared_ptr<const void>> batch = std::move(parking.parked);
         parking.parked.clear();
-        parking.to->take(std::move(batch), false);
+        parking.parked = parking.to->take(std::move(batch), false);
     }
 }
 

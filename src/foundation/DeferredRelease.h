@@ -6,7 +6,8 @@
 // to its DeferredReleases in batches and when it ends, and those drop them on the thread that
 // releases them: as they come while it waits (releaseUntilClosed), or all at once (release, or
 // when destroyed). An object parked this way lives longer, never shorter, than it would have:
-// whoever still holds it keeps it as before.
+// whoever still holds it keeps it as before. The lists the references come in are emptied where
+// they are released and handed back to the scopes for their next references (recycleLists).
 #pragma once
 
 #include <condition_variable>
@@ -30,15 +31,35 @@ public:
     // scopes opened on this collector have ended; then drops what is left.
     void releaseUntilClosed(size_t scopes);
     // Takes references a scope parked (any thread); `closing` when the scope ends with them.
-    void take(std::vector<std::shared_ptr<const void>>&& parked, bool closing);
+    // Returns an empty list for the scope's next references: with recycleLists one released
+    // before, with its room, while there is one; else a list without room.
+    std::vector<std::shared_ptr<const void>> take(std::vector<std::shared_ptr<const void>>&& parked,
+                                                  bool closing);
     // References handed over and not yet released.
     size_t pending() const;
 
+    // Set: a list whose references were released is kept, emptied, for take to hand back, and the
+    // list of lists keeps its room too. A worker parking for the collector then neither allocates
+    // a list for each scope nor has the releasing thread free a block of the worker's own heap
+    // arena (whose lock the worker would meet again in its next allocation). Clear: every list
+    // goes with its references (the former form, the reference of the tests). Set, take also
+    // spins briefly for the lock before it waits for it. Set it before the collector is shared.
+    bool recycleLists = true;
+
 private:
+    using List = std::vector<std::shared_ptr<const void>>;
+    // Emptied lists kept at most for take to hand back.
+    static constexpr size_t kKeptLists = 512;
+    // Keeps what it can of the released `lists` (emptied) for take; the rest goes with `lists`.
+    void keepEmptied(std::vector<List>& lists);
+
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
-    std::vector<std::vector<std::shared_ptr<const void>>> lists_;
+    std::vector<List> lists_;
     size_t closed_ = 0;
+    std::vector<List> emptied_;
+    // The room of an earlier lists_, kept for the next one.
+    std::vector<List> listsRoom_;
 };
 
 // While one lives on a thread, releaseLater on that thread parks references for `to`; a scope

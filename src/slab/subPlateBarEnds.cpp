@@ -12,6 +12,7 @@
 
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
+#include "foundation/SpinFirstLock.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/PlaneClassification.h"
 #include "geometry/RaySides.h"
@@ -602,11 +603,15 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
         // child collectors test it.
         thread_local std::vector<const subPlate*> panels;
         panels.clear();
-        if (!plate->isRemoved())
-            plate->forEachChild([](const std::shared_ptr<BaseObject>& child) {
+        // The region's child lock is taken as the queries of its other panels, on other workers,
+        // let go of it (they hold it for this same short walk): tried first, then waited for.
+        if (!plate->isRemoved()) {
+            lockSpinningFirst(plate->childLock);
+            std::lock_guard<VORN::LightweightMutex> lock(plate->childLock, std::adopt_lock);
+            for (const auto& child : plate->children)
                 if (BaseObject::isCollectedChild(child.get(), subPlate::kTypeFlag))
                     panels.push_back(static_cast<const subPlate*>(child.get()));
-            });
+        }
         // Sized before any loop's address is taken: growing the list while it is filled would move
         // the loops the pointers below are left holding.
         if (placed.size() < panels.size())

@@ -2,24 +2,28 @@
 // the jobs in turn against the wave on a group task (one task a job), on random waves, back to
 // back (tasks of a wave that come after it has ended), and under a pool that stops while a wave
 // waits; truss bars rebuilt in waves (their new member bars on the vertex lists of the old ones)
-// against rebuilds on fresh lists; run under ThreadSanitizer as well.
+// against rebuilds on fresh lists; parking on recycled lists against the former lists; locks
+// taken spinning first against plain ones; run under ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "foundation/DeferredRelease.h"
+#include "foundation/SpinFirstLock.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManagerServices.h"
 #include "model/ObjectRefresh.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "runtime/ThreadPool.h"
+#include "vorn/core/LightweightMutex.h"
 
 namespace zel {
 namespace {
@@ -356,6 +360,162 @@ TEST(WaveThreads, TrussBarsRebuiltInWavesOnTheOldBarsListsMatchRebuildsOnFreshLi
             EXPECT_EQ(lingering, 0u);
             EXPECT_EQ(replacedFreedInJob, std::vector<int>(kTrusses, 0));
         }
+    }
+}
+
+// What one round of parking left: references handed over before the release, those alive right
+// before it, those freed by it (and on which thread), and whether a list came back with room.
+struct ParkingRound {
+    size_t pending = 0;
+    int aliveBefore = 0;
+    int freedByRelease = 0;
+    int freedElsewhere = 0;
+    bool roomHandedBack = false;
+    bool operator==(const ParkingRound&) const = default;
+};
+
+// Random rounds of four threads opening scopes on one collector and parking random numbers of
+// objects (some past a batch, nested scopes among them), then a release on this thread, or,
+// every third round, this thread releasing while they park (releaseUntilClosed).
+std::vector<ParkingRound> parkRandomRounds(uint32_t seed, bool recycle)
+{
+    constexpr int kThreads = 4;
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> scopes(1, 12), parks(0, 40), large(0, 9), nested(0, 5);
+    DeferredReleases collector;
+    collector.recycleLists = recycle;
+    std::vector<ParkingRound> rounds;
+    size_t closings = 0;
+    for (int round = 0; round < 9; ++round) {
+        // Each thread's plan: per scope, how many it parks and whether it opens an inner scope.
+        std::vector<std::vector<std::pair<int, bool>>> plans(kThreads);
+        int total = 0;
+        for (auto& plan : plans) {
+            plan.resize(size_t(scopes(random)));
+            for (auto& [count, inner] : plan) {
+                count = large(random) == 0 ? 1024 + parks(random) * 30 : parks(random);
+                inner = nested(random) == 0;
+                total += count;
+            }
+        }
+        std::atomic<int> freed{0}, freedElsewhere{0};
+        const std::thread::id releaser = std::this_thread::get_id();
+        std::atomic<bool> roomBack{false};
+        std::vector<std::thread> threads;
+        for (const auto& plan : plans)
+            threads.emplace_back([&, plan] {
+                for (const auto& [count, inner] : plan) {
+                    DeferredReleaseScope scope(collector);
+                    std::optional<DeferredReleaseScope> innerScope;
+                    for (int k = 0; k < count; ++k) {
+                        if (inner && k == count / 2)
+                            innerScope.emplace(collector);
+                        releaseLater(std::shared_ptr<const void>(new Parked{&freed, &freedElsewhere, releaser}));
+                    }
+                }
+                // A scope of nothing: the list it starts on is the one the last hand-over gave back.
+                std::vector<std::shared_ptr<const void>> none;
+                if (collector.take(std::move(none), false).capacity() != 0)
+                    roomBack.store(true);
+            });
+        // The outer scopes close on the collector (an inner one leaves the outer in charge);
+        // it counts them over all rounds.
+        for (const auto& plan : plans)
+            closings += plan.size();
+        if (round % 3 == 2)
+            collector.releaseUntilClosed(closings);
+        for (auto& t : threads)
+            t.join();
+        ParkingRound r;
+        r.pending = collector.pending();
+        r.aliveBefore = total - freed.load();
+        collector.release();
+        r.freedByRelease = freed.load();
+        r.freedElsewhere = freedElsewhere.load();
+        r.roomHandedBack = roomBack.load();
+        rounds.push_back(r);
+    }
+    return rounds;
+}
+
+// The lists emptied and handed back change nothing of what is parked, how long it lives or where
+// it goes: both forms on the same random rounds free every object, and only, on the releasing
+// thread, none before its release (or before its scope closed, while this thread releases as
+// they come). With recycling the threads get lists with room back once a release has run.
+TEST(WaveThreads, RecycledParkingListsFreeWhatTheFormerListsFreeWhereAndWhenTheyDid)
+{
+    for (const uint32_t seed : {3u, 41u, 977u, 20261u}) {
+        SCOPED_TRACE(seed);
+        const auto former = parkRandomRounds(seed, false);
+        const auto recycled = parkRandomRounds(seed, true);
+        ASSERT_EQ(former.size(), recycled.size());
+        bool anyRoom = false;
+        for (size_t i = 0; i < former.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(recycled[i].pending, former[i].pending);
+            EXPECT_EQ(recycled[i].aliveBefore, former[i].aliveBefore);
+            EXPECT_EQ(recycled[i].freedByRelease, former[i].freedByRelease);
+            EXPECT_EQ(recycled[i].freedElsewhere, 0);
+            EXPECT_EQ(former[i].freedElsewhere, 0);
+            EXPECT_FALSE(former[i].roomHandedBack);
+            anyRoom = anyRoom || recycled[i].roomHandedBack;
+            if (i % 3 != 2) {
+                // Released only after the threads ended: everything parked was still alive.
+                EXPECT_EQ(former[i].aliveBefore, former[i].freedByRelease);
+                EXPECT_EQ(former[i].pending, size_t(former[i].aliveBefore));
+            } else {
+                EXPECT_EQ(former[i].pending, 0u);
+                EXPECT_EQ(former[i].aliveBefore, 0);
+            }
+        }
+        EXPECT_TRUE(anyRoom);
+    }
+}
+
+// Threads taking one lock by both forms, lockSpinningFirst and the plain lock, at random, with
+// random work under it and the lock taken again by its holder: the count it guards (no atomic)
+// ends with every increment and no holder sees another thread's increment meanwhile.
+TEST(WaveThreads, SpinFirstAndPlainLockingExcludeEachOtherOnRandomRounds)
+{
+    for (const uint32_t seed : {7u, 1234u, 99991u}) {
+        SCOPED_TRACE(seed);
+        VORN::LightweightMutex mutex;
+        long count = 0;
+        int overlaps = 0;  // written under the lock only
+        constexpr int kThreads = 6;
+        constexpr int kRounds = 3000;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                std::mt19937 random(seed + uint32_t(t));
+                std::uniform_int_distribution<int> form(0, 2), work(0, 60);
+                for (int i = 0; i < kRounds; ++i) {
+                    const int f = form(random);
+                    if (f == 0)
+                        mutex.lock();
+                    else
+                        lockSpinningFirst(mutex);
+                    const long seen = count;
+                    volatile int spin = 0;
+                    for (int w = work(random); w > 0; --w)
+                        spin = spin + 1;
+                    if (f == 2) {
+                        // Held already: both forms take it again at once.
+                        lockSpinningFirst(mutex);
+                        mutex.lock();
+                        mutex.unlock();
+                        mutex.unlock();
+                    }
+                    if (count != seen)
+                        ++overlaps;
+                    ++count;
+                    mutex.unlock();
+                }
+            });
+        for (auto& t : threads)
+            t.join();
+        EXPECT_EQ(count, long(kThreads) * kRounds);
+        EXPECT_EQ(overlaps, 0);
     }
 }
 
