@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "recognition/ElementSection.h"
@@ -30,6 +31,12 @@ using zel::ElementSection;
 // The program's allocator settings for its workers (src/app/main.cpp): without them the pool's
 // workers grow and hand back their arenas on every union, which the program never does.
 [[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
+
+// The program always runs its worker pool, so the C library and CGAL's handle counts always take
+// their multi-threaded paths (arena locks, atomic counts). A process that never made a thread
+// takes the cheaper single-threaded ones, which would make the serial runs (and with them every
+// ratio against the pool) faster than any serial union in the program.
+[[maybe_unused]] const bool threadMade = (std::thread([] {}).join(), true);
 
 // 40 groups 20 m apart, each five overlapping wall rectangles of a zigzag run (0.2 m thick).
 std::vector<ElementSection> wallSections()
