@@ -708,6 +708,20 @@ TEST(NotationLeaders, IndexedLabelTiesAsTheLiteralScan)
 namespace zel {
 namespace {
 
+// The channel's sweeps, in the order a search runs them.
+void sweepChannel(const std::vector<NotationTextSource>& texts, const std::vector<std::array<double, 4>>& segments,
+                  const std::vector<std::shared_ptr<SearchResult>>& beams, NotationChannel& channel)
+{
+    collectNotationTexts(texts, segments, kBeamTolerances, channel);
+    buildNotationLabels(channel, kBeamTolerances, true, {}, {});
+    assignLeadersToGroups(channel, {1, 0});
+    linkLeadersToResults(channel, beams, false);
+    linkLeadersToLabels(channel, true);
+    splitLeaderLabels(channel);
+    matchLabelsToBeams(channel, beams);
+    extendLabelsAlongSpans(channel, beams);
+}
+
 // Everything a channel found, as numbers and texts: per label its texts (place, lines, width,
 // frame place, content as it was left), box, leader and beam; per leader its points, label and
 // beams; per beam whether its line's counts added up.
@@ -876,14 +890,7 @@ TEST(NotationSearch, ChannelSweepsFindWhatTheLiteralFormFinds)
         std::shuffle(texts.begin(), texts.end(), random);
         const auto& beams = search.list(4);
         NotationChannel swept, literal;
-        collectNotationTexts(texts, segments, kBeamTolerances, swept);
-        buildNotationLabels(swept, kBeamTolerances, true, {}, {});
-        assignLeadersToGroups(swept, {1, 0});
-        linkLeadersToResults(swept, beams, false);
-        linkLeadersToLabels(swept, true);
-        splitLeaderLabels(swept);
-        matchLabelsToBeams(swept, beams);
-        extendLabelsAlongSpans(swept, beams);
+        sweepChannel(texts, segments, beams, swept);
         const std::vector<std::string> found = channelDescription(swept, beams);
         notation_reference::runBeamChannelLiterally(texts, segments, kBeamTolerances, beams, literal);
         const std::vector<std::string> expected = channelDescription(literal, beams);
@@ -965,14 +972,7 @@ TEST(NotationSearch, ChannelSweepsFindWhatTheLiteralFormFindsOnOddTexts)
         std::shuffle(texts.begin(), texts.end(), random);
         const auto& beams = search.list(4);
         NotationChannel swept, literal;
-        collectNotationTexts(texts, segments, kBeamTolerances, swept);
-        buildNotationLabels(swept, kBeamTolerances, true, {}, {});
-        assignLeadersToGroups(swept, {1, 0});
-        linkLeadersToResults(swept, beams, false);
-        linkLeadersToLabels(swept, true);
-        splitLeaderLabels(swept);
-        matchLabelsToBeams(swept, beams);
-        extendLabelsAlongSpans(swept, beams);
+        sweepChannel(texts, segments, beams, swept);
         const std::vector<std::string> found = channelDescription(swept, beams);
         notation_reference::runBeamChannelLiterally(texts, segments, kBeamTolerances, beams, literal);
         const std::vector<std::string> expected = channelDescription(literal, beams);
@@ -1038,14 +1038,7 @@ TEST(NotationSearch, WidthOrderOfAGroupIsTheLiteralFormsWhateverTheWidths)
                 texts[random() % texts.size()].width = nan;
             const std::vector<std::shared_ptr<SearchResult>> noBeams;
             NotationChannel swept, literal;
-            collectNotationTexts(texts, {}, kBeamTolerances, swept);
-            buildNotationLabels(swept, kBeamTolerances, true, {}, {});
-            assignLeadersToGroups(swept, {1, 0});
-            linkLeadersToResults(swept, noBeams, false);
-            linkLeadersToLabels(swept, true);
-            splitLeaderLabels(swept);
-            matchLabelsToBeams(swept, noBeams);
-            extendLabelsAlongSpans(swept, noBeams);
+            sweepChannel(texts, {}, noBeams, swept);
             notation_reference::runBeamChannelLiterally(texts, {}, kBeamTolerances, noBeams, literal);
             const std::vector<std::string> found = channelDescription(swept, noBeams);
             const std::vector<std::string> expected = channelDescription(literal, noBeams);
@@ -1085,14 +1078,7 @@ TEST(NotationSearch, BlocksOfLinesOfDifferentHeightsStackAsTheLiteralForm)
             std::shuffle(texts.begin(), texts.end(), random);
             const std::vector<std::shared_ptr<SearchResult>> noBeams;
             NotationChannel swept, literal;
-            collectNotationTexts(texts, {}, kBeamTolerances, swept);
-            buildNotationLabels(swept, kBeamTolerances, true, {}, {});
-            assignLeadersToGroups(swept, {1, 0});
-            linkLeadersToResults(swept, noBeams, false);
-            linkLeadersToLabels(swept, true);
-            splitLeaderLabels(swept);
-            matchLabelsToBeams(swept, noBeams);
-            extendLabelsAlongSpans(swept, noBeams);
+            sweepChannel(texts, {}, noBeams, swept);
             notation_reference::runBeamChannelLiterally(texts, {}, kBeamTolerances, noBeams, literal);
             const std::vector<std::string> found = channelDescription(swept, noBeams);
             const std::vector<std::string> expected = channelDescription(literal, noBeams);
