@@ -808,11 +808,13 @@ TEST_F(BeamSettingPanel, MemorisedBarStepsGiveTheBarEndsWorkedOutAfresh)
             if ((i + end) % 3 == 0)
                 continue;
             auto column = floor->search->createResult(1);
-            const float depth = 0.3f + 0.1f * float((i + end) % 4), x0 = end ? 6.0f : -depth;
+            // Deep enough that a frame beam's anchorage length often falls short of the room.
+            const float depth = 0.4f + 0.15f * float((i + end) % 4), x0 = end ? 6.0f : -depth;
             for (const VORN::Vector3& p : {VORN::Vector3(x0, 0, z - 0.1f), VORN::Vector3(x0 + depth, 0, z - 0.1f),
                                            VORN::Vector3(x0 + depth, 0, z + 0.4f), VORN::Vector3(x0, 0, z + 0.4f)})
                 column->recognisedOutline.push_back(p);
             r->connections.push_back(column);
+            ASSERT_NE(floor->makeColumnFromResult(column), nullptr);
         }
         auto b = floor->makeBeamFromResult(r);
         ASSERT_NE(b, nullptr);
