@@ -22,6 +22,19 @@ namespace zel {
 
 namespace {
 
+// What a pass memo keeps of a beam's bar-end values besides its end measures.
+enum BarStep : uint8_t {
+    kDrawn,           // hasDrawingSetting
+    kBottomRadius,    // resolveRebarRadius_Bottom
+    kBottom2Radius,   // resolveRebarRadius2_Bottom
+    kSideRadius,      // resolveRebarRadius_Twist
+    kBottomGrade,     // resolveRebarIntensity_Bottom
+    kSideGrade,       // resolveRebarIntensity_Twist
+    kBottomFactor,    // the anchorage factor of the bottom bars' ends
+    kSideFactor,      // the same of the side bars'
+    kBarSteps
+};
+
 bool isBentEnd(int32_t word) { return (word & 0xFF) > 1 || (word & 0x800) != 0; }
 
 struct EndRule {
@@ -32,11 +45,94 @@ struct EndRule {
     int32_t steel;
     float ratio;
     float stagger;
+    BarStep factor;  // where a pass memo keeps the anchorage factor of the bars' size and grade
 };
 
 VORN::Vector3 toLocal(const Beam2& beam, const VORN::Vector3& world)
 {
     return beam.getOrientation().UnitInverse() * (world - beam.getPosition());
+}
+
+// The memo of the pass that runs on this thread: the beam last asked, its two end measures, and the
+// bar sizes, grades and anchorage factors its bar-end values read (each of those getters resolves
+// the same ones again).
+struct PassMemo {
+    int depth = 0;
+    const Beam2* beam = nullptr;
+    bool endKnown[2] = {false, false};
+    float end[2] = {0.0f, 0.0f};
+    uint16_t stepsKnown = 0;
+    float step[kBarSteps] = {};
+
+    void forget()
+    {
+        beam = nullptr;
+        endKnown[0] = endKnown[1] = false;
+        stepsKnown = 0;
+    }
+};
+thread_local PassMemo tPassMemo;
+
+// The pass memo answering for the beam, which becomes the memo's beam (the one before forgotten);
+// null outside a pass memo.
+PassMemo* memoFor(const Beam2& beam)
+{
+    PassMemo& memo = tPassMemo;
+    if (memo.depth == 0)
+        return nullptr;
+    if (memo.beam != &beam) {
+        memo.forget();
+        memo.beam = &beam;
+    }
+    return &memo;
+}
+
+// resolve() once a beam inside a pass memo; outside one, each time asked. Grades and flags are
+// kept as floats: they are small integers, held exactly.
+template <typename F>
+auto barStep(const Beam2& beam, BarStep step, F&& resolve) -> decltype(resolve())
+{
+    using T = decltype(resolve());
+    PassMemo* memo = memoFor(beam);
+    if (!memo)
+        return resolve();
+    const uint16_t bit = uint16_t(1u << step);
+    if (!(memo->stepsKnown & bit)) {
+        memo->step[step] = float(resolve());
+        memo->stepsKnown |= bit;
+    }
+    return T(memo->step[step]);
+}
+
+bool drawn(const Beam2& beam)
+{
+    return barStep(beam, kDrawn, [&] { return beam.hasDrawingSetting(); });
+}
+
+float bottomRadius(Beam2& beam)
+{
+    return barStep(beam, kBottomRadius, [&] { return beam.resolveRebarRadius_Bottom(); });
+}
+
+// The larger of the two bottom bar radii.
+float largerBottomRadius(Beam2& beam)
+{
+    return std::max(bottomRadius(beam), barStep(beam, kBottom2Radius, [&] { return beam.resolveRebarRadius2_Bottom(); }));
+}
+
+float sideRadius(Beam2& beam)
+{
+    return barStep(beam, kSideRadius, [&] { return beam.resolveRebarRadius_Twist(); });
+}
+
+int32_t bottomGrade(Beam2& beam)
+{
+    return barStep(beam, kBottomGrade, [&] { return beam.resolveRebarIntensity_Bottom(); });
+}
+
+int32_t sideGrade(Beam2& beam)
+{
+    return barStep(beam, kSideGrade, [&] { return beam.resolveRebarIntensity_Twist(); });
 }
 
 }  // namespace
@@ -50,10 +146,12 @@ float extensionAtEnd(Beam2& beam, const EndRule& rule, bool rightEnd)
         return -s.mProtection_Layer_Thickness;
     if (!rule.automatic)
         return rule.manual;
-    if (!beam.hasDrawingSetting())
+    if (!drawn(beam))
         return 0.0f;
     const float d = rule.diameter;
-    const float n = float(RebarData::anchorageLengthFactor(s.mConcrete_Intensity, rule.steel, s.mAnti_Earthquake_Level, d));
+    const float n = barStep(beam, rule.factor, [&] {
+        return float(RebarData::anchorageLengthFactor(s.mConcrete_Intensity, rule.steel, s.mAnti_Earthquake_Level, d));
+    });
     const float support = beam.endSupportMeasure(rightEnd);
     if (s.mIsKL) {
         const float k = isBentEnd(rule.word) ? 0.4f : 1.0f;
@@ -76,22 +174,22 @@ float extensionAtEnd(Beam2& beam, const EndRule& rule, bool rightEnd)
 float Beam2::bottomBarExtensionLeft()
 {
     const beamSetting2& s = *setting;
-    const float d = 2.0f * std::max(resolveRebarRadius_Bottom(), resolveRebarRadius2_Bottom());
+    const float d = 2.0f * largerBottomRadius(*this);
     return extensionAtEnd(*this,
                           {s.mRebarExtendType_Bottom_left, s.mAutoExtendLength_bottom, s.mRebarExtend_Bottom_left, d,
-                           resolveRebarIntensity_Bottom(), s.mRebarExtend_Bottom_Ratio,
-                           s.mBootomRebar_stagger ? s.mBootomRebar_stagger_distance : 0.0f},
+                           bottomGrade(*this), s.mRebarExtend_Bottom_Ratio,
+                           s.mBootomRebar_stagger ? s.mBootomRebar_stagger_distance : 0.0f, kBottomFactor},
                           false);
 }
 
 float Beam2::bottomBarExtensionRight()
 {
     const beamSetting2& s = *setting;
-    const float d = 2.0f * std::max(resolveRebarRadius_Bottom(), resolveRebarRadius2_Bottom());
+    const float d = 2.0f * largerBottomRadius(*this);
     return extensionAtEnd(*this,
                           {s.mRebarExtendType_Bottom_right, s.mAutoExtendLength_bottom, s.mRebarExtend_Bottom_right,
-                           d, resolveRebarIntensity_Bottom(), s.mRebarExtend_Bottom_Ratio,
-                           s.mBootomRebar_stagger ? s.mBootomRebar_stagger_distance : 0.0f},
+                           d, bottomGrade(*this), s.mRebarExtend_Bottom_Ratio,
+                           s.mBootomRebar_stagger ? s.mBootomRebar_stagger_distance : 0.0f, kBottomFactor},
                           true);
 }
 
@@ -100,8 +198,8 @@ float Beam2::sideBarExtensionLeft()
     const beamSetting2& s = *setting;
     return extensionAtEnd(*this,
                           {s.mRebarExtendType_Twist_left, s.mAutoExtendLength_twist, s.mRebarExtend_Twist_left,
-                           2.0f * resolveRebarRadius_Twist(), resolveRebarIntensity_Twist(), s.mRebarExtend_Twist_Ratio,
-                           0.0f},
+                           2.0f * sideRadius(*this), sideGrade(*this), s.mRebarExtend_Twist_Ratio, 0.0f,
+                           kSideFactor},
                           false);
 }
 
@@ -110,8 +208,8 @@ float Beam2::sideBarExtensionRight()
     const beamSetting2& s = *setting;
     return extensionAtEnd(*this,
                           {s.mRebarExtendType_Twist_right, s.mAutoExtendLength_twist, s.mRebarExtend_Twist_right,
-                           2.0f * resolveRebarRadius_Twist(), resolveRebarIntensity_Twist(), s.mRebarExtend_Twist_Ratio,
-                           0.0f},
+                           2.0f * sideRadius(*this), sideGrade(*this), s.mRebarExtend_Twist_Ratio, 0.0f,
+                           kSideFactor},
                           true);
 }
 
@@ -119,9 +217,9 @@ float Beam2::bottomBarEndLengthLeft()
 {
     if (!setting->mAutoExtendLength_bottom)
         return setting->mRebarEndPointLen_Bottom_left;
-    if (!hasDrawingSetting())
+    if (!drawn(*this))
         return 0.0f;
-    const float r = std::max(resolveRebarRadius_Bottom(), resolveRebarRadius2_Bottom());
+    const float r = largerBottomRadius(*this);
     return (setting->mIsKL ? 30.0f : 10.0f) * r;
 }
 
@@ -129,9 +227,9 @@ float Beam2::bottomBarEndLengthRight()
 {
     if (!setting->mAutoExtendLength_bottom)
         return setting->mRebarEndPointLen_Bottom_right;
-    if (!hasDrawingSetting())
+    if (!drawn(*this))
         return 0.0f;
-    const float r = std::max(resolveRebarRadius_Bottom(), resolveRebarRadius2_Bottom());
+    const float r = largerBottomRadius(*this);
     return (setting->mIsKL ? 30.0f : 10.0f) * r;
 }
 
@@ -139,21 +237,21 @@ float Beam2::sideBarEndLengthLeft()
 {
     if (!setting->mAutoExtendLength_twist)
         return setting->mRebarEndPointLen_Twist_left;
-    return hasDrawingSetting() ? 30.0f * resolveRebarRadius_Twist() : 0.0f;
+    return drawn(*this) ? 30.0f * sideRadius(*this) : 0.0f;
 }
 
 float Beam2::sideBarEndLengthRight()
 {
     if (!setting->mAutoExtendLength_twist)
         return setting->mRebarEndPointLen_Twist_right;
-    return hasDrawingSetting() ? 30.0f * resolveRebarRadius_Twist() : 0.0f;
+    return drawn(*this) ? 30.0f * sideRadius(*this) : 0.0f;
 }
 
 float Beam2::sideBarExtensionAtBreak()
 {
     if (!setting->mAutoTwistExtLength_AtBrake)
         return setting->mRebarTwistExtLength_AtBrake;
-    if (!hasDrawingSetting())
+    if (!drawn(*this))
         return 0.0f;
     return resolveIsTwistMatchTwist() != 0 ? 0.15f : 0.05f;
 }
@@ -161,8 +259,8 @@ float Beam2::sideBarExtensionAtBreak()
 float Beam2::haunchBarRadius(int block)
 {
     const BeamHaunchBlock& h = setting->haunches[size_t(std::clamp(block, 0, 5))];
-    if (h.mAxillData_rbRadiusFromBottomRb && hasDrawingSetting())
-        return resolveRebarRadius_Bottom();
+    if (h.mAxillData_rbRadiusFromBottomRb && drawn(*this))
+        return bottomRadius(*this);
     return h.mAxillData_rbradius;
 }
 
@@ -175,12 +273,12 @@ float Beam2::haunchBarExtension(int block)
         return -s.mProtection_Layer_Thickness;
     if (!h.mAxillData_rbAtuoExtendLength)
         return h.mAxillData_rbExtendlenth;
-    if (!hasDrawingSetting())
+    if (!drawn(*this))
         return 0.0f;
     const float d = 2.0f * haunchBarRadius(b);
     const float k = isBentEnd(h.mAxillData_rbExtendType) ? 0.4f : 1.0f;
     const float n =
-        float(RebarData::anchorageLengthFactor(s.mConcrete_Intensity, resolveRebarIntensity_Bottom(), s.mAnti_Earthquake_Level, d));
+        float(RebarData::anchorageLengthFactor(s.mConcrete_Intensity, bottomGrade(*this), s.mAnti_Earthquake_Level, d));
     const float f = k * n * d * h.mAxillData_rbAutoExtend_Ratio;
     return std::max(f, (5.0f * d + 0.5f * endSupportMeasure(b >= 3)) * h.mAxillData_rbAutoExtend_Ratio);
 }
@@ -223,48 +321,33 @@ float measureEndSupport(const Beam2& beam, bool rightEnd)
     return edge.result ? edge.width : 0.0f;
 }
 
-// The memo of the pass that runs on this thread: the beam last asked and its two ends.
-thread_local int tSupportMemoDepth = 0;
-thread_local const Beam2* tSupportMemoBeam = nullptr;
-thread_local float tSupportMemoValue[2] = {0.0f, 0.0f};
-thread_local bool tSupportMemoKnown[2] = {false, false};
-
-void forgetSupportMemo()
-{
-    tSupportMemoBeam = nullptr;
-    tSupportMemoKnown[0] = tSupportMemoKnown[1] = false;
-}
-
 }  // namespace
 
 BeamSupportMeasureMemo::BeamSupportMeasureMemo()
 {
-    ++tSupportMemoDepth;
-    forgetSupportMemo();
+    ++tPassMemo.depth;
+    tPassMemo.forget();
 }
 
 BeamSupportMeasureMemo::~BeamSupportMeasureMemo()
 {
-    --tSupportMemoDepth;
-    forgetSupportMemo();
+    --tPassMemo.depth;
+    tPassMemo.forget();
 }
 
-bool BeamSupportMeasureMemo::active() { return tSupportMemoDepth > 0; }
+bool BeamSupportMeasureMemo::active() { return tPassMemo.depth > 0; }
 
 float Beam2::endSupportMeasure(bool rightEnd) const
 {
-    if (tSupportMemoDepth == 0)
+    PassMemo* memo = memoFor(*this);
+    if (!memo)
         return measureEndSupport(*this, rightEnd);
-    if (tSupportMemoBeam != this) {
-        forgetSupportMemo();
-        tSupportMemoBeam = this;
-    }
     const size_t end = rightEnd ? 1 : 0;
-    if (!tSupportMemoKnown[end]) {
-        tSupportMemoValue[end] = measureEndSupport(*this, rightEnd);
-        tSupportMemoKnown[end] = true;
+    if (!memo->endKnown[end]) {
+        memo->end[end] = measureEndSupport(*this, rightEnd);
+        memo->endKnown[end] = true;
     }
-    return tSupportMemoValue[end];
+    return memo->end[end];
 }
 
 Column2* Beam2::findEndColumn(bool rightEnd) const

@@ -33,8 +33,11 @@ private:
 // While one lives on this thread, Beam2::endSupportMeasure keeps the two end measures of the beam
 // it was last asked about and answers from them while the same beam asks again: a beam's working
 // values ask for them several times in a row (bottom bars, haunch bars), each time searching the
-// drawing along the beam's axis. Only for a pass that moves no beam or support while it lives, one
-// beam's values after the other; whatever it kept is forgotten when one begins or ends.
+// drawing along the beam's axis. The bar-end getters (bottom, side and haunch bar extensions and
+// end lengths) likewise keep the bar radii, grades, anchorage factors and whether the beam has a
+// plan-notation record, resolved once for the beam. Only for a pass that moves no beam or support
+// and changes no record while it lives, one beam's values after the other; whatever it kept is
+// forgotten when one begins or ends, and when another beam asks.
 class BeamSupportMeasureMemo {
 public:
     BeamSupportMeasureMemo();

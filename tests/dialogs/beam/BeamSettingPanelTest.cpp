@@ -782,6 +782,120 @@ TEST_F(BeamSettingPanel, MemorisedEndSupportsAreThoseSearchedAfresh)
     EXPECT_GT(measures.size(), 3u);
 }
 
+// Beams of random bar sizes, grades, automatic and typed bar ends, haunch bars and supports, some
+// without a plan-notation record: inside a support-measure memo every bar-end value, asked in any
+// order and again, beam after beam or interleaved with other beams, is the one worked out outside
+// it, and a memo begun after a beam's bar records changed answers with the new ones.
+TEST_F(BeamSettingPanel, MemorisedBarStepsGiveTheBarEndsWorkedOutAfresh)
+{
+    std::mt19937 random(79);
+    planNotation("KL1");
+    auto other = planNotation("KL2", 0.35f, 0.7f, true);
+    other->rebarRadius_Bottom = 0.014f;
+    other->rebarRadius2_Bottom = 0.008f;
+    other->rebarIntensity_Bottom = 2;
+    other->rebarIntensity_Twist = 1;
+    std::vector<std::shared_ptr<Beam2>> beams;
+    std::vector<std::shared_ptr<SearchResult>> results;
+    for (int i = 0; i < 8; ++i) {
+        const float z = float(i) * 2.0f;
+        auto r = floor->search->createResult(3);
+        for (const VORN::Vector3& p : {VORN::Vector3(0, 0, z), VORN::Vector3(6, 0, z), VORN::Vector3(6, 0, z + 0.3f),
+                                       VORN::Vector3(0, 0, z + 0.3f)})
+            r->recognisedOutline.push_back(p);
+        r->beamSettingName = "KL1";
+        for (int end = 0; end < 2; ++end) {
+            if ((i + end) % 3 == 0)
+                continue;
+            auto column = floor->search->createResult(1);
+            // Deep enough that a frame beam's anchorage length often falls short of the room.
+            const float depth = 0.4f + 0.15f * float((i + end) % 4), x0 = end ? 6.0f : -depth;
+            for (const VORN::Vector3& p : {VORN::Vector3(x0, 0, z - 0.1f), VORN::Vector3(x0 + depth, 0, z - 0.1f),
+                                           VORN::Vector3(x0 + depth, 0, z + 0.4f), VORN::Vector3(x0, 0, z + 0.4f)})
+                column->recognisedOutline.push_back(p);
+            r->connections.push_back(column);
+            ASSERT_NE(floor->makeColumnFromResult(column), nullptr);
+        }
+        auto b = floor->makeBeamFromResult(r);
+        ASSERT_NE(b, nullptr);
+        beams.push_back(b);
+        results.push_back(r);
+    }
+    // Bar records drawn at random, automatic values (the plan notation's) among them.
+    const auto scramble = [&](Beam2& beam, SearchResult& result) {
+        beamSetting2& s = *beam.setting;
+        const float radii[] = {beamSetting2::kAutomatic, 0.0f, 0.008f, 0.011f, 0.014f};
+        s.mRebarRadius_Bottom = radii[random() % 5];
+        s.mRebarRadius2_Bottom = radii[random() % 5];
+        s.mRebarRadius_Twist = radii[random() % 5];
+        const int32_t grades[] = {beamSetting2::kAutomaticInt, 0, 1, 2, 3};
+        s.mRebarIntensity_Bottom = grades[random() % 5];
+        s.mRebarIntensity_Twist = grades[random() % 5];
+        s.mConcrete_Intensity = int32_t(random() % 9);
+        s.mAnti_Earthquake_Level = int32_t(random() % 4);
+        s.mIsKL = random() % 3 == 0;
+        s.mAutoExtendLength_bottom = random() % 4 != 0;
+        s.mAutoExtendLength_twist = random() % 4 != 0;
+        s.mAutoTwistExtLength_AtBrake = random() % 2;
+        const int32_t words[] = {0, 1, 2, 0x100, 0x800};
+        for (int32_t* word : {&s.mRebarExtendType_Bottom_left, &s.mRebarExtendType_Bottom_right,
+                              &s.mRebarExtendType_Twist_left, &s.mRebarExtendType_Twist_right})
+            *word = words[random() % 5];
+        for (BeamHaunchBlock& h : s.haunches) {
+            h.mAxillData_rbRadiusFromBottomRb = random() % 2;
+            h.mAxillData_rbAtuoExtendLength = random() % 3 != 0;
+            h.mAxillData_rbradius = radii[2 + random() % 3];
+            h.mAxillData_rbExtendType = words[random() % 5];
+        }
+        result.beamSettingName = random() % 5 == 0 ? "" : random() % 2 ? "KL1" : "KL2";
+    };
+    // Every bar-end value of a beam: the getter's number and the value.
+    const auto barEnd = [](Beam2& b, int k) -> float {
+        switch (k) {
+        case 0: return b.bottomBarExtensionLeft();
+        case 1: return b.bottomBarExtensionRight();
+        case 2: return b.bottomBarEndLengthLeft();
+        case 3: return b.bottomBarEndLengthRight();
+        case 4: return b.sideBarExtensionLeft();
+        case 5: return b.sideBarExtensionRight();
+        case 6: return b.sideBarEndLengthLeft();
+        case 7: return b.sideBarEndLengthRight();
+        case 8: return b.sideBarExtensionAtBreak();
+        default: break;
+        }
+        const int block = (k - 9) % 6;
+        switch ((k - 9) / 6) {
+        case 0: return b.haunchBarRadius(block);
+        case 1: return b.haunchBarExtension(block);
+        default: return b.haunchBarEndLength(block);
+        }
+    };
+    constexpr int kValues = 9 + 3 * 6;
+    std::set<float> seen;
+    for (int pass = 0; pass < 40; ++pass) {
+        SCOPED_TRACE(pass);
+        for (size_t i = 0; i < beams.size(); ++i)
+            if (pass == 0 || random() % 3 == 0)
+                scramble(*beams[i], *results[i]);
+        const BeamDisplayQueryScope::Known none;
+        const BeamDisplayQueryScope quiet(none);  // no console notices for frame beams without columns
+        std::vector<std::array<float, kValues>> fresh(beams.size());
+        for (size_t i = 0; i < beams.size(); ++i)
+            for (int k = 0; k < kValues; ++k)
+                seen.insert(fresh[i][size_t(k)] = barEnd(*beams[i], k));
+        const BeamSupportMeasureMemo memo;
+        for (int ask = 0; ask < 300; ++ask) {
+            // Mostly the same beam again, now and then another one.
+            const size_t i = random() % 4 == 0 ? random() % beams.size() : size_t(ask / 20) % beams.size();
+            const int k = int(random() % kValues);
+            EXPECT_EQ(barEnd(*beams[i], k), fresh[i][size_t(k)]) << i << " " << k;
+        }
+    }
+    // Typed, automatic and missing bar ends of several sizes among them.
+    EXPECT_TRUE(seen.count(0.0f));
+    EXPECT_GT(seen.size(), 40u);
+}
+
 class BeamHeightPanel : public BeamPanelsFixture {};
 
 TEST_F(BeamHeightPanel, TypedHeightsAreClampedAndShownAsStored)
