@@ -228,6 +228,14 @@ std::string upperName(const std::string& s);
 // dimension's own coordinates. arrowBlock: block for both arrows, empty for filled arrows.
 std::vector<std::unique_ptr<DRW_Entity>> drawDimensionGeometry(const DRW_Dimension& dim, const DRW_Dimstyle& style,
                                                                const std::string& arrowBlock);
+// The same records drawn into `out` (emptied first, then given room for the most a dimension
+// draws), with `type` taken for the dimension's kind and flags in place of dim.type: nothing of
+// the dimension is copied, and the records' shared names are made once.
+void drawDimensionGeometryInto(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
+                               const std::string& arrowBlock, std::vector<std::unique_ptr<DRW_Entity>>& out);
+// The most records a dimension's geometry holds (a linear one with its arrows outside: two
+// extension lines, the dimension line, two arrows, their two stubs and the text).
+constexpr size_t kMostDimensionRecords = 8;
 
 // Applies the style overrides of a dimension's extended data ("ACAD", "DSTYLE" list).
 void applyDimstyleOverrides(const std::vector<DRW_Variant>& extData, DRW_Dimstyle& style);

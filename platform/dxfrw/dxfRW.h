@@ -130,6 +130,11 @@ public:
     // place first (the drawing's names mostly ascend); false looks its place up from the root.
     // The same table and bytes.
     void setBlockRecordsAtEndFirst(bool on) { recordsAtEndFirst_ = on; }
+    // true (the default): the numbering pass draws a dimension's geometry from the dimension and
+    // a copy of its style made once, into room made once, the records' shared names made once;
+    // false draws it from a copy of the dimension and a style assigned over the default one. The
+    // same records and bytes.
+    void setDimensionsDrawnInPlace(bool on) { dimensionsInPlace_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -251,6 +256,7 @@ private:
     bool dimBlocksListed_ = true;
     bool recordsReplayed_ = true;
     bool recordsAtEndFirst_ = true;
+    bool dimensionsInPlace_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

@@ -1302,6 +1302,7 @@ void dxfRW::setUpPart(dxfRW& part, int pass, const DxfWriteState& from) const {
     part.numberDirectly_ = numberDirectly_;
     part.headReuse_ = headReuse_;
     part.recordsAtEndFirst_ = recordsAtEndFirst_;
+    part.dimensionsInPlace_ = dimensionsInPlace_;
     part.ws_ = std::make_unique<DxfWriteState>();
     DxfWriteState& ps = *part.ws_;
     ps.pass = pass;
@@ -2877,6 +2878,13 @@ std::string dimensionBlockName(size_t index, const dxfrw::DxfWriteState& records
     return "*D" + std::to_string(n);
 }
 
+// The style a dimension whose style the table lacks draws with: the default one named Standard.
+DRW_Dimstyle standardDimstyle() {
+    DRW_Dimstyle style;
+    style.name = "Standard";
+    return style;
+}
+
 }  // namespace
 
 bool dxfRW::writeDimension(DRW_Dimension* ent) {
@@ -2909,10 +2917,17 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
     if (blockName.empty() || !st.findBlockRecord(blockName)) {
         if (st.pass == 1) {
             // The style with the dimension's overrides draws the geometry (only it uses them).
-            DRW_Dimstyle style;
-            style.name = "Standard";
-            if (sit != st.dimstyles.end())
-                style = sit->second;
+            // Drawn in place, the style is copied once from the one found (or is Standard's).
+            const auto styleOf = [&sit, &st, this] {
+                if (dimensionsInPlace_)
+                    return sit != st.dimstyles.end() ? DRW_Dimstyle(sit->second) : standardDimstyle();
+                DRW_Dimstyle style;
+                style.name = "Standard";
+                if (sit != st.dimstyles.end())
+                    style = sit->second;
+                return style;
+            };
+            DRW_Dimstyle style = styleOf();
             dxfrw::applyDimstyleOverrides(std::as_const(*ent).extData().items(), style);
             dxfrw::DimBlock d;
             d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
@@ -2937,9 +2952,13 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
             for (const auto& [n, h] : st.textStyles)
                 if (h == parseHandle(style.dimtxsty) && dxfrw::upperName(style.dimtxsty) != n)
                     style.dimtxsty = n;
-            DRW_Dimension copy = *ent;
-            copy.type = kind | (ent->type & (64 | 128));
-            d.entities = dxfrw::drawDimensionGeometry(copy, style, arrow);
+            if (dimensionsInPlace_) {
+                dxfrw::drawDimensionGeometryInto(*ent, kind | (ent->type & (64 | 128)), style, arrow, d.entities);
+            } else {
+                DRW_Dimension copy = *ent;
+                copy.type = kind | (ent->type & (64 | 128));
+                d.entities = dxfrw::drawDimensionGeometry(copy, style, arrow);
+            }
             for (auto& e : d.entities)
                 e->handle = st.next();
             blockName = d.name;

@@ -202,6 +202,10 @@ public:
     // list of blocks the save made for its measure; false, the first form, walks the document's
     // list of blocks for them. The same bytes.
     bool saveTakesListedBlocks = true;
+    // true (the default): the writer draws each dimension's geometry from the dimension and one
+    // copy of its style, into room made once; false, the first form, from copies of both. The
+    // same bytes.
+    bool saveDrawsDimensionsInPlace = true;
     const std::string& lastError() const { return error_; }
 
     // False while no drawing is open; the writers then create nothing.

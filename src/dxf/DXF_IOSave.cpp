@@ -931,6 +931,7 @@ bool DXF_IO::save()
     writer.setBlockMapping(saveMapped);
     writer.setDimensionBlocksApart(saveDimensionsApart);
     writer.setWriteBehind(saveWriteBehind);
+    writer.setDimensionsDrawnInPlace(saveDrawsDimensionsInPlace);
     if (measurer.thread.joinable())
         writer.beforeOutput = [&measurer, &placeViewport] {
             measurer.thread.join();
