@@ -64,9 +64,9 @@ public:
         static const char* const posts[] = {"", "", "mm", "<> mm", "L=<>"};
         s.dimpost = posts[pick(5)];
         s.dimapost = posts[pick(5)];
-        // Filled arrows, a tick block of the drawing, the tick by its name in other case, a
-        // block the drawing lacks.
-        static const char* const arrows[] = {"", "", "TICK", "_archtick", "_Oblique", "NOSUCH"};
+        // Filled arrows, blocks of the drawing (the ticks named in mixed case), a block the
+        // drawing lacks.
+        static const char* const arrows[] = {"", "", "TICK", "_ArchTick", "_Oblique", "NOSUCH"};
         s.dimblk = arrows[pick(6)];
         static const char* const textStyles[] = {"Standard", "TK_Text", "tk_text", ""};
         s.dimtxsty = textStyles[pick(4)];
@@ -89,6 +89,9 @@ public:
             d->type = pick(7);
             break;
         }
+        // A record whose type disagrees with its kind: the writer goes by the kind.
+        if (chance(4))
+            d->type = pick(7);
         d->type |= (chance(3) ? 64 : 0) | (chance(3) ? 128 : 0) | (chance(5) ? 32 : 0);
         d->defPoint = point();
         d->textPoint = point();
@@ -155,7 +158,8 @@ void fill(WriterDocument& doc, DimensionMaker& make, int blocks, int perBlock) {
     stroke->basePoint = DRW_Coord(-0.5, -0.5, 0);
     stroke->secPoint = DRW_Coord(0.5, 0.5, 0);
     tick.entities.push_back(stroke);
-    doc.addBlock("_ArchTick", DRW_Coord(0, 0, 0)).entities.push_back(std::make_shared<DRW_Line>(*stroke));
+    for (const char* name : {"_ArchTick", "_Oblique"})
+        doc.addBlock(name, DRW_Coord(0, 0, 0)).entities.push_back(std::make_shared<DRW_Line>(*stroke));
     for (int b = 0; b < blocks; ++b) {
         doc.addBlock("DIMS" + std::to_string(b), DRW_Coord(b, 0, 0));
         for (int i = 0; i < perBlock; ++i)
