@@ -57,11 +57,27 @@ struct BlockHandles {
     duint32 end = 0;
 };
 
-// A geometry block the writer draws for a dimension.
+// The style and arrow block a dimension's geometry is drawn with (shared by the dimensions that
+// draw with the same).
+struct DimDrawing {
+    DRW_Dimstyle style;
+    std::string arrow;
+};
+
+// A geometry block the writer draws for a dimension: its records drawn in the numbering pass and
+// kept (entities), or only counted there and drawn again where the output pass writes them
+// (dimension set, entities empty).
 struct DimBlock {
     std::string name;
     BlockHandles handles;
     std::vector<std::unique_ptr<DRW_Entity>> entities;
+    const DRW_Dimension* dimension = nullptr;
+    int type = 0;  // the kind and flags the geometry is drawn with
+    std::shared_ptr<const DimDrawing> drawing;
+    size_t records = 0;
+
+    // The records of the block (their handles follow the block's end marker's).
+    size_t recordCount() const { return dimension ? records : entities.size(); }
 };
 
 struct ImageDefOut {
@@ -134,6 +150,12 @@ public:
     // unchanged while the pieces run); null: dimBlocks.
     const std::vector<DimBlock>* sharedDimBlocks = nullptr;
     std::vector<ImageDefOut> imageDefs;
+    // Dimensions drawn where the output pass writes them: the records of the last one drawn (their
+    // room reused), and the drawing of the last dimension without overrides, with the style it
+    // was copied from (null: Standard's default), for the next one of that style to share.
+    std::vector<std::unique_ptr<DRW_Entity>> drawn;
+    std::shared_ptr<const DimDrawing> lastDrawing;
+    const DRW_Dimstyle* lastDrawingFrom = nullptr;
 
     // Styles of the running pass by upper-case name.
     std::map<std::string, DRW_Dimstyle> dimstyles;

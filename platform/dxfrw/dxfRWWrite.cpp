@@ -265,6 +265,7 @@ void freeDimensionBlocks(std::vector<dxfrw::DimBlock>& blocks, int workers) {
                 for (size_t n = r * kRun, end = std::min(blocks.size(), n + kRun); n < end; ++n) {
                     std::vector<std::unique_ptr<DRW_Entity>>().swap(blocks[n].entities);
                     std::string().swap(blocks[n].name);
+                    blocks[n].drawing.reset();
                 }
         };
         std::vector<std::thread> pool;
@@ -627,6 +628,8 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.pass = pass;
     st.counter = fixed::CounterStart;
     st.dimCursor = 0;
+    st.lastDrawing.reset();
+    st.lastDrawingFrom = nullptr;
     st.imageDefs.clear();
     st.dimstyles.clear();
     st.textStyles.clear();
@@ -866,8 +869,9 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
         st.blocksDimEnd = st.dimBlocks.size();
     }
     if (pass == 2 && !dimensionBlocksWritten) {
-        for (auto& d : st.dimBlocks)
-            writeDimensionBlock(d);
+        for (const auto& d : st.dimBlocks)
+            if (!writeDimensionBlock(d))
+                return false;
     }
     sectionEnd(w);
 
@@ -1303,6 +1307,7 @@ void dxfRW::setUpPart(dxfRW& part, int pass, const DxfWriteState& from) const {
     part.headReuse_ = headReuse_;
     part.recordsAtEndFirst_ = recordsAtEndFirst_;
     part.dimensionsInPlace_ = dimensionsInPlace_;
+    part.dimensionsInOutput_ = dimensionsInOutput_;
     part.ws_ = std::make_unique<DxfWriteState>();
     DxfWriteState& ps = *part.ws_;
     ps.pass = pass;
@@ -1429,7 +1434,8 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 iface->writeBlockAt(part, n);
             } else {
                 part.closeBlock();
-                part.writeDimensionBlock(st.dimBlocks[n - count]);
+                if (!part.writeDimensionBlock(st.dimBlocks[n - count]))
+                    break;
             }
         }
         part.closeBlock();
@@ -1838,17 +1844,29 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     return 1;
 }
 
-void dxfRW::writeDimensionBlock(dxfrw::DimBlock& d) {
-    // The dimension's geometry, drawn in the numbering pass with its handles.
+bool dxfRW::writeDimensionBlock(const dxfrw::DimBlock& d) {
+    // The dimension's geometry with the handles the numbering pass gave it: the records it drew,
+    // or drawn again here, their handles following the end marker's.
     DxfWriteState& st = *ws_;
+    if (d.dimension) {
+        dxfrw::drawDimensionGeometryInto(*d.dimension, d.type, d.drawing->style, d.drawing->arrow, st.drawn);
+        if (st.drawn.size() != d.records) {
+            error_ = "the drawing changed while it was written";
+            return false;
+        }
+        duint32 handle = d.handles.end;
+        for (auto& e : st.drawn)
+            e->handle = ++handle;
+    }
     writeBlockBegin(*writer_, d.handles, d.name, 1, DRW_Coord(), "0", false, "");
     st.owner = d.handles.record;
     st.replay = true;
-    for (auto& e : d.entities)
+    for (const auto& e : d.dimension ? st.drawn : d.entities)
         writeGeneratedEntity(e.get());
     st.replay = false;
     writeBlockEnd(*writer_, d.handles, "0", false);
     st.owner = fixed::ModelSpaceRecord;
+    return true;
 }
 
 void dxfRW::closeBlock() {
@@ -2916,51 +2934,86 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
     std::string blockName = ent->name;
     if (blockName.empty() || !st.findBlockRecord(blockName)) {
         if (st.pass == 1) {
-            // The style with the dimension's overrides draws the geometry (only it uses them).
-            // Drawn in place, the style is copied once from the one found (or is Standard's).
-            const auto styleOf = [&sit, &st, this] {
-                if (dimensionsInPlace_)
-                    return sit != st.dimstyles.end() ? DRW_Dimstyle(sit->second) : standardDimstyle();
-                DRW_Dimstyle style;
-                style.name = "Standard";
-                if (sit != st.dimstyles.end())
-                    style = sit->second;
-                return style;
-            };
-            DRW_Dimstyle style = styleOf();
-            dxfrw::applyDimstyleOverrides(std::as_const(*ent).extData().items(), style);
+            const int drawnType = kind | (ent->type & (64 | 128));
+            // Drawn where the output pass writes it, the geometry is only counted here.
+            const bool inOutput = dimensionsInPlace_ && dimensionsInOutput_;
+            // A dimension without extended data draws with its style as the table holds it.
+            const bool plain = std::as_const(*ent).extData().items().empty();
+            const DRW_Dimstyle* from = sit != st.dimstyles.end() ? &sit->second : nullptr;
             dxfrw::DimBlock d;
             d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
             d.handles.record = st.next();
             d.handles.block = st.next();
             d.handles.end = st.next();
             // Arrow block by name; the style may already hold a record's handle.
-            std::string arrow;
-            if (!style.dimblk.empty()) {
-                if (st.findBlockRecord(style.dimblk)) {
-                    arrow = style.dimblk;
-                } else if (const duint32 h = parseHandle(style.dimblk)) {
-                    // The last name in order that holds the handle.
-                    st.visitBlockRecords("", [&arrow, h](const std::string& n, const dxfrw::BlockHandles& bh) {
-                        if (bh.record == h)
-                            arrow = n;
-                        return true;
-                    });
+            const auto arrowOf = [&st](const std::string& dimblk) {
+                std::string arrow;
+                if (!dimblk.empty()) {
+                    if (st.findBlockRecord(dimblk)) {
+                        arrow = dimblk;
+                    } else if (const duint32 h = parseHandle(dimblk)) {
+                        // The last name in order that holds the handle.
+                        st.visitBlockRecords("", [&arrow, h](const std::string& n, const dxfrw::BlockHandles& bh) {
+                            if (bh.record == h)
+                                arrow = n;
+                            return true;
+                        });
+                    }
+                }
+                return arrow;
+            };
+            // The drawing of the last dimension of the same style serves this one when its arrow
+            // block is still the one found now.
+            std::shared_ptr<const dxfrw::DimDrawing> drawing;
+            if (inOutput && plain && st.lastDrawing && st.lastDrawingFrom == from &&
+                arrowOf(st.lastDrawing->style.dimblk) == st.lastDrawing->arrow)
+                drawing = st.lastDrawing;
+            if (!drawing) {
+                // The style with the dimension's overrides draws the geometry (only it uses
+                // them). Drawn in place, the style is copied once from the one found (or is
+                // Standard's).
+                const auto styleOf = [from, this] {
+                    if (dimensionsInPlace_)
+                        return from ? DRW_Dimstyle(*from) : standardDimstyle();
+                    DRW_Dimstyle style;
+                    style.name = "Standard";
+                    if (from)
+                        style = *from;
+                    return style;
+                };
+                DRW_Dimstyle style = styleOf();
+                dxfrw::applyDimstyleOverrides(std::as_const(*ent).extData().items(), style);
+                std::string arrow = arrowOf(style.dimblk);
+                // Text style by name, whatever form the style holds it in.
+                for (const auto& [n, h] : st.textStyles)
+                    if (h == parseHandle(style.dimtxsty) && dxfrw::upperName(style.dimtxsty) != n)
+                        style.dimtxsty = n;
+                if (inOutput) {
+                    auto made = std::make_shared<dxfrw::DimDrawing>(dxfrw::DimDrawing{std::move(style), std::move(arrow)});
+                    if (plain) {
+                        st.lastDrawing = made;
+                        st.lastDrawingFrom = from;
+                    }
+                    drawing = std::move(made);
+                } else if (dimensionsInPlace_) {
+                    dxfrw::drawDimensionGeometryInto(*ent, drawnType, style, arrow, d.entities);
+                } else {
+                    DRW_Dimension copy = *ent;
+                    copy.type = drawnType;
+                    d.entities = dxfrw::drawDimensionGeometry(copy, style, arrow);
                 }
             }
-            // Text style by name, whatever form the style holds it in.
-            for (const auto& [n, h] : st.textStyles)
-                if (h == parseHandle(style.dimtxsty) && dxfrw::upperName(style.dimtxsty) != n)
-                    style.dimtxsty = n;
-            if (dimensionsInPlace_) {
-                dxfrw::drawDimensionGeometryInto(*ent, kind | (ent->type & (64 | 128)), style, arrow, d.entities);
+            if (inOutput) {
+                dxfrw::drawDimensionGeometryInto(*ent, drawnType, drawing->style, drawing->arrow, st.drawn);
+                d.records = st.drawn.size();
+                st.counter += static_cast<duint32>(d.records);
+                d.dimension = ent;
+                d.type = drawnType;
+                d.drawing = std::move(drawing);
             } else {
-                DRW_Dimension copy = *ent;
-                copy.type = kind | (ent->type & (64 | 128));
-                d.entities = dxfrw::drawDimensionGeometry(copy, style, arrow);
+                for (auto& e : d.entities)
+                    e->handle = st.next();
             }
-            for (auto& e : d.entities)
-                e->handle = st.next();
             blockName = d.name;
             st.dimBlocks.push_back(std::move(d));
         } else {
@@ -2970,7 +3023,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
                 return false;
             }
             const dxfrw::DimBlock& d = dims[st.dimCursor++];
-            st.counter += 3 + static_cast<duint32>(d.entities.size());
+            st.counter += 3 + static_cast<duint32>(d.recordCount());
             blockName = d.name;
         }
     }

@@ -932,6 +932,7 @@ bool DXF_IO::save()
     writer.setDimensionBlocksApart(saveDimensionsApart);
     writer.setWriteBehind(saveWriteBehind);
     writer.setDimensionsDrawnInPlace(saveDrawsDimensionsInPlace);
+    writer.setDimensionsDrawnInOutput(saveDrawsDimensionsInOutput);
     if (measurer.thread.joinable())
         writer.beforeOutput = [&measurer, &placeViewport] {
             measurer.thread.join();

@@ -1,9 +1,10 @@
-// Dimensions drawn in place (from the dimension and one copy of its style, into room made once)
-// give the bytes of the first form, which draws each from copies of both: random drawings of
-// every dimension kind, with filled, tick and block arrows, styles the table lacks, style
-// overrides in the extended data, text overrides and texts at their own place, degenerate points,
-// in model space and in blocks, written as text and binary and with the blocks numbered and
-// formatted on several threads.
+// Dimensions drawn in place (from the dimension and one copy of its style, into room made once),
+// their records kept from the numbering pass or counted there and drawn again where they are
+// written, give the bytes of the first form, which draws each from copies of both and keeps the
+// records: random drawings of every dimension kind, with filled, tick and block arrows, styles the
+// table lacks, style overrides in the extended data, text overrides and texts at their own place,
+// degenerate points, in model space and in blocks, written as text and binary and with the blocks
+// numbered and formatted on several threads.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "WriterDocument.h"
@@ -176,6 +178,7 @@ void fill(WriterDocument& doc, DimensionMaker& make, int blocks, int perBlock) {
 
 struct Form {
     bool inPlace;
+    bool inOutput;
     int workers;
 };
 
@@ -187,6 +190,7 @@ std::string written(unsigned seed, int blocks, int perBlock, bool binary, const 
     const auto path = dir.path() / "dims.dxf";
     dxfRW w(path.string().c_str());
     w.setDimensionsDrawnInPlace(form.inPlace);
+    w.setDimensionsDrawnInOutput(form.inOutput);
     w.setBlockWorkers(form.workers);
     doc.writer = &w;
     EXPECT_TRUE(w.write(&doc, DRW::AC1021, binary)) << w.lastError();
@@ -211,13 +215,16 @@ TEST(DimensionGeometryForms, DrawnInPlaceGivesTheBytesOfTheFirstForm) {
                           {5, 64, 3, false, 8}, {6, 12, 9, true, 3},  {7, 1, 60, false, 1}, {8, 90, 2, false, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed) + " on " + std::to_string(c.workers) + " threads");
-        const std::string first = dimensionforms::written(c.seed, c.blocks, c.perBlock, c.binary, {false, 1});
+        const std::string first = dimensionforms::written(c.seed, c.blocks, c.perBlock, c.binary, {false, false, 1});
         ASSERT_NE(first.find(c.binary ? "AcDbDimension" : "\nAcDbDimension"), std::string::npos);
         ASSERT_NE(first.find("*D1"), std::string::npos);
-        EXPECT_TRUE(first == dimensionforms::written(c.seed, c.blocks, c.perBlock, c.binary, {true, 1}))
-            << "drawn in place on one thread";
+        std::vector<dimensionforms::Form> forms = {{true, false, 1}, {true, true, 1}};
         if (c.workers > 1)
-            EXPECT_TRUE(first == dimensionforms::written(c.seed, c.blocks, c.perBlock, c.binary, {true, c.workers}))
-                << "drawn in place on the threads";
+            forms.insert(forms.end(), {{true, false, c.workers}, {true, true, c.workers}});
+        for (const dimensionforms::Form& f : forms) {
+            EXPECT_TRUE(first == dimensionforms::written(c.seed, c.blocks, c.perBlock, c.binary, f))
+                << (f.inOutput ? "drawn again in the output pass" : "kept from the numbering pass") << " on "
+                << f.workers << " threads";
+        }
     }
 }
