@@ -35,10 +35,11 @@ class Painter {
 public:
     // lean: the records are put into `out` as its room allows (the caller reserves it) with the
     // names they share made once; otherwise each record names its line type and layer anew and
-    // `out` grows as it must. The same records either way.
+    // `out` grows as it must. The same records either way. Without `out` (lean only) the records
+    // are only counted.
     Painter(const DRW_Dimstyle& s, const std::string& arrowBlock, double z, int type, bool lean,
-            std::vector<std::unique_ptr<DRW_Entity>>& out)
-        : out(out), st_(s), arrow_(arrowBlock), z_(z), f_(s.dimscale > 0.0 ? s.dimscale : 1.0), type_(type),
+            std::vector<std::unique_ptr<DRW_Entity>>* out)
+        : out_(out), st_(s), arrow_(arrowBlock), z_(z), f_(s.dimscale > 0.0 ? s.dimscale : 1.0), type_(type),
           lean_(lean) {
         if (lean) {
             ticks_ = st_.dimtsz > 0.0 || sameUpper(arrowBlock, "_ARCHTICK") || sameUpper(arrowBlock, "_OBLIQUE");
@@ -58,16 +59,20 @@ public:
     double arrowInset() const { return ticks_ || !arrow_.empty() ? 0.0 : std::max(0.0, st_.dimasz * f_); }
 
     void line(V2 a, V2 b, int color) {
+        if (counted())
+            return;
         auto l = std::make_unique<DRW_Line>();
         l->basePoint = DRW_Coord(a.x, a.y, z_);
         l->secPoint = DRW_Coord(b.x, b.y, z_);
         l->color = color;
         setByBlock(*l);
         l->lWeight = DRW_LW_Conv::widthByBlock;
-        out.push_back(std::move(l));
+        out_->push_back(std::move(l));
     }
 
     void arc(V2 c, double r, double a0, double a1, int color) {
+        if (counted())
+            return;
         auto a = std::make_unique<DRW_Arc>();
         a->basePoint = DRW_Coord(c.x, c.y, z_);
         a->radious = r;
@@ -76,7 +81,7 @@ public:
         a->color = color;
         setByBlock(*a);
         a->lWeight = DRW_LW_Conv::widthByBlock;
-        out.push_back(std::move(a));
+        out_->push_back(std::move(a));
     }
 
     // An arrow with its tip at p pointing along dir.
@@ -91,7 +96,7 @@ public:
             line(p - k * h, p + k * h, color);
             return;
         }
-        if (size <= 0.0)
+        if (size <= 0.0 || counted())
             return;
         if (!arrow_.empty()) {
             auto ins = std::make_unique<DRW_Insert>();
@@ -100,7 +105,7 @@ public:
             ins->xscale = ins->yscale = ins->zscale = size;
             ins->angle = angleOf(dir);
             ins->color = color;
-            out.push_back(std::move(ins));
+            out_->push_back(std::move(ins));
             return;
         }
         // Closed filled arrow.
@@ -113,12 +118,12 @@ public:
         s->thirdPoint = DRW_Coord(b.x - n.x * size / 6, b.y - n.y * size / 6, z_);
         s->fourPoint = s->thirdPoint;
         s->color = color;
-        out.push_back(std::move(s));
+        out_->push_back(std::move(s));
     }
 
     // Text centred at p, turned by angle (radians), kept readable from below or the right.
     void text(const std::string& t, V2 p, double angle) {
-        if (t.empty())
+        if (t.empty() || counted())
             return;
         double deg = angle * kRadToDeg;
         while (deg > 90.0 + 1e-9)
@@ -133,15 +138,24 @@ public:
         m->style = st_.dimtxsty.empty() ? std::string("Standard") : st_.dimtxsty;
         m->angle = deg;
         m->color = st_.dimclrt;
-        out.push_back(std::move(m));
+        out_->push_back(std::move(m));
     }
 
     // Offset of the text centre from the dimension line, along the line's upward normal.
     double textLift() const { return st_.dimtad != 0 ? (st_.dimgap + st_.dimtxt * 0.5) * f_ : 0.0; }
 
-    std::vector<std::unique_ptr<DRW_Entity>>& out;
+    // The records counted without `out`.
+    size_t count = 0;
 
 private:
+    // Without `out`: counts the record about to be made, true.
+    bool counted() {
+        if (out_)
+            return false;
+        ++count;
+        return true;
+    }
+
     // Upper-case ASCII of `name` equals `upper`.
     static bool sameUpper(std::string_view name, std::string_view upper) {
         if (name.size() != upper.size())
@@ -162,6 +176,7 @@ private:
         }
     }
 
+    std::vector<std::unique_ptr<DRW_Entity>>* out_;
     const DRW_Dimstyle& st_;
     std::string arrow_;
     double z_;
@@ -402,7 +417,7 @@ void paint(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& style) {
 std::vector<std::unique_ptr<DRW_Entity>> drawDimensionGeometry(const DRW_Dimension& dim, const DRW_Dimstyle& style,
                                                                const std::string& arrowBlock) {
     std::vector<std::unique_ptr<DRW_Entity>> out;
-    Painter pt(style, arrowBlock, dim.defPoint.z, dim.type, false, out);
+    Painter pt(style, arrowBlock, dim.defPoint.z, dim.type, false, &out);
     paint(pt, dim, style);
     for (auto& e : out)
         e->layer = "0";
@@ -413,9 +428,16 @@ void drawDimensionGeometryInto(const DRW_Dimension& dim, int type, const DRW_Dim
                                const std::string& arrowBlock, std::vector<std::unique_ptr<DRW_Entity>>& out) {
     out.clear();
     out.reserve(kMostDimensionRecords);
-    Painter pt(style, arrowBlock, dim.defPoint.z, type, true, out);
+    Painter pt(style, arrowBlock, dim.defPoint.z, type, true, &out);
     paint(pt, dim, style);
     // Every record starts on layer 0, the layer the geometry keeps.
+}
+
+size_t countDimensionGeometry(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
+                              const std::string& arrowBlock) {
+    Painter pt(style, arrowBlock, dim.defPoint.z, type, true, nullptr);
+    paint(pt, dim, style);
+    return pt.count;
 }
 
 void applyDimstyleOverrides(const std::vector<DRW_Variant>& ext, DRW_Dimstyle& s) {

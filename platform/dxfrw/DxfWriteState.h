@@ -255,6 +255,9 @@ std::vector<std::unique_ptr<DRW_Entity>> drawDimensionGeometry(const DRW_Dimensi
 // the dimension is copied, and the records' shared names are made once.
 void drawDimensionGeometryInto(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
                                const std::string& arrowBlock, std::vector<std::unique_ptr<DRW_Entity>>& out);
+// How many records drawDimensionGeometryInto draws, counted without making them.
+size_t countDimensionGeometry(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
+                              const std::string& arrowBlock);
 // The most records a dimension's geometry holds (a linear one with its arrows outside: two
 // extension lines, the dimension line, two arrows, their two stubs and the text).
 constexpr size_t kMostDimensionRecords = 8;

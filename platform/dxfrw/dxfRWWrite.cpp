@@ -3004,8 +3004,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
                 }
             }
             if (inOutput) {
-                dxfrw::drawDimensionGeometryInto(*ent, drawnType, drawing->style, drawing->arrow, st.drawn);
-                d.records = st.drawn.size();
+                d.records = dxfrw::countDimensionGeometry(*ent, drawnType, drawing->style, drawing->arrow);
                 st.counter += static_cast<duint32>(d.records);
                 d.dimension = ent;
                 d.type = drawnType;
