@@ -61,19 +61,18 @@ public:
     void line(V2 a, V2 b, int color) {
         if (counted())
             return;
-        auto l = std::make_unique<DRW_Line>();
+        DRW_Line* l = record<DRW_Line>(DRW::LINE);
         l->basePoint = DRW_Coord(a.x, a.y, z_);
         l->secPoint = DRW_Coord(b.x, b.y, z_);
         l->color = color;
         setByBlock(*l);
         l->lWeight = DRW_LW_Conv::widthByBlock;
-        out_->push_back(std::move(l));
     }
 
     void arc(V2 c, double r, double a0, double a1, int color) {
         if (counted())
             return;
-        auto a = std::make_unique<DRW_Arc>();
+        DRW_Arc* a = record<DRW_Arc>(DRW::ARC);
         a->basePoint = DRW_Coord(c.x, c.y, z_);
         a->radious = r;
         a->staangle = a0;
@@ -81,7 +80,6 @@ public:
         a->color = color;
         setByBlock(*a);
         a->lWeight = DRW_LW_Conv::widthByBlock;
-        out_->push_back(std::move(a));
     }
 
     // An arrow with its tip at p pointing along dir.
@@ -99,26 +97,24 @@ public:
         if (size <= 0.0 || counted())
             return;
         if (!arrow_.empty()) {
-            auto ins = std::make_unique<DRW_Insert>();
+            DRW_Insert* ins = record<DRW_Insert>(DRW::INSERT);
             ins->name = arrow_;
             ins->basePoint = DRW_Coord(p.x, p.y, z_);
             ins->xscale = ins->yscale = ins->zscale = size;
             ins->angle = angleOf(dir);
             ins->color = color;
-            out_->push_back(std::move(ins));
             return;
         }
         // Closed filled arrow.
         const V2 d = unit(dir);
         const V2 n = perp(d);
         const V2 b = p - d * size;
-        auto s = std::make_unique<DRW_Solid>();
+        DRW_Solid* s = record<DRW_Solid>(DRW::SOLID);
         s->basePoint = DRW_Coord(p.x, p.y, z_);
         s->secPoint = DRW_Coord(b.x + n.x * size / 6, b.y + n.y * size / 6, z_);
         s->thirdPoint = DRW_Coord(b.x - n.x * size / 6, b.y - n.y * size / 6, z_);
         s->fourPoint = s->thirdPoint;
         s->color = color;
-        out_->push_back(std::move(s));
     }
 
     // Text centred at p, turned by angle (radians), kept readable from below or the right.
@@ -130,7 +126,7 @@ public:
             deg -= 180.0;
         while (deg <= -90.0 + 1e-9)
             deg += 180.0;
-        auto m = std::make_unique<DRW_MText>();
+        DRW_MText* m = record<DRW_MText>(DRW::MTEXT);
         m->basePoint = DRW_Coord(p.x, p.y, z_);
         m->height = st_.dimtxt * f_;
         m->text = t;
@@ -138,7 +134,6 @@ public:
         m->style = st_.dimtxsty.empty() ? std::string("Standard") : st_.dimtxsty;
         m->angle = deg;
         m->color = st_.dimclrt;
-        out_->push_back(std::move(m));
     }
 
     // Offset of the text centre from the dimension line, along the line's upward normal.
@@ -146,8 +141,33 @@ public:
 
     // The records counted without `out`.
     size_t count = 0;
+    // Lean, the records `out` held before, reused from the first: those past the ones drawn go.
+    void dropUnused() {
+        if (lean_ && out_)
+            out_->resize(used_);
+    }
 
 private:
+    // The next record, of kind T (its eType `kind`): lean, the one `out` holds at its place made
+    // as new when it is of that kind, else a new one in its place; otherwise a new one appended.
+    template <class T>
+    T* record(DRW::ETYPE kind) {
+        std::vector<std::unique_ptr<DRW_Entity>>& out = *out_;
+        if (!lean_) {
+            out.push_back(std::make_unique<T>());
+            return static_cast<T*>(out.back().get());
+        }
+        const size_t at = used_++;
+        if (at == out.size()) {
+            out.push_back(std::make_unique<T>());
+        } else if (out[at]->eType == kind) {
+            *static_cast<T*>(out[at].get()) = T();
+        } else {
+            out[at] = std::make_unique<T>();
+        }
+        return static_cast<T*>(out[at].get());
+    }
+
     // Without `out`: counts the record about to be made, true.
     bool counted() {
         if (out_)
@@ -184,6 +204,7 @@ private:
     int type_;
     bool lean_;
     bool ticks_ = false;
+    size_t used_ = 0;
 };
 
 // The measurement as the style writes it: rounded, decimals, separator, zero suppression.
@@ -426,10 +447,10 @@ std::vector<std::unique_ptr<DRW_Entity>> drawDimensionGeometry(const DRW_Dimensi
 
 void drawDimensionGeometryInto(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
                                const std::string& arrowBlock, std::vector<std::unique_ptr<DRW_Entity>>& out) {
-    out.clear();
     out.reserve(kMostDimensionRecords);
     Painter pt(style, arrowBlock, dim.defPoint.z, type, true, &out);
     paint(pt, dim, style);
+    pt.dropUnused();
     // Every record starts on layer 0, the layer the geometry keeps.
 }
 

@@ -250,9 +250,10 @@ std::string upperName(const std::string& s);
 // dimension's own coordinates. arrowBlock: block for both arrows, empty for filled arrows.
 std::vector<std::unique_ptr<DRW_Entity>> drawDimensionGeometry(const DRW_Dimension& dim, const DRW_Dimstyle& style,
                                                                const std::string& arrowBlock);
-// The same records drawn into `out` (emptied first, then given room for the most a dimension
-// draws), with `type` taken for the dimension's kind and flags in place of dim.type: nothing of
-// the dimension is copied, and the records' shared names are made once.
+// The same records drawn into `out` (given room for the most a dimension draws; the records it
+// held reused where they are of the kind drawn at their place, made as new, those past the last
+// drawn removed), with `type` taken for the dimension's kind and flags in place of dim.type:
+// nothing of the dimension is copied, and the records' shared names are made once.
 void drawDimensionGeometryInto(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
                                const std::string& arrowBlock, std::vector<std::unique_ptr<DRW_Entity>>& out);
 // How many records drawDimensionGeometryInto draws, counted without making them.

@@ -2556,8 +2556,11 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     }
     writeExtrusion(w, ent->extPoint());
     DXF_END_ENTITY(ent);
-    const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
-    ent->blockRecH = rec ? rec->record : 0;
+    // A dimension's arrow (written from its geometry block, never read again) notes no record.
+    if (!st.replay) {
+        const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
+        ent->blockRecH = rec ? rec->record : 0;
+    }
     if (ent->attlist.empty())
         return true;
     const duint32 savedOwner = st.owner;
