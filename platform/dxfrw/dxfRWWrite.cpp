@@ -2913,7 +2913,11 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
         return false;
     DxfWriteState& st = *ws_;
     dxfWriter& w = *writer_;
-    writeEntityCommon("DIMENSION", ent);
+    // Numbered directly, the numbering pass only gives the dimension and its geometry block
+    // their handles: nothing after them takes one.
+    const bool direct = numberedDirectly(ent);
+    if (!direct)
+        writeEntityCommon("DIMENSION", ent);
 
     // The style: the named one, else Standard (the table always has it).
     auto sit = st.dimstyles.find(dxfrw::upperName(ent->style));
@@ -3029,6 +3033,8 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
             blockName = d.name;
         }
     }
+    if (direct)
+        return true;
 
     w.writePlain(100, "AcDbDimension");
     if (st.version >= DRW::AC1024)
