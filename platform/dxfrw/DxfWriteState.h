@@ -156,6 +156,9 @@ public:
     std::vector<std::unique_ptr<DRW_Entity>> drawn;
     std::shared_ptr<const DimDrawing> lastDrawing;
     const DRW_Dimstyle* lastDrawingFrom = nullptr;
+    // The block records there were when that drawing's arrow block was looked for (records are
+    // only added while a pass runs: as many, the same).
+    size_t lastDrawingRecords = 0;
 
     // Styles of the running pass by upper-case name.
     std::map<std::string, DRW_Dimstyle> dimstyles;
@@ -201,6 +204,11 @@ public:
     const std::map<std::string, DRW_Coord>* sharedBlockBase = nullptr;
 
     duint32 next() { return ++counter; }
+
+    // The block records this state finds, its own and the shared ones.
+    size_t blockRecordCount() const {
+        return blockRecords.size() + (sharedBlockRecords ? sharedBlockRecords->size() : 0);
+    }
 
     // The record of a block by exact name, this state's own or the shared one; null if none.
     const BlockHandles* findBlockRecord(const std::string& name) const {

@@ -630,6 +630,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.dimCursor = 0;
     st.lastDrawing.reset();
     st.lastDrawingFrom = nullptr;
+    st.lastDrawingRecords = 0;
     st.imageDefs.clear();
     st.dimstyles.clear();
     st.textStyles.clear();
@@ -2970,10 +2971,12 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
                 return arrow;
             };
             // The drawing of the last dimension of the same style serves this one when its arrow
-            // block is still the one found now.
+            // block is still the one found now (no record added since, or found again).
             std::shared_ptr<const dxfrw::DimDrawing> drawing;
+            const size_t records = st.blockRecordCount();
             if (inOutput && plain && st.lastDrawing && st.lastDrawingFrom == from &&
-                arrowOf(st.lastDrawing->style.dimblk) == st.lastDrawing->arrow)
+                (records == st.lastDrawingRecords ||
+                 arrowOf(st.lastDrawing->style.dimblk) == st.lastDrawing->arrow))
                 drawing = st.lastDrawing;
             if (!drawing) {
                 // The style with the dimension's overrides draws the geometry (only it uses
@@ -3000,6 +3003,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
                     if (plain) {
                         st.lastDrawing = made;
                         st.lastDrawingFrom = from;
+                        st.lastDrawingRecords = records;
                     }
                     drawing = std::move(made);
                 } else if (dimensionsInPlace_) {

@@ -3,8 +3,9 @@
 // written, give the bytes of the first form, which draws each from copies of both and keeps the
 // records: random drawings of every dimension kind, with filled, tick and block arrows, styles the
 // table lacks, style overrides in the extended data, text overrides and texts at their own place,
-// degenerate points, in model space and in blocks, written as text and binary and with the blocks
-// numbered and formatted on several threads.
+// degenerate points, in model space and in blocks, an arrow block whose record comes after some
+// dimensions, written as text and binary and with the blocks numbered and formatted on several
+// threads.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -133,7 +134,7 @@ private:
     std::mt19937 rng_;
 };
 
-void tables(WriterDocument& doc, DimensionMaker& make) {
+void tables(WriterDocument& doc, DimensionMaker& make, bool late) {
     doc.header.addStr("$ACADVER", "AC1021", 1);
     doc.header.addStr("$DWGCODEPAGE", "ANSI_936", 3);
     for (const char* name : {"Standard", "TK_Text"}) {
@@ -151,18 +152,37 @@ void tables(WriterDocument& doc, DimensionMaker& make) {
     doc.dimStyles = {make.style("Standard"), make.style("JZ_25"), make.style("ARROWS")};
     if (make.chance(3))
         doc.dimStyles.erase(doc.dimStyles.begin());
+    // The tick block coming late, every style draws with it.
+    if (late)
+        for (DRW_Dimstyle& s : doc.dimStyles)
+            s.dimblk = "TICK";
 }
 
-void fill(WriterDocument& doc, DimensionMaker& make, int blocks, int perBlock) {
-    tables(doc, make);
-    auto& tick = doc.addBlock("TICK", DRW_Coord(0, 0, 0));
+// Hands over no record for the tick block: the writer gives it one when the block comes, so the
+// dimensions before it find no arrow block of that name and those after it do.
+class LateTickDocument : public WriterDocument {
+public:
+    void writeBlockRecords() override {
+        for (auto& b : blocks)
+            if (b.record.name != "TICK")
+                writer->writeBlockRecord(b.record.name);
+    }
+};
+
+// late: the tick block after the first block of dimensions (its record made then).
+void fill(WriterDocument& doc, DimensionMaker& make, int blocks, int perBlock, bool late) {
+    tables(doc, make, late);
     auto stroke = std::make_shared<DRW_Line>();
     stroke->basePoint = DRW_Coord(-0.5, -0.5, 0);
     stroke->secPoint = DRW_Coord(0.5, 0.5, 0);
-    tick.entities.push_back(stroke);
+    const auto tick = [&doc, &stroke] { doc.addBlock("TICK", DRW_Coord(0, 0, 0)).entities.push_back(stroke); };
+    if (!late)
+        tick();
     for (const char* name : {"_ArchTick", "_Oblique"})
         doc.addBlock(name, DRW_Coord(0, 0, 0)).entities.push_back(std::make_shared<DRW_Line>(*stroke));
     for (int b = 0; b < blocks; ++b) {
+        if (late && b == 1)
+            tick();
         doc.addBlock("DIMS" + std::to_string(b), DRW_Coord(b, 0, 0));
         for (int i = 0; i < perBlock; ++i)
             doc.add(make.dimension(), true);
@@ -182,11 +202,13 @@ struct Form {
     int workers;
 };
 
-std::string written(unsigned seed, int blocks, int perBlock, bool binary, const Form& form) {
+std::string written(unsigned seed, int blocks, int perBlock, bool binary, bool late, const Form& form) {
     testsupport::TempDir dir;
-    WriterDocument doc;
+    LateTickDocument lateTick;
+    WriterDocument plain;
+    WriterDocument& doc = late ? lateTick : plain;
     DimensionMaker make(seed);
-    fill(doc, make, blocks, perBlock);
+    fill(doc, make, blocks, perBlock, late);
     const auto path = dir.path() / "dims.dxf";
     dxfRW w(path.string().c_str());
     w.setDimensionsDrawnInPlace(form.inPlace);
@@ -210,19 +232,21 @@ TEST(DimensionGeometryForms, DrawnInPlaceGivesTheBytesOfTheFirstForm) {
         int perBlock;
         bool binary;
         int workers;
+        bool late;  // the tick block's record made when the block comes
     };
-    const Case cases[] = {{1, 3, 12, false, 1}, {2, 8, 6, false, 1}, {3, 5, 20, true, 1}, {4, 40, 5, false, 4},
-                          {5, 64, 3, false, 8}, {6, 12, 9, true, 3},  {7, 1, 60, false, 1}, {8, 90, 2, false, 6}};
+    const Case cases[] = {{1, 3, 12, false, 1, false}, {2, 8, 6, false, 1, true},  {3, 5, 20, true, 1, false},
+                          {4, 40, 5, false, 4, false}, {5, 64, 3, false, 8, true}, {6, 12, 9, true, 3, false},
+                          {7, 1, 60, false, 1, false}, {8, 90, 2, false, 6, false}, {9, 4, 40, false, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed) + " on " + std::to_string(c.workers) + " threads");
-        const std::string first = dimensionforms::written(c.seed, c.blocks, c.perBlock, c.binary, {false, false, 1});
+        const std::string first = dimensionforms::written(c.seed, c.blocks, c.perBlock, c.binary, c.late, {false, false, 1});
         ASSERT_NE(first.find(c.binary ? "AcDbDimension" : "\nAcDbDimension"), std::string::npos);
         ASSERT_NE(first.find("*D1"), std::string::npos);
         std::vector<dimensionforms::Form> forms = {{true, false, 1}, {true, true, 1}};
         if (c.workers > 1)
             forms.insert(forms.end(), {{true, false, c.workers}, {true, true, c.workers}});
         for (const dimensionforms::Form& f : forms) {
-            EXPECT_TRUE(first == dimensionforms::written(c.seed, c.blocks, c.perBlock, c.binary, f))
+            EXPECT_TRUE(first == dimensionforms::written(c.seed, c.blocks, c.perBlock, c.binary, c.late, f))
                 << (f.inOutput ? "drawn again in the output pass" : "kept from the numbering pass") << " on "
                 << f.workers << " threads";
         }
