@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "DxfWriteState.h"
 
@@ -32,12 +33,25 @@ constexpr double kRadToDeg = 57.29577951308232;
 
 class Painter {
 public:
-    Painter(const DRW_Dimstyle& s, const std::string& arrowBlock, double z)
-        : st_(s), arrow_(arrowBlock), z_(z), f_(s.dimscale > 0.0 ? s.dimscale : 1.0) {
-        const std::string up = upperName(arrowBlock);
-        ticks_ = st_.dimtsz > 0.0 || up == "_ARCHTICK" || up == "_OBLIQUE";
+    // lean: the records are put into `out` as its room allows (the caller reserves it) with the
+    // names they share made once; otherwise each record names its line type and layer anew and
+    // `out` grows as it must. The same records either way. Without `out` (lean only) the records
+    // are only counted.
+    Painter(const DRW_Dimstyle& s, const std::string& arrowBlock, double z, int type, bool lean,
+            std::vector<std::unique_ptr<DRW_Entity>>* out)
+        : out_(out), st_(s), arrow_(arrowBlock), z_(z), f_(s.dimscale > 0.0 ? s.dimscale : 1.0), type_(type),
+          lean_(lean) {
+        if (lean) {
+            ticks_ = st_.dimtsz > 0.0 || sameUpper(arrowBlock, "_ARCHTICK") || sameUpper(arrowBlock, "_OBLIQUE");
+        } else {
+            const std::string up = upperName(arrowBlock);
+            ticks_ = st_.dimtsz > 0.0 || up == "_ARCHTICK" || up == "_OBLIQUE";
+        }
     }
 
+    // The dimension's kind (0..6) and flags (64 ordinate along x, 128 text at its own place).
+    int type() const { return type_; }
+    bool lean() const { return lean_; }
     double f() const { return f_; }
     bool ticks() const { return ticks_; }
     // How far the dimension line stops short of an arrow's tip: filled arrows drawn here cover
@@ -45,25 +59,27 @@ public:
     double arrowInset() const { return ticks_ || !arrow_.empty() ? 0.0 : std::max(0.0, st_.dimasz * f_); }
 
     void line(V2 a, V2 b, int color) {
-        auto l = std::make_unique<DRW_Line>();
+        if (counted())
+            return;
+        DRW_Line* l = record<DRW_Line>(DRW::LINE);
         l->basePoint = DRW_Coord(a.x, a.y, z_);
         l->secPoint = DRW_Coord(b.x, b.y, z_);
         l->color = color;
-        l->lineType = "BYBLOCK";
+        setByBlock(*l);
         l->lWeight = DRW_LW_Conv::widthByBlock;
-        out.push_back(std::move(l));
     }
 
     void arc(V2 c, double r, double a0, double a1, int color) {
-        auto a = std::make_unique<DRW_Arc>();
+        if (counted())
+            return;
+        DRW_Arc* a = record<DRW_Arc>(DRW::ARC);
         a->basePoint = DRW_Coord(c.x, c.y, z_);
         a->radious = r;
         a->staangle = a0;
         a->endangle = a1;
         a->color = color;
-        a->lineType = "BYBLOCK";
+        setByBlock(*a);
         a->lWeight = DRW_LW_Conv::widthByBlock;
-        out.push_back(std::move(a));
     }
 
     // An arrow with its tip at p pointing along dir.
@@ -78,41 +94,39 @@ public:
             line(p - k * h, p + k * h, color);
             return;
         }
-        if (size <= 0.0)
+        if (size <= 0.0 || counted())
             return;
         if (!arrow_.empty()) {
-            auto ins = std::make_unique<DRW_Insert>();
+            DRW_Insert* ins = record<DRW_Insert>(DRW::INSERT);
             ins->name = arrow_;
             ins->basePoint = DRW_Coord(p.x, p.y, z_);
             ins->xscale = ins->yscale = ins->zscale = size;
             ins->angle = angleOf(dir);
             ins->color = color;
-            out.push_back(std::move(ins));
             return;
         }
         // Closed filled arrow.
         const V2 d = unit(dir);
         const V2 n = perp(d);
         const V2 b = p - d * size;
-        auto s = std::make_unique<DRW_Solid>();
+        DRW_Solid* s = record<DRW_Solid>(DRW::SOLID);
         s->basePoint = DRW_Coord(p.x, p.y, z_);
         s->secPoint = DRW_Coord(b.x + n.x * size / 6, b.y + n.y * size / 6, z_);
         s->thirdPoint = DRW_Coord(b.x - n.x * size / 6, b.y - n.y * size / 6, z_);
         s->fourPoint = s->thirdPoint;
         s->color = color;
-        out.push_back(std::move(s));
     }
 
     // Text centred at p, turned by angle (radians), kept readable from below or the right.
     void text(const std::string& t, V2 p, double angle) {
-        if (t.empty())
+        if (t.empty() || counted())
             return;
         double deg = angle * kRadToDeg;
         while (deg > 90.0 + 1e-9)
             deg -= 180.0;
         while (deg <= -90.0 + 1e-9)
             deg += 180.0;
-        auto m = std::make_unique<DRW_MText>();
+        DRW_MText* m = record<DRW_MText>(DRW::MTEXT);
         m->basePoint = DRW_Coord(p.x, p.y, z_);
         m->height = st_.dimtxt * f_;
         m->text = t;
@@ -120,20 +134,77 @@ public:
         m->style = st_.dimtxsty.empty() ? std::string("Standard") : st_.dimtxsty;
         m->angle = deg;
         m->color = st_.dimclrt;
-        out.push_back(std::move(m));
     }
 
     // Offset of the text centre from the dimension line, along the line's upward normal.
     double textLift() const { return st_.dimtad != 0 ? (st_.dimgap + st_.dimtxt * 0.5) * f_ : 0.0; }
 
-    std::vector<std::unique_ptr<DRW_Entity>> out;
+    // The records counted without `out`.
+    size_t count = 0;
+    // Lean, the records `out` held before, reused from the first: those past the ones drawn go.
+    void dropUnused() {
+        if (lean_ && out_)
+            out_->resize(used_);
+    }
 
 private:
+    // The next record, of kind T (its eType `kind`): lean, the one `out` holds at its place made
+    // as new when it is of that kind, else a new one in its place; otherwise a new one appended.
+    template <class T>
+    T* record(DRW::ETYPE kind) {
+        std::vector<std::unique_ptr<DRW_Entity>>& out = *out_;
+        if (!lean_) {
+            out.push_back(std::make_unique<T>());
+            return static_cast<T*>(out.back().get());
+        }
+        const size_t at = used_++;
+        if (at == out.size()) {
+            out.push_back(std::make_unique<T>());
+        } else if (out[at]->eType == kind) {
+            *static_cast<T*>(out[at].get()) = T();
+        } else {
+            out[at] = std::make_unique<T>();
+        }
+        return static_cast<T*>(out[at].get());
+    }
+
+    // Without `out`: counts the record about to be made, true.
+    bool counted() {
+        if (out_)
+            return false;
+        ++count;
+        return true;
+    }
+
+    // Upper-case ASCII of `name` equals `upper`.
+    static bool sameUpper(std::string_view name, std::string_view upper) {
+        if (name.size() != upper.size())
+            return false;
+        for (size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i];
+            if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != upper[i])
+                return false;
+        }
+        return true;
+    }
+    void setByBlock(DRW_Entity& e) const {
+        if (lean_) {
+            static const DRW_Name byBlock("BYBLOCK");
+            e.lineType = byBlock;
+        } else {
+            e.lineType = "BYBLOCK";
+        }
+    }
+
+    std::vector<std::unique_ptr<DRW_Entity>>* out_;
     const DRW_Dimstyle& st_;
     std::string arrow_;
     double z_;
     double f_;
+    int type_;
+    bool lean_;
     bool ticks_ = false;
+    size_t used_ = 0;
 };
 
 // The measurement as the style writes it: rounded, decimals, separator, zero suppression.
@@ -231,7 +302,7 @@ void drawLinear(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& st, b
     const double measure = std::fabs(dot(p2 - p1, u)) * st.dimlfac;
     const std::string t = dimensionText(dim, formatMeasure(measure, st, st.dimdec, false), st.dimpost);
     V2 at;
-    if (dim.type & 128) {
+    if (pt.type() & 128) {
         at = v2(dim.textPoint);
     } else {
         // Above the middle of the line, on the side that reads upward.
@@ -257,7 +328,7 @@ void drawRadial(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& st, b
     const std::string prefix = diameter ? "%%c" : "R";
     const std::string t = dimensionText(dim, prefix + formatMeasure(measure, st, st.dimdec, false), st.dimpost);
     V2 at;
-    if (dim.type & 128) {
+    if (pt.type() & 128) {
         at = v2(dim.textPoint);
     } else {
         const V2 mid = diameter ? (a + b) * 0.5 : (a + b) * 0.5;
@@ -310,7 +381,7 @@ void drawAngular(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& st, 
     const std::string t = dimensionText(dim, formatMeasure(measure, st, st.dimadec, true) + "%%d", st.dimapost);
     const double mid = a1 + sweep * 0.5;
     const V2 md{std::cos(mid), std::sin(mid)};
-    const V2 at = (dim.type & 128) ? v2(dim.textPoint) : c + md * (radius + pt.textLift());
+    const V2 at = (pt.type() & 128) ? v2(dim.textPoint) : c + md * (radius + pt.textLift());
     pt.text(t, at, mid - M_PI / 2);
 }
 
@@ -329,22 +400,22 @@ void drawOrdinate(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& st)
     const V2 origin = v2(dim.defPoint);
     const V2 feature = v2(dim.def1);
     const V2 leader = v2(dim.def2);
-    const bool xType = (dim.type & 64) != 0;
+    const bool xType = (pt.type() & 64) != 0;
     const double f = pt.f();
     const V2 along = unit(leader - feature);
     pt.line(feature + along * (st.dimexo * f), leader, st.dimclre);
     const double measure = std::fabs(xType ? feature.x - origin.x : feature.y - origin.y) * st.dimlfac;
     const std::string t = dimensionText(dim, formatMeasure(measure, st, st.dimdec, false), st.dimpost);
-    const V2 at = (dim.type & 128) ? v2(dim.textPoint) : leader + along * (st.dimgap * f + st.dimtxt * f);
+    const V2 at = (pt.type() & 128) ? v2(dim.textPoint) : leader + along * (st.dimgap * f + st.dimtxt * f);
     pt.text(t, at, xType ? M_PI / 2 : 0.0);
 }
 
 }  // namespace
 
-std::vector<std::unique_ptr<DRW_Entity>> drawDimensionGeometry(const DRW_Dimension& dim, const DRW_Dimstyle& style,
-                                                               const std::string& arrowBlock) {
-    Painter pt(style, arrowBlock, dim.defPoint.z);
-    switch (dim.type & 7) {
+namespace {
+
+void paint(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& style) {
+    switch (pt.type() & 7) {
     case 0: drawLinear(pt, dim, style, true); break;
     case 1: drawLinear(pt, dim, style, false); break;
     case 2: {
@@ -360,9 +431,34 @@ std::vector<std::unique_ptr<DRW_Entity>> drawDimensionGeometry(const DRW_Dimensi
         break;
     default: drawOrdinate(pt, dim, style); break;
     }
-    for (auto& e : pt.out)
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<DRW_Entity>> drawDimensionGeometry(const DRW_Dimension& dim, const DRW_Dimstyle& style,
+                                                               const std::string& arrowBlock) {
+    std::vector<std::unique_ptr<DRW_Entity>> out;
+    Painter pt(style, arrowBlock, dim.defPoint.z, dim.type, false, &out);
+    paint(pt, dim, style);
+    for (auto& e : out)
         e->layer = "0";
-    return std::move(pt.out);
+    return out;
+}
+
+void drawDimensionGeometryInto(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
+                               const std::string& arrowBlock, std::vector<std::unique_ptr<DRW_Entity>>& out) {
+    out.reserve(kMostDimensionRecords);
+    Painter pt(style, arrowBlock, dim.defPoint.z, type, true, &out);
+    paint(pt, dim, style);
+    pt.dropUnused();
+    // Every record starts on layer 0, the layer the geometry keeps.
+}
+
+size_t countDimensionGeometry(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
+                              const std::string& arrowBlock) {
+    Painter pt(style, arrowBlock, dim.defPoint.z, type, true, nullptr);
+    paint(pt, dim, style);
+    return pt.count;
 }
 
 void applyDimstyleOverrides(const std::vector<DRW_Variant>& ext, DRW_Dimstyle& s) {

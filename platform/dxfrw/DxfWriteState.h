@@ -57,11 +57,27 @@ struct BlockHandles {
     duint32 end = 0;
 };
 
-// A geometry block the writer draws for a dimension.
+// The style and arrow block a dimension's geometry is drawn with (shared by the dimensions that
+// draw with the same).
+struct DimDrawing {
+    DRW_Dimstyle style;
+    std::string arrow;
+};
+
+// A geometry block the writer draws for a dimension: its records drawn in the numbering pass and
+// kept (entities), or only counted there and drawn again where the output pass writes them
+// (dimension set, entities empty).
 struct DimBlock {
     std::string name;
     BlockHandles handles;
     std::vector<std::unique_ptr<DRW_Entity>> entities;
+    const DRW_Dimension* dimension = nullptr;
+    int type = 0;  // the kind and flags the geometry is drawn with
+    std::shared_ptr<const DimDrawing> drawing;
+    size_t records = 0;
+
+    // The records of the block (their handles follow the block's end marker's).
+    size_t recordCount() const { return dimension ? records : entities.size(); }
 };
 
 struct ImageDefOut {
@@ -138,6 +154,15 @@ public:
     // unchanged while the pieces run); null: dimBlocks.
     const std::vector<DimBlock>* sharedDimBlocks = nullptr;
     std::vector<ImageDefOut> imageDefs;
+    // Dimensions drawn where the output pass writes them: the records of the last one drawn (their
+    // room reused), and the drawing of the last dimension without overrides, with the style it
+    // was copied from (null: Standard's default), for the next one of that style to share.
+    std::vector<std::unique_ptr<DRW_Entity>> drawn;
+    std::shared_ptr<const DimDrawing> lastDrawing;
+    const DRW_Dimstyle* lastDrawingFrom = nullptr;
+    // The block records there were when that drawing's arrow block was looked for (records are
+    // only added while a pass runs: as many, the same).
+    size_t lastDrawingRecords = 0;
 
     // Styles of the running pass by upper-case name.
     std::map<std::string, DRW_Dimstyle> dimstyles;
@@ -197,6 +222,11 @@ public:
 
     duint32 next() { return ++counter; }
 
+    // The block records this state finds, its own and the shared ones.
+    size_t blockRecordCount() const {
+        return blockRecords.size() + (sharedBlockRecords ? sharedBlockRecords->size() : 0);
+    }
+
     // The record of a block by exact name, this state's own or the shared one; null if none.
     const BlockHandles* findBlockRecord(const std::string& name) const {
         if (const auto it = blockRecords.find(name); it != blockRecords.end())
@@ -245,6 +275,18 @@ std::string upperName(const std::string& s);
 // dimension's own coordinates. arrowBlock: block for both arrows, empty for filled arrows.
 std::vector<std::unique_ptr<DRW_Entity>> drawDimensionGeometry(const DRW_Dimension& dim, const DRW_Dimstyle& style,
                                                                const std::string& arrowBlock);
+// The same records drawn into `out` (given room for the most a dimension draws; the records it
+// held reused where they are of the kind drawn at their place, made as new, those past the last
+// drawn removed), with `type` taken for the dimension's kind and flags in place of dim.type:
+// nothing of the dimension is copied, and the records' shared names are made once.
+void drawDimensionGeometryInto(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
+                               const std::string& arrowBlock, std::vector<std::unique_ptr<DRW_Entity>>& out);
+// How many records drawDimensionGeometryInto draws, counted without making them.
+size_t countDimensionGeometry(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
+                              const std::string& arrowBlock);
+// The most records a dimension's geometry holds (a linear one with its arrows outside: two
+// extension lines, the dimension line, two arrows, their two stubs and the text).
+constexpr size_t kMostDimensionRecords = 8;
 
 // Applies the style overrides of a dimension's extended data ("ACAD", "DSTYLE" list).
 void applyDimstyleOverrides(const std::vector<DRW_Variant>& extData, DRW_Dimstyle& style);

@@ -146,12 +146,23 @@ public:
     void setBlockBasesAtEndFirst(bool on) { basesAtEndFirst_ = on; }
     // With more than one block worker: true (the default) lets each piece of the numbering pass
     // keep the dimensions' geometry blocks its count drew and take them again when it is numbered
-    // for good (their names and handles given anew); false draws them again. The same bytes.
+    // for good (their names and handles given anew); false draws them again. The same bytes. With
+    // dimensions drawn in the output pass the count keeps nothing, and this has no effect.
     void setDimensionGeometryKept(bool on) { geometryKept_ = on; }
     // With more than one block worker: true (the default) formats the table's records of the
     // dimensions' geometry blocks on the workers in runs written out in order; false formats them
     // on the calling thread. The same bytes.
     void setDimensionRecordsApart(bool on) { dimRecordsApart_ = on; }
+    // true (the default): the numbering pass draws a dimension's geometry from the dimension and
+    // a copy of its style made once, into room made once, the records' shared names made once;
+    // false draws it from a copy of the dimension and a style assigned over the default one. The
+    // same records and bytes.
+    void setDimensionsDrawnInPlace(bool on) { dimensionsInPlace_ = on; }
+    // With dimensions drawn in place: true (the default) only counts a dimension's geometry in
+    // the numbering pass and draws it again where the output pass writes it (the dimensions that
+    // draw with the same style and arrow block share one copy of them), keeping no records
+    // between the passes; false keeps the records the numbering pass drew. The same bytes.
+    void setDimensionsDrawnInOutput(bool on) { dimensionsInOutput_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -252,8 +263,9 @@ private:
     // the calls replayed so far made as looked up, the calls after them looked up.
     void stopRecordReplay();
     void closeBlock();
-    // Writes a dimension's geometry block with the handles the numbering pass gave it.
-    void writeDimensionBlock(dxfrw::DimBlock& d);
+    // Writes a dimension's geometry block with the handles the numbering pass gave it; false
+    // (error_ set) when the records drawn now are not as many as the numbering pass counted.
+    bool writeDimensionBlock(const dxfrw::DimBlock& d);
     duint32 entityHandle(DRW_Entity* ent);
     // The groups of writeEntityCommon after the owner, group by group.
     void writeEntityHead(DRW_Entity* ent, bool paper);
@@ -287,6 +299,8 @@ private:
     bool basesAtEndFirst_ = true;
     bool geometryKept_ = true;
     bool dimRecordsApart_ = true;
+    bool dimensionsInPlace_ = true;
+    bool dimensionsInOutput_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

@@ -265,6 +265,7 @@ void freeDimensionBlocks(std::vector<dxfrw::DimBlock>& blocks, int workers) {
                 for (size_t n = r * kRun, end = std::min(blocks.size(), n + kRun); n < end; ++n) {
                     std::vector<std::unique_ptr<DRW_Entity>>().swap(blocks[n].entities);
                     std::string().swap(blocks[n].name);
+                    blocks[n].drawing.reset();
                 }
         };
         std::vector<std::thread> pool;
@@ -680,6 +681,9 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.pass = pass;
     st.counter = fixed::CounterStart;
     st.dimCursor = 0;
+    st.lastDrawing.reset();
+    st.lastDrawingFrom = nullptr;
+    st.lastDrawingRecords = 0;
     st.imageDefs.clear();
     st.dimstyles.clear();
     st.textStyles.clear();
@@ -921,8 +925,9 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
         st.blocksDimEnd = st.dimBlocks.size();
     }
     if (pass == 2 && !dimensionBlocksWritten) {
-        for (auto& d : st.dimBlocks)
-            writeDimensionBlock(d);
+        for (const auto& d : st.dimBlocks)
+            if (!writeDimensionBlock(d))
+                return false;
     }
     sectionEnd(w);
 
@@ -1362,6 +1367,8 @@ void dxfRW::setUpPart(dxfRW& part, int pass, const DxfWriteState& from) const {
     part.numberDirectly_ = numberDirectly_;
     part.headReuse_ = headReuse_;
     part.recordsAtEndFirst_ = recordsAtEndFirst_;
+    part.dimensionsInPlace_ = dimensionsInPlace_;
+    part.dimensionsInOutput_ = dimensionsInOutput_;
     part.ws_ = std::make_unique<DxfWriteState>();
     DxfWriteState& ps = *part.ws_;
     ps.pass = pass;
@@ -1488,7 +1495,8 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 iface->writeBlockAt(part, n);
             } else {
                 part.closeBlock();
-                part.writeDimensionBlock(st.dimBlocks[n - count]);
+                if (!part.writeDimensionBlock(st.dimBlocks[n - count]))
+                    break;
             }
         }
         part.closeBlock();
@@ -1768,6 +1776,9 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         p.last = std::min(count, n + span);
         pieces.push_back(std::move(p));
     }
+    // Geometry only counted in the numbering leaves none to keep: each dimension is drawn again
+    // where it is written.
+    const bool geometryKept = geometryKept_ && !(dimensionsInPlace_ && dimensionsInOutput_);
     // Numbers one piece from the counter and geometry block given, with the tables a thread
     // lends it (moved in and back); with keep, it keeps what the numbering found (the blocks'
     // starts, their geometry blocks and base points).
@@ -1781,7 +1792,7 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
             ps.sharedBlockRecords = &st.blockRecords;
         ps.counter = counter;
         ps.dimBase = dimBase;
-        if (keep && geometryKept_)
+        if (keep && geometryKept)
             ps.drawnBefore = &piece.drawn;
         dxfrw::DxfNullWriter counting;
         part.writer_ = &counting;
@@ -1801,7 +1812,7 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
             piece.dimBlocks = std::move(ps.dimBlocks);
             piece.bases = std::move(ps.blockBase);
             std::vector<dxfrw::DimBlock>().swap(piece.drawn);
-        } else if (geometryKept_) {
+        } else if (geometryKept) {
             piece.drawn = std::move(ps.dimBlocks);
         }
     };
@@ -2146,17 +2157,29 @@ bool dxfRW::writeModelEntities(DRW_Interface* iface) {
     return true;
 }
 
-void dxfRW::writeDimensionBlock(dxfrw::DimBlock& d) {
-    // The dimension's geometry, drawn in the numbering pass with its handles.
+bool dxfRW::writeDimensionBlock(const dxfrw::DimBlock& d) {
+    // The dimension's geometry with the handles the numbering pass gave it: the records it drew,
+    // or drawn again here, their handles following the end marker's.
     DxfWriteState& st = *ws_;
+    if (d.dimension) {
+        dxfrw::drawDimensionGeometryInto(*d.dimension, d.type, d.drawing->style, d.drawing->arrow, st.drawn);
+        if (st.drawn.size() != d.records) {
+            error_ = "the drawing changed while it was written";
+            return false;
+        }
+        duint32 handle = d.handles.end;
+        for (auto& e : st.drawn)
+            e->handle = ++handle;
+    }
     writeBlockBegin(*writer_, d.handles, d.name, 1, DRW_Coord(), "0", false, "");
     st.owner = d.handles.record;
     st.replay = true;
-    for (auto& e : d.entities)
+    for (const auto& e : d.dimension ? st.drawn : d.entities)
         writeGeneratedEntity(e.get());
     st.replay = false;
     writeBlockEnd(*writer_, d.handles, "0", false);
     st.owner = fixed::ModelSpaceRecord;
+    return true;
 }
 
 void dxfRW::closeBlock() {
@@ -2846,8 +2869,11 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     }
     writeExtrusion(w, ent->extPoint());
     DXF_END_ENTITY(ent);
-    const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
-    ent->blockRecH = rec ? rec->record : 0;
+    // A dimension's arrow (written from its geometry block, never read again) notes no record.
+    if (!st.replay) {
+        const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
+        ent->blockRecH = rec ? rec->record : 0;
+    }
     if (ent->attlist.empty())
         return true;
     const duint32 savedOwner = st.owner;
@@ -3186,6 +3212,13 @@ std::string dimensionBlockName(size_t index, const dxfrw::DxfWriteState& records
     return "*D" + std::to_string(n);
 }
 
+// The style a dimension whose style the table lacks draws with: the default one named Standard.
+DRW_Dimstyle standardDimstyle() {
+    DRW_Dimstyle style;
+    style.name = "Standard";
+    return style;
+}
+
 }  // namespace
 
 bool dxfRW::writeDimension(DRW_Dimension* ent) {
@@ -3193,7 +3226,11 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
         return false;
     DxfWriteState& st = *ws_;
     dxfWriter& w = *writer_;
-    writeEntityCommon("DIMENSION", ent);
+    // Numbered directly, the numbering pass only gives the dimension and its geometry block
+    // their handles: nothing after them takes one.
+    const bool direct = numberedDirectly(ent);
+    if (!direct)
+        writeEntityCommon("DIMENSION", ent);
 
     // The style: the named one, else Standard (the table always has it).
     auto sit = st.dimstyles.find(dxfrw::upperName(ent->style));
@@ -3216,7 +3253,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
     // The geometry block: the named one when it exists, else drawn from the style.
     std::string blockName = ent->name;
     if (blockName.empty() || !st.findBlockRecord(blockName)) {
-        if (st.pass == 1 && st.drawnBefore && st.drawnBeforeCursor < st.drawnBefore->size()) {
+        if (st.pass == 1 && !(dimensionsInPlace_ && dimensionsInOutput_) && st.drawnBefore && st.drawnBeforeCursor < st.drawnBefore->size()) {
             // Drawn for this dimension before, from the same style, overrides and arrow block:
             // the geometry taken as it is, its name and handles given anew.
             dxfrw::DimBlock d;
@@ -3230,40 +3267,88 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
             blockName = d.name;
             st.dimBlocks.push_back(std::move(d));
         } else if (st.pass == 1) {
-            // The style with the dimension's overrides draws the geometry (only it uses them).
-            DRW_Dimstyle style;
-            style.name = "Standard";
-            if (sit != st.dimstyles.end())
-                style = sit->second;
-            dxfrw::applyDimstyleOverrides(std::as_const(*ent).extData().items(), style);
+            const int drawnType = kind | (ent->type & (64 | 128));
+            // Drawn where the output pass writes it, the geometry is only counted here.
+            const bool inOutput = dimensionsInPlace_ && dimensionsInOutput_;
+            // A dimension without extended data draws with its style as the table holds it.
+            const bool plain = std::as_const(*ent).extData().items().empty();
+            const DRW_Dimstyle* from = sit != st.dimstyles.end() ? &sit->second : nullptr;
             dxfrw::DimBlock d;
             d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
             d.handles.record = st.next();
             d.handles.block = st.next();
             d.handles.end = st.next();
             // Arrow block by name; the style may already hold a record's handle.
-            std::string arrow;
-            if (!style.dimblk.empty()) {
-                if (st.findBlockRecord(style.dimblk)) {
-                    arrow = style.dimblk;
-                } else if (const duint32 h = parseHandle(style.dimblk)) {
-                    // The last name in order that holds the handle.
-                    st.visitBlockRecords("", [&arrow, h](const std::string& n, const dxfrw::BlockHandles& bh) {
-                        if (bh.record == h)
-                            arrow = n;
-                        return true;
-                    });
+            const auto arrowOf = [&st](const std::string& dimblk) {
+                std::string arrow;
+                if (!dimblk.empty()) {
+                    if (st.findBlockRecord(dimblk)) {
+                        arrow = dimblk;
+                    } else if (const duint32 h = parseHandle(dimblk)) {
+                        // The last name in order that holds the handle.
+                        st.visitBlockRecords("", [&arrow, h](const std::string& n, const dxfrw::BlockHandles& bh) {
+                            if (bh.record == h)
+                                arrow = n;
+                            return true;
+                        });
+                    }
+                }
+                return arrow;
+            };
+            // The drawing of the last dimension of the same style serves this one when its arrow
+            // block is still the one found now (no record added since, or found again).
+            std::shared_ptr<const dxfrw::DimDrawing> drawing;
+            const size_t records = st.blockRecordCount();
+            if (inOutput && plain && st.lastDrawing && st.lastDrawingFrom == from &&
+                (records == st.lastDrawingRecords ||
+                 arrowOf(st.lastDrawing->style.dimblk) == st.lastDrawing->arrow))
+                drawing = st.lastDrawing;
+            if (!drawing) {
+                // The style with the dimension's overrides draws the geometry (only it uses
+                // them). Drawn in place, the style is copied once from the one found (or is
+                // Standard's).
+                const auto styleOf = [from, this] {
+                    if (dimensionsInPlace_)
+                        return from ? DRW_Dimstyle(*from) : standardDimstyle();
+                    DRW_Dimstyle style;
+                    style.name = "Standard";
+                    if (from)
+                        style = *from;
+                    return style;
+                };
+                DRW_Dimstyle style = styleOf();
+                dxfrw::applyDimstyleOverrides(std::as_const(*ent).extData().items(), style);
+                std::string arrow = arrowOf(style.dimblk);
+                // Text style by name, whatever form the style holds it in.
+                for (const auto& [n, h] : st.textStyles)
+                    if (h == parseHandle(style.dimtxsty) && dxfrw::upperName(style.dimtxsty) != n)
+                        style.dimtxsty = n;
+                if (inOutput) {
+                    auto made = std::make_shared<dxfrw::DimDrawing>(dxfrw::DimDrawing{std::move(style), std::move(arrow)});
+                    if (plain) {
+                        st.lastDrawing = made;
+                        st.lastDrawingFrom = from;
+                        st.lastDrawingRecords = records;
+                    }
+                    drawing = std::move(made);
+                } else if (dimensionsInPlace_) {
+                    dxfrw::drawDimensionGeometryInto(*ent, drawnType, style, arrow, d.entities);
+                } else {
+                    DRW_Dimension copy = *ent;
+                    copy.type = drawnType;
+                    d.entities = dxfrw::drawDimensionGeometry(copy, style, arrow);
                 }
             }
-            // Text style by name, whatever form the style holds it in.
-            for (const auto& [n, h] : st.textStyles)
-                if (h == parseHandle(style.dimtxsty) && dxfrw::upperName(style.dimtxsty) != n)
-                    style.dimtxsty = n;
-            DRW_Dimension copy = *ent;
-            copy.type = kind | (ent->type & (64 | 128));
-            d.entities = dxfrw::drawDimensionGeometry(copy, style, arrow);
-            for (auto& e : d.entities)
-                e->handle = st.next();
+            if (inOutput) {
+                d.records = dxfrw::countDimensionGeometry(*ent, drawnType, drawing->style, drawing->arrow);
+                st.counter += static_cast<duint32>(d.records);
+                d.dimension = ent;
+                d.type = drawnType;
+                d.drawing = std::move(drawing);
+            } else {
+                for (auto& e : d.entities)
+                    e->handle = st.next();
+            }
             blockName = d.name;
             st.dimBlocks.push_back(std::move(d));
         } else {
@@ -3273,10 +3358,12 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
                 return false;
             }
             const dxfrw::DimBlock& d = dims[st.dimCursor++];
-            st.counter += 3 + static_cast<duint32>(d.entities.size());
+            st.counter += 3 + static_cast<duint32>(d.recordCount());
             blockName = d.name;
         }
     }
+    if (direct)
+        return true;
 
     w.writePlain(100, "AcDbDimension");
     if (st.version >= DRW::AC1024)

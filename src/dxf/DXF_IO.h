@@ -210,6 +210,14 @@ public:
     // written out in order (true, the default), or the saving thread writes them (false, the
     // first form); the same bytes.
     bool saveEntitiesApart = true;
+    // true (the default): the writer draws each dimension's geometry from the dimension and one
+    // copy of its style, into room made once; false, the first form, from copies of both. The
+    // same bytes.
+    bool saveDrawsDimensionsInPlace = true;
+    // With saveDrawsDimensionsInPlace: true (the default) draws each dimension's geometry again
+    // where it is written instead of keeping the records the writer's numbering drew; false keeps
+    // them. The same bytes.
+    bool saveDrawsDimensionsInOutput = true;
     const std::string& lastError() const { return error_; }
 
     // False while no drawing is open; the writers then create nothing.

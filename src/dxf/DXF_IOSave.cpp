@@ -933,6 +933,8 @@ bool DXF_IO::save()
     writer.setWriteBehind(saveWriteBehind);
     writer.setStateFreedBeside(saveFreesStateBeside);
     writer.setEntitiesApart(saveEntitiesApart);
+    writer.setDimensionsDrawnInPlace(saveDrawsDimensionsInPlace);
+    writer.setDimensionsDrawnInOutput(saveDrawsDimensionsInOutput);
     if (measurer.thread.joinable())
         writer.beforeOutput = [&measurer, &placeViewport] {
             measurer.thread.join();

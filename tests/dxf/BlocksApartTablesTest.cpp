@@ -158,6 +158,9 @@ struct Way {
     bool basesAtEndFirst = true;
     bool geometryKept = true;
     bool dimensionRecordsApart = true;
+    bool entitiesApart = true;
+    bool drawnInPlace = true;
+    bool drawnInOutput = true;
 };
 
 std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
@@ -176,6 +179,9 @@ std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
     writer.setBlockBasesAtEndFirst(way.basesAtEndFirst);
     writer.setDimensionGeometryKept(way.geometryKept);
     writer.setDimensionRecordsApart(way.dimensionRecordsApart);
+    writer.setEntitiesApart(way.entitiesApart);
+    writer.setDimensionsDrawnInPlace(way.drawnInPlace);
+    writer.setDimensionsDrawnInOutput(way.drawnInOutput);
     EXPECT_TRUE(writer.write(&adapter, DRW::Version(doc.version), false)) << writer.lastError();
     return testsupport::readFileBytes(path);
 }
@@ -256,9 +262,12 @@ TEST(DxfBlocksApart, GeometryKeptFromTheCountGivesTheBytesOfDrawingItAgain)
         const std::string inTurn = writeWith(*doc, path, {1, true, false});
         ASSERT_NE(inTurn.find("AcDbDimension"), std::string::npos);
         const int workers = 2 + int(seed % 4) * 2;
+        // Drawn in the output pass, the count keeps nothing: kept only where the records are.
         Way again{workers, true, seed % 2 == 0};
         again.geometryKept = false;
-        const Way kept{workers, true, seed % 2 == 0};
+        again.drawnInOutput = false;
+        Way kept{workers, true, seed % 2 == 0};
+        kept.drawnInOutput = false;
         EXPECT_TRUE(writeWith(*doc, path, again) == inTurn) << "drawn again on " << workers << " workers";
         EXPECT_TRUE(writeWith(*doc, path, kept) == inTurn) << "kept from the count on " << workers << " workers";
     }
@@ -298,6 +307,57 @@ TEST(DxfBlocksApart, GeometryBlockRecordsFormattedApartGiveTheBytesOfFormattingT
         const Way apart{c.workers, true, c.seed % 2 == 0};
         EXPECT_TRUE(writeWith(*doc, path, writer) == inTurn) << "on the writing thread, " << c.workers << " workers";
         EXPECT_TRUE(writeWith(*doc, path, apart) == inTurn) << "on the workers, " << c.workers << " workers";
+    }
+}
+
+// Every way of numbering and writing the dimensions' geometry on several workers together: kept
+// from the count or drawn again, drawn from copies or in place, kept between the passes or drawn
+// again where written (on the workers that format the geometry blocks and the model space's
+// pieces), the records formatted apart or in turn. Random drawings with a block of many dimensions
+// and many in the model space give the bytes of the first forms on one worker in every one.
+TEST(DxfBlocksApart, EveryWayOfDrawingTheDimensionsGivesTheBytesOfTheFirstForms)
+{
+    testsupport::TempDir dir;
+    for (unsigned seed = 41; seed <= 43; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string path = (dir.path() / "d.dxf").string();
+        auto doc = randomDrawing(seed, 20 + int(seed % 3) * 10, seed == 42, path);
+        {
+            auto scope = doc->beginBlock("DIMS", Vector3(100, 200, 0), "0", false);
+            for (int k = 0; k < 600; ++k)
+                doc->addLinearDimension(Vector3(float(k) * 500, 300, 0), Vector3(float(k) * 500 + 50, 300, 0),
+                                        Vector3(float(k) * 500, 0, 0), Vector3(float(k) * 500 + 400, float(k % 7), 0),
+                                        "PC-dim1", unsigned(k % 3), 0);
+        }
+        std::mt19937 coords(seed);
+        const auto coord = [&coords] { return std::uniform_real_distribution<float>(0, 4000)(coords); };
+        for (int k = 0; k < 900; ++k) {
+            const Vector3 p(coord(), coord(), 0);
+            if (k % 3 == 0)
+                doc->addLine(p, Vector3(coord(), coord(), 0), "PC-板", "BYLAYER", 256);
+            else
+                doc->addLinearDimension(Vector3(p.x, p.y + 300, 0), Vector3(p.x + 50, p.y + 300, 0), p,
+                                        Vector3(p.x + 100 + coord(), p.y, 0), "PC-dim1", unsigned(k % 3), 0);
+        }
+        std::mt19937 rng(seed);
+        nameArrowBlocks(*doc, writeWith(*doc, path, {1, true, false}), rng);
+        Way first{1, true, false};
+        first.drawnInPlace = false;
+        first.drawnInOutput = false;
+        const std::string reference = writeWith(*doc, path, first);
+        ASSERT_NE(reference.find("AcDbDimension"), std::string::npos);
+        for (int bits = 0; bits < 32; ++bits) {
+            Way way{2 + (bits % 3) * 3, true, bits % 2 == 1};
+            way.geometryKept = bits & 1;
+            way.dimensionRecordsApart = bits & 2;
+            way.drawnInPlace = bits & 4;
+            way.drawnInOutput = bits & 8;
+            way.entitiesApart = bits & 16;
+            EXPECT_TRUE(writeWith(*doc, path, way) == reference)
+                << "kept " << way.geometryKept << ", records apart " << way.dimensionRecordsApart << ", in place "
+                << way.drawnInPlace << ", in output " << way.drawnInOutput << ", entities apart " << way.entitiesApart
+                << ", " << way.workers << " workers";
+        }
     }
 }
 

@@ -7,7 +7,9 @@
 // save of a drawing on several threads, its blocks' hatches seeded by the threads that normalise
 // the blocks, writes the bytes of the hatches seeded on the saving thread first. The writer's
 // state freed on a thread of its own while the file is synced gives the bytes of freeing it after,
-// and the model space's entities formatted on the threads the bytes of writing them in turn.
+// and the model space's entities formatted on the threads the bytes of writing them in turn. The
+// dimensions' geometry, counted in the numbering and drawn again where it is written, gives the
+// bytes of its first form (drawn from copies, kept between the passes), serially and on the threads.
 // Built for ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
@@ -283,27 +285,45 @@ TEST(DrawingSaveWorkers, BlocksWithDimensionsFormattedApartGiveTheSerialBytes)
         const std::string reference = fileBytes(serial);
         ASSERT_NE(reference.find("AcDbDimension"), std::string::npos);
 
+        // The dimensions' geometry in its first form: drawn from copies of the dimension and its
+        // style, the records kept from the numbering pass to the output pass.
+        {
+            const fs::path path = dir.path() / (std::string("first") + std::to_string(c.seed) + ".dxf");
+            document.fileName = path.string();
+            document.saveDrawsDimensionsInPlace = false;
+            document.saveDrawsDimensionsInOutput = false;
+            ASSERT_TRUE(document.save()) << document.lastError();
+            EXPECT_TRUE(reference == fileBytes(path)) << "the first form of the dimensions' geometry wrote other bytes";
+            document.saveDrawsDimensionsInPlace = true;
+            document.saveDrawsDimensionsInOutput = true;
+        }
+
         // On the threads: dimension blocks formatted apart or written in turn (the former way),
-        // copied into the mapping or appended in order.
+        // copied into the mapping or appended in order; their geometry drawn again where it is
+        // written or kept from the numbering.
         struct Form {
             const char* what;
             bool dimensionsApart;
             bool mapped;
+            bool drawnInOutput;
         };
-        const Form forms[] = {{"dimension blocks apart, mapped", true, true},
-                              {"dimension blocks apart, in order", true, false},
-                              {"dimension blocks in turn, mapped", false, true}};
+        const Form forms[] = {{"dimension blocks apart, mapped", true, true, true},
+                              {"dimension blocks apart, in order", true, false, true},
+                              {"dimension blocks in turn, mapped", false, true, true},
+                              {"dimension blocks apart, in order, geometry kept", true, false, false}};
         for (const Form& f : forms) {
             const fs::path path = dir.path() / (std::string("threads") + std::to_string(c.seed) + ".dxf");
             document.fileName = path.string();
             document.saveWorkers = c.workers;
             document.saveDimensionsApart = f.dimensionsApart;
             document.saveMapped = f.mapped;
+            document.saveDrawsDimensionsInOutput = f.drawnInOutput;
             ASSERT_TRUE(document.save()) << f.what << ": " << document.lastError();
             EXPECT_TRUE(reference == fileBytes(path)) << f.what << " on " << c.workers << " threads wrote other bytes";
         }
         document.saveDimensionsApart = true;
         document.saveMapped = false;
+        document.saveDrawsDimensionsInOutput = true;
         document.fileName = (dir.path() / "again.dxf").string();
         document.saveWorkers = 1;
         ASSERT_TRUE(document.save()) << document.lastError();
