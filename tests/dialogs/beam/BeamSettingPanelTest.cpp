@@ -23,6 +23,7 @@
 #include "column/Column2.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRecordText.h"
+#include "recognition/BPCSearch.h"
 #include "ui/FieldValueDisplay.h"
 #include "ui/SelectionValueQueries.h"
 #include "ui/Widget_FoldWin.h"
@@ -704,6 +705,30 @@ TEST_F(BeamSettingPanel, SharedStoredValuesShowWhatReadingEveryBoxAloneShows)
     EXPECT_GT(agreeing, 300u);
 }
 
+// A 6 m beam outline along x at height z, 0.3 m deep, named KL1.
+std::shared_ptr<SearchResult> beamResultAt(BPCSearch& search, float z)
+{
+    auto r = search.createResult(3);
+    for (const VORN::Vector3& p :
+         {VORN::Vector3(0, 0, z), VORN::Vector3(6, 0, z), VORN::Vector3(6, 0, z + 0.3f), VORN::Vector3(0, 0, z + 0.3f)})
+        r->recognisedOutline.push_back(p);
+    r->beamSettingName = "KL1";
+    return r;
+}
+
+// A column outline of the given depth under the left or right end of the beam at height z, linked
+// to the beam.
+std::shared_ptr<SearchResult> columnAtEnd(BPCSearch& search, SearchResult& beam, float z, bool right, float depth)
+{
+    auto column = search.createResult(1);
+    const float x0 = right ? 6.0f : -depth;
+    for (const VORN::Vector3& p : {VORN::Vector3(x0, 0, z - 0.1f), VORN::Vector3(x0 + depth, 0, z - 0.1f),
+                                   VORN::Vector3(x0 + depth, 0, z + 0.4f), VORN::Vector3(x0, 0, z + 0.4f)})
+        column->recognisedOutline.push_back(p);
+    beam.connections.push_back(column);
+    return column;
+}
+
 // Beams with columns of random depths at either end, moved, hidden or taken away between passes:
 // inside a support-measure memo every beam's two end measures, asked in any order and again, beam
 // after beam or interleaved with other beams, are those searched afresh outside it, and a memo
@@ -716,21 +741,12 @@ TEST_F(BeamSettingPanel, MemorisedEndSupportsAreThoseSearchedAfresh)
     std::vector<size_t> supported;  // the beam of each support
     for (int i = 0; i < 5; ++i) {
         const float z = float(i) * 2.0f;
-        auto r = floor->search->createResult(3);
-        for (const VORN::Vector3& p : {VORN::Vector3(0, 0, z), VORN::Vector3(6, 0, z), VORN::Vector3(6, 0, z + 0.3f),
-                                       VORN::Vector3(0, 0, z + 0.3f)})
-            r->recognisedOutline.push_back(p);
-        r->beamSettingName = "KL1";
+        auto r = beamResultAt(*floor->search, z);
         for (int end = 0; end < 2; ++end) {
             if ((i + end) % 4 == 0)
                 continue;
-            auto column = floor->search->createResult(1);
-            const float depth = 0.3f + 0.1f * float((i + 2 * end) % 4), x0 = end ? 6.0f : -depth;
-            for (const VORN::Vector3& p : {VORN::Vector3(x0, 0, z - 0.1f), VORN::Vector3(x0 + depth, 0, z - 0.1f),
-                                           VORN::Vector3(x0 + depth, 0, z + 0.4f), VORN::Vector3(x0, 0, z + 0.4f)})
-                column->recognisedOutline.push_back(p);
-            r->connections.push_back(column);
-            supports.push_back(column);
+            const float depth = 0.3f + 0.1f * float((i + 2 * end) % 4);
+            supports.push_back(columnAtEnd(*floor->search, *r, z, end == 1, depth));
             supported.push_back(size_t(i));
         }
         auto b = floor->makeBeamFromResult(r);
@@ -799,22 +815,13 @@ TEST_F(BeamSettingPanel, MemorisedBarStepsGiveTheBarEndsWorkedOutAfresh)
     std::vector<std::shared_ptr<SearchResult>> results;
     for (int i = 0; i < 8; ++i) {
         const float z = float(i) * 2.0f;
-        auto r = floor->search->createResult(3);
-        for (const VORN::Vector3& p : {VORN::Vector3(0, 0, z), VORN::Vector3(6, 0, z), VORN::Vector3(6, 0, z + 0.3f),
-                                       VORN::Vector3(0, 0, z + 0.3f)})
-            r->recognisedOutline.push_back(p);
-        r->beamSettingName = "KL1";
+        auto r = beamResultAt(*floor->search, z);
         for (int end = 0; end < 2; ++end) {
             if ((i + end) % 3 == 0)
                 continue;
-            auto column = floor->search->createResult(1);
             // Deep enough that a frame beam's anchorage length often falls short of the room.
-            const float depth = 0.4f + 0.15f * float((i + end) % 4), x0 = end ? 6.0f : -depth;
-            for (const VORN::Vector3& p : {VORN::Vector3(x0, 0, z - 0.1f), VORN::Vector3(x0 + depth, 0, z - 0.1f),
-                                           VORN::Vector3(x0 + depth, 0, z + 0.4f), VORN::Vector3(x0, 0, z + 0.4f)})
-                column->recognisedOutline.push_back(p);
-            r->connections.push_back(column);
-            ASSERT_NE(floor->makeColumnFromResult(column), nullptr);
+            const float depth = 0.4f + 0.15f * float((i + end) % 4);
+            ASSERT_NE(floor->makeColumnFromResult(columnAtEnd(*floor->search, *r, z, end == 1, depth)), nullptr);
         }
         auto b = floor->makeBeamFromResult(r);
         ASSERT_NE(b, nullptr);
