@@ -312,8 +312,7 @@ void AppShell::updateInput(float seconds)
     if (main_)
         main_->update(seconds);
     window_.injectTimePulse(seconds);
-    if (window_.resyncGate > 0)
-        --window_.resyncGate;
+    window_.countDownResync();
     window_.pumpEvents();
     overlay_->update();
     capture_->update(seconds);

@@ -292,7 +292,7 @@ void AppWindow::drainEvents()
 void AppWindow::drainEventsForNewProject()
 {
     SDL_PumpEvents();
-    resyncGate = 0;
+    endResync();
     const auto kept = [](const SDL_Event& event) {
         switch (event.type) {
         case SDL_KEYDOWN:
@@ -316,7 +316,10 @@ void AppWindow::drainEventsForNewProject()
 void AppWindow::pumpWindowSystem()
 {
     SDL_PumpEvents();
-    if (resyncGate <= 0 || --resyncGate <= 0)
+    if (resyncGate <= 0)
+        return;
+    countDownResync();
+    if (resyncGate <= 0)
         return;
     // The queue kept in its order, less what the resync drops (a user event that another thread
     // adds meanwhile may come first: such events keep no order with the input).
@@ -336,10 +339,23 @@ bool AppWindow::passesResyncGate(const SDL_Event& event)
     if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN)
         return false;
     if (event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP) {
-        resyncGate = 0;
+        endResync();
         return false;
     }
     return true;
+}
+
+void AppWindow::countDownResync()
+{
+    if (resyncGate > 0 && --resyncGate == 0)
+        echoProgramState("resync", "ended");
+}
+
+void AppWindow::endResync()
+{
+    if (resyncGate > 0)
+        echoProgramState("resync", "ended");
+    resyncGate = 0;
 }
 
 void AppWindow::pumpEvents()

@@ -169,6 +169,12 @@ public:
     // Whether the resync after a modal dialog lets the event through: presses are dropped, and so
     // is the first release, which ends the resync.
     bool passesResyncGate(const SDL_Event& event);
+    // A frame's count towards the end of the resync (routed or busy frames alike).
+    void countDownResync();
+    // Ends the resync; with KVTA_CONSOLE_ECHO it echoes "resync: ended", so that a test driving
+    // the program from outside knows that keys pressed from now on are the user's, not leftovers
+    // of the dialog.
+    void endResync();
     // The resync after a modal dialog: stale pressed and hover states are cleared and the next
     // click is swallowed.
     void resyncMouse();

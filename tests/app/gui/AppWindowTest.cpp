@@ -168,8 +168,7 @@ TEST_F(AppWindowRouting, AShortcutPressedWhileBusyAfterADialogIsTakenWhenFree)
         window->pumpWindowSystem();
         EXPECT_TRUE(actions.empty());
         // Free again: the frame counts down the resync as every frame does, then routes the queue.
-        if (window->resyncGate > 0)
-            --window->resyncGate;
+        window->countDownResync();
         window->pumpEvents();
         EXPECT_EQ(actions, (std::vector<ShortcutAction>{ShortcutAction::SaveProjectAs}));
     }
@@ -221,8 +220,7 @@ TEST_F(AppWindowRouting, WhatTheUserPressesWhileAProjectOpensIsTakenByTheNewProj
         EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONDOWN), 0);
         // Free again.
         --window->eventSuspension;
-        if (window->resyncGate > 0)
-            --window->resyncGate;
+        window->countDownResync();
         window->pumpEvents();
         EXPECT_EQ(actions, (std::vector<ShortcutAction>{ShortcutAction::SaveProjectAs}));
         EXPECT_EQ(closeQuestions, 1);

@@ -146,6 +146,7 @@ TEST_F(KvtaWindow, AfterAFileDialogTheNextShortcutReachesTheProgram)
         request.kind = step.kind;
         request.title = step.title;
         bool shown = false;
+        const size_t resyncs = apptest::countEchoed(output, "resync", "ended");
         std::thread user([&] { shown = apptest::TypedFileDialogs::typeInto(request, step.answer); });
         apptest::xdotool({"key", "--clearmodifiers", step.keys});
         user.join();
@@ -154,6 +155,10 @@ TEST_F(KvtaWindow, AfterAFileDialogTheNextShortcutReachesTheProgram)
                            << outputOf();
         EXPECT_TRUE(apptest::waitUntil([&] { return focused() == window; }, 20000))
             << "after the dialog the keyboard is with " << focused() << ", not with the program's window " << window;
+        // After a chosen path the program drops what the dialog left over (its last key's
+        // release) for a frame or two: the next shortcut is the user's once that resync ends.
+        if (step.answer)
+            EXPECT_TRUE(apptest::waitForEcho(output, "resync", "ended", resyncs + 1, 20000)) << outputOf();
     }
     EXPECT_TRUE(apptest::waitUntil([&] { return fs::exists(saved); }, 60000)) << outputOf();
 }
