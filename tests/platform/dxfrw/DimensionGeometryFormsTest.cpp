@@ -8,7 +8,9 @@
 // threads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -17,6 +19,7 @@
 
 #include "TestSupport.h"
 #include "WriterDocument.h"
+#include "dxfrw/DxfWriteState.h"
 #include "dxfrw/dxfRW.h"
 
 using dxfwritetest::WriterDocument;
@@ -251,4 +254,48 @@ TEST(DimensionGeometryForms, DrawnInPlaceGivesTheBytesOfTheFirstForm) {
                 << f.workers << " threads";
         }
     }
+}
+
+// The numbering pass counts a dimension's records without making its text: random dimensions of
+// every kind and style (text overrides, a text of a single space, prefixes and suffixes, zero
+// suppression, rounding, separators), with measurements from nothing to beyond any fixed-point
+// buffer (-0, denormals, huge and non-finite points, huge length factors), count as many records
+// as the first form (the text made) and as many as the geometry drawn holds.
+TEST(DimensionGeometryForms, CountedWithoutTheTextAsWithIt) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double edges[] = {-0.0, 0.0, 5e-324, -2.2e-308, 0.5, 1e15, -1e22, 1e70, 1.7e308, -1.7e308,
+                            inf, -inf, std::nan("")};
+    static const char* const texts[] = {"", " ", "<>", "  ", "x<>", "<><>", "W=<> mm"};
+    static const char* const arrows[] = {"", "TICK", "_ArchTick", "_OBLIQUE"};
+    size_t dimensions = 0, withoutText = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        dimensionforms::DimensionMaker make(seed);
+        std::vector<DRW_Dimstyle> styles;
+        for (int i = 0; i < 4; ++i)
+            styles.push_back(make.style("S" + std::to_string(i)));
+        for (int i = 0; i < 300; ++i) {
+            std::unique_ptr<DRW_Dimension> d = make.dimension();
+            DRW_Dimstyle& style = styles[size_t(make.pick(4))];
+            if (make.chance(3))
+                d->text = texts[make.pick(7)];
+            if (make.chance(4)) {
+                // A point, or the length factor, at an edge of the numbers.
+                const double v = edges[make.pick(13)];
+                DRW_Coord* points[] = {&d->def1, &d->def2, &d->defPoint, &d->circlePoint, &d->arcPoint};
+                (make.chance(2) ? points[make.pick(5)]->x : points[make.pick(5)]->y) = v;
+                if (make.chance(3))
+                    style.dimlfac = make.chance(2) ? 1e300 : v;
+            }
+            const std::string arrow = arrows[make.pick(4)];
+            const size_t counted = dxfrw::countDimensionGeometry(*d, d->type, style, arrow);
+            ASSERT_EQ(counted, dxfrw::countDimensionGeometryFirstForm(*d, d->type, style, arrow))
+                << "seed " << seed << " dimension " << i << " type " << d->type << " text '" << d->text << "'";
+            std::vector<std::unique_ptr<DRW_Entity>> drawn;
+            dxfrw::drawDimensionGeometryInto(*d, d->type, style, arrow, drawn);
+            ASSERT_EQ(counted, drawn.size()) << "seed " << seed << " dimension " << i;
+            ++dimensions;
+            withoutText += d->text == " ";
+        }
+    }
+    EXPECT_GT(withoutText, dimensions / 20);
 }
