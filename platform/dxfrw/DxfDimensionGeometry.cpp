@@ -218,7 +218,10 @@ std::string formatMeasure(double value, const DRW_Dimstyle& st, int decimals, bo
     if (!angular && st.dimrnd > 0.0)
         value = std::round(value / st.dimrnd) * st.dimrnd;
     decimals = std::clamp(decimals, 0, 8);
-    char buf[64];
+    // Room for the longest fixed form of a finite double: a sign, 309 digits, the point and 8
+    // decimals (a measurement beyond 1e55 did not fit in 64 places, and the text was left as
+    // whatever the room held).
+    char buf[336];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     std::string s(buf, res.ptr);
     if (s == "-0" || (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos))

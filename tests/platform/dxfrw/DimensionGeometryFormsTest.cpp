@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -298,4 +299,38 @@ TEST(DimensionGeometryForms, CountedWithoutTheTextAsWithIt) {
         }
     }
     EXPECT_GT(withoutText, dimensions / 20);
+}
+
+// A measurement of any size is written in full: aligned dimensions from 1e50 up to lengths whose
+// square is still a double, with 0 to 8 decimals, have texts of digits and a point that read back
+// as the length.
+TEST(DimensionGeometryForms, HugeMeasurementsAreWrittenInFull) {
+    const double lengths[] = {1e50, 1e56, 3.5e70, 1e120, 1.25e150};
+    for (const double length : lengths)
+        for (const int decimals : {0, 2, 8}) {
+            SCOPED_TRACE("length " + std::to_string(length) + ", " + std::to_string(decimals) + " decimals");
+            DRW_DimAligned dim;
+            dim.type = 1;
+            dim.def1 = DRW_Coord(0, 0, 0);
+            dim.def2 = DRW_Coord(length, 0, 0);
+            dim.defPoint = DRW_Coord(0, 10, 0);
+            DRW_Dimstyle style;
+            style.dimdec = decimals;
+            style.dimzin = 0;
+            style.dimdsep = '.';
+            style.dimpost.clear();
+            style.dimlfac = 1.0;
+            style.dimrnd = 0.0;
+            const auto drawn = dxfrw::drawDimensionGeometry(dim, style, "");
+            const DRW_MText* text = nullptr;
+            for (const auto& e : drawn)
+                if (e->eType == DRW::MTEXT)
+                    text = static_cast<const DRW_MText*>(e.get());
+            ASSERT_NE(text, nullptr);
+            const std::string& t = text->text;
+            EXPECT_EQ(t.find_first_not_of("0123456789."), std::string::npos) << t;
+            EXPECT_EQ(std::strtod(t.c_str(), nullptr), length) << t;
+            const size_t point = t.find('.');
+            EXPECT_EQ(point == std::string::npos ? 0 : t.size() - point - 1, size_t(decimals)) << t;
+        }
 }
