@@ -141,6 +141,10 @@ public:
 
     // The records counted without `out`.
     size_t count = 0;
+    // Whether the text is made for the record: always with `out`; without it only in the first
+    // form (the count needs to know only whether there is a text, countedText).
+    bool textMade() const { return out_ || textCountedAsMade; }
+    bool textCountedAsMade = false;
     // Lean, the records `out` held before, reused from the first: those past the ones drawn go.
     void dropUnused() {
         if (lean_ && out_)
@@ -214,7 +218,10 @@ std::string formatMeasure(double value, const DRW_Dimstyle& st, int decimals, bo
     if (!angular && st.dimrnd > 0.0)
         value = std::round(value / st.dimrnd) * st.dimrnd;
     decimals = std::clamp(decimals, 0, 8);
-    char buf[64];
+    // Room for the longest fixed form of a finite double: a sign, 309 digits, the point and 8
+    // decimals (a measurement beyond 1e55 did not fit in 64 places, and the text was left as
+    // whatever the room held).
+    char buf[336];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     std::string s(buf, res.ptr);
     if (s == "-0" || (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos))
@@ -236,6 +243,11 @@ std::string formatMeasure(double value, const DRW_Dimstyle& st, int decimals, bo
     }
     return s;
 }
+
+// A text that stands for dimensionText's where only whether there is one counts: the measurement
+// is never empty (its formatted number has a digit at least), so the text is empty only for the
+// override of a single space.
+std::string countedText(const DRW_Dimension& dim) { return dim.text == " " ? std::string() : std::string("<>"); }
 
 // The text of a dimension: its override with "<>" standing for the measurement, then the
 // style's prefix/suffix; a single space means no text.
@@ -300,7 +312,8 @@ void drawLinear(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& st, b
     }
 
     const double measure = std::fabs(dot(p2 - p1, u)) * st.dimlfac;
-    const std::string t = dimensionText(dim, formatMeasure(measure, st, st.dimdec, false), st.dimpost);
+    const std::string t =
+        pt.textMade() ? dimensionText(dim, formatMeasure(measure, st, st.dimdec, false), st.dimpost) : countedText(dim);
     V2 at;
     if (pt.type() & 128) {
         at = v2(dim.textPoint);
@@ -326,7 +339,9 @@ void drawRadial(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& st, b
         pt.arrow(b, dir * -1.0);
     const double measure = len(a - b) * st.dimlfac;
     const std::string prefix = diameter ? "%%c" : "R";
-    const std::string t = dimensionText(dim, prefix + formatMeasure(measure, st, st.dimdec, false), st.dimpost);
+    const std::string t = pt.textMade()
+                              ? dimensionText(dim, prefix + formatMeasure(measure, st, st.dimdec, false), st.dimpost)
+                              : countedText(dim);
     V2 at;
     if (pt.type() & 128) {
         at = v2(dim.textPoint);
@@ -378,7 +393,9 @@ void drawAngular(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& st, 
     pt.arrow(c + e1 * radius, perp(e1) * -1.0);
     pt.arrow(c + e2 * radius, perp(e2));
     const double measure = sweep * kRadToDeg;
-    const std::string t = dimensionText(dim, formatMeasure(measure, st, st.dimadec, true) + "%%d", st.dimapost);
+    const std::string t = pt.textMade()
+                              ? dimensionText(dim, formatMeasure(measure, st, st.dimadec, true) + "%%d", st.dimapost)
+                              : countedText(dim);
     const double mid = a1 + sweep * 0.5;
     const V2 md{std::cos(mid), std::sin(mid)};
     const V2 at = (pt.type() & 128) ? v2(dim.textPoint) : c + md * (radius + pt.textLift());
@@ -405,7 +422,8 @@ void drawOrdinate(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& st)
     const V2 along = unit(leader - feature);
     pt.line(feature + along * (st.dimexo * f), leader, st.dimclre);
     const double measure = std::fabs(xType ? feature.x - origin.x : feature.y - origin.y) * st.dimlfac;
-    const std::string t = dimensionText(dim, formatMeasure(measure, st, st.dimdec, false), st.dimpost);
+    const std::string t =
+        pt.textMade() ? dimensionText(dim, formatMeasure(measure, st, st.dimdec, false), st.dimpost) : countedText(dim);
     const V2 at = (pt.type() & 128) ? v2(dim.textPoint) : leader + along * (st.dimgap * f + st.dimtxt * f);
     pt.text(t, at, xType ? M_PI / 2 : 0.0);
 }
@@ -457,6 +475,14 @@ void drawDimensionGeometryInto(const DRW_Dimension& dim, int type, const DRW_Dim
 size_t countDimensionGeometry(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
                               const std::string& arrowBlock) {
     Painter pt(style, arrowBlock, dim.defPoint.z, type, true, nullptr);
+    paint(pt, dim, style);
+    return pt.count;
+}
+
+size_t countDimensionGeometryFirstForm(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
+                                       const std::string& arrowBlock) {
+    Painter pt(style, arrowBlock, dim.defPoint.z, type, true, nullptr);
+    pt.textCountedAsMade = true;
     paint(pt, dim, style);
     return pt.count;
 }

@@ -281,9 +281,12 @@ std::vector<std::unique_ptr<DRW_Entity>> drawDimensionGeometry(const DRW_Dimensi
 // nothing of the dimension is copied, and the records' shared names are made once.
 void drawDimensionGeometryInto(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
                                const std::string& arrowBlock, std::vector<std::unique_ptr<DRW_Entity>>& out);
-// How many records drawDimensionGeometryInto draws, counted without making them.
+// How many records drawDimensionGeometryInto draws, counted without making them (nor the text's
+// measurement). The first form formats the text as drawing it does; the same count.
 size_t countDimensionGeometry(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
                               const std::string& arrowBlock);
+size_t countDimensionGeometryFirstForm(const DRW_Dimension& dim, int type, const DRW_Dimstyle& style,
+                                       const std::string& arrowBlock);
 // The most records a dimension's geometry holds (a linear one with its arrows outside: two
 // extension lines, the dimension line, two arrows, their two stubs and the text).
 constexpr size_t kMostDimensionRecords = 8;

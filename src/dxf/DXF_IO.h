@@ -198,6 +198,10 @@ public:
     // viewport set from the extents before anything is written; false, the first form, measures
     // first, then writes. The same extents, counts, skipped entities and bytes.
     bool saveMeasuresBesideNumbering = true;
+    // While the save and its measure run on one thread: true (the default) normalises each block's
+    // entities where the measure first walks into the block (measureNormalisingForSave); false,
+    // the first form, normalises every block first, then measures. The same extents and bytes.
+    bool saveNormalisesInMeasure = true;
     // true (the default): the writer takes the block records and the count of blocks from the
     // list of blocks the save made for its measure; false, the first form, walks the document's
     // list of blocks for them. The same bytes.
@@ -433,6 +437,10 @@ public:
     // `workers` threads, each a run of the model space's entities, the findings merged in the
     // order of the entities; the same extents, counts and skipped entities as one thread.
     void measureForSave(const std::vector<dx_ifaceBlock*>& blocksByName, int workers);
+    // measureForSave on the calling thread, each block's entities normalised (normaliseExtrusion)
+    // where the measure first walks into the block, the blocks it does not walk into after it:
+    // the same extents, counts, skipped entities and entities as normalising every block first.
+    void measureNormalisingForSave(const std::vector<dx_ifaceBlock*>& blocksByName);
     // The threads the save's measure runs on (saveMeasureWorkers).
     int measureWorkers() const;
     // Inserts nested deeper than this are not walked, nor a block inside itself.
@@ -587,6 +595,11 @@ public:
     bool blockSwitch = false;
 
 private:
+    // The entities of a block normalised for the measure that walks it next.
+    void normaliseBlockForMeasure(const dx_ifaceBlock& block);
+    // Set during measureNormalisingForSave: by place in the list of blocks by name, whether the
+    // block was normalised.
+    std::vector<char>* normaliseOnEntry_ = nullptr;
     // The first block of each name (in document order) of the document's list, as far as `count`
     // blocks from its front; the blocks appended since are taken in on the next look-up.
     struct NameHash {

@@ -433,6 +433,17 @@ bool measuredDirectly(const Matrix4d& m, const DRW_Entity* e, ExtentsTally& foun
     }
 }
 
+// The place of the block of a name in the list sorted by name (stably: of blocks of one name the
+// first), the list's size when none has it.
+size_t insertedBlockPlace(const std::vector<dx_ifaceBlock*>& blocksByName, const std::string& name)
+{
+    const auto it = std::lower_bound(blocksByName.begin(), blocksByName.end(), name,
+                                     [](const dx_ifaceBlock* b, const std::string& n) { return b->name < n; });
+    if (it == blocksByName.end() || (*it)->name != name)
+        return blocksByName.size();
+    return size_t(it - blocksByName.begin());
+}
+
 }  // namespace
 
 void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vector<dx_ifaceBlock*>& blocksByName,
@@ -571,11 +582,10 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         auto* ins = static_cast<DRW_Insert*>(e);
         if (!withinBudget())
             break;
-        auto it = std::lower_bound(blocksByName.begin(), blocksByName.end(), ins->name,
-                                   [](const dx_ifaceBlock* b, const std::string& n) { return b->name < n; });
-        if (it == blocksByName.end() || (*it)->name != ins->name)
+        const size_t place = insertedBlockPlace(blocksByName, ins->name);
+        if (place >= blocksByName.size())
             break;
-        const dx_ifaceBlock* block = *it;
+        const dx_ifaceBlock* block = blocksByName[place];
         // A block that inserts itself, directly or through others, would be walked for ever.
         thread_local std::vector<const dx_ifaceBlock*> open;
         if (open.size() >= static_cast<size_t>(kMaxInsertDepth) ||
@@ -588,6 +598,10 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
             OpenGuard(std::vector<const dx_ifaceBlock*>& l, const dx_ifaceBlock* b) : list(l) { list.push_back(b); }
             ~OpenGuard() { list.pop_back(); }
         } guard(open, block);
+        if (normaliseOnEntry_ && !(*normaliseOnEntry_)[place]) {
+            (*normaliseOnEntry_)[place] = 1;
+            normaliseBlockForMeasure(*block);
+        }
         const double h = ins->angle / 2;
         Matrix4d placed = Matrix4d::multiply(m, Matrix4d::translation(ins->basePoint.x, ins->basePoint.y, ins->basePoint.z));
         placed = Matrix4d::multiply(placed, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
@@ -733,6 +747,42 @@ void DXF_IO::measureForSave(const std::vector<dx_ifaceBlock*>& blocksByName, int
     }
 }
 
+void DXF_IO::normaliseBlockForMeasure(const dx_ifaceBlock& block)
+{
+    const std::vector<DRW_Entity*>& entities = block.entities;
+    for (size_t i = 0; i < entities.size(); ++i) {
+        if (i + kMeasureAhead < entities.size())
+            prefetchRecord(entities[i + kMeasureAhead]);
+        DRW_Entity* const e = entities[i];
+        normaliseExtrusion(e);
+        // The measure reads a lightweight polyline's vertices next, from memory of their own.
+        if (e->eType == DRW::LWPOLYLINE) {
+            const auto& vertices = static_cast<const DRW_LWPolyline*>(e)->vertlist;
+            if (!vertices.empty())
+                __builtin_prefetch(vertices.data());
+        }
+    }
+}
+
+void DXF_IO::measureNormalisingForSave(const std::vector<dx_ifaceBlock*>& blocksByName)
+{
+    // Each block is normalised where the measure first walks into it, while its records are in
+    // the cache for the walk; the blocks it never walks into after it. Normalising an entity a
+    // second time changes nothing, so a block listed twice ends as the first form leaves it.
+    std::vector<char> normalised(blocksByName.size(), 0);
+    struct Entered {
+        std::vector<char>*& slot;
+        ~Entered() { slot = nullptr; }
+    } entered{normaliseOnEntry_};
+    normaliseOnEntry_ = &normalised;
+    measureForSave(blocksByName, 1);
+    normaliseOnEntry_ = nullptr;
+    for (size_t i = 0; i < blocksByName.size(); ++i)
+        if (!normalised[i])
+            for (DRW_Entity* e : blocksByName[i]->entities)
+                normaliseExtrusion(e);
+}
+
 namespace {
 
 std::atomic<bool> seedsHatchesInTurn{false};
@@ -853,7 +903,12 @@ bool DXF_IO::save()
             std::stable_sort(byName.begin(), byName.end(),
                              [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
         };
-        if (saveWorkers <= 1) {
+        const int measurers = measureWorkers();
+        // On one thread the measure normalises the blocks as it walks into them.
+        const bool normaliseInMeasure = saveWorkers <= 1 && measurers <= 1 && saveNormalisesInMeasure;
+        if (normaliseInMeasure) {
+            sortByName();
+        } else if (saveWorkers <= 1) {
             for (dx_ifaceBlock* b : data->blocks)
                 for (size_t i = 0; i < b->entities.size(); ++i) {
                     if (i + kMeasureAhead < b->entities.size())
@@ -899,7 +954,6 @@ bool DXF_IO::save()
             else
                 sortByName();
         }
-        const int measurers = measureWorkers();
         if (saveWorkers <= 1 && saveMeasuresBesideNumbering && measurers > 1) {
             try {
                 measurer.thread = std::thread([this, &byName, &measurer, measurers] {
@@ -913,7 +967,10 @@ bool DXF_IO::save()
                 // Measured first, on this thread and the others.
             }
         }
-        if (!measurer.thread.joinable()) {
+        if (normaliseInMeasure) {
+            measureNormalisingForSave(byName);
+            placeViewport();
+        } else if (!measurer.thread.joinable()) {
             measureForSave(byName, measurers);
             placeViewport();
         }

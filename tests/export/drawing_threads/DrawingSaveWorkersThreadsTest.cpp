@@ -708,6 +708,156 @@ TEST(DrawingSaveWorkers, ASerialSaveMeasuresOnThreadsAsOnItsOwn)
     }
 }
 
+// Blocks of mirrored entities (extrusion 0, 0, -1) of the kinds the save turns, named
+// "F<seed>_<n>": inserted from the model space (turned, scaled, mirrored, in rows and columns),
+// only inside other blocks, inserted twice, inside themselves, or not at all.
+void drawMirroredBlocks(DXF_IO& document, uint32_t seed, int blocks)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> c(-15000, 15000), angle(0.0f, 6.2f), scale(0.3f, 2.5f);
+    std::uniform_int_distribution<int> kind(0, 5);
+    const DRW_Coord down(0, 0, -1);
+    const auto name = [seed](int b) { return "F" + std::to_string(seed) + "_" + std::to_string(b); };
+    for (int b = 0; b < blocks; ++b) {
+        DXF_IO::BlockScope block = document.beginBlock(name(b), Vector3(c(rng), c(rng), 0), "PC-板", false);
+        for (int i = 0; i < 12; ++i) {
+            const Vector3 p(c(rng), c(rng), 0);
+            const bool mirrored = i % 3 != 2;
+            switch (kind(rng)) {
+            case 0:
+                if (DRW_Arc* a = document.addArc(p, 300.0f + c(rng) * 0.01f, angle(rng), angle(rng), "PC-板", "BYLAYER", 1))
+                    if (mirrored)
+                        a->setExtPoint(down);
+                break;
+            case 1:
+                if (DRW_Circle* ci = document.addCircle(p, 150.0f, "PC-板", "BYLAYER", 256))
+                    if (mirrored)
+                        ci->setExtPoint(down);
+                break;
+            case 2:
+                if (DRW_LWPolyline* l = document.addPolyline(
+                        {p, p + Vector3(400, 0, 0), p + Vector3(400, 250, 0)}, "PC-板", 0, "BYLAYER", 256))
+                    if (mirrored)
+                        l->extPoint = down;
+                break;
+            case 3:
+                if (DRW_Text* t = document.addText("M" + std::to_string(i), p, 250, "PC-text", 256, 0.8f))
+                    if (mirrored)
+                        t->setExtPoint(down);
+                break;
+            case 4: {
+                DRW_LWPolyline* box = document.addPolyline(
+                    {p, p + Vector3(200, 0, 0), p + Vector3(200, 200, 0)}, "PC-填充", 0, "BYLAYER", 256);
+                box->flags |= 1;
+                DRW_Hatch* h = document.addHatch(Vector3(), "PC-填充", "SOLID");
+                DXF_IO::addHatchBoundary(h, box);
+                if (mirrored) {
+                    box->extPoint = down;
+                    h->setExtPoint(down);
+                }
+                break;
+            }
+            default: document.addLine(p, p + Vector3(c(rng) * 0.1f, 500, 0), "PC-板", "BYLAYER", 256); break;
+            }
+        }
+        // Chains of at most six blocks, each inserting the one before it; now and then a block
+        // inside itself, or the first block of the next chain (walked first from here).
+        const Vector3 at(c(rng), c(rng), 0);
+        const Vector3 up = b % 2 ? Vector3(0, 0, -1) : Vector3(0, 0, 1);
+        if (b % 6 != 0)
+            document.addInsert(at, "PC-板", name(b - 1), scale(rng), angle(rng), up);
+        if (b % 6 == 3)
+            document.addInsert(at, "PC-板", name(b), 1.0f, 0.0f, Vector3(0, 0, 1));
+        if (b % 6 == 5 && b + 1 < blocks)
+            document.addInsert(at, "PC-板", name(b + 1), scale(rng), 0.0f, Vector3(0, 0, -1));
+    }
+    // A third of the blocks from the model space, some twice, some in rows and columns; the rest
+    // only through other blocks or never.
+    for (int b = 0; b < blocks; b += 3) {
+        DRW_Insert* ins = document.addInsert(Vector3(c(rng), c(rng), 0), "PC-板", name(b), scale(rng), angle(rng),
+                                             b % 2 ? Vector3(0, 0, -1) : Vector3(0, 0, 1));
+        if (ins && b % 4 == 0) {
+            ins->colcount = 2;
+            ins->rowcount = 2;
+            ins->colspace = 800;
+            ins->rowspace = 600;
+        }
+        if (b % 5 == 0)
+            document.addInsert(Vector3(c(rng), c(rng), 0), "PC-板", name(b), 1.0f, 0.0f, Vector3(0, 0, 1));
+    }
+}
+
+// The blocks' entities with the extrusion 0, 0, -1.
+size_t mirroredInBlocks(const DXF_IO& d)
+{
+    size_t n = 0;
+    for (const dx_ifaceBlock* b : d.data->blocks)
+        for (const DRW_Entity* e : b->entities)
+            switch (e->eType) {
+            case DRW::LWPOLYLINE: n += static_cast<const DRW_LWPolyline*>(e)->extPoint.z == -1.0; break;
+            case DRW::ARC:
+            case DRW::CIRCLE:
+            case DRW::TEXT:
+            case DRW::INSERT:
+            case DRW::HATCH: n += static_cast<const DRW_Point*>(e)->extPoint().z == -1.0; break;
+            default: break;
+            }
+    return n;
+}
+
+// A save on one thread normalises each block's mirrored entities where its measure first walks
+// into the block, and the blocks it never walks into after it: random drawings (mirrored
+// entities of every kind turned, in blocks inserted from the model space, nested, inserted twice,
+// inserted inside themselves and never inserted) give the extents, counts, skipped entities and
+// file of normalising every block before the measure (the first form), saved once and again.
+TEST(DrawingSaveWorkers, BlocksNormalisedWhereTheMeasureWalksInGiveTheBytesOfNormalisingFirst)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int mirroredBlocks;
+        int measuredEntities;  // drawMeasuredDocument's, none without it
+        int sheetBlocks;       // drawSheetBlocks', none without them
+    };
+    const Case cases[] = {{91, 30, 0, 0}, {92, 120, 400, 0}, {93, 7, 0, 60}, {94, 1, 0, 0}, {95, 60, 900, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        DXF_IO first, fused;
+        const fs::path firstPath = dir.path() / "first.dxf", fusedPath = dir.path() / "fused.dxf";
+        for (DXF_IO* d : {&first, &fused}) {
+            d->exportOptions = std::make_shared<ExportDxfParm>();
+            ASSERT_TRUE(d->newDocument((d == &first ? firstPath : fusedPath).string(), false));
+            drawMirroredBlocks(*d, c.seed, c.mirroredBlocks);
+            if (c.measuredEntities > 0)
+                drawMeasuredDocument(*d, c.seed, c.measuredEntities);
+            if (c.sheetBlocks > 0)
+                drawSheetBlocks(*d, c.seed, c.sheetBlocks);
+            d->saveWorkers = 1;
+            d->saveMeasureWorkers = 1;
+        }
+        first.saveNormalisesInMeasure = false;
+        ASSERT_GT(mirroredInBlocks(fused), 3u);
+        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("save " + std::to_string(round + 1));
+            ASSERT_TRUE(first.save()) << first.lastError();
+            ASSERT_TRUE(fused.save()) << fused.lastError();
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(bits(first.extentsMin[i]), bits(fused.extentsMin[i])) << "axis " << i;
+                EXPECT_EQ(bits(first.extentsMax[i]), bits(fused.extentsMax[i])) << "axis " << i;
+                EXPECT_EQ(bits(first.pointSum[i]), bits(fused.pointSum[i])) << "axis " << i;
+            }
+            EXPECT_GT(first.pointCount, 20u);
+            EXPECT_EQ(first.pointCount, fused.pointCount);
+            EXPECT_EQ(first.insertDepthExceeded, fused.insertDepthExceeded);
+            EXPECT_EQ(skippedPlaces(first), skippedPlaces(fused));
+            const std::string bytes = fileBytes(firstPath);
+            EXPECT_TRUE(bytes == fileBytes(fusedPath)) << "the blocks normalised in the measure gave other bytes";
+            EXPECT_EQ(mirroredInBlocks(fused), 0u);
+        }
+    }
+}
+
 // The writer takes the block records and the count of blocks from the save's own list of the
 // blocks: random sheet drawings (names out of order, nested and repeated inserts, dimensions
 // with their geometry blocks) saved on one thread and on several give the bytes of walking the

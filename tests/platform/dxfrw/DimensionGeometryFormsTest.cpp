@@ -8,7 +8,10 @@
 // threads.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -17,6 +20,7 @@
 
 #include "TestSupport.h"
 #include "WriterDocument.h"
+#include "dxfrw/DxfWriteState.h"
 #include "dxfrw/dxfRW.h"
 
 using dxfwritetest::WriterDocument;
@@ -251,4 +255,82 @@ TEST(DimensionGeometryForms, DrawnInPlaceGivesTheBytesOfTheFirstForm) {
                 << f.workers << " threads";
         }
     }
+}
+
+// The numbering pass counts a dimension's records without making its text: random dimensions of
+// every kind and style (text overrides, a text of a single space, prefixes and suffixes, zero
+// suppression, rounding, separators), with measurements from nothing to beyond any fixed-point
+// buffer (-0, denormals, huge and non-finite points, huge length factors), count as many records
+// as the first form (the text made) and as many as the geometry drawn holds.
+TEST(DimensionGeometryForms, CountedWithoutTheTextAsWithIt) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double edges[] = {-0.0, 0.0, 5e-324, -2.2e-308, 0.5, 1e15, -1e22, 1e70, 1.7e308, -1.7e308,
+                            inf, -inf, std::nan("")};
+    static const char* const texts[] = {"", " ", "<>", "  ", "x<>", "<><>", "W=<> mm"};
+    static const char* const arrows[] = {"", "TICK", "_ArchTick", "_OBLIQUE"};
+    size_t dimensions = 0, withoutText = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        dimensionforms::DimensionMaker make(seed);
+        std::vector<DRW_Dimstyle> styles;
+        for (int i = 0; i < 4; ++i)
+            styles.push_back(make.style("S" + std::to_string(i)));
+        for (int i = 0; i < 300; ++i) {
+            std::unique_ptr<DRW_Dimension> d = make.dimension();
+            DRW_Dimstyle& style = styles[size_t(make.pick(4))];
+            if (make.chance(3))
+                d->text = texts[make.pick(7)];
+            if (make.chance(4)) {
+                // A point, or the length factor, at an edge of the numbers.
+                const double v = edges[make.pick(13)];
+                DRW_Coord* points[] = {&d->def1, &d->def2, &d->defPoint, &d->circlePoint, &d->arcPoint};
+                (make.chance(2) ? points[make.pick(5)]->x : points[make.pick(5)]->y) = v;
+                if (make.chance(3))
+                    style.dimlfac = make.chance(2) ? 1e300 : v;
+            }
+            const std::string arrow = arrows[make.pick(4)];
+            const size_t counted = dxfrw::countDimensionGeometry(*d, d->type, style, arrow);
+            ASSERT_EQ(counted, dxfrw::countDimensionGeometryFirstForm(*d, d->type, style, arrow))
+                << "seed " << seed << " dimension " << i << " type " << d->type << " text '" << d->text << "'";
+            std::vector<std::unique_ptr<DRW_Entity>> drawn;
+            dxfrw::drawDimensionGeometryInto(*d, d->type, style, arrow, drawn);
+            ASSERT_EQ(counted, drawn.size()) << "seed " << seed << " dimension " << i;
+            ++dimensions;
+            withoutText += d->text == " ";
+        }
+    }
+    EXPECT_GT(withoutText, dimensions / 20);
+}
+
+// A measurement of any size is written in full: aligned dimensions from 1e50 up to lengths whose
+// square is still a double, with 0 to 8 decimals, have texts of digits and a point that read back
+// as the length.
+TEST(DimensionGeometryForms, HugeMeasurementsAreWrittenInFull) {
+    const double lengths[] = {1e50, 1e56, 3.5e70, 1e120, 1.25e150};
+    for (const double length : lengths)
+        for (const int decimals : {0, 2, 8}) {
+            SCOPED_TRACE("length " + std::to_string(length) + ", " + std::to_string(decimals) + " decimals");
+            DRW_DimAligned dim;
+            dim.type = 1;
+            dim.def1 = DRW_Coord(0, 0, 0);
+            dim.def2 = DRW_Coord(length, 0, 0);
+            dim.defPoint = DRW_Coord(0, 10, 0);
+            DRW_Dimstyle style;
+            style.dimdec = decimals;
+            style.dimzin = 0;
+            style.dimdsep = '.';
+            style.dimpost.clear();
+            style.dimlfac = 1.0;
+            style.dimrnd = 0.0;
+            const auto drawn = dxfrw::drawDimensionGeometry(dim, style, "");
+            const DRW_MText* text = nullptr;
+            for (const auto& e : drawn)
+                if (e->eType == DRW::MTEXT)
+                    text = static_cast<const DRW_MText*>(e.get());
+            ASSERT_NE(text, nullptr);
+            const std::string& t = text->text;
+            EXPECT_EQ(t.find_first_not_of("0123456789."), std::string::npos) << t;
+            EXPECT_EQ(std::strtod(t.c_str(), nullptr), length) << t;
+            const size_t point = t.find('.');
+            EXPECT_EQ(point == std::string::npos ? 0 : t.size() - point - 1, size_t(decimals)) << t;
+        }
 }
