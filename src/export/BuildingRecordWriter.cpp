@@ -942,23 +942,9 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
         v.name.clear();
 }
 
-// Room enough for most records of the values at once (a builder that runs out grows as ever).
-size_t slabPanelRecordRoom(const SlabPanelValues& v)
-{
-    auto text = [](const std::string& s) { return s.size() + 8; };
-    size_t room = 512 + text(v.info.floorText) + text(v.info.idText) + text(v.info.concreteGrade) +
-                  4 * v.info.identity.size() + text(v.name) + text(v.trussSpec) + text(v.steelGrade) +
-                  text(v.trussChordGradeA) + text(v.trussWebGrade) + text(v.trussChordGradeB);
-    for (const OutlineLineValues& l : v.outline)
-        room += 64 + 32 * l.points.size() + text(l.itemName) + text(l.material);
-    for (const TrussItemValues& t : v.trusses)
-        room += 40 + text(t.specName) + 4 * size_t(std::max(t.repeat, 0));
-    for (const RebarItemValues& r : v.rebars)
-        room += 64 + text(r.name) + text(r.grade) + text(r.specText);
-    for (const NameCountValues& n : v.cableBoxTypes)
-        room += 24 + text(n.name);
-    return (room + 15) & ~size_t(15);
-}
+// What a run's record builder starts with: room for most panel records at once (a builder that
+// runs out grows as ever, and keeps its room for the run's next records).
+constexpr size_t kScratchRecordRoom = 4096;
 
 }  // namespace
 
@@ -1039,7 +1025,8 @@ void prefetchPanelOutlines(const std::vector<ExportedMember>& members, size_t k)
 struct BuiltPanelRecord {
     size_t member = 0;
     PanelContext context;
-    std::unique_ptr<flatbuffers::FlatBufferBuilder> builder;
+    std::unique_ptr<flatbuffers::FlatBufferBuilder> builder;  // EachPanel
+    FinishedRecordCopy copy;                                   // Kept
     uint32_t root = 0;
     std::string name;
     std::exception_ptr error;
@@ -1100,6 +1087,9 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
         OutlineMeasureMemo measureMemo;
         IdentityMemo identityMemo;
         std::vector<std::pair<std::string, int32_t>> boxTypes;
+        // Each record is built in this builder, whose buffer the run keeps warm, and its finished
+        // bytes copied out.
+        std::unique_ptr<flatbuffers::FlatBufferBuilder> scratch;
         for (size_t i = run * perRun; i < end; ++i) {
             BuiltPanelRecord& r = built[i];
             const ExportedMember& m = members[r.member];
@@ -1108,9 +1098,12 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
                 auto& panel = static_cast<subPlate&>(*m.object);
                 if (kept) {
                     panelValuesInto(panel, *m.floor, r.context, values, measureMemo, identityMemo, boxTypes);
-                    auto builder = makeRecordBuilder(slabPanelRecordRoom(values));
-                    r.root = writeSlabPanelRecord(*builder, values);
-                    r.builder = std::move(builder);
+                    if (scratch)
+                        scratch->Clear();
+                    else
+                        scratch = makeRecordBuilder(kScratchRecordRoom);
+                    r.root = writeSlabPanelRecord(*scratch, values);
+                    r.copy = copyFinishedRecord(*scratch);
                     r.name = values.info.idText;
                 } else {
                     const SlabPanelValues v = panelValuesOf(panel, *m.floor, r.context);
@@ -1211,7 +1204,10 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
             BuiltPanelRecord& r = built[nextBuilt++];
             if (r.error)
                 std::rethrow_exception(r.error);
-            records.addBuilt(m.kind, std::move(r.name), std::move(r.builder), r.root);
+            if (r.builder)
+                records.addBuilt(m.kind, std::move(r.name), std::move(r.builder), r.root);
+            else
+                records.addCopied(m.kind, std::move(r.name), std::move(r.copy), r.root);
             continue;
         }
         prefetchPanelOutlines(members, k);

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "export/building_generated.h"
@@ -355,6 +356,7 @@ void BuildingRecordSet::add(Kind kind, const std::string& name,
     auto& lists = kinds[size_t(kind)];
     const uint32_t root = write(*builder);
     lists.builders.push_back(std::move(builder));
+    lists.copies.emplace_back();
     lists.offsets.push_back(root);
     lists.names.push_back(name);
 }
@@ -364,18 +366,39 @@ void BuildingRecordSet::addBuilt(Kind kind, std::string name, std::unique_ptr<fb
 {
     auto& lists = kinds[size_t(kind)];
     lists.builders.push_back(std::move(builder));
+    lists.copies.emplace_back();
     lists.offsets.push_back(root);
     lists.names.push_back(std::move(name));
 }
 
+void BuildingRecordSet::addCopied(Kind kind, std::string name, FinishedRecordCopy copy, uint32_t root)
+{
+    auto& lists = kinds[size_t(kind)];
+    lists.builders.emplace_back();
+    lists.copies.push_back(std::move(copy));
+    lists.offsets.push_back(root);
+    lists.names.push_back(std::move(name));
+}
+
+FinishedRecordCopy copyFinishedRecord(const fb::FlatBufferBuilder& finished)
+{
+    FinishedRecordCopy copy;
+    copy.size = finished.GetSize();
+    copy.bytes = std::make_unique_for_overwrite<uint8_t[]>(copy.size);
+    std::memcpy(copy.bytes.get(), finished.GetBufferPointer(), copy.size);
+    return copy;
+}
+
 const uint8_t* BuildingRecordSet::data(Kind kind, size_t i) const
 {
-    return kinds[size_t(kind)].builders[i]->GetBufferPointer();
+    const KindLists& lists = kinds[size_t(kind)];
+    return lists.builders[i] ? lists.builders[i]->GetBufferPointer() : lists.copies[i].bytes.get();
 }
 
 size_t BuildingRecordSet::size(Kind kind, size_t i) const
 {
-    return kinds[size_t(kind)].builders[i]->GetSize();
+    const KindLists& lists = kinds[size_t(kind)];
+    return lists.builders[i] ? lists.builders[i]->GetSize() : lists.copies[i].size;
 }
 
 }  // namespace zel

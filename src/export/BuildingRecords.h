@@ -135,13 +135,23 @@ std::vector<NameCountValues> countByNameByMap(const std::vector<std::pair<std::s
 // again; out ends with the counted names alone).
 void countByNameInto(const std::vector<std::pair<std::string, int32_t>>& items, std::vector<NameCountValues>& out);
 
+// The finished bytes of a record copied out of the builder it was finished in (the builder is
+// then free for the next record).
+struct FinishedRecordCopy {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+};
+FinishedRecordCopy copyFinishedRecord(const flatbuffers::FlatBufferBuilder& finished);
+
 // The finished records of a building, by member kind.
 struct BuildingRecordSet {
     enum Kind : int { kSlabPanels, kWalls, kStairs, kColumns, kBeams, kKindCount };
     struct KindLists {
         std::vector<uint32_t> offsets;
         std::vector<std::string> names;
+        // Record i's bytes: those of builders[i], or of copies[i] where builders[i] is null.
         std::vector<std::unique_ptr<flatbuffers::FlatBufferBuilder>> builders;
+        std::vector<FinishedRecordCopy> copies;
     };
     std::array<KindLists, kKindCount> kinds;
 
@@ -155,6 +165,8 @@ struct BuildingRecordSet {
     void add(Kind kind, const std::string& name, const std::function<uint32_t(flatbuffers::FlatBufferBuilder&)>& write);
     // Appends a record written and finished beforehand into a builder of makeRecordBuilder's.
     void addBuilt(Kind kind, std::string name, std::unique_ptr<flatbuffers::FlatBufferBuilder> builder, uint32_t root);
+    // Appends a record whose finished bytes were copied out of their builder.
+    void addCopied(Kind kind, std::string name, FinishedRecordCopy copy, uint32_t root);
     // The finished bytes of record i of a kind.
     const uint8_t* data(Kind kind, size_t i) const;
     size_t size(Kind kind, size_t i) const;
