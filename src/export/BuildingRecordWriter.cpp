@@ -1090,6 +1090,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
         // Each record is built in this builder, whose buffer the run keeps warm, and its finished
         // bytes copied out.
         std::unique_ptr<flatbuffers::FlatBufferBuilder> scratch;
+        FinishedRecordCopier copier;
         for (size_t i = run * perRun; i < end; ++i) {
             BuiltPanelRecord& r = built[i];
             const ExportedMember& m = members[r.member];
@@ -1103,7 +1104,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
                     else
                         scratch = makeRecordBuilder(kScratchRecordRoom);
                     r.root = writeSlabPanelRecord(*scratch, values);
-                    r.copy = copyFinishedRecord(*scratch);
+                    r.copy = copier.copy(*scratch);
                     r.name = values.info.idText;
                 } else {
                     const SlabPanelValues v = panelValuesOf(panel, *m.floor, r.context);

@@ -356,7 +356,6 @@ void BuildingRecordSet::add(Kind kind, const std::string& name,
     auto& lists = kinds[size_t(kind)];
     const uint32_t root = write(*builder);
     lists.builders.push_back(std::move(builder));
-    lists.copies.emplace_back();
     lists.offsets.push_back(root);
     lists.names.push_back(name);
 }
@@ -366,7 +365,6 @@ void BuildingRecordSet::addBuilt(Kind kind, std::string name, std::unique_ptr<fb
 {
     auto& lists = kinds[size_t(kind)];
     lists.builders.push_back(std::move(builder));
-    lists.copies.emplace_back();
     lists.offsets.push_back(root);
     lists.names.push_back(std::move(name));
 }
@@ -374,6 +372,8 @@ void BuildingRecordSet::addBuilt(Kind kind, std::string name, std::unique_ptr<fb
 void BuildingRecordSet::addCopied(Kind kind, std::string name, FinishedRecordCopy copy, uint32_t root)
 {
     auto& lists = kinds[size_t(kind)];
+    // (The copies list reaches only as far as the last copied record.)
+    lists.copies.resize(lists.builders.size());
     lists.builders.emplace_back();
     lists.copies.push_back(std::move(copy));
     lists.offsets.push_back(root);
@@ -384,15 +384,38 @@ FinishedRecordCopy copyFinishedRecord(const fb::FlatBufferBuilder& finished)
 {
     FinishedRecordCopy copy;
     copy.size = finished.GetSize();
-    copy.bytes = std::make_unique_for_overwrite<uint8_t[]>(copy.size);
-    std::memcpy(copy.bytes.get(), finished.GetBufferPointer(), copy.size);
+    // (new[] gives the alignment of any scalar the record holds.)
+    std::shared_ptr<uint8_t[]> block(new uint8_t[std::max<size_t>(copy.size, 1)]);
+    std::memcpy(block.get(), finished.GetBufferPointer(), copy.size);
+    copy.bytes = block.get();
+    copy.block = std::move(block);
+    return copy;
+}
+
+FinishedRecordCopy FinishedRecordCopier::copy(const fb::FlatBufferBuilder& finished)
+{
+    const size_t size = finished.GetSize();
+    if (size > kBlockSize / 4)
+        return copyFinishedRecord(finished);
+    // Each record starts on 16 bytes, as a record of its own allocation does.
+    const size_t room = (size + 15) & ~size_t(15);
+    if (!block_ || kBlockSize - used_ < room) {
+        block_.reset(new uint8_t[kBlockSize]);
+        used_ = 0;
+    }
+    FinishedRecordCopy copy;
+    copy.size = size;
+    copy.bytes = block_.get() + used_;
+    std::memcpy(block_.get() + used_, finished.GetBufferPointer(), size);
+    used_ += room;
+    copy.block = block_;
     return copy;
 }
 
 const uint8_t* BuildingRecordSet::data(Kind kind, size_t i) const
 {
     const KindLists& lists = kinds[size_t(kind)];
-    return lists.builders[i] ? lists.builders[i]->GetBufferPointer() : lists.copies[i].bytes.get();
+    return lists.builders[i] ? lists.builders[i]->GetBufferPointer() : lists.copies[i].bytes;
 }
 
 size_t BuildingRecordSet::size(Kind kind, size_t i) const

@@ -136,12 +136,27 @@ std::vector<NameCountValues> countByNameByMap(const std::vector<std::pair<std::s
 void countByNameInto(const std::vector<std::pair<std::string, int32_t>>& items, std::vector<NameCountValues>& out);
 
 // The finished bytes of a record copied out of the builder it was finished in (the builder is
-// then free for the next record).
+// then free for the next record), in a block of memory the copy shares with others.
 struct FinishedRecordCopy {
-    std::unique_ptr<uint8_t[]> bytes;
+    std::shared_ptr<const uint8_t[]> block;
+    const uint8_t* bytes = nullptr;  // in block, 16-byte aligned
     size_t size = 0;
 };
+// A copy in a block of its own.
 FinishedRecordCopy copyFinishedRecord(const flatbuffers::FlatBufferBuilder& finished);
+
+// Copies finished records one after another into shared blocks: one allocation for many records,
+// their bytes side by side. A record too large for a block's share gets a block of its own.
+class FinishedRecordCopier {
+public:
+    FinishedRecordCopy copy(const flatbuffers::FlatBufferBuilder& finished);
+
+    static constexpr size_t kBlockSize = size_t(64) << 10;
+
+private:
+    std::shared_ptr<uint8_t[]> block_;
+    size_t used_ = 0;
+};
 
 // The finished records of a building, by member kind.
 struct BuildingRecordSet {
@@ -149,7 +164,8 @@ struct BuildingRecordSet {
     struct KindLists {
         std::vector<uint32_t> offsets;
         std::vector<std::string> names;
-        // Record i's bytes: those of builders[i], or of copies[i] where builders[i] is null.
+        // Record i's bytes: those of builders[i], or of copies[i] where builders[i] is null (the
+        // copies list ends with the last copied record).
         std::vector<std::unique_ptr<flatbuffers::FlatBufferBuilder>> builders;
         std::vector<FinishedRecordCopy> copies;
     };

@@ -399,14 +399,17 @@ SlabPanelValues randomPanelValues(std::mt19937& rng)
 }  // namespace
 
 // Records built one after another in one builder (cleared in between, started with little room
-// so that it grows, then kept large for small records) and copied out: the bytes and root of each
-// record built in a fresh builder of its own. The copies sit in a set between records added with
-// their builders, each read back at its place.
+// so that it grows, then kept large for small records) and copied out, each into a block of its
+// own or side by side into the shared blocks of one copier (over many blocks, records too large
+// for them among them): the bytes and root of each record built in a fresh builder of its own.
+// The copies sit in a set between records added with their builders, each read back at its place
+// after the copier has moved on.
 TEST(BuildingRecords, RecordsBuiltInOneBuilderAndCopiedAreThoseOfFreshBuilders)
 {
     const auto kind = BuildingRecordSet::kSlabPanels;
     std::mt19937 rng(20270104);
-    for (int trial = 0; trial < 20; ++trial) {
+    FinishedRecordCopier copier;
+    for (int trial = 0; trial < 40; ++trial) {
         auto kept = makeRecordBuilder(size_t(16) << (trial % 9));
         BuildingRecordSet set;
         std::vector<std::string> fresh;
@@ -423,7 +426,7 @@ TEST(BuildingRecords, RecordsBuiltInOneBuilderAndCopiedAreThoseOfFreshBuilders)
             kept->Clear();
             const uint32_t root = writeSlabPanelRecord(*kept, v);
             EXPECT_EQ(root, roots.back()) << trial << ' ' << i;
-            set.addCopied(kind, v.info.idText, copyFinishedRecord(*kept), root);
+            set.addCopied(kind, v.info.idText, trial % 4 == 0 ? copyFinishedRecord(*kept) : copier.copy(*kept), root);
         }
         ASSERT_EQ(set.kinds[kind].offsets, roots) << trial;
         for (size_t i = 0; i < fresh.size(); ++i) {
