@@ -188,6 +188,86 @@ void panelRebarRowsInto(subPlate& panel, const plateSetting* s, bool settingInFo
     }
 }
 
+// panelRebarRowsInto with the panel's settings in force, each row written over a row out holds
+// (its texts' storage kept) and out cut to the rows made.
+void panelRebarRowsKeptInto(subPlate& panel, const plateSetting& s, std::vector<RebarItemValues>& out)
+{
+    size_t used = 0;
+    auto nextRow = [&]() -> RebarItemValues& {
+        if (used == out.size())
+            out.emplace_back();
+        return out[used++];
+    };
+    const std::string* trussName = &s.trussSpecName;
+    for (PanelRebarRow& row : panel.rebarStatisticsRows(nullptr, true, s)) {
+        if (row.trussBar) {
+            walkingReinforcement& truss = *row.trussBar;
+            truss.updateGeometry();
+            const auto& chords = truss.getChordShape();
+            struct Part {
+                const std::shared_ptr<RebarData>& bar;
+                std::string name;
+                std::string grade;
+                int32_t count;
+            };
+            const Part parts[] = {
+                {chords[0], truss.getSpecificationName(), lookupWalkingChordGradeA(trussName), row.count},
+                {chords[1], "腹筋", lookupWalkingWebGrade(trussName), 2 * row.count},
+                {chords[3], "下弦", lookupWalkingChordGradeB(trussName), 2 * row.count},
+            };
+            for (const Part& part : parts) {
+                if (!part.bar || part.bar->removed)
+                    continue;
+                RebarItemValues& r = nextRow();
+                r.kind = row.kind;
+                r.lineIndex = row.lineIndex;
+                r.weight = part.bar->computeWeight(-1);
+                r.name = part.name;
+                r.specText = part.name;
+                r.grade = part.grade;
+                r.count = part.count;
+                r.label = -1;
+                r.length = lineLengthAt(*part.bar, 0);
+                r.diameter = 2 * part.bar->radius;
+            }
+        }
+        if (row.kind == 9) {
+            RebarItemValues& r = nextRow();
+            r.kind = 9;
+            r.lineIndex = -1;
+            r.weight = row.unitWeight;
+            r.count = row.count;
+            r.length = row.length;
+            r.diameter = row.diameter;
+            if (row.name.empty())
+                r.name = "吊点加强筋";
+            else
+                r.name = row.name;
+            r.specText = row.position.empty() ? r.name : row.position;
+            r.grade = recordSteelGradeText(row.steelGrade);
+            r.label = -1;
+        }
+        if (row.bar) {
+            RebarItemValues& r = nextRow();
+            r.kind = row.kind;
+            r.lineIndex = row.lineIndex;
+            const bool inRange = row.lineIndex >= 0 && size_t(row.lineIndex) < row.bar->shape.lines.size();
+            r.weight = inRange ? row.bar->computeWeight(row.lineIndex) : 0.0f;
+            r.count = row.count;
+            r.label = -1;
+            r.length = lineLengthAt(*row.bar, row.lineIndex);
+            r.diameter = 2 * row.bar->radius;
+            if (row.name.empty())
+                r.name = "条筋";
+            else
+                r.name = row.name;
+            r.specText = row.position.empty() ? r.name : row.position;
+            r.grade = recordSteelGradeText(row.steelGrade);
+        }
+    }
+    out.resize(used);
+}
+
 // The same into a list of their own.
 std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting* s, bool settingInForce = false)
 {
@@ -634,6 +714,36 @@ void readOutlineItem(const SingleLine& line, OutlineLineValues& l, SlabPanelValu
     }
 }
 
+// readOutlineItem with the catalogue's defaults made once.
+void readOutlineItemKept(const SingleLine& line, OutlineLineValues& l, SlabPanelValues& v,
+                         std::vector<std::pair<std::string, int32_t>>& boxTypes)
+{
+    if (line.kind == 3) {
+        static const CableBoxProperty2 defaults;
+        l.kind = 1;
+        l.itemName = line.refName;
+        const auto found = getCableBoxProperty(line.refName);
+        const CableBoxProperty2& p = found ? *found : defaults;
+        l.material = p.materialQuality;
+        l.cableBoxHeight = p.height;
+        l.cableBoxSizeA = p.width;
+        l.cableBoxSizeB = p.length;
+        l.cableBoxValue5 = p.locknutDiameter;
+        l.cableBoxValue4 = p.locknutCount;
+        ++v.cableBoxCount;
+        boxTypes.emplace_back(line.refName, 1);
+    } else if (line.kind == 4) {
+        static const WaterStopProperty2 defaults;
+        l.kind = 2;
+        l.itemName = line.refName2;
+        const auto found = getWaterStopProperty(line.refName);
+        const WaterStopProperty2& p = found ? *found : defaults;
+        l.material = p.materialQuality;
+        l.waterStopSize = p.diameter;
+        ++v.waterStopCount;
+    }
+}
+
 SlabPanelValues panelValuesOf(subPlate& panel, const FloorLayer& floor, const PanelContext& c)
 {
     SlabPanelValues v;
@@ -898,7 +1008,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
         l.material.clear();
         l.cableBoxHeight = l.cableBoxSizeA = l.cableBoxSizeB = l.cableBoxValue5 = l.cableBoxValue4 = 0;
         l.waterStopSize = 0;
-        readOutlineItem(line, l, v, boxTypes);
+        readOutlineItemKept(line, l, v, boxTypes);
     }
     countByNameInto(boxTypes, v.cableBoxTypes);
     const auto [width, length] = plainExtent(outline);
@@ -934,7 +1044,10 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
             if (truss && !truss->removed)
                 v.trusses.push_back({truss->computeLength(-1), truss->specName, 1});
     }
-    panelRebarRowsInto(panel, s.get(), true, v.rebars);
+    if (s)
+        panelRebarRowsKeptInto(panel, *s, v.rebars);
+    else
+        panelRebarRowsInto(panel, nullptr, true, v.rebars);
     v.outlineLabel = -1;
     if (c.nameFloor)
         makeQualifiedNameOnFloor(*c.nameFloor, panel, false, v.name);
@@ -1158,7 +1271,9 @@ void giveSharedIdsFreshOnes(const std::vector<ExportedMember>& members, const st
             prefetchLine(reinterpret_cast<const char*>(&members[i + kAhead].object->uniqueId));
         ids.emplace_back(members[i].object->getUniqueId(), i);
     }
-    std::sort(ids.begin(), ids.end());
+    // Members are mostly listed in the order their identifiers were issued: then they are in order.
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
     const auto sameId = [](const auto& a, const auto& b) { return a.first == b.first; };
     if (std::adjacent_find(ids.begin(), ids.end(), sameId) == ids.end())
         return;
