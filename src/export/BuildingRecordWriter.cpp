@@ -1161,7 +1161,9 @@ bool panelReadsOnly(const subPlate& panel)
 // The records of the plain slab panels whose values only read the model, built on the program's
 // workers and the calling thread in runs of consecutive panels, each panel into its own builder.
 // What the values take from outside each panel is read here first, in the members' order.
-std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedMember>& members, PanelRecordReads reads)
+// The Kept form's records are copied into the blocks of `copiers` (one a run).
+std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedMember>& members, PanelRecordReads reads,
+                                                     std::vector<FinishedRecordCopier>& copiers)
 {
     const bool kept = reads == PanelRecordReads::Kept;
     std::vector<BuiltPanelRecord> built;
@@ -1193,6 +1195,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
     // floors, whose owners and settings they then do not share.
     const size_t perRun = std::max<size_t>(16, built.size() / (4 * size_t(threads)) + 1);
     const size_t runs = (built.size() + perRun - 1) / perRun;
+    copiers.resize(runs);
     runWorkerRuns(runs, threads, [&](size_t run) {
         const size_t end = std::min(built.size(), (run + 1) * perRun);
         // The run's panels are gathered one after another into these values.
@@ -1203,7 +1206,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
         // Each record is built in this builder, whose buffer the run keeps warm, and its finished
         // bytes copied out.
         std::unique_ptr<flatbuffers::FlatBufferBuilder> scratch;
-        FinishedRecordCopier copier;
+        FinishedRecordCopier& copier = copiers[run];
         for (size_t i = run * perRun; i < end; ++i) {
             BuiltPanelRecord& r = built[i];
             const ExportedMember& m = members[r.member];
@@ -1312,7 +1315,10 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
     // Members sharing an identifier all get fresh ones.
     giveSharedIdsFreshOnes(members, newUniqueId);
 
-    std::vector<BuiltPanelRecord> built = buildPanelRecordsAhead(members, reads);
+    std::vector<FinishedRecordCopier> copiers;
+    std::vector<BuiltPanelRecord> built = buildPanelRecordsAhead(members, reads, copiers);
+    for (FinishedRecordCopier& copier : copiers)
+        records.keepCopyBlocks(copier);
     size_t nextBuilt = 0;
     for (size_t k = 0; k < members.size(); ++k) {
         const ExportedMember& m = members[k];

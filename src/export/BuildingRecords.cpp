@@ -385,31 +385,44 @@ FinishedRecordCopy copyFinishedRecord(const fb::FlatBufferBuilder& finished)
     FinishedRecordCopy copy;
     copy.size = finished.GetSize();
     // (new[] gives the alignment of any scalar the record holds.)
-    std::shared_ptr<uint8_t[]> block(new uint8_t[std::max<size_t>(copy.size, 1)]);
-    std::memcpy(block.get(), finished.GetBufferPointer(), copy.size);
-    copy.bytes = block.get();
-    copy.block = std::move(block);
+    copy.own.reset(new uint8_t[std::max<size_t>(copy.size, 1)]);
+    std::memcpy(copy.own.get(), finished.GetBufferPointer(), copy.size);
+    copy.bytes = copy.own.get();
     return copy;
 }
 
 FinishedRecordCopy FinishedRecordCopier::copy(const fb::FlatBufferBuilder& finished)
 {
     const size_t size = finished.GetSize();
-    if (size > kBlockSize / 4)
-        return copyFinishedRecord(finished);
-    // Each record starts on 16 bytes, as a record of its own allocation does.
-    const size_t room = (size + 15) & ~size_t(15);
-    if (!block_ || kBlockSize - used_ < room) {
-        block_.reset(new uint8_t[kBlockSize]);
-        used_ = 0;
+    uint8_t* at = nullptr;
+    if (size > kBlockSize / 4) {
+        blocks_.emplace_back(new uint8_t[size]);
+        at = blocks_.back().get();
+    } else {
+        // Each record starts on 16 bytes, as a record of its own allocation does.
+        const size_t room = (size + 15) & ~size_t(15);
+        if (kBlockSize - used_ < room) {
+            blocks_.emplace_back(new uint8_t[kBlockSize]);
+            block_ = blocks_.back().get();
+            used_ = 0;
+        }
+        at = block_ + used_;
+        used_ += room;
     }
+    std::memcpy(at, finished.GetBufferPointer(), size);
     FinishedRecordCopy copy;
+    copy.bytes = at;
     copy.size = size;
-    copy.bytes = block_.get() + used_;
-    std::memcpy(block_.get() + used_, finished.GetBufferPointer(), size);
-    used_ += room;
-    copy.block = block_;
     return copy;
+}
+
+void BuildingRecordSet::keepCopyBlocks(FinishedRecordCopier& copier)
+{
+    for (auto& block : copier.blocks_)
+        copyBlocks.push_back(std::move(block));
+    copier.blocks_.clear();
+    copier.block_ = nullptr;
+    copier.used_ = FinishedRecordCopier::kBlockSize;
 }
 
 const uint8_t* BuildingRecordSet::data(Kind kind, size_t i) const

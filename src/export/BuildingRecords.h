@@ -136,17 +136,19 @@ std::vector<NameCountValues> countByNameByMap(const std::vector<std::pair<std::s
 void countByNameInto(const std::vector<std::pair<std::string, int32_t>>& items, std::vector<NameCountValues>& out);
 
 // The finished bytes of a record copied out of the builder it was finished in (the builder is
-// then free for the next record), in a block of memory the copy shares with others.
+// then free for the next record): in memory of its own (own), or in a block of a
+// FinishedRecordCopier, which the bytes must not outlive.
 struct FinishedRecordCopy {
-    std::shared_ptr<const uint8_t[]> block;
-    const uint8_t* bytes = nullptr;  // in block, 16-byte aligned
+    std::unique_ptr<uint8_t[]> own;
+    const uint8_t* bytes = nullptr;  // 16-byte aligned
     size_t size = 0;
 };
-// A copy in a block of its own.
+// A copy in memory of its own.
 FinishedRecordCopy copyFinishedRecord(const flatbuffers::FlatBufferBuilder& finished);
 
-// Copies finished records one after another into shared blocks: one allocation for many records,
-// their bytes side by side. A record too large for a block's share gets a block of its own.
+// Copies finished records one after another into blocks it holds: one allocation for many
+// records, their bytes side by side. A record too large for a block's share gets a block of its
+// own. The blocks go to a record set with BuildingRecordSet::keepCopyBlocks.
 class FinishedRecordCopier {
 public:
     FinishedRecordCopy copy(const flatbuffers::FlatBufferBuilder& finished);
@@ -154,8 +156,10 @@ public:
     static constexpr size_t kBlockSize = size_t(64) << 10;
 
 private:
-    std::shared_ptr<uint8_t[]> block_;
-    size_t used_ = 0;
+    friend struct BuildingRecordSet;
+    std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+    size_t used_ = kBlockSize;  // in the last block of its size
+    uint8_t* block_ = nullptr;
 };
 
 // The finished records of a building, by member kind.
@@ -170,6 +174,7 @@ struct BuildingRecordSet {
         std::vector<FinishedRecordCopy> copies;
     };
     std::array<KindLists, kKindCount> kinds;
+    std::vector<std::unique_ptr<uint8_t[]>> copyBlocks;  // of copied records
 
     BuildingRecordSet();
     ~BuildingRecordSet();
@@ -181,8 +186,11 @@ struct BuildingRecordSet {
     void add(Kind kind, const std::string& name, const std::function<uint32_t(flatbuffers::FlatBufferBuilder&)>& write);
     // Appends a record written and finished beforehand into a builder of makeRecordBuilder's.
     void addBuilt(Kind kind, std::string name, std::unique_ptr<flatbuffers::FlatBufferBuilder> builder, uint32_t root);
-    // Appends a record whose finished bytes were copied out of their builder.
+    // Appends a record whose finished bytes were copied out of their builder (a copier's copy:
+    // its blocks kept here by keepCopyBlocks).
     void addCopied(Kind kind, std::string name, FinishedRecordCopy copy, uint32_t root);
+    // Takes over the blocks of the copier's copies (the copier starts new ones).
+    void keepCopyBlocks(FinishedRecordCopier& copier);
     // The finished bytes of record i of a kind.
     const uint8_t* data(Kind kind, size_t i) const;
     size_t size(Kind kind, size_t i) const;

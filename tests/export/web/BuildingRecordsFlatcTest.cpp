@@ -403,7 +403,7 @@ SlabPanelValues randomPanelValues(std::mt19937& rng)
 // own or side by side into the shared blocks of one copier (over many blocks, records too large
 // for them among them): the bytes and root of each record built in a fresh builder of its own.
 // The copies sit in a set between records added with their builders, each read back at its place
-// after the copier has moved on.
+// once the set holds the copier's blocks and the copier has moved on to blocks of its own.
 TEST(BuildingRecords, RecordsBuiltInOneBuilderAndCopiedAreThoseOfFreshBuilders)
 {
     const auto kind = BuildingRecordSet::kSlabPanels;
@@ -428,6 +428,7 @@ TEST(BuildingRecords, RecordsBuiltInOneBuilderAndCopiedAreThoseOfFreshBuilders)
             EXPECT_EQ(root, roots.back()) << trial << ' ' << i;
             set.addCopied(kind, v.info.idText, trial % 4 == 0 ? copyFinishedRecord(*kept) : copier.copy(*kept), root);
         }
+        set.keepCopyBlocks(copier);
         ASSERT_EQ(set.kinds[kind].offsets, roots) << trial;
         for (size_t i = 0; i < fresh.size(); ++i) {
             const std::string bytes(reinterpret_cast<const char*>(set.data(kind, i)), set.size(kind, i));
