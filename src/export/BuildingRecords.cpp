@@ -410,6 +410,13 @@ FinishedRecordCopy FinishedRecordCopier::copy(const fb::FlatBufferBuilder& finis
         used_ += room;
     }
     std::memcpy(at, finished.GetBufferPointer(), size);
+    // The block's next lines are asked for, to be written, while the next record is built: its
+    // copy then writes lines at hand, not ones the writes wait for.
+    if (block_ && at >= block_ && at < block_ + kBlockSize) {
+        const size_t end = std::min(kBlockSize, used_ + kCopyAhead);
+        for (size_t line = used_; line < end; line += 64)
+            __builtin_prefetch(block_ + line, 1, 3);
+    }
     FinishedRecordCopy copy;
     copy.bytes = at;
     copy.size = size;

@@ -154,6 +154,8 @@ public:
     FinishedRecordCopy copy(const flatbuffers::FlatBufferBuilder& finished);
 
     static constexpr size_t kBlockSize = size_t(64) << 10;
+    // How far past a copy the block is fetched ahead for the next copies.
+    static constexpr size_t kCopyAhead = 2048;
 
 private:
     friend struct BuildingRecordSet;
