@@ -958,12 +958,16 @@ private:
 };
 
 // The values of panelValuesOf into v, whose lists and texts keep their storage from the panel
-// gathered into v before (every field is written again).
+// gathered into v before (every field is written again). settingsRead names the settings whose
+// texts and stiffener length v holds from the panel before (none: null); with the same settings
+// they are not made again (the settings, held by the contexts, do not change while the records
+// are written).
 void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContext& c, SlabPanelValues& v,
                      OutlineMeasureMemo& measureMemo, IdentityMemo& identityMemo,
-                     std::vector<std::pair<std::string, int32_t>>& boxTypes)
+                     std::vector<std::pair<std::string, int32_t>>& boxTypes, const plateSetting*& settingsRead)
 {
     const std::shared_ptr<plateSetting>& s = c.setting;
+    const bool settingTextsHeld = s && s.get() == settingsRead;
     MultiLine& outline = panel.baseOutline;
     const float t = panel.thickness;
     MemberInfoValues& info = v.info;
@@ -983,7 +987,8 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
     info.netArea = areas.net;
     info.box = recordBoxOf(
         memberBoxInBuilding(panel, panel.mesh ? panel.mesh->getBounds() : VORN::Aabb::BOX_NULL, c.shown, floor));
-    info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
+    if (!settingTextsHeld)
+        info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
     if (s)
         info.identity = identityMemo.identityOf(panel, s->panelThickness);
     else
@@ -1016,8 +1021,9 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
     v.length = length;
     v.rebarIsExEarthquake = false;
     v.trussCount = 0;
-    v.stiffenerLength = 0;
-    if (s) {
+    if (settingTextsHeld) {
+        // trussSpec, steelGrade, the truss grades and stiffenerLength as the panel before wrote them.
+    } else if (s) {
         v.trussSpec = !s->trussSpecName.empty() ? s->trussSpecName : recordTrussTypeText(s->trussTypeIndex);
         v.steelGrade = recordSteelGradeText(s->steelGradeIndex);
         v.trussChordGradeA = lookupWalkingChordGradeA(&s->trussSpecName);
@@ -1030,7 +1036,9 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
         v.trussChordGradeA.clear();
         v.trussWebGrade.clear();
         v.trussChordGradeB.clear();
+        v.stiffenerLength = 0;
     }
+    settingsRead = s.get();
     v.trusses.clear();
     if (panel.trusses) {
         const auto trusses = panel.trusses->copyWalkingList();
@@ -1207,6 +1215,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
         // bytes copied out.
         std::unique_ptr<flatbuffers::FlatBufferBuilder> scratch;
         FinishedRecordCopier& copier = copiers[run];
+        const plateSetting* settingsRead = nullptr;
         for (size_t i = run * perRun; i < end; ++i) {
             BuiltPanelRecord& r = built[i];
             const ExportedMember& m = members[r.member];
@@ -1214,7 +1223,8 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
             try {
                 auto& panel = static_cast<subPlate&>(*m.object);
                 if (kept) {
-                    panelValuesInto(panel, *m.floor, r.context, values, measureMemo, identityMemo, boxTypes);
+                    panelValuesInto(panel, *m.floor, r.context, values, measureMemo, identityMemo, boxTypes,
+                                    settingsRead);
                     if (scratch)
                         scratch->Clear();
                     else
@@ -1233,6 +1243,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
                 r.error = std::current_exception();
                 // A panel that failed part way leaves no values to the next.
                 values = SlabPanelValues{};
+                settingsRead = nullptr;
             }
         }
     });
