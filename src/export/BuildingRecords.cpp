@@ -395,7 +395,8 @@ FinishedRecordCopy FinishedRecordCopier::copy(const fb::FlatBufferBuilder& finis
 {
     const size_t size = finished.GetSize();
     uint8_t* at = nullptr;
-    if (size > kBlockSize / 4) {
+    const bool ownBlock = size > kBlockSize / 4;
+    if (ownBlock) {
         blocks_.emplace_back(new uint8_t[size]);
         at = blocks_.back().get();
     } else {
@@ -412,7 +413,7 @@ FinishedRecordCopy FinishedRecordCopier::copy(const fb::FlatBufferBuilder& finis
     std::memcpy(at, finished.GetBufferPointer(), size);
     // The block's next lines are asked for, to be written, while the next record is built: its
     // copy then writes lines at hand, not ones the writes wait for.
-    if (block_ && at >= block_ && at < block_ + kBlockSize) {
+    if (!ownBlock) {
         const size_t end = std::min(kBlockSize, used_ + kCopyAhead);
         for (size_t line = used_; line < end; line += 64)
             __builtin_prefetch(block_ + line, 1, 3);

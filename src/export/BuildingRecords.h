@@ -160,8 +160,8 @@ public:
 private:
     friend struct BuildingRecordSet;
     std::vector<std::unique_ptr<uint8_t[]>> blocks_;
-    size_t used_ = kBlockSize;  // in the last block of its size
-    uint8_t* block_ = nullptr;
+    uint8_t* block_ = nullptr;    // the block records are copied into, none yet
+    size_t used_ = kBlockSize;    // bytes of block_ taken (all while there is none)
 };
 
 // The finished records of a building, by member kind.
