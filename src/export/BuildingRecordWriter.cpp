@@ -188,6 +188,86 @@ void panelRebarRowsInto(subPlate& panel, const plateSetting* s, bool settingInFo
     }
 }
 
+// panelRebarRowsInto with the panel's settings in force, each row written over a row out holds
+// (its texts' storage kept) and out cut to the rows made.
+void panelRebarRowsKeptInto(subPlate& panel, const plateSetting& s, std::vector<RebarItemValues>& out)
+{
+    size_t used = 0;
+    auto nextRow = [&]() -> RebarItemValues& {
+        if (used == out.size())
+            out.emplace_back();
+        return out[used++];
+    };
+    const std::string* trussName = &s.trussSpecName;
+    for (PanelRebarRow& row : panel.rebarStatisticsRows(nullptr, true, s)) {
+        if (row.trussBar) {
+            walkingReinforcement& truss = *row.trussBar;
+            truss.updateGeometry();
+            const auto& chords = truss.getChordShape();
+            struct Part {
+                const std::shared_ptr<RebarData>& bar;
+                std::string name;
+                std::string grade;
+                int32_t count;
+            };
+            const Part parts[] = {
+                {chords[0], truss.getSpecificationName(), lookupWalkingChordGradeA(trussName), row.count},
+                {chords[1], "腹筋", lookupWalkingWebGrade(trussName), 2 * row.count},
+                {chords[3], "下弦", lookupWalkingChordGradeB(trussName), 2 * row.count},
+            };
+            for (const Part& part : parts) {
+                if (!part.bar || part.bar->removed)
+                    continue;
+                RebarItemValues& r = nextRow();
+                r.kind = row.kind;
+                r.lineIndex = row.lineIndex;
+                r.weight = part.bar->computeWeight(-1);
+                r.name = part.name;
+                r.specText = part.name;
+                r.grade = part.grade;
+                r.count = part.count;
+                r.label = -1;
+                r.length = lineLengthAt(*part.bar, 0);
+                r.diameter = 2 * part.bar->radius;
+            }
+        }
+        if (row.kind == 9) {
+            RebarItemValues& r = nextRow();
+            r.kind = 9;
+            r.lineIndex = -1;
+            r.weight = row.unitWeight;
+            r.count = row.count;
+            r.length = row.length;
+            r.diameter = row.diameter;
+            if (row.name.empty())
+                r.name = "吊点加强筋";
+            else
+                r.name = row.name;
+            r.specText = row.position.empty() ? r.name : row.position;
+            r.grade = recordSteelGradeText(row.steelGrade);
+            r.label = -1;
+        }
+        if (row.bar) {
+            RebarItemValues& r = nextRow();
+            r.kind = row.kind;
+            r.lineIndex = row.lineIndex;
+            const bool inRange = row.lineIndex >= 0 && size_t(row.lineIndex) < row.bar->shape.lines.size();
+            r.weight = inRange ? row.bar->computeWeight(row.lineIndex) : 0.0f;
+            r.count = row.count;
+            r.label = -1;
+            r.length = lineLengthAt(*row.bar, row.lineIndex);
+            r.diameter = 2 * row.bar->radius;
+            if (row.name.empty())
+                r.name = "条筋";
+            else
+                r.name = row.name;
+            r.specText = row.position.empty() ? r.name : row.position;
+            r.grade = recordSteelGradeText(row.steelGrade);
+        }
+    }
+    out.resize(used);
+}
+
 // The same into a list of their own.
 std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting* s, bool settingInForce = false)
 {
@@ -634,6 +714,36 @@ void readOutlineItem(const SingleLine& line, OutlineLineValues& l, SlabPanelValu
     }
 }
 
+// readOutlineItem with the catalogue's defaults made once.
+void readOutlineItemKept(const SingleLine& line, OutlineLineValues& l, SlabPanelValues& v,
+                         std::vector<std::pair<std::string, int32_t>>& boxTypes)
+{
+    if (line.kind == 3) {
+        static const CableBoxProperty2 defaults;
+        l.kind = 1;
+        l.itemName = line.refName;
+        const auto found = getCableBoxProperty(line.refName);
+        const CableBoxProperty2& p = found ? *found : defaults;
+        l.material = p.materialQuality;
+        l.cableBoxHeight = p.height;
+        l.cableBoxSizeA = p.width;
+        l.cableBoxSizeB = p.length;
+        l.cableBoxValue5 = p.locknutDiameter;
+        l.cableBoxValue4 = p.locknutCount;
+        ++v.cableBoxCount;
+        boxTypes.emplace_back(line.refName, 1);
+    } else if (line.kind == 4) {
+        static const WaterStopProperty2 defaults;
+        l.kind = 2;
+        l.itemName = line.refName2;
+        const auto found = getWaterStopProperty(line.refName);
+        const WaterStopProperty2& p = found ? *found : defaults;
+        l.material = p.materialQuality;
+        l.waterStopSize = p.diameter;
+        ++v.waterStopCount;
+    }
+}
+
 SlabPanelValues panelValuesOf(subPlate& panel, const FloorLayer& floor, const PanelContext& c)
 {
     SlabPanelValues v;
@@ -848,12 +958,16 @@ private:
 };
 
 // The values of panelValuesOf into v, whose lists and texts keep their storage from the panel
-// gathered into v before (every field is written again).
+// gathered into v before (every field is written again). settingsRead names the settings whose
+// texts and stiffener length v holds from the panel before (none: null); with the same settings
+// they are not made again (the settings, held by the contexts, do not change while the records
+// are written).
 void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContext& c, SlabPanelValues& v,
                      OutlineMeasureMemo& measureMemo, IdentityMemo& identityMemo,
-                     std::vector<std::pair<std::string, int32_t>>& boxTypes)
+                     std::vector<std::pair<std::string, int32_t>>& boxTypes, const plateSetting*& settingsRead)
 {
     const std::shared_ptr<plateSetting>& s = c.setting;
+    const bool settingTextsHeld = s && s.get() == settingsRead;
     MultiLine& outline = panel.baseOutline;
     const float t = panel.thickness;
     MemberInfoValues& info = v.info;
@@ -873,7 +987,8 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
     info.netArea = areas.net;
     info.box = recordBoxOf(
         memberBoxInBuilding(panel, panel.mesh ? panel.mesh->getBounds() : VORN::Aabb::BOX_NULL, c.shown, floor));
-    info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
+    if (!settingTextsHeld)
+        info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
     if (s)
         info.identity = identityMemo.identityOf(panel, s->panelThickness);
     else
@@ -898,7 +1013,7 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
         l.material.clear();
         l.cableBoxHeight = l.cableBoxSizeA = l.cableBoxSizeB = l.cableBoxValue5 = l.cableBoxValue4 = 0;
         l.waterStopSize = 0;
-        readOutlineItem(line, l, v, boxTypes);
+        readOutlineItemKept(line, l, v, boxTypes);
     }
     countByNameInto(boxTypes, v.cableBoxTypes);
     const auto [width, length] = plainExtent(outline);
@@ -906,8 +1021,9 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
     v.length = length;
     v.rebarIsExEarthquake = false;
     v.trussCount = 0;
-    v.stiffenerLength = 0;
-    if (s) {
+    if (settingTextsHeld) {
+        // trussSpec, steelGrade, the truss grades and stiffenerLength as the panel before wrote them.
+    } else if (s) {
         v.trussSpec = !s->trussSpecName.empty() ? s->trussSpecName : recordTrussTypeText(s->trussTypeIndex);
         v.steelGrade = recordSteelGradeText(s->steelGradeIndex);
         v.trussChordGradeA = lookupWalkingChordGradeA(&s->trussSpecName);
@@ -920,7 +1036,9 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
         v.trussChordGradeA.clear();
         v.trussWebGrade.clear();
         v.trussChordGradeB.clear();
+        v.stiffenerLength = 0;
     }
+    settingsRead = s.get();
     v.trusses.clear();
     if (panel.trusses) {
         const auto trusses = panel.trusses->copyWalkingList();
@@ -934,7 +1052,10 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
             if (truss && !truss->removed)
                 v.trusses.push_back({truss->computeLength(-1), truss->specName, 1});
     }
-    panelRebarRowsInto(panel, s.get(), true, v.rebars);
+    if (s)
+        panelRebarRowsKeptInto(panel, *s, v.rebars);
+    else
+        panelRebarRowsInto(panel, nullptr, true, v.rebars);
     v.outlineLabel = -1;
     if (c.nameFloor)
         makeQualifiedNameOnFloor(*c.nameFloor, panel, false, v.name);
@@ -942,23 +1063,9 @@ void panelValuesInto(subPlate& panel, const FloorLayer& floor, const PanelContex
         v.name.clear();
 }
 
-// Room enough for most records of the values at once (a builder that runs out grows as ever).
-size_t slabPanelRecordRoom(const SlabPanelValues& v)
-{
-    auto text = [](const std::string& s) { return s.size() + 8; };
-    size_t room = 512 + text(v.info.floorText) + text(v.info.idText) + text(v.info.concreteGrade) +
-                  4 * v.info.identity.size() + text(v.name) + text(v.trussSpec) + text(v.steelGrade) +
-                  text(v.trussChordGradeA) + text(v.trussWebGrade) + text(v.trussChordGradeB);
-    for (const OutlineLineValues& l : v.outline)
-        room += 64 + 32 * l.points.size() + text(l.itemName) + text(l.material);
-    for (const TrussItemValues& t : v.trusses)
-        room += 40 + text(t.specName) + 4 * size_t(std::max(t.repeat, 0));
-    for (const RebarItemValues& r : v.rebars)
-        room += 64 + text(r.name) + text(r.grade) + text(r.specText);
-    for (const NameCountValues& n : v.cableBoxTypes)
-        room += 24 + text(n.name);
-    return (room + 15) & ~size_t(15);
-}
+// What a run's record builder starts with: room for most panel records at once (a builder that
+// runs out grows as ever, and keeps its room for the run's next records).
+constexpr size_t kScratchRecordRoom = 4096;
 
 }  // namespace
 
@@ -1039,7 +1146,8 @@ void prefetchPanelOutlines(const std::vector<ExportedMember>& members, size_t k)
 struct BuiltPanelRecord {
     size_t member = 0;
     PanelContext context;
-    std::unique_ptr<flatbuffers::FlatBufferBuilder> builder;
+    std::unique_ptr<flatbuffers::FlatBufferBuilder> builder;  // EachPanel
+    FinishedRecordCopy copy;                                   // Kept
     uint32_t root = 0;
     std::string name;
     std::exception_ptr error;
@@ -1061,7 +1169,9 @@ bool panelReadsOnly(const subPlate& panel)
 // The records of the plain slab panels whose values only read the model, built on the program's
 // workers and the calling thread in runs of consecutive panels, each panel into its own builder.
 // What the values take from outside each panel is read here first, in the members' order.
-std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedMember>& members, PanelRecordReads reads)
+// The Kept form's records are copied into the blocks of `copiers` (one a run).
+std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedMember>& members, PanelRecordReads reads,
+                                                     std::vector<FinishedRecordCopier>& copiers)
 {
     const bool kept = reads == PanelRecordReads::Kept;
     std::vector<BuiltPanelRecord> built;
@@ -1093,6 +1203,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
     // floors, whose owners and settings they then do not share.
     const size_t perRun = std::max<size_t>(16, built.size() / (4 * size_t(threads)) + 1);
     const size_t runs = (built.size() + perRun - 1) / perRun;
+    copiers.resize(runs);
     runWorkerRuns(runs, threads, [&](size_t run) {
         const size_t end = std::min(built.size(), (run + 1) * perRun);
         // The run's panels are gathered one after another into these values.
@@ -1100,6 +1211,11 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
         OutlineMeasureMemo measureMemo;
         IdentityMemo identityMemo;
         std::vector<std::pair<std::string, int32_t>> boxTypes;
+        // Each record is built in this builder, whose buffer the run keeps warm, and its finished
+        // bytes copied out.
+        std::unique_ptr<flatbuffers::FlatBufferBuilder> scratch;
+        FinishedRecordCopier& copier = copiers[run];
+        const plateSetting* settingsRead = nullptr;
         for (size_t i = run * perRun; i < end; ++i) {
             BuiltPanelRecord& r = built[i];
             const ExportedMember& m = members[r.member];
@@ -1107,10 +1223,14 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
             try {
                 auto& panel = static_cast<subPlate&>(*m.object);
                 if (kept) {
-                    panelValuesInto(panel, *m.floor, r.context, values, measureMemo, identityMemo, boxTypes);
-                    auto builder = makeRecordBuilder(slabPanelRecordRoom(values));
-                    r.root = writeSlabPanelRecord(*builder, values);
-                    r.builder = std::move(builder);
+                    panelValuesInto(panel, *m.floor, r.context, values, measureMemo, identityMemo, boxTypes,
+                                    settingsRead);
+                    if (scratch)
+                        scratch->Clear();
+                    else
+                        scratch = makeRecordBuilder(kScratchRecordRoom);
+                    r.root = writeSlabPanelRecord(*scratch, values);
+                    r.copy = copier.copy(*scratch);
                     r.name = values.info.idText;
                 } else {
                     const SlabPanelValues v = panelValuesOf(panel, *m.floor, r.context);
@@ -1123,6 +1243,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
                 r.error = std::current_exception();
                 // A panel that failed part way leaves no values to the next.
                 values = SlabPanelValues{};
+                settingsRead = nullptr;
             }
         }
     });
@@ -1164,7 +1285,9 @@ void giveSharedIdsFreshOnes(const std::vector<ExportedMember>& members, const st
             prefetchLine(reinterpret_cast<const char*>(&members[i + kAhead].object->uniqueId));
         ids.emplace_back(members[i].object->getUniqueId(), i);
     }
-    std::sort(ids.begin(), ids.end());
+    // Members are mostly listed in the order their identifiers were issued: then they are in order.
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
     const auto sameId = [](const auto& a, const auto& b) { return a.first == b.first; };
     if (std::adjacent_find(ids.begin(), ids.end(), sameId) == ids.end())
         return;
@@ -1203,7 +1326,10 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
     // Members sharing an identifier all get fresh ones.
     giveSharedIdsFreshOnes(members, newUniqueId);
 
-    std::vector<BuiltPanelRecord> built = buildPanelRecordsAhead(members, reads);
+    std::vector<FinishedRecordCopier> copiers;
+    std::vector<BuiltPanelRecord> built = buildPanelRecordsAhead(members, reads, copiers);
+    for (FinishedRecordCopier& copier : copiers)
+        records.keepCopyBlocks(copier);
     size_t nextBuilt = 0;
     for (size_t k = 0; k < members.size(); ++k) {
         const ExportedMember& m = members[k];
@@ -1211,7 +1337,10 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
             BuiltPanelRecord& r = built[nextBuilt++];
             if (r.error)
                 std::rethrow_exception(r.error);
-            records.addBuilt(m.kind, std::move(r.name), std::move(r.builder), r.root);
+            if (r.builder)
+                records.addBuilt(m.kind, std::move(r.name), std::move(r.builder), r.root);
+            else
+                records.addCopied(m.kind, std::move(r.name), std::move(r.copy), r.root);
             continue;
         }
         prefetchPanelOutlines(members, k);

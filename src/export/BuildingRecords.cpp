@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "export/building_generated.h"
@@ -368,14 +369,80 @@ void BuildingRecordSet::addBuilt(Kind kind, std::string name, std::unique_ptr<fb
     lists.names.push_back(std::move(name));
 }
 
+void BuildingRecordSet::addCopied(Kind kind, std::string name, FinishedRecordCopy copy, uint32_t root)
+{
+    auto& lists = kinds[size_t(kind)];
+    // (The copies list reaches only as far as the last copied record.)
+    lists.copies.resize(lists.builders.size());
+    lists.builders.emplace_back();
+    lists.copies.push_back(std::move(copy));
+    lists.offsets.push_back(root);
+    lists.names.push_back(std::move(name));
+}
+
+FinishedRecordCopy copyFinishedRecord(const fb::FlatBufferBuilder& finished)
+{
+    FinishedRecordCopy copy;
+    copy.size = finished.GetSize();
+    // (new[] gives the alignment of any scalar the record holds.)
+    copy.own.reset(new uint8_t[std::max<size_t>(copy.size, 1)]);
+    std::memcpy(copy.own.get(), finished.GetBufferPointer(), copy.size);
+    copy.bytes = copy.own.get();
+    return copy;
+}
+
+FinishedRecordCopy FinishedRecordCopier::copy(const fb::FlatBufferBuilder& finished)
+{
+    const size_t size = finished.GetSize();
+    uint8_t* at = nullptr;
+    const bool ownBlock = size > kBlockSize / 4;
+    if (ownBlock) {
+        blocks_.emplace_back(new uint8_t[size]);
+        at = blocks_.back().get();
+    } else {
+        // Each record starts on 16 bytes, as a record of its own allocation does.
+        const size_t room = (size + 15) & ~size_t(15);
+        if (kBlockSize - used_ < room) {
+            blocks_.emplace_back(new uint8_t[kBlockSize]);
+            block_ = blocks_.back().get();
+            used_ = 0;
+        }
+        at = block_ + used_;
+        used_ += room;
+    }
+    std::memcpy(at, finished.GetBufferPointer(), size);
+    // The block's next lines are asked for, to be written, while the next record is built: its
+    // copy then writes lines at hand, not ones the writes wait for.
+    if (!ownBlock) {
+        const size_t end = std::min(kBlockSize, used_ + kCopyAhead);
+        for (size_t line = used_; line < end; line += 64)
+            __builtin_prefetch(block_ + line, 1, 3);
+    }
+    FinishedRecordCopy copy;
+    copy.bytes = at;
+    copy.size = size;
+    return copy;
+}
+
+void BuildingRecordSet::keepCopyBlocks(FinishedRecordCopier& copier)
+{
+    for (auto& block : copier.blocks_)
+        copyBlocks.push_back(std::move(block));
+    copier.blocks_.clear();
+    copier.block_ = nullptr;
+    copier.used_ = FinishedRecordCopier::kBlockSize;
+}
+
 const uint8_t* BuildingRecordSet::data(Kind kind, size_t i) const
 {
-    return kinds[size_t(kind)].builders[i]->GetBufferPointer();
+    const KindLists& lists = kinds[size_t(kind)];
+    return lists.builders[i] ? lists.builders[i]->GetBufferPointer() : lists.copies[i].bytes;
 }
 
 size_t BuildingRecordSet::size(Kind kind, size_t i) const
 {
-    return kinds[size_t(kind)].builders[i]->GetSize();
+    const KindLists& lists = kinds[size_t(kind)];
+    return lists.builders[i] ? lists.builders[i]->GetSize() : lists.copies[i].size;
 }
 
 }  // namespace zel

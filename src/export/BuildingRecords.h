@@ -135,15 +135,48 @@ std::vector<NameCountValues> countByNameByMap(const std::vector<std::pair<std::s
 // again; out ends with the counted names alone).
 void countByNameInto(const std::vector<std::pair<std::string, int32_t>>& items, std::vector<NameCountValues>& out);
 
+// The finished bytes of a record copied out of the builder it was finished in (the builder is
+// then free for the next record): in memory of its own (own), or in a block of a
+// FinishedRecordCopier, which the bytes must not outlive.
+struct FinishedRecordCopy {
+    std::unique_ptr<uint8_t[]> own;
+    const uint8_t* bytes = nullptr;  // 16-byte aligned
+    size_t size = 0;
+};
+// A copy in memory of its own.
+FinishedRecordCopy copyFinishedRecord(const flatbuffers::FlatBufferBuilder& finished);
+
+// Copies finished records one after another into blocks it holds: one allocation for many
+// records, their bytes side by side. A record too large for a block's share gets a block of its
+// own. The blocks go to a record set with BuildingRecordSet::keepCopyBlocks.
+class FinishedRecordCopier {
+public:
+    FinishedRecordCopy copy(const flatbuffers::FlatBufferBuilder& finished);
+
+    static constexpr size_t kBlockSize = size_t(64) << 10;
+    // How far past a copy the block is fetched ahead for the next copies.
+    static constexpr size_t kCopyAhead = 2048;
+
+private:
+    friend struct BuildingRecordSet;
+    std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+    uint8_t* block_ = nullptr;    // the block records are copied into, none yet
+    size_t used_ = kBlockSize;    // bytes of block_ taken (all while there is none)
+};
+
 // The finished records of a building, by member kind.
 struct BuildingRecordSet {
     enum Kind : int { kSlabPanels, kWalls, kStairs, kColumns, kBeams, kKindCount };
     struct KindLists {
         std::vector<uint32_t> offsets;
         std::vector<std::string> names;
+        // Record i's bytes: those of builders[i], or of copies[i] where builders[i] is null (the
+        // copies list ends with the last copied record).
         std::vector<std::unique_ptr<flatbuffers::FlatBufferBuilder>> builders;
+        std::vector<FinishedRecordCopy> copies;
     };
     std::array<KindLists, kKindCount> kinds;
+    std::vector<std::unique_ptr<uint8_t[]>> copyBlocks;  // of copied records
 
     BuildingRecordSet();
     ~BuildingRecordSet();
@@ -155,6 +188,11 @@ struct BuildingRecordSet {
     void add(Kind kind, const std::string& name, const std::function<uint32_t(flatbuffers::FlatBufferBuilder&)>& write);
     // Appends a record written and finished beforehand into a builder of makeRecordBuilder's.
     void addBuilt(Kind kind, std::string name, std::unique_ptr<flatbuffers::FlatBufferBuilder> builder, uint32_t root);
+    // Appends a record whose finished bytes were copied out of their builder (a copier's copy:
+    // its blocks kept here by keepCopyBlocks).
+    void addCopied(Kind kind, std::string name, FinishedRecordCopy copy, uint32_t root);
+    // Takes over the blocks of the copier's copies (the copier starts new ones).
+    void keepCopyBlocks(FinishedRecordCopier& copier);
     // The finished bytes of record i of a kind.
     const uint8_t* data(Kind kind, size_t i) const;
     size_t size(Kind kind, size_t i) const;

@@ -615,8 +615,9 @@ TEST(BuildingRecordWriterTest, APanelCountsItsTrussLinesBeforeAnyLiftingPointIsP
 
 // Fresh identifiers for members sharing one, against the first form (a map of every identifier to
 // its holders): random members drawing their identifiers from a few values, some members listed
-// twice, and a candidate source that also hands out 0, identifiers in use and repeats; both forms
-// given the same candidates leave every member with the same identifier.
+// twice, members listed in the order of their identifiers (as issued) or not, and a candidate
+// source that also hands out 0, identifiers in use and repeats; both forms given the same
+// candidates leave every member with the same identifier.
 TEST(BuildingRecordWriter, SharedIdentifiersGetTheFreshOnesOfTheFirstForm)
 {
     std::mt19937 random(20270104);
@@ -627,10 +628,15 @@ TEST(BuildingRecordWriter, SharedIdentifiersGetTheFreshOnesOfTheFirstForm)
         std::vector<int64_t> start;
         for (int i = 0; i < count; ++i)
             start.push_back(int64_t(pick(1, values)) << pick(0, 40));
+        // A third of the trials list the members in ascending order of their identifiers, half
+        // of those with none listed twice.
+        const bool ascending = trial % 3 == 0, once = trial % 6 == 0;
+        if (ascending)
+            std::sort(start.begin(), start.end());
         std::vector<int> order;  // the member list: objects by index, a few twice
         for (int i = 0; i < count; ++i) {
             order.push_back(i);
-            if (pick(0, 9) == 0)
+            if (!once && pick(0, 9) == 0)
                 order.push_back(pick(0, i));
         }
         const uint32_t candidateSeed = uint32_t(random());

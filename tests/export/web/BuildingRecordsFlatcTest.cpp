@@ -330,3 +330,112 @@ TEST(BuildingRecords, CountsByNameAreThoseOfTheMap)
         }
     }
 }
+
+namespace {
+
+// A slab panel's values of random sizes: from a few bytes of record to many times a builder's
+// first room (long texts, many lines and corners, bar rows, repeated truss items).
+SlabPanelValues randomPanelValues(std::mt19937& rng)
+{
+    auto pick = [&rng](uint32_t n) { return rng() % n; };
+    auto number = [&rng]() { return float(int32_t(rng() % 20001) - 10000) / 64.0f; };
+    auto text = [&](uint32_t longest) {
+        static const char* const pieces[] = {"A", "线盒", "-", "HRB400", "止水节", "7", ""};
+        std::string s;
+        for (uint32_t n = pick(longest + 1); n > 0; --n)
+            s += pieces[pick(std::size(pieces))];
+        return s;
+    };
+    const bool large = pick(4) == 0;
+    SlabPanelValues v;
+    v.info = fixtureInfo();
+    v.info.floorText = text(3);
+    v.info.idText = idText(uint64_t(rng()) << 20 | rng());
+    v.info.thickness = number();
+    v.info.volumeNet = number();
+    v.info.box.centre = {number(), number(), number(), 0};
+    v.info.concreteGrade = recordConcreteGradeText(int(pick(12)) - 1);
+    v.info.identity.resize(pick(large ? 400 : 12));
+    for (uint32_t& word : v.info.identity)
+        word = rng();
+    v.hasOutline = pick(8) != 0;
+    v.outline.resize(pick(large ? 40 : 5));
+    for (OutlineLineValues& l : v.outline) {
+        l.kind = uint8_t(pick(3));
+        l.points.resize(pick(large ? 60 : 6));
+        for (RecordVec4& p : l.points)
+            p = {number(), 0, number(), pick(3) == 0 ? number() : 0};
+        l.length = number();
+        l.itemName = text(4);
+        l.material = text(2);
+        l.cableBoxHeight = int32_t(pick(200));
+        l.waterStopSize = int32_t(pick(200));
+    }
+    v.name = text(large ? 60 : 4);
+    v.trussSpec = text(2);
+    v.steelGrade = recordSteelGradeText(int(pick(5)) - 1);
+    v.width = number();
+    v.cableBoxCount = int32_t(pick(4));
+    v.trussCount = int32_t(pick(4));
+    v.trusses.resize(pick(4));
+    for (TrussItemValues& t : v.trusses)
+        t = {number(), text(2), int32_t(pick(large ? 300 : 3))};
+    v.rebars.resize(pick(large ? 30 : 4));
+    for (RebarItemValues& r : v.rebars) {
+        r.kind = int32_t(pick(10));
+        r.name = text(3);
+        r.grade = recordSteelGradeText(int(pick(4)));
+        r.specText = text(3);
+        r.count = int32_t(pick(9));
+        r.length = number();
+    }
+    v.outlineLabel = -1;
+    v.stiffenerLength = int32_t(pick(400));
+    for (uint32_t n = pick(4); n > 0; --n)
+        v.cableBoxTypes.push_back({text(3), int32_t(pick(5))});
+    return v;
+}
+
+}  // namespace
+
+// Records built one after another in one builder (cleared in between, started with little room
+// so that it grows, then kept large for small records) and copied out, each into a block of its
+// own or side by side into the shared blocks of one copier (over many blocks, records too large
+// for them among them): the bytes and root of each record built in a fresh builder of its own.
+// The copies sit in a set between records added with their builders, each read back at its place
+// once the set holds the copier's blocks and the copier has moved on to blocks of its own.
+TEST(BuildingRecords, RecordsBuiltInOneBuilderAndCopiedAreThoseOfFreshBuilders)
+{
+    const auto kind = BuildingRecordSet::kSlabPanels;
+    std::mt19937 rng(20270104);
+    FinishedRecordCopier copier;
+    for (int trial = 0; trial < 40; ++trial) {
+        auto kept = makeRecordBuilder(size_t(16) << (trial % 9));
+        BuildingRecordSet set;
+        std::vector<std::string> fresh;
+        std::vector<uint32_t> roots;
+        for (int i = 0; i < 30; ++i) {
+            const SlabPanelValues v = randomPanelValues(rng);
+            auto own = makeRecordBuilder();
+            roots.push_back(writeSlabPanelRecord(*own, v));
+            fresh.emplace_back(reinterpret_cast<const char*>(own->GetBufferPointer()), own->GetSize());
+            if (rng() % 3 == 0) {
+                set.add(kind, v.info.idText, [&v](flatbuffers::FlatBufferBuilder& b) { return writeSlabPanelRecord(b, v); });
+                continue;
+            }
+            kept->Clear();
+            const uint32_t root = writeSlabPanelRecord(*kept, v);
+            EXPECT_EQ(root, roots.back()) << trial << ' ' << i;
+            set.addCopied(kind, v.info.idText, trial % 4 == 0 ? copyFinishedRecord(*kept) : copier.copy(*kept), root);
+        }
+        set.keepCopyBlocks(copier);
+        ASSERT_EQ(set.kinds[kind].offsets, roots) << trial;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            const std::string bytes(reinterpret_cast<const char*>(set.data(kind, i)), set.size(kind, i));
+            EXPECT_EQ(bytes, fresh[i]) << trial << ' ' << i;
+            // A reader takes them where they lie (offsets and alignment checked).
+            flatbuffers::Verifier verifier(set.data(kind, i), set.size(kind, i));
+            EXPECT_TRUE(web::VerifySlabPanelBuffer(verifier)) << trial << ' ' << i;
+        }
+    }
+}
