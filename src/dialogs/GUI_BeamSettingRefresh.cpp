@@ -164,6 +164,58 @@ OptionalValue<bool> commonFlag(const BeamList& beams, F&& get)
     return {v.present, v.value != 0};
 }
 
+BeamFieldTarget switchTarget(const BeamSettingSwitch& sw)
+{
+    return sw.target == 0 ? BeamFieldTarget::All : sw.target == 1 ? BeamFieldTarget::Torsion : BeamFieldTarget::Construction;
+}
+
+// The shared flag of each record switch (not the haunch ones) over its beams, one switch after the
+// other; nothing for the others.
+std::vector<OptionalValue<bool>> switchFlagsOneByOne(const BeamList& beams, std::span<const BeamSettingSwitch> switches)
+{
+    std::vector<OptionalValue<bool>> out(switches.size());
+    for (size_t k = 0; k < switches.size(); ++k)
+        if (const BeamSettingSwitch& sw = switches[k]; sw.byte) {
+            BeamList scratch;
+            const BeamList& targets = targetListOf(beams, switchTarget(sw), scratch);
+            out[k] = commonFlag(targets, [&](Beam2& b) { return (*b.setting).*sw.byte; });
+        }
+    return out;
+}
+
+// The same, the switches of each beam list read one beam after the other, every switch whose
+// beams agree so far at once: one walk over the beams' records per list instead of one per switch.
+std::vector<OptionalValue<bool>> switchFlagsBeamByBeam(const BeamList& beams, std::span<const BeamSettingSwitch> switches)
+{
+    std::vector<OptionalValue<bool>> out(switches.size());
+    std::vector<uint32_t> open;
+    for (const BeamFieldTarget target : {BeamFieldTarget::All, BeamFieldTarget::Torsion, BeamFieldTarget::Construction}) {
+        open.clear();
+        for (size_t k = 0; k < switches.size(); ++k)
+            if (switches[k].byte && switchTarget(switches[k]) == target)
+                open.push_back(uint32_t(k));
+        BeamList scratch;
+        const BeamList& list = targetListOf(beams, target, scratch);
+        if (open.empty() || list.empty())
+            continue;  // nothing shared: not present, false
+        const beamSetting2& first = *list.front()->setting;
+        for (uint32_t k : open)
+            out[k].value = first.*switches[k].byte != 0;
+        size_t n = open.size();
+        for (size_t i = 1; i < list.size() && n; ++i) {
+            const beamSetting2& record = *list[i]->setting;
+            for (size_t j = 0; j < n;)
+                if ((record.*switches[open[j]].byte != 0) == out[open[j]].value)
+                    ++j;
+                else
+                    open[j] = open[--n];
+        }
+        for (size_t j = 0; j < n; ++j)
+            out[open[j]].present = true;
+    }
+    return out;
+}
+
 // A beam's resolved value of a record member (its plan notation's where the record leaves it
 // automatic).
 using Resolver = int32_t (Beam2::*)();
@@ -823,8 +875,9 @@ void GUI_BeamSetting::enableByValues(const BeamList& beams)
     enableEnd(beams, &beamSetting2::mRebarExtendType_Bottom_right, manualBottom, "mRebarExtend_Bottom_right",
               "mRebarEndPointLen_Bottom_right");
     // Side bars: the torsion page for torsion beams, the construction page for the others.
-    const BeamList torsion = targetsOf(beams, BeamFieldTarget::Torsion);
-    const BeamList construction = targetsOf(beams, BeamFieldTarget::Construction);
+    BeamList torsionScratch, constructionScratch;  // the lists when no refresh split holds them
+    const BeamList& torsion = targetListOf(beams, BeamFieldTarget::Torsion, torsionScratch);
+    const BeamList& construction = targetListOf(beams, BeamFieldTarget::Construction, constructionScratch);
     setEnabled(page("RebarSetting_twist"), !torsion.empty());
     if (CEGUI::Window* p = page("RebarSetting_construction")) {
         if (!construction.empty())
@@ -1085,14 +1138,12 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
 
 void GUI_BeamSetting::fillSwitches(const BeamList& beams)
 {
-    for (const BeamSettingSwitch& sw : beamSettingSwitches())
-        if (sw.byte) {
-            BeamList scratch;
-            const BeamList& targets = targetListOf(
-                beams, sw.target == 0 ? BeamFieldTarget::All : sw.target == 1 ? BeamFieldTarget::Torsion : BeamFieldTarget::Construction,
-                scratch);
-            setOptionalCheck(widget(sw.widget), commonFlag(targets, [&](Beam2& b) { return (*b.setting).*sw.byte; }));
-        }
+    const std::span<const BeamSettingSwitch> switches = beamSettingSwitches();
+    const std::vector<OptionalValue<bool>> flags =
+        FieldDisplayFullWrites::active() ? switchFlagsOneByOne(beams, switches) : switchFlagsBeamByBeam(beams, switches);
+    for (size_t k = 0; k < switches.size(); ++k)
+        if (switches[k].byte)
+            setOptionalCheck(widget(switches[k].widget), flags[k]);
     auto uniformlyOn = [&](uint8_t beamSetting2::*byte) {
         const auto v = commonFlag(beams, [&](Beam2& b) { return (*b.setting).*byte; });
         return v.present && v.value;

@@ -567,6 +567,16 @@ TEST_F(BeamSettingPanel, RefreshShowsWhatComputingAndWritingEverythingShows)
             h.mAxillData_rbAtuoExtendLength = random() % 2;
             h.mAxillData_rbRadiusFromBottomRb = random() % 2;
             h.mAxillData_rbExtendType = codes[random() % 6];
+            // Switches of all, torsion or construction beams, and bar grades typed or automatic.
+            const auto switches = beamSettingSwitches();
+            for (int k = 0; k < 6; ++k)
+                if (const BeamSettingSwitch& sw = switches[random() % switches.size()]; sw.byte)
+                    s.*sw.byte = uint8_t(random() % 2);
+            const int32_t grades[] = {beamSetting2::kAutomaticInt, 0, 1, 2};
+            for (int32_t* grade : {&s.mRebarIntensity_Top, &s.mRebarIntensity_Bottom, &s.mRebarIntensity_Twist,
+                                   &s.mRebarIntensity_Hoop})
+                if (random() % 2)
+                    *grade = grades[random() % 4];
             break;
         }
         case 5: {
@@ -586,6 +596,8 @@ TEST_F(BeamSettingPanel, RefreshShowsWhatComputingAndWritingEverythingShows)
             plan->rebarRadius_Twist = 0.005f + 0.001f * float(random() % 4);
             plan->isTwistMatchTwist = random() % 2;
             plan->rebarCount_Twist = plan->isTwistMatchTwist ? 4 : 0;
+            plan->rebarIntensity_Bottom = int32_t(random() % 3);
+            plan->rebarIntensity_Hoop = int32_t(random() % 3);
             break;
         }
         case 7:
@@ -879,6 +891,7 @@ TEST_F(BeamSettingPanel, MemorisedBarStepsGiveTheBarEndsWorkedOutAfresh)
     };
     constexpr int kValues = 9 + 3 * 6;
     std::set<float> seen;
+    int endsWithColumn = 0, endsWithout = 0;
     for (int pass = 0; pass < 40; ++pass) {
         SCOPED_TRACE(pass);
         for (size_t i = 0; i < beams.size(); ++i)
@@ -887,20 +900,32 @@ TEST_F(BeamSettingPanel, MemorisedBarStepsGiveTheBarEndsWorkedOutAfresh)
         const BeamDisplayQueryScope::Known none;
         const BeamDisplayQueryScope quiet(none);  // no console notices for frame beams without columns
         std::vector<std::array<float, kValues>> fresh(beams.size());
-        for (size_t i = 0; i < beams.size(); ++i)
+        std::vector<std::array<Column2*, 2>> freshColumns(beams.size());
+        for (size_t i = 0; i < beams.size(); ++i) {
             for (int k = 0; k < kValues; ++k)
                 seen.insert(fresh[i][size_t(k)] = barEnd(*beams[i], k));
+            for (const bool right : {false, true}) {
+                Column2* column = freshColumns[i][right ? 1 : 0] = beams[i]->findEndColumn(right);
+                endsWithColumn += column ? 1 : 0;
+                endsWithout += column ? 0 : 1;
+            }
+        }
         const BeamSupportMeasureMemo memo;
         for (int ask = 0; ask < 300; ++ask) {
             // Mostly the same beam again, now and then another one.
             const size_t i = random() % 4 == 0 ? random() % beams.size() : size_t(ask / 20) % beams.size();
             const int k = int(random() % kValues);
             EXPECT_EQ(barEnd(*beams[i], k), fresh[i][size_t(k)]) << i << " " << k;
+            // The end columns the bar ends anchor in, asked between the values.
+            const bool right = random() % 2;
+            EXPECT_EQ(beams[i]->findEndColumn(right), freshColumns[i][right ? 1 : 0]) << i << " " << right;
         }
     }
     // Typed, automatic and missing bar ends of several sizes among them.
     EXPECT_TRUE(seen.count(0.0f));
     EXPECT_GT(seen.size(), 40u);
+    EXPECT_GT(endsWithColumn, 0);
+    EXPECT_GT(endsWithout, 0);
 }
 
 class BeamHeightPanel : public BeamPanelsFixture {};
