@@ -188,30 +188,36 @@ std::vector<OptionalValue<bool>> switchFlagsOneByOne(const BeamList& beams, std:
 std::vector<OptionalValue<bool>> switchFlagsBeamByBeam(const BeamList& beams, std::span<const BeamSettingSwitch> switches)
 {
     std::vector<OptionalValue<bool>> out(switches.size());
-    std::vector<uint32_t> open;
+    // A switch whose beams agree so far: its place, the byte it reads and the first beam's flag.
+    struct Open {
+        uint32_t k;
+        uint8_t beamSetting2::*byte;
+        bool first;
+    };
+    std::vector<Open> open;
     for (const BeamFieldTarget target : {BeamFieldTarget::All, BeamFieldTarget::Torsion, BeamFieldTarget::Construction}) {
+        BeamList scratch;
+        const BeamList& list = targetListOf(beams, target, scratch);
+        if (list.empty())
+            continue;  // nothing shared: not present, false
+        const beamSetting2& first = *list.front()->setting;
         open.clear();
         for (size_t k = 0; k < switches.size(); ++k)
             if (switches[k].byte && switchTarget(switches[k]) == target)
-                open.push_back(uint32_t(k));
-        BeamList scratch;
-        const BeamList& list = targetListOf(beams, target, scratch);
-        if (open.empty() || list.empty())
-            continue;  // nothing shared: not present, false
-        const beamSetting2& first = *list.front()->setting;
-        for (uint32_t k : open)
-            out[k].value = first.*switches[k].byte != 0;
+                open.push_back({uint32_t(k), switches[k].byte, first.*switches[k].byte != 0});
+        for (const Open& o : open)
+            out[o.k].value = o.first;
         size_t n = open.size();
         for (size_t i = 1; i < list.size() && n; ++i) {
             const beamSetting2& record = *list[i]->setting;
             for (size_t j = 0; j < n;)
-                if ((record.*switches[open[j]].byte != 0) == out[open[j]].value)
+                if ((record.*open[j].byte != 0) == open[j].first)
                     ++j;
                 else
                     open[j] = open[--n];
         }
         for (size_t j = 0; j < n; ++j)
-            out[open[j]].present = true;
+            out[open[j].k].present = true;
     }
     return out;
 }
