@@ -428,41 +428,75 @@ void buildIdHalf(IDData& idOut, Beam2& beam, const BeamIdFacts& facts, bool mirr
 }  // namespace
 
 namespace {
-thread_local const BeamDisplayQueryScope::Known* tBeamDisplayQueryKnown = nullptr;
+thread_local const BeamDisplayQueryScope* tBeamDisplayQueryScope = nullptr;
 // The last answer of the scope's records: the resolvers of one beam ask for its record many times
 // in a row. Forgotten whenever a scope begins or ends.
 thread_local const Beam2* tLastAsked = nullptr;
 thread_local const BeamDisplayQueryScope::Known::value_type* tLastKnown = nullptr;
+
+// The slot of the index where the search for the beam begins: the address's bits mixed, the top
+// ones of the product kept (shift: 64 less the index's bits).
+size_t indexSlot(const Beam2* beam, unsigned shift)
+{
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(beam)) * 0x9E3779B97F4A7C15ull) >> shift);
+}
 }  // namespace
 
-BeamDisplayQueryScope::BeamDisplayQueryScope(const Known& known) : previous_(tBeamDisplayQueryKnown)
+BeamDisplayQueryScope::BeamDisplayQueryScope(const Known& known) : known_(&known), previous_(tBeamDisplayQueryScope)
 {
-    tBeamDisplayQueryKnown = &known;
+    // At most half full, so that a search meets an empty slot soon.
+    unsigned bits = 1;
+    while ((size_t(1) << bits) < 2 * known.size())
+        ++bits;
+    shift_ = 64 - bits;
+    index_.assign(size_t(1) << bits, {nullptr, nullptr});
+    const size_t mask = index_.size() - 1;
+    for (const auto& entry : known) {
+        size_t i = indexSlot(entry.first, shift_);
+        while (index_[i].second)
+            i = (i + 1) & mask;
+        index_[i] = {entry.first, &entry};
+    }
+    tBeamDisplayQueryScope = this;
     tLastAsked = nullptr;
     tLastKnown = nullptr;
 }
 
 BeamDisplayQueryScope::~BeamDisplayQueryScope()
 {
-    tBeamDisplayQueryKnown = previous_;
+    tBeamDisplayQueryScope = previous_;
     tLastAsked = nullptr;
     tLastKnown = nullptr;
 }
 
-const BeamDisplayQueryScope::Known* BeamDisplayQueryScope::current() { return tBeamDisplayQueryKnown; }
+const BeamDisplayQueryScope::Known* BeamDisplayQueryScope::current()
+{
+    return tBeamDisplayQueryScope ? tBeamDisplayQueryScope->known_ : nullptr;
+}
+
+const BeamDisplayQueryScope::Known::value_type* BeamDisplayQueryScope::find(const Beam2* beam) const
+{
+    const size_t mask = index_.size() - 1;
+    for (size_t i = indexSlot(beam, shift_);; i = (i + 1) & mask) {
+        const auto& [key, entry] = index_[i];
+        if (!entry)
+            return nullptr;
+        if (key == beam)
+            return entry;
+    }
+}
 
 namespace {
 
 // The scope's entry of the beam, null outside a scope or for a beam the scope does not hold.
 const BeamDisplayQueryScope::Known::value_type* knownEntry(const Beam2* beam)
 {
-    const BeamDisplayQueryScope::Known* known = tBeamDisplayQueryKnown;
-    if (!known)
+    const BeamDisplayQueryScope* scope = tBeamDisplayQueryScope;
+    if (!scope)
         return nullptr;
     if (tLastAsked != beam) {
-        const auto it = known->find(beam);
         tLastAsked = beam;
-        tLastKnown = it == known->end() ? nullptr : &*it;
+        tLastKnown = scope->find(beam);
     }
     return tLastKnown;
 }

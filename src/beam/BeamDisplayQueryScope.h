@@ -6,8 +6,11 @@
 // runs inside one.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace zel {
 
@@ -26,8 +29,17 @@ public:
     // The records known on this thread, null outside a scope.
     static const Known* current();
 
+    // The entry of known for the beam, null for a beam it does not hold; the same as known.find,
+    // through an open-addressed index of the entries made when the scope begins (a resolver asks
+    // for a beam's record dozens of times a refresh, and the map's lookup divides by its bucket
+    // count and follows two pointers).
+    const Known::value_type* find(const Beam2* beam) const;
+
 private:
-    const Known* previous_;
+    const Known* known_;
+    const BeamDisplayQueryScope* previous_;
+    std::vector<std::pair<const Beam2*, const Known::value_type*>> index_;  // a power of two long
+    unsigned shift_ = 64;
 };
 
 // While one lives on this thread, Beam2::endSupportMeasure keeps the two end measures of the beam

@@ -222,6 +222,49 @@ TEST_F(BeamSettingPanel, ShowingWorkingValuesPrintsNoBarGenerationNotice)
     EXPECT_EQ(a->findDrawingSetting()->name, "KL1");
 }
 
+// Known records of random subsets of many beams, some of them null, empty ones among them, scopes
+// nested in scopes: a scope's index answers every beam, held or not, with the entry the map's own
+// find gives, and a beam's record inside the innermost scope is that scope's, the outer scope's
+// again once the inner one ends.
+TEST_F(BeamSettingPanel, AScopesIndexFindsTheEntriesTheKnownMapFinds)
+{
+    std::mt19937 random(31);
+    const std::vector<std::shared_ptr<Beam2D_Data>> records = {planNotation("KL1"), planNotation("KL2"), nullptr};
+    std::vector<std::shared_ptr<Beam2>> beams;
+    for (int i = 0; i < 400; ++i)
+        beams.push_back(std::make_shared<Beam2>());
+    auto randomKnown = [&] {
+        BeamDisplayQueryScope::Known known;
+        const size_t n = random() % 5 == 0 ? 0 : random() % beams.size();
+        for (size_t k = 0; k < n; ++k)
+            known[beams[random() % beams.size()].get()] = records[random() % records.size()];
+        return known;
+    };
+    auto expectSameAsMap = [&](const BeamDisplayQueryScope& scope, const BeamDisplayQueryScope::Known& known) {
+        for (const auto& b : beams) {
+            const auto it = known.find(b.get());
+            ASSERT_EQ(scope.find(b.get()), it == known.end() ? nullptr : &*it);
+            if (it != known.end())
+                ASSERT_EQ(b->findDrawingSetting(), it->second);
+        }
+    };
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const BeamDisplayQueryScope::Known outer = randomKnown(), inner = randomKnown();
+        const BeamDisplayQueryScope outerScope(outer);
+        EXPECT_EQ(BeamDisplayQueryScope::current(), &outer);
+        expectSameAsMap(outerScope, outer);
+        {
+            const BeamDisplayQueryScope innerScope(inner);
+            EXPECT_EQ(BeamDisplayQueryScope::current(), &inner);
+            expectSameAsMap(innerScope, inner);
+        }
+        EXPECT_EQ(BeamDisplayQueryScope::current(), &outer);
+        expectSameAsMap(outerScope, outer);
+    }
+    EXPECT_EQ(BeamDisplayQueryScope::current(), nullptr);
+}
+
 TEST_F(BeamSettingPanel, DifferingValuesShowTheMixedMarkInRed)
 {
     planNotation("KL1");
