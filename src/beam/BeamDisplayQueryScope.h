@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,25 +21,29 @@ class Beam2D_Data;
 class BeamDisplayQueryScope {
 public:
     using Known = std::unordered_map<const Beam2*, std::shared_ptr<Beam2D_Data>>;
-    // known must outlive the scope and stay unchanged while it lives; scopes nest.
+    using Entry = std::pair<const Beam2*, std::shared_ptr<Beam2D_Data>>;
+    // The records must outlive the scope and stay unchanged while it lives; scopes nest. Given as
+    // a list, a beam's first entry counts.
     explicit BeamDisplayQueryScope(const Known& known);
+    explicit BeamDisplayQueryScope(std::span<const Entry> known);
     ~BeamDisplayQueryScope();
     BeamDisplayQueryScope(const BeamDisplayQueryScope&) = delete;
     BeamDisplayQueryScope& operator=(const BeamDisplayQueryScope&) = delete;
 
-    // The records known on this thread, null outside a scope.
-    static const Known* current();
+    // The innermost scope on this thread, null outside a scope.
+    static const BeamDisplayQueryScope* current();
 
-    // The entry of known for the beam, null for a beam it does not hold; the same as known.find,
-    // through an open-addressed index of the entries made when the scope begins (a resolver asks
-    // for a beam's record dozens of times a refresh, and the map's lookup divides by its bucket
+    // The record known for the beam (itself possibly null), null for a beam the scope does not
+    // hold: through an open-addressed index of the records made when the scope begins (a resolver
+    // asks for a beam's record dozens of times a refresh; a map's lookup divides by its bucket
     // count and follows two pointers).
-    const Known::value_type* find(const Beam2* beam) const;
+    const std::shared_ptr<Beam2D_Data>* find(const Beam2* beam) const;
 
 private:
-    const Known* known_;
+    void index(const Beam2* beam, const std::shared_ptr<Beam2D_Data>& record);
+
     const BeamDisplayQueryScope* previous_;
-    std::vector<std::pair<const Beam2*, const Known::value_type*>> index_;  // a power of two long
+    std::vector<std::pair<const Beam2*, const std::shared_ptr<Beam2D_Data>*>> index_;  // a power of two long
     unsigned shift_ = 64;
 };
 

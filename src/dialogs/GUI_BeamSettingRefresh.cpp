@@ -103,7 +103,7 @@ void displayOf(const BeamSettingField& field, float& scale, int& precision)
 
 // What one refresh learns once per beam: its plan-notation record and the torsion split.
 struct RefreshSplit {
-    std::unordered_map<const Beam2*, std::shared_ptr<Beam2D_Data>> plans;
+    std::vector<BeamDisplayQueryScope::Entry> plans;  // each beam's, in the beams' order
     BeamList torsion, construction;
     // The refresh's beams, and the plan-notation record of each beam of the three lists by its place.
     const BeamList* all = nullptr;
@@ -716,10 +716,10 @@ void GUI_BeamSetting::refresh()
             plan = it->second;
         }
         split.allPlans.push_back(plan.get());
-        split.plans.emplace(beam.get(), std::move(plan));
+        split.plans.emplace_back(beam.get(), std::move(plan));
     }
     // The beams' own resolvers ask for the same records many times per beam.
-    const BeamDisplayQueryScope knownPlans(split.plans);
+    const BeamDisplayQueryScope knownPlans(std::span<const BeamDisplayQueryScope::Entry>(split.plans));
     for (size_t i = 0; i < beams.size(); ++i)
         if (const Beam2D_Data* plan = split.allPlans[i]) {
             const bool torsion = beams[i]->hasTorsionSideBars() == 1;

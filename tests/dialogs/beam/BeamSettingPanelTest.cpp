@@ -223,9 +223,10 @@ TEST_F(BeamSettingPanel, ShowingWorkingValuesPrintsNoBarGenerationNotice)
 }
 
 // Known records of random subsets of many beams, some of them null, empty ones among them, scopes
-// nested in scopes: a scope's index answers every beam, held or not, with the entry the map's own
-// find gives, and a beam's record inside the innermost scope is that scope's, the outer scope's
-// again once the inner one ends.
+// nested in scopes, given as a map or as a list with beams repeated: a scope's index answers every
+// beam, held or not, with the record the map's own find gives (a list's first for the beam), and a
+// beam's record inside the innermost scope is that scope's, the outer scope's again once the inner
+// one ends.
 TEST_F(BeamSettingPanel, AScopesIndexFindsTheEntriesTheKnownMapFinds)
 {
     std::mt19937 random(31);
@@ -243,24 +244,39 @@ TEST_F(BeamSettingPanel, AScopesIndexFindsTheEntriesTheKnownMapFinds)
     auto expectSameAsMap = [&](const BeamDisplayQueryScope& scope, const BeamDisplayQueryScope::Known& known) {
         for (const auto& b : beams) {
             const auto it = known.find(b.get());
-            ASSERT_EQ(scope.find(b.get()), it == known.end() ? nullptr : &*it);
-            if (it != known.end())
+            const std::shared_ptr<Beam2D_Data>* found = scope.find(b.get());
+            ASSERT_EQ(found != nullptr, it != known.end());
+            if (found) {
+                ASSERT_EQ(*found, it->second);
                 ASSERT_EQ(b->findDrawingSetting(), it->second);
+            }
         }
     };
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         const BeamDisplayQueryScope::Known outer = randomKnown(), inner = randomKnown();
         const BeamDisplayQueryScope outerScope(outer);
-        EXPECT_EQ(BeamDisplayQueryScope::current(), &outer);
+        EXPECT_EQ(BeamDisplayQueryScope::current(), &outerScope);
         expectSameAsMap(outerScope, outer);
         {
             const BeamDisplayQueryScope innerScope(inner);
-            EXPECT_EQ(BeamDisplayQueryScope::current(), &inner);
+            EXPECT_EQ(BeamDisplayQueryScope::current(), &innerScope);
             expectSameAsMap(innerScope, inner);
         }
-        EXPECT_EQ(BeamDisplayQueryScope::current(), &outer);
+        EXPECT_EQ(BeamDisplayQueryScope::current(), &outerScope);
         expectSameAsMap(outerScope, outer);
+        // The same records as a list in which some beams come more than once: the first counts.
+        std::vector<BeamDisplayQueryScope::Entry> list;
+        BeamDisplayQueryScope::Known firsts;
+        for (const auto& entry : randomKnown()) {
+            for (int again = 0, n = int(random() % 3); again <= n; ++again)
+                list.emplace_back(entry.first, records[random() % records.size()]);
+            std::swap(list[random() % list.size()], list.back());
+        }
+        for (const auto& entry : list)
+            firsts.emplace(entry);
+        const BeamDisplayQueryScope listScope{std::span<const BeamDisplayQueryScope::Entry>(list)};
+        expectSameAsMap(listScope, firsts);
     }
     EXPECT_EQ(BeamDisplayQueryScope::current(), nullptr);
 }
