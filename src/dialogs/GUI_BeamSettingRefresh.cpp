@@ -112,7 +112,11 @@ struct RefreshSplit {
     // The records of one of the three lists, null for another list.
     const std::vector<const Beam2D_Data*>* plansOf(const BeamList& list) const
     {
-        return &list == all ? &allPlans : &list == &torsion ? &torsionPlans : &list == &construction ? &constructionPlans : nullptr;
+        if (&list == all)
+            return &allPlans;
+        if (&list == &torsion)
+            return &torsionPlans;
+        return &list == &construction ? &constructionPlans : nullptr;
     }
 };
 // The split of the refresh that runs now (application thread only), null outside one.
@@ -185,7 +189,8 @@ std::vector<OptionalValue<bool>> switchFlagsOneByOne(const BeamList& beams, std:
 
 // The same, the switches of each beam list read one beam after the other, every switch whose
 // beams agree so far at once: one walk over the beams' records per list instead of one per switch.
-std::vector<OptionalValue<bool>> switchFlagsBeamByBeam(const BeamList& beams, std::span<const BeamSettingSwitch> switches)
+std::vector<OptionalValue<bool>> switchFlagsBeamByBeam(const BeamList& beams,
+                                                       std::span<const BeamSettingSwitch> switches)
 {
     std::vector<OptionalValue<bool>> out(switches.size());
     // A switch whose beams agree so far: its place, the byte it reads and the first beam's flag.
