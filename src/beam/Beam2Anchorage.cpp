@@ -53,14 +53,18 @@ VORN::Vector3 toLocal(const Beam2& beam, const VORN::Vector3& world)
     return beam.getOrientation().UnitInverse() * (world - beam.getPosition());
 }
 
-// The memo of the pass that runs on this thread: the beam last asked, its two end measures, and the
-// bar sizes, grades and anchorage factors its bar-end values read (each of those getters resolves
-// the same ones again).
+// The memo of the pass that runs on this thread: the beam last asked, its two end measures, its
+// recognition result and end columns, and the bar sizes, grades and anchorage factors its bar-end
+// values read (each of those getters resolves the same ones again).
 struct PassMemo {
     int depth = 0;
     const Beam2* beam = nullptr;
     bool endKnown[2] = {false, false};
     float end[2] = {0.0f, 0.0f};
+    bool resultKnown = false;
+    const SearchResult* result = nullptr;
+    bool columnKnown[2] = {false, false};
+    Column2* column[2] = {nullptr, nullptr};
     uint16_t stepsKnown = 0;
     float step[kBarSteps] = {};
 
@@ -68,6 +72,8 @@ struct PassMemo {
     {
         beam = nullptr;
         endKnown[0] = endKnown[1] = false;
+        resultKnown = false;
+        columnKnown[0] = columnKnown[1] = false;
         stepsKnown = 0;
     }
 };
@@ -102,6 +108,20 @@ auto barStep(const Beam2& beam, BarStep step, F&& resolve) -> decltype(resolve()
         memo->stepsKnown |= bit;
     }
     return T(memo->step[step]);
+}
+
+// The beam's recognition result: looked up once a beam inside a pass memo (each lookup locks the
+// beam's link to it), each time outside one.
+const SearchResult* resultOf(const Beam2& beam)
+{
+    PassMemo* memo = memoFor(beam);
+    if (!memo)
+        return beam.getSearchResult();
+    if (!memo->resultKnown) {
+        memo->result = beam.getSearchResult();
+        memo->resultKnown = true;
+    }
+    return memo->result;
 }
 
 bool drawn(const Beam2& beam)
@@ -297,7 +317,7 @@ namespace {
 // endSupportMeasure searched afresh.
 float measureEndSupport(const Beam2& beam, bool rightEnd)
 {
-    const SearchResult* result = beam.getSearchResult();
+    const SearchResult* result = resultOf(beam);
     if (!result)
         return 0.0f;
     // The support among the components linked to the result, beams before walls before columns.
@@ -350,9 +370,11 @@ float Beam2::endSupportMeasure(bool rightEnd) const
     return memo->end[end];
 }
 
-Column2* Beam2::findEndColumn(bool rightEnd) const
+namespace {
+
+// findEndColumn searched afresh among the components linked to the beam's result.
+Column2* searchEndColumn(const Beam2& beam, const SearchResult* result, bool rightEnd)
 {
-    const SearchResult* result = getSearchResult();
     if (!result)
         return nullptr;
     for (const auto& link : result->connections) {
@@ -364,8 +386,8 @@ Column2* Beam2::findEndColumn(bool rightEnd) const
             lo.makeFloor(p);
             hi.makeCeil(p);
         }
-        const VORN::Vector3 centre = toLocal(*this, (lo + hi) * 0.5f);
-        const bool beyond = rightEnd ? centre.x > length * 0.5f : centre.x < -length * 0.5f;
+        const VORN::Vector3 centre = toLocal(beam, (lo + hi) * 0.5f);
+        const bool beyond = rightEnd ? centre.x > beam.length * 0.5f : centre.x < -beam.length * 0.5f;
         if (!beyond)
             continue;
         for (const auto& model : linked->liveModels())
@@ -373,6 +395,21 @@ Column2* Beam2::findEndColumn(bool rightEnd) const
                 return static_cast<Column2*>(model.get());
     }
     return nullptr;
+}
+
+}  // namespace
+
+Column2* Beam2::findEndColumn(bool rightEnd) const
+{
+    PassMemo* memo = memoFor(*this);
+    if (!memo)
+        return searchEndColumn(*this, getSearchResult(), rightEnd);
+    const size_t end = rightEnd ? 1 : 0;
+    if (!memo->columnKnown[end]) {
+        memo->column[end] = searchEndColumn(*this, resultOf(*this), rightEnd);
+        memo->columnKnown[end] = true;
+    }
+    return memo->column[end];
 }
 
 float Beam2::anchorageRoomInColumn(Column2* column, bool rightEnd, float stagger) const

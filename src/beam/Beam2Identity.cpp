@@ -428,41 +428,95 @@ void buildIdHalf(IDData& idOut, Beam2& beam, const BeamIdFacts& facts, bool mirr
 }  // namespace
 
 namespace {
-thread_local const BeamDisplayQueryScope::Known* tBeamDisplayQueryKnown = nullptr;
+thread_local const BeamDisplayQueryScope* tBeamDisplayQueryScope = nullptr;
 // The last answer of the scope's records: the resolvers of one beam ask for its record many times
 // in a row. Forgotten whenever a scope begins or ends.
 thread_local const Beam2* tLastAsked = nullptr;
-thread_local const BeamDisplayQueryScope::Known::value_type* tLastKnown = nullptr;
+thread_local const std::shared_ptr<Beam2D_Data>* tLastKnown = nullptr;
+
+// The slot of the index where the search for the beam begins: the address's bits mixed, the top
+// ones of the product kept (shift: 64 less the index's bits).
+size_t indexSlot(const Beam2* beam, unsigned shift)
+{
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(beam)) * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+// An index at most half full for n records, so that a search meets an empty slot soon.
+unsigned indexBits(size_t n)
+{
+    unsigned bits = 1;
+    while ((size_t(1) << bits) < 2 * n)
+        ++bits;
+    return bits;
+}
 }  // namespace
 
-BeamDisplayQueryScope::BeamDisplayQueryScope(const Known& known) : previous_(tBeamDisplayQueryKnown)
+BeamDisplayQueryScope::BeamDisplayQueryScope(const Known& known) : previous_(tBeamDisplayQueryScope)
 {
-    tBeamDisplayQueryKnown = &known;
+    const unsigned bits = indexBits(known.size());
+    shift_ = 64 - bits;
+    index_.assign(size_t(1) << bits, {nullptr, nullptr});
+    for (const auto& [beam, record] : known)
+        index(beam, record);
+    tBeamDisplayQueryScope = this;
+    tLastAsked = nullptr;
+    tLastKnown = nullptr;
+}
+
+BeamDisplayQueryScope::BeamDisplayQueryScope(std::span<const Entry> known) : previous_(tBeamDisplayQueryScope)
+{
+    const unsigned bits = indexBits(known.size());
+    shift_ = 64 - bits;
+    index_.assign(size_t(1) << bits, {nullptr, nullptr});
+    for (const auto& [beam, record] : known)
+        index(beam, record);
+    tBeamDisplayQueryScope = this;
     tLastAsked = nullptr;
     tLastKnown = nullptr;
 }
 
 BeamDisplayQueryScope::~BeamDisplayQueryScope()
 {
-    tBeamDisplayQueryKnown = previous_;
+    tBeamDisplayQueryScope = previous_;
     tLastAsked = nullptr;
     tLastKnown = nullptr;
 }
 
-const BeamDisplayQueryScope::Known* BeamDisplayQueryScope::current() { return tBeamDisplayQueryKnown; }
+void BeamDisplayQueryScope::index(const Beam2* beam, const std::shared_ptr<Beam2D_Data>& record)
+{
+    const size_t mask = index_.size() - 1;
+    size_t i = indexSlot(beam, shift_);
+    for (; index_[i].second; i = (i + 1) & mask)
+        if (index_[i].first == beam)
+            return;  // the beam's first record counts
+    index_[i] = {beam, &record};
+}
+
+const BeamDisplayQueryScope* BeamDisplayQueryScope::current() { return tBeamDisplayQueryScope; }
+
+const std::shared_ptr<Beam2D_Data>* BeamDisplayQueryScope::find(const Beam2* beam) const
+{
+    const size_t mask = index_.size() - 1;
+    for (size_t i = indexSlot(beam, shift_);; i = (i + 1) & mask) {
+        const auto& [key, record] = index_[i];
+        if (!record)
+            return nullptr;
+        if (key == beam)
+            return record;
+    }
+}
 
 namespace {
 
-// The scope's entry of the beam, null outside a scope or for a beam the scope does not hold.
-const BeamDisplayQueryScope::Known::value_type* knownEntry(const Beam2* beam)
+// The scope's record of the beam, null outside a scope or for a beam the scope does not hold.
+const std::shared_ptr<Beam2D_Data>* knownEntry(const Beam2* beam)
 {
-    const BeamDisplayQueryScope::Known* known = tBeamDisplayQueryKnown;
-    if (!known)
+    const BeamDisplayQueryScope* scope = tBeamDisplayQueryScope;
+    if (!scope)
         return nullptr;
     if (tLastAsked != beam) {
-        const auto it = known->find(beam);
         tLastAsked = beam;
-        tLastKnown = it == known->end() ? nullptr : &*it;
+        tLastKnown = scope->find(beam);
     }
     return tLastKnown;
 }
@@ -472,7 +526,7 @@ const BeamDisplayQueryScope::Known::value_type* knownEntry(const Beam2* beam)
 const Beam2D_Data* Beam2::readDrawingSetting(std::shared_ptr<Beam2D_Data>& keep) const
 {
     if (const auto* entry = knownEntry(this))
-        return entry->second.get();
+        return entry->get();
     keep = findDrawingSetting();
     return keep.get();
 }
@@ -480,7 +534,7 @@ const Beam2D_Data* Beam2::readDrawingSetting(std::shared_ptr<Beam2D_Data>& keep)
 std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
 {
     if (const auto* entry = knownEntry(this))
-        return entry->second;
+        return *entry;
     const SearchResult* result = getSearchResult();
     if (!result)
         return nullptr;

@@ -6,8 +6,12 @@
 // runs inside one.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace zel {
 
@@ -17,17 +21,30 @@ class Beam2D_Data;
 class BeamDisplayQueryScope {
 public:
     using Known = std::unordered_map<const Beam2*, std::shared_ptr<Beam2D_Data>>;
-    // known must outlive the scope and stay unchanged while it lives; scopes nest.
+    using Entry = std::pair<const Beam2*, std::shared_ptr<Beam2D_Data>>;
+    // The records must outlive the scope and stay unchanged while it lives; scopes nest. Given as
+    // a list, a beam's first entry counts.
     explicit BeamDisplayQueryScope(const Known& known);
+    explicit BeamDisplayQueryScope(std::span<const Entry> known);
     ~BeamDisplayQueryScope();
     BeamDisplayQueryScope(const BeamDisplayQueryScope&) = delete;
     BeamDisplayQueryScope& operator=(const BeamDisplayQueryScope&) = delete;
 
-    // The records known on this thread, null outside a scope.
-    static const Known* current();
+    // The innermost scope on this thread, null outside a scope.
+    static const BeamDisplayQueryScope* current();
+
+    // The record known for the beam (itself possibly null), null for a beam the scope does not
+    // hold: through an open-addressed index of the records made when the scope begins (a resolver
+    // asks for a beam's record dozens of times a refresh; a map's lookup divides by its bucket
+    // count and follows two pointers).
+    const std::shared_ptr<Beam2D_Data>* find(const Beam2* beam) const;
 
 private:
-    const Known* previous_;
+    void index(const Beam2* beam, const std::shared_ptr<Beam2D_Data>& record);
+
+    const BeamDisplayQueryScope* previous_;
+    std::vector<std::pair<const Beam2*, const std::shared_ptr<Beam2D_Data>*>> index_;  // a power of two long
+    unsigned shift_ = 64;
 };
 
 // While one lives on this thread, Beam2::endSupportMeasure keeps the two end measures of the beam

@@ -2,6 +2,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -102,8 +103,21 @@ void displayOf(const BeamSettingField& field, float& scale, int& precision)
 
 // What one refresh learns once per beam: its plan-notation record and the torsion split.
 struct RefreshSplit {
-    std::unordered_map<const Beam2*, std::shared_ptr<Beam2D_Data>> plans;
+    std::vector<BeamDisplayQueryScope::Entry> plans;  // each beam's, in the beams' order
     BeamList torsion, construction;
+    // The refresh's beams, and the plan-notation record of each beam of the three lists by its place.
+    const BeamList* all = nullptr;
+    std::vector<const Beam2D_Data*> allPlans, torsionPlans, constructionPlans;
+
+    // The records of one of the three lists, null for another list.
+    const std::vector<const Beam2D_Data*>* plansOf(const BeamList& list) const
+    {
+        if (&list == all)
+            return &allPlans;
+        if (&list == &torsion)
+            return &torsionPlans;
+        return &list == &construction ? &constructionPlans : nullptr;
+    }
 };
 // The split of the refresh that runs now (application thread only), null outside one.
 const RefreshSplit* gSplit = nullptr;
@@ -152,6 +166,107 @@ OptionalValue<bool> commonFlag(const BeamList& beams, F&& get)
 {
     const auto v = commonValue(beams, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b) ? 1 : 0); });
     return {v.present, v.value != 0};
+}
+
+BeamFieldTarget switchTarget(const BeamSettingSwitch& sw)
+{
+    return sw.target == 0 ? BeamFieldTarget::All : sw.target == 1 ? BeamFieldTarget::Torsion : BeamFieldTarget::Construction;
+}
+
+// The shared flag of each record switch (not the haunch ones) over its beams, one switch after the
+// other; nothing for the others.
+std::vector<OptionalValue<bool>> switchFlagsOneByOne(const BeamList& beams, std::span<const BeamSettingSwitch> switches)
+{
+    std::vector<OptionalValue<bool>> out(switches.size());
+    for (size_t k = 0; k < switches.size(); ++k)
+        if (const BeamSettingSwitch& sw = switches[k]; sw.byte) {
+            BeamList scratch;
+            const BeamList& targets = targetListOf(beams, switchTarget(sw), scratch);
+            out[k] = commonFlag(targets, [&](Beam2& b) { return (*b.setting).*sw.byte; });
+        }
+    return out;
+}
+
+// The same, the switches of each beam list read one beam after the other, every switch whose
+// beams agree so far at once: one walk over the beams' records per list instead of one per switch.
+std::vector<OptionalValue<bool>> switchFlagsBeamByBeam(const BeamList& beams,
+                                                       std::span<const BeamSettingSwitch> switches)
+{
+    std::vector<OptionalValue<bool>> out(switches.size());
+    // A switch whose beams agree so far: its place, the byte it reads and the first beam's flag.
+    struct Open {
+        uint32_t k;
+        uint8_t beamSetting2::*byte;
+        bool first;
+    };
+    std::vector<Open> open;
+    for (const BeamFieldTarget target : {BeamFieldTarget::All, BeamFieldTarget::Torsion, BeamFieldTarget::Construction}) {
+        BeamList scratch;
+        const BeamList& list = targetListOf(beams, target, scratch);
+        if (list.empty())
+            continue;  // nothing shared: not present, false
+        const beamSetting2& first = *list.front()->setting;
+        open.clear();
+        for (size_t k = 0; k < switches.size(); ++k)
+            if (switches[k].byte && switchTarget(switches[k]) == target)
+                open.push_back({uint32_t(k), switches[k].byte, first.*switches[k].byte != 0});
+        for (const Open& o : open)
+            out[o.k].value = o.first;
+        size_t n = open.size();
+        for (size_t i = 1; i < list.size() && n; ++i) {
+            const beamSetting2& record = *list[i]->setting;
+            for (size_t j = 0; j < n;)
+                if ((record.*open[j].byte != 0) == open[j].first)
+                    ++j;
+                else
+                    open[j] = open[--n];
+        }
+        for (size_t j = 0; j < n; ++j)
+            out[open[j].k].present = true;
+    }
+    return out;
+}
+
+// A beam's resolved value of a record member (its plan notation's where the record leaves it
+// automatic).
+using Resolver = int32_t (Beam2::*)();
+
+// commonValue of each resolver over the beams, one resolver after the other.
+template <size_t N>
+std::array<OptionalValue<int32_t>, N> commonResolvedOneByOne(const BeamList& beams, const Resolver (&resolvers)[N])
+{
+    std::array<OptionalValue<int32_t>, N> out;
+    for (size_t k = 0; k < N; ++k)
+        out[k] = commonValue(beams, [&](const std::shared_ptr<Beam2>& b) { return ((*b).*resolvers[k])(); });
+    return out;
+}
+
+// The same, every resolver still open asked of one beam after the other: each resolver asks for the
+// beam's plan-notation record, which a display query scope answers at once for the beam asked
+// last. Resolvers only read, so asking them in another order gives the same values.
+template <size_t N>
+std::array<OptionalValue<int32_t>, N> commonResolvedBeamByBeam(const BeamList& beams, const Resolver (&resolvers)[N])
+{
+    std::array<OptionalValue<int32_t>, N> out;
+    if (beams.empty())
+        return out;
+    std::array<bool, N> open;
+    open.fill(true);
+    size_t remaining = N;
+    Beam2& first = *beams.front();
+    for (size_t k = 0; k < N; ++k)
+        out[k].value = (first.*resolvers[k])();
+    for (size_t i = 1; i < beams.size() && remaining; ++i) {
+        Beam2& beam = *beams[i];
+        for (size_t k = 0; k < N; ++k)
+            if (open[k] && (beam.*resolvers[k])() != out[k].value) {
+                open[k] = false;
+                --remaining;
+            }
+    }
+    for (size_t k = 0; k < N; ++k)
+        out[k].present = open[k];
+    return out;
 }
 
 // The value a box shows where the beam works with another than the stored one (automatic
@@ -317,6 +432,12 @@ public:
                 return &r;
         Records& r = lists_.emplace_back();
         r.list = &list;
+        // The refresh's split knows the records of its lists: the ones the beams' display query
+        // answers with inside the refresh.
+        if (const auto* known = gSplit ? gSplit->plansOf(list) : nullptr; known && known->size() == list.size()) {
+            r.record = *known;
+            return &r;
+        }
         r.record.reserve(list.size());
         for (const auto& b : list) {
             std::shared_ptr<Beam2D_Data> keep;
@@ -587,6 +708,8 @@ void GUI_BeamSetting::refresh()
     const BeamList beams = std::move(selected.beams);
     RefreshSplit split;
     split.plans.reserve(beams.size());
+    split.all = &beams;
+    split.allPlans.reserve(beams.size());
     // One library lookup per plan-notation name, however many beams carry it.
     std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>> byName;
     for (const auto& beam : beams) {
@@ -597,13 +720,17 @@ void GUI_BeamSetting::refresh()
                 it->second = getBeam2DData(group->beamSettingName);
             plan = it->second;
         }
-        split.plans.emplace(beam.get(), std::move(plan));
+        split.allPlans.push_back(plan.get());
+        split.plans.emplace_back(beam.get(), std::move(plan));
     }
     // The beams' own resolvers ask for the same records many times per beam.
-    const BeamDisplayQueryScope knownPlans(split.plans);
-    for (const auto& beam : beams)
-        if (split.plans[beam.get()])
-            (beam->hasTorsionSideBars() == 1 ? split.torsion : split.construction).push_back(beam);
+    const BeamDisplayQueryScope knownPlans(std::span<const BeamDisplayQueryScope::Entry>(split.plans));
+    for (size_t i = 0; i < beams.size(); ++i)
+        if (const Beam2D_Data* plan = split.allPlans[i]) {
+            const bool torsion = beams[i]->hasTorsionSideBars() == 1;
+            (torsion ? split.torsion : split.construction).push_back(beams[i]);
+            (torsion ? split.torsionPlans : split.constructionPlans).push_back(plan);
+        }
     struct SplitScope {
         explicit SplitScope(const RefreshSplit& s) { gSplit = &s; }
         ~SplitScope() { gSplit = nullptr; }
@@ -759,8 +886,9 @@ void GUI_BeamSetting::enableByValues(const BeamList& beams)
     enableEnd(beams, &beamSetting2::mRebarExtendType_Bottom_right, manualBottom, "mRebarExtend_Bottom_right",
               "mRebarEndPointLen_Bottom_right");
     // Side bars: the torsion page for torsion beams, the construction page for the others.
-    const BeamList torsion = targetsOf(beams, BeamFieldTarget::Torsion);
-    const BeamList construction = targetsOf(beams, BeamFieldTarget::Construction);
+    BeamList torsionScratch, constructionScratch;  // the lists when no refresh split holds them
+    const BeamList& torsion = targetListOf(beams, BeamFieldTarget::Torsion, torsionScratch);
+    const BeamList& construction = targetListOf(beams, BeamFieldTarget::Construction, constructionScratch);
     setEnabled(page("RebarSetting_twist"), !torsion.empty());
     if (CEGUI::Window* p = page("RebarSetting_construction")) {
         if (!construction.empty())
@@ -1021,14 +1149,12 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
 
 void GUI_BeamSetting::fillSwitches(const BeamList& beams)
 {
-    for (const BeamSettingSwitch& sw : beamSettingSwitches())
-        if (sw.byte) {
-            BeamList scratch;
-            const BeamList& targets = targetListOf(
-                beams, sw.target == 0 ? BeamFieldTarget::All : sw.target == 1 ? BeamFieldTarget::Torsion : BeamFieldTarget::Construction,
-                scratch);
-            setOptionalCheck(widget(sw.widget), commonFlag(targets, [&](Beam2& b) { return (*b.setting).*sw.byte; }));
-        }
+    const std::span<const BeamSettingSwitch> switches = beamSettingSwitches();
+    const std::vector<OptionalValue<bool>> flags =
+        FieldDisplayFullWrites::active() ? switchFlagsOneByOne(beams, switches) : switchFlagsBeamByBeam(beams, switches);
+    for (size_t k = 0; k < switches.size(); ++k)
+        if (switches[k].byte)
+            setOptionalCheck(widget(switches[k].widget), flags[k]);
     auto uniformlyOn = [&](uint8_t beamSetting2::*byte) {
         const auto v = commonFlag(beams, [&](Beam2& b) { return (*b.setting).*byte; });
         return v.present && v.value;
@@ -1062,21 +1188,20 @@ void GUI_BeamSetting::fillOptions(const BeamList& beams)
     const auto frame = common(beams, [](const beamSetting2& s) { return s.mIsKL; });
     std::vector<CEGUI::Window*> kl{widget("mIsKL"), widget("mIsNotKL")};
     setOptionalRadioGroup(kl, {frame.present, frame.value ? 0 : 1});
-    const auto twist = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->resolveIsTwistMatchTwist(); });
-    setRadios(*this, "mIsTwistMatchTwist", 2, twist);
+    // The resolved values: the twist match and the four bar grades.
+    static constexpr Resolver kResolved[] = {&Beam2::resolveIsTwistMatchTwist, &Beam2::resolveRebarIntensity_Top,
+                                             &Beam2::resolveRebarIntensity_Bottom, &Beam2::resolveRebarIntensity_Twist,
+                                             &Beam2::resolveRebarIntensity_Hoop};
+    const auto resolved = FieldDisplayFullWrites::active() ? commonResolvedOneByOne(beams, kResolved)
+                                                           : commonResolvedBeamByBeam(beams, kResolved);
+    setRadios(*this, "mIsTwistMatchTwist", 2, resolved[0]);
     setOptionalComboIndex(widget("mAnti_Earthquake_Level"), common(beams, [](const beamSetting2& s) { return s.mAnti_Earthquake_Level; }));
     setOptionalComboIndex(widget("mConcrete_Intensity"), common(beams, [](const beamSetting2& s) { return s.mConcrete_Intensity; }));
     setOptionalComboIndex(widget("mConsolidatePlateType"), common(beams, [](const beamSetting2& s) { return s.mConsolidatePlateType; }));
-    const std::pair<const char*, int32_t (Beam2::*)()> grades[] = {
-        {"mRebarIntensity_Top", &Beam2::resolveRebarIntensity_Top},
-        {"mRebarIntensity_Bottom", &Beam2::resolveRebarIntensity_Bottom},
-        {"mRebarIntensity_Twist", &Beam2::resolveRebarIntensity_Twist},
-        {"mRebarIntensity_Hoop", &Beam2::resolveRebarIntensity_Hoop},
-    };
-    for (const auto& [list, resolve] : grades)
-        setOptionalComboIndex(widget(list), commonValue(beams, [&, resolve = resolve](const std::shared_ptr<Beam2>& b) {
-                                  return ((*b).*resolve)();
-                              }));
+    const char* const grades[] = {"mRebarIntensity_Top", "mRebarIntensity_Bottom", "mRebarIntensity_Twist",
+                                  "mRebarIntensity_Hoop"};
+    for (size_t k = 0; k < std::size(grades); ++k)
+        setOptionalComboIndex(widget(grades[k]), resolved[k + 1]);
     const auto ring = commonValue(beams, [](const std::shared_ptr<Beam2>& b) -> const std::string& {
         return b->setting->mRingTypeName;  // compared in place, not copied for every beam
     });

@@ -222,6 +222,65 @@ TEST_F(BeamSettingPanel, ShowingWorkingValuesPrintsNoBarGenerationNotice)
     EXPECT_EQ(a->findDrawingSetting()->name, "KL1");
 }
 
+// Known records of random subsets of many beams, some of them null, empty ones among them, scopes
+// nested in scopes, given as a map or as a list with beams repeated: a scope's index answers every
+// beam, held or not, with the record the map's own find gives (a list's first for the beam), and a
+// beam's record inside the innermost scope is that scope's, the outer scope's again once the inner
+// one ends.
+TEST_F(BeamSettingPanel, AScopesIndexFindsTheEntriesTheKnownMapFinds)
+{
+    std::mt19937 random(31);
+    const std::vector<std::shared_ptr<Beam2D_Data>> records = {planNotation("KL1"), planNotation("KL2"), nullptr};
+    std::vector<std::shared_ptr<Beam2>> beams;
+    for (int i = 0; i < 400; ++i)
+        beams.push_back(std::make_shared<Beam2>());
+    auto randomKnown = [&] {
+        BeamDisplayQueryScope::Known known;
+        const size_t n = random() % 5 == 0 ? 0 : random() % beams.size();
+        for (size_t k = 0; k < n; ++k)
+            known[beams[random() % beams.size()].get()] = records[random() % records.size()];
+        return known;
+    };
+    auto expectSameAsMap = [&](const BeamDisplayQueryScope& scope, const BeamDisplayQueryScope::Known& known) {
+        for (const auto& b : beams) {
+            const auto it = known.find(b.get());
+            const std::shared_ptr<Beam2D_Data>* found = scope.find(b.get());
+            ASSERT_EQ(found != nullptr, it != known.end());
+            if (found) {
+                ASSERT_EQ(*found, it->second);
+                ASSERT_EQ(b->findDrawingSetting(), it->second);
+            }
+        }
+    };
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const BeamDisplayQueryScope::Known outer = randomKnown(), inner = randomKnown();
+        const BeamDisplayQueryScope outerScope(outer);
+        EXPECT_EQ(BeamDisplayQueryScope::current(), &outerScope);
+        expectSameAsMap(outerScope, outer);
+        {
+            const BeamDisplayQueryScope innerScope(inner);
+            EXPECT_EQ(BeamDisplayQueryScope::current(), &innerScope);
+            expectSameAsMap(innerScope, inner);
+        }
+        EXPECT_EQ(BeamDisplayQueryScope::current(), &outerScope);
+        expectSameAsMap(outerScope, outer);
+        // The same records as a list in which some beams come more than once: the first counts.
+        std::vector<BeamDisplayQueryScope::Entry> list;
+        BeamDisplayQueryScope::Known firsts;
+        for (const auto& entry : randomKnown()) {
+            for (int again = 0, n = int(random() % 3); again <= n; ++again)
+                list.emplace_back(entry.first, records[random() % records.size()]);
+            std::swap(list[random() % list.size()], list.back());
+        }
+        for (const auto& entry : list)
+            firsts.emplace(entry);
+        const BeamDisplayQueryScope listScope{std::span<const BeamDisplayQueryScope::Entry>(list)};
+        expectSameAsMap(listScope, firsts);
+    }
+    EXPECT_EQ(BeamDisplayQueryScope::current(), nullptr);
+}
+
 TEST_F(BeamSettingPanel, DifferingValuesShowTheMixedMarkInRed)
 {
     planNotation("KL1");
@@ -567,6 +626,16 @@ TEST_F(BeamSettingPanel, RefreshShowsWhatComputingAndWritingEverythingShows)
             h.mAxillData_rbAtuoExtendLength = random() % 2;
             h.mAxillData_rbRadiusFromBottomRb = random() % 2;
             h.mAxillData_rbExtendType = codes[random() % 6];
+            // Switches of all, torsion or construction beams, and bar grades typed or automatic.
+            const auto switches = beamSettingSwitches();
+            for (int k = 0; k < 6; ++k)
+                if (const BeamSettingSwitch& sw = switches[random() % switches.size()]; sw.byte)
+                    s.*sw.byte = uint8_t(random() % 2);
+            const int32_t grades[] = {beamSetting2::kAutomaticInt, 0, 1, 2};
+            for (int32_t* grade : {&s.mRebarIntensity_Top, &s.mRebarIntensity_Bottom, &s.mRebarIntensity_Twist,
+                                   &s.mRebarIntensity_Hoop})
+                if (random() % 2)
+                    *grade = grades[random() % 4];
             break;
         }
         case 5: {
@@ -586,6 +655,8 @@ TEST_F(BeamSettingPanel, RefreshShowsWhatComputingAndWritingEverythingShows)
             plan->rebarRadius_Twist = 0.005f + 0.001f * float(random() % 4);
             plan->isTwistMatchTwist = random() % 2;
             plan->rebarCount_Twist = plan->isTwistMatchTwist ? 4 : 0;
+            plan->rebarIntensity_Bottom = int32_t(random() % 3);
+            plan->rebarIntensity_Hoop = int32_t(random() % 3);
             break;
         }
         case 7:
@@ -879,6 +950,7 @@ TEST_F(BeamSettingPanel, MemorisedBarStepsGiveTheBarEndsWorkedOutAfresh)
     };
     constexpr int kValues = 9 + 3 * 6;
     std::set<float> seen;
+    int endsWithColumn = 0, endsWithout = 0;
     for (int pass = 0; pass < 40; ++pass) {
         SCOPED_TRACE(pass);
         for (size_t i = 0; i < beams.size(); ++i)
@@ -887,20 +959,32 @@ TEST_F(BeamSettingPanel, MemorisedBarStepsGiveTheBarEndsWorkedOutAfresh)
         const BeamDisplayQueryScope::Known none;
         const BeamDisplayQueryScope quiet(none);  // no console notices for frame beams without columns
         std::vector<std::array<float, kValues>> fresh(beams.size());
-        for (size_t i = 0; i < beams.size(); ++i)
+        std::vector<std::array<Column2*, 2>> freshColumns(beams.size());
+        for (size_t i = 0; i < beams.size(); ++i) {
             for (int k = 0; k < kValues; ++k)
                 seen.insert(fresh[i][size_t(k)] = barEnd(*beams[i], k));
+            for (const bool right : {false, true}) {
+                Column2* column = freshColumns[i][right ? 1 : 0] = beams[i]->findEndColumn(right);
+                endsWithColumn += column ? 1 : 0;
+                endsWithout += column ? 0 : 1;
+            }
+        }
         const BeamSupportMeasureMemo memo;
         for (int ask = 0; ask < 300; ++ask) {
             // Mostly the same beam again, now and then another one.
             const size_t i = random() % 4 == 0 ? random() % beams.size() : size_t(ask / 20) % beams.size();
             const int k = int(random() % kValues);
             EXPECT_EQ(barEnd(*beams[i], k), fresh[i][size_t(k)]) << i << " " << k;
+            // The end columns the bar ends anchor in, asked between the values.
+            const bool right = random() % 2;
+            EXPECT_EQ(beams[i]->findEndColumn(right), freshColumns[i][right ? 1 : 0]) << i << " " << right;
         }
     }
     // Typed, automatic and missing bar ends of several sizes among them.
     EXPECT_TRUE(seen.count(0.0f));
     EXPECT_GT(seen.size(), 40u);
+    EXPECT_GT(endsWithColumn, 0);
+    EXPECT_GT(endsWithout, 0);
 }
 
 class BeamHeightPanel : public BeamPanelsFixture {};
