@@ -189,9 +189,9 @@ uint64_t swappedPositionKey(uint64_t key)
 }
 
 // The lines between the line feeds, each made once at its length.
-std::vector<std::u16string> splitNotationLines(const std::u16string& text)
+NotationLines splitNotationLines(const std::u16string& text)
 {
-    std::vector<std::u16string> lines;
+    NotationLines lines;
     lines.reserve(size_t(std::count(text.begin(), text.end(), u'\n')) + 1);
     for (size_t start = 0;;) {
         const size_t end = text.find(u'\n', start);
@@ -203,6 +203,30 @@ std::vector<std::u16string> splitNotationLines(const std::u16string& text)
         start = end + 1;
     }
 }
+
+// Elements made in chunks whose ownership the elements share, not in one allocation each nor in
+// one block for all: a chunk stays under the size from which the allocator's free of it gathers
+// and trims its free space (64 KiB), so a channel's hundreds of texts and records come and go
+// through the allocator's free lists. An element stays where it is made (a chunk never grows
+// past its reserve) and keeps its whole chunk alive.
+template <class T>
+class ElementChunks {
+public:
+    template <class... Args>
+    std::shared_ptr<T> make(Args&&... args)
+    {
+        if (!chunk_ || chunk_->size() == chunk_->capacity()) {
+            chunk_ = std::make_shared<std::vector<T>>();
+            chunk_->reserve(kChunkSize);
+        }
+        T& element = chunk_->emplace_back(std::forward<Args>(args)...);
+        return std::shared_ptr<T>(chunk_, &element);
+    }
+
+private:
+    static constexpr size_t kChunkSize = std::max<size_t>(1, (48 << 10) / sizeof(T));
+    std::shared_ptr<std::vector<T>> chunk_;
+};
 
 // Labels made in chunks whose ownership the labels share, not in one allocation each: a label
 // build starts hundreds of them. A label taken out of its list stays in its chunk until the chunk
@@ -708,7 +732,8 @@ private:
 std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& leaders, bool indexed)
 {
     std::vector<char> absorbed(leaders.size(), 0);
-    LeaderEndIndex index(indexed ? 4 * leaders.size() : 0);
+    // Sized for the two ends of every leader; joins add ends as they go.
+    LeaderEndIndex index(indexed ? 2 * leaders.size() : 0);
     if (indexed)
         for (size_t i = 0; i < leaders.size(); ++i) {
             index.add(leaders[i]->points.front(), i);
@@ -816,16 +841,11 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
     channel.texts.reserve(lineCount);
     std::vector<std::shared_ptr<NotationText>> added;
     added.reserve(lineCount - sources.size());
-    // The texts and their records lie in two blocks made once for all lines (each text and record
-    // shares the ownership of its block), not in two allocations per line. The text block never
-    // grows past its reserve, so its elements stay where they are.
-    const auto records = std::make_shared<std::vector<UniformSetting>>(lineCount);
-    const auto textBlock = std::make_shared<std::vector<NotationText>>();
-    textBlock->reserve(lineCount);
-    const auto newText = [&] {
-        textBlock->emplace_back(std::shared_ptr<UniformSetting>(records, records->data() + textBlock->size()));
-        return std::shared_ptr<NotationText>(textBlock, &textBlock->back());
-    };
+    // The texts and their records lie in chunks (each text and record shares the ownership of its
+    // chunk), not in two allocations per line.
+    ElementChunks<UniformSetting> records;
+    ElementChunks<NotationText> textChunks;
+    const auto newText = [&] { return textChunks.make(records.make()); };
     for (const NotationTextSource& source : sources) {
         auto text = newText();
         text->lines = splitNotationLines(source.text);
@@ -869,6 +889,7 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
 
     // Leaders: the merged segments of the layer, chained where their ends meet.
     SegmentProcessor lines;
+    lines.segments.reserve(leaderSegments.size());
     for (const auto& s : leaderSegments)
         lines.addSegment(s[0], s[1], s[2], s[3], 0);
     lines.mergeCollinearSegments(tol.angle, tol.distance);
@@ -932,10 +953,18 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         groups.push_back(std::move(group));
     }
 
-    LinePieceBuffers pieces;
-    KeySortBuffers sorting;
+    // The working lists of the joining, sorting and stacking, kept by the thread from call to
+    // call (each use sizes and fills what it reads); the labels are the callers' and made anew.
+    struct WorkingLists {
+        LinePieceBuffers pieces;
+        KeySortBuffers sorting;
+        std::vector<StackEntry> stackEntries;
+    };
+    thread_local WorkingLists kept;
+    LinePieceBuffers& pieces = kept.pieces;
+    KeySortBuffers& sorting = kept.sorting;
+    std::vector<StackEntry>& stackEntries = kept.stackEntries;
     LabelChunks labelChunks;
-    std::vector<StackEntry> stackEntries;
     // The lines read so far, each with what reading it left in a record: a floor repeats a few
     // lines hundreds of times ("2Φ20" over every support), and reading a line depends only on
     // its text, the aliases (the same for the whole call) and the three fields a reset keeps.
