@@ -204,30 +204,6 @@ NotationLines splitNotationLines(const std::u16string& text)
     }
 }
 
-// Elements made in chunks whose ownership the elements share, not in one allocation each nor in
-// one block for all: a chunk stays under the size from which the allocator's free of it gathers
-// and trims its free space (64 KiB), so a channel's hundreds of texts and records come and go
-// through the allocator's free lists. An element stays where it is made (a chunk never grows
-// past its reserve) and keeps its whole chunk alive.
-template <class T>
-class ElementChunks {
-public:
-    template <class... Args>
-    std::shared_ptr<T> make(Args&&... args)
-    {
-        if (!chunk_ || chunk_->size() == chunk_->capacity()) {
-            chunk_ = std::make_shared<std::vector<T>>();
-            chunk_->reserve(kChunkSize);
-        }
-        T& element = chunk_->emplace_back(std::forward<Args>(args)...);
-        return std::shared_ptr<T>(chunk_, &element);
-    }
-
-private:
-    static constexpr size_t kChunkSize = std::max<size_t>(1, (48 << 10) / sizeof(T));
-    std::shared_ptr<std::vector<T>> chunk_;
-};
-
 // Labels made in chunks whose ownership the labels share, not in one allocation each: a label
 // build starts hundreds of them. A label taken out of its list stays in its chunk until the chunk
 // goes.
@@ -841,11 +817,16 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
     channel.texts.reserve(lineCount);
     std::vector<std::shared_ptr<NotationText>> added;
     added.reserve(lineCount - sources.size());
-    // The texts and their records lie in chunks (each text and record shares the ownership of its
-    // chunk), not in two allocations per line.
-    ElementChunks<UniformSetting> records;
-    ElementChunks<NotationText> textChunks;
-    const auto newText = [&] { return textChunks.make(records.make()); };
+    // The texts and their records lie in two blocks made once for all lines (each text and record
+    // shares the ownership of its block), not in two allocations per line. The text block never
+    // grows past its reserve, so its elements stay where they are.
+    const auto records = std::make_shared<std::vector<UniformSetting>>(lineCount);
+    const auto textBlock = std::make_shared<std::vector<NotationText>>();
+    textBlock->reserve(lineCount);
+    const auto newText = [&] {
+        textBlock->emplace_back(std::shared_ptr<UniformSetting>(records, records->data() + textBlock->size()));
+        return std::shared_ptr<NotationText>(textBlock, &textBlock->back());
+    };
     for (const NotationTextSource& source : sources) {
         auto text = newText();
         text->lines = splitNotationLines(source.text);
