@@ -5,6 +5,7 @@
 // search can run on a worker while the drawing is shown.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -145,6 +146,80 @@ private:
     size_t count_ = 0;
 };
 
+// A list of plan points whose first two lie in the list itself (a leader's frame places are
+// mostly its two ends), the list taking an allocation only past them. Its points lie one after
+// the other, as in a vector.
+class PlanPointList {
+public:
+    PlanPointList() = default;
+    PlanPointList(const PlanPointList& o) { *this = o; }
+    PlanPointList(PlanPointList&& o) noexcept { *this = std::move(o); }
+    PlanPointList& operator=(const PlanPointList& o)
+    {
+        if (this != &o) {
+            clear();
+            reserve(o.size_);
+            std::copy(o.begin(), o.end(), data());
+            size_ = o.size_;
+        }
+        return *this;
+    }
+    PlanPointList& operator=(PlanPointList&& o) noexcept
+    {
+        if (this != &o) {
+            heap_ = std::move(o.heap_);
+            local_ = o.local_;
+            size_ = o.size_;
+            capacity_ = o.capacity_;
+            o.size_ = 0;
+            o.capacity_ = kLocal;
+        }
+        return *this;
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    PlanPoint* data() { return heap_ ? heap_.get() : local_.data(); }
+    const PlanPoint* data() const { return heap_ ? heap_.get() : local_.data(); }
+    PlanPoint& operator[](size_t i) { return data()[i]; }
+    const PlanPoint& operator[](size_t i) const { return data()[i]; }
+    PlanPoint& front() { return data()[0]; }
+    const PlanPoint& front() const { return data()[0]; }
+    PlanPoint& back() { return data()[size_ - 1]; }
+    const PlanPoint& back() const { return data()[size_ - 1]; }
+    PlanPoint* begin() { return data(); }
+    PlanPoint* end() { return data() + size_; }
+    const PlanPoint* begin() const { return data(); }
+    const PlanPoint* end() const { return data() + size_; }
+
+    void clear() { size_ = 0; }
+    void reserve(size_t n)
+    {
+        if (n <= capacity_)
+            return;
+        auto grown = std::make_unique<PlanPoint[]>(n);
+        std::copy(begin(), end(), grown.get());
+        heap_ = std::move(grown);
+        capacity_ = n;
+    }
+    void push_back(const PlanPoint& p)
+    {
+        if (size_ == capacity_) {
+            const PlanPoint kept = p;  // p may lie in the list
+            reserve(2 * capacity_);
+            data()[size_++] = kept;
+            return;
+        }
+        data()[size_++] = p;
+    }
+
+private:
+    static constexpr size_t kLocal = 2;
+    std::array<PlanPoint, kLocal> local_{};
+    std::unique_ptr<PlanPoint[]> heap_;
+    size_t size_ = 0, capacity_ = kLocal;
+};
+
 // One line of text in plan.
 class NotationText {
 public:
@@ -174,7 +249,7 @@ public:
     void reverse();
 
     std::vector<PlanPoint> points;
-    std::vector<PlanPoint> framePoints;  // (along, perp) in the frame of its group
+    PlanPointList framePoints;  // (along, perp) in the frame of its group
     NotationLabel* label = nullptr;
     std::weak_ptr<SearchResult> beam;                 // the beam (or column) its last point lies in
     std::vector<std::weak_ptr<SearchResult>> beams;  // further spans that took its label
