@@ -718,8 +718,7 @@ private:
 std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& leaders, bool indexed)
 {
     std::vector<char> absorbed(leaders.size(), 0);
-    // Sized for the two ends of every leader; joins add ends as they go.
-    LeaderEndIndex index(indexed ? 2 * leaders.size() : 0);
+    LeaderEndIndex index(indexed ? 4 * leaders.size() : 0);
     if (indexed)
         for (size_t i = 0; i < leaders.size(); ++i) {
             index.add(leaders[i]->points.front(), i);
