@@ -764,6 +764,30 @@ std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& lea
     return absorbed;
 }
 
+// The blocks of texts and records of the thread's last channel, kept by the thread: when nothing
+// but this keeps them any more (the channel that had them gone or cleared), the next channel
+// takes them again, emptied and its records made anew, instead of allocating and freeing blocks
+// of hundreds of kilobytes every time; a block that someone still holds is left to them and a new
+// one made. The texts go first, as they hold the records.
+void takeKeptBlocks(size_t lineCount, std::shared_ptr<std::vector<UniformSetting>>& records,
+                    std::shared_ptr<std::vector<NotationText>>& texts)
+{
+    thread_local std::shared_ptr<std::vector<UniformSetting>> keptRecords;
+    thread_local std::shared_ptr<std::vector<NotationText>> keptTexts;
+    if (keptTexts && keptTexts.use_count() == 1)
+        keptTexts->clear();
+    else
+        keptTexts = std::make_shared<std::vector<NotationText>>();
+    if (keptRecords && keptRecords.use_count() == 1) {
+        keptRecords->clear();
+        keptRecords->resize(lineCount);
+    } else {
+        keptRecords = std::make_shared<std::vector<UniformSetting>>(lineCount);
+    }
+    records = keptRecords;
+    texts = keptTexts;
+}
+
 }  // namespace
 
 NotationText::NotationText() : notation(std::make_shared<UniformSetting>()) {}
@@ -829,8 +853,14 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
     // The texts and their records lie in two blocks made once for all lines (each text and record
     // shares the ownership of its block), not in two allocations per line. The text block never
     // grows past its reserve, so its elements stay where they are.
-    const auto records = std::make_shared<std::vector<UniformSetting>>(lineCount);
-    const auto textBlock = std::make_shared<std::vector<NotationText>>();
+    std::shared_ptr<std::vector<UniformSetting>> records;
+    std::shared_ptr<std::vector<NotationText>> textBlock;
+    if (scan == NotationScan::sweep) {
+        takeKeptBlocks(lineCount, records, textBlock);
+    } else {
+        records = std::make_shared<std::vector<UniformSetting>>(lineCount);
+        textBlock = std::make_shared<std::vector<NotationText>>();
+    }
     textBlock->reserve(lineCount);
     const auto newText = [&] {
         textBlock->emplace_back(std::shared_ptr<UniformSetting>(records, records->data() + textBlock->size()));

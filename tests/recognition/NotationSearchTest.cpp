@@ -1257,9 +1257,10 @@ TEST(NotationLeaders, FramePlaceListsKeepWhatAVectorOfThePlacesKeeps)
     }
 }
 
-// The label build keeps its working lists on its thread from call to call: channels of many and
-// of few texts built one after the other on one thread find what each finds on a thread of its
-// own, whose lists are new.
+// The collection and the label build keep their blocks and working lists on their thread from
+// call to call: channels of many and of few texts built one after the other on one thread (some
+// kept by their callers meanwhile, one collected into again) find what each finds on a thread of
+// its own, whose blocks and lists are new, and the kept ones keep what they found.
 TEST(NotationSearch, LabelBuildsOneAfterAnotherFindWhatABuildOnANewThreadFinds)
 {
     const std::u16string lines[] = {u"KL1(2) 300x600", u"\u00828@100/200(2)", u"2\u008225;4\u008225", u"2\u008220",
@@ -1294,8 +1295,21 @@ TEST(NotationSearch, LabelBuildsOneAfterAnotherFindWhatABuildOnANewThreadFinds)
     };
     const int sizes[] = {300, 4, 120, 1, 0, 300, 37, 2};
     std::vector<std::vector<std::string>> inTurn;
-    for (int k = 0; k < 8; ++k)
-        inTurn.push_back(describe(floorOf(k, sizes[k])));
+    // Some channels stay with their caller while the next are built, one is cleared by the
+    // collection of the next into it: what a kept channel holds stays as it was found.
+    std::vector<std::pair<std::shared_ptr<NotationChannel>, std::vector<std::string>>> kept;
+    auto reused = std::make_shared<NotationChannel>();
+    for (int k = 0; k < 8; ++k) {
+        const std::vector<NotationTextSource> texts = floorOf(k, sizes[k]);
+        auto channel = k % 3 == 1 ? reused : std::make_shared<NotationChannel>();
+        collectNotationTexts(texts, {}, kBeamTolerances, *channel);
+        buildNotationLabels(*channel, kBeamTolerances, true, {}, {});
+        inTurn.push_back(channelDescription(*channel, {}));
+        if (k % 3 == 0)
+            kept.emplace_back(channel, inTurn.back());
+    }
+    for (const auto& [channel, found] : kept)
+        EXPECT_EQ(channelDescription(*channel, {}), found);
     for (int k = 0; k < 8; ++k) {
         std::vector<std::string> alone;
         std::thread([&] { alone = describe(floorOf(k, sizes[k])); }).join();
