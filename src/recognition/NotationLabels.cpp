@@ -768,12 +768,22 @@ std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& lea
 // but this keeps them any more (the channel that had them gone or cleared), the next channel
 // takes them again, emptied and its records made anew, instead of allocating and freeing blocks
 // of hundreds of kilobytes every time; a block that someone still holds is left to them and a new
-// one made. The texts go first, as they hold the records.
+// one made. The texts go first, as they hold the records. The blocks of a channel of more lines
+// than a floor's usual few thousand are not kept (the thread would hold them for good).
+constexpr size_t kMostKeptLines = 16384;
+
 void takeKeptBlocks(size_t lineCount, std::shared_ptr<std::vector<UniformSetting>>& records,
                     std::shared_ptr<std::vector<NotationText>>& texts)
 {
     thread_local std::shared_ptr<std::vector<UniformSetting>> keptRecords;
     thread_local std::shared_ptr<std::vector<NotationText>> keptTexts;
+    if (lineCount > kMostKeptLines) {
+        keptRecords.reset();
+        keptTexts.reset();
+        records = std::make_shared<std::vector<UniformSetting>>(lineCount);
+        texts = std::make_shared<std::vector<NotationText>>();
+        return;
+    }
     if (keptTexts && keptTexts.use_count() == 1)
         keptTexts->clear();
     else
@@ -1103,6 +1113,8 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         for (const auto& label : labels)
             label->updateBox();
     }
+    if (channel.texts.size() > kMostKeptLines)
+        kept = WorkingLists();  // not held for good after an unusually large channel
 }
 
 }  // namespace zel

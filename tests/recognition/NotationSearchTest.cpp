@@ -1293,13 +1293,14 @@ TEST(NotationSearch, LabelBuildsOneAfterAnotherFindWhatABuildOnANewThreadFinds)
         buildNotationLabels(channel, kBeamTolerances, true, {}, {});
         return channelDescription(channel, {});
     };
-    const int sizes[] = {300, 4, 120, 1, 0, 300, 37, 2};
+    // 2,800 blocks make more lines than the thread keeps blocks for.
+    const int sizes[] = {300, 4, 120, 1, 0, 2800, 300, 37, 2};
     std::vector<std::vector<std::string>> inTurn;
     // Some channels stay with their caller while the next are built, one is cleared by the
     // collection of the next into it: what a kept channel holds stays as it was found.
     std::vector<std::pair<std::shared_ptr<NotationChannel>, std::vector<std::string>>> kept;
     auto reused = std::make_shared<NotationChannel>();
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < int(std::size(sizes)); ++k) {
         const std::vector<NotationTextSource> texts = floorOf(k, sizes[k]);
         auto channel = k % 3 == 1 ? reused : std::make_shared<NotationChannel>();
         collectNotationTexts(texts, {}, kBeamTolerances, *channel);
@@ -1310,7 +1311,7 @@ TEST(NotationSearch, LabelBuildsOneAfterAnotherFindWhatABuildOnANewThreadFinds)
     }
     for (const auto& [channel, found] : kept)
         EXPECT_EQ(channelDescription(*channel, {}), found);
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < int(std::size(sizes)); ++k) {
         std::vector<std::string> alone;
         std::thread([&] { alone = describe(floorOf(k, sizes[k])); }).join();
         EXPECT_EQ(inTurn[size_t(k)], alone) << k;
