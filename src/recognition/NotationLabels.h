@@ -58,6 +58,9 @@ public:
         Iterator operator++(int) { Iterator was = *this; ++at_; return was; }
         Iterator& operator--() { --at_; return *this; }
         Iterator& operator+=(difference_type d) { at_ = size_t(difference_type(at_) + d); return *this; }
+        Iterator& operator-=(difference_type d) { return *this += -d; }
+        Iterator operator--(int) { Iterator was = *this; --at_; return was; }
+        friend Iterator operator+(difference_type d, const Iterator& i) { return i + d; }
         Iterator operator+(difference_type d) const { Iterator i = *this; return i += d; }
         Iterator operator-(difference_type d) const { Iterator i = *this; return i += -d; }
         difference_type operator-(const Iterator& o) const { return difference_type(at_) - difference_type(o.at_); }
