@@ -66,17 +66,27 @@ void radixSortByKey(std::vector<std::pair<uint64_t, uint32_t>>& order, std::vect
     }
 }
 
+// A text of the channel as the label build passes it around: the channel's own pointer to it, so
+// that the build's lists, sorts and moves touch no shared ownership (the channel's list stays as
+// it is while the build runs); a label takes the shared pointer itself.
+struct TextRef {
+    const std::shared_ptr<NotationText>* slot;
+    NotationText* operator->() const { return slot->get(); }
+    NotationText& operator*() const { return **slot; }
+    const std::shared_ptr<NotationText>& shared() const { return *slot; }
+};
+
 // The buffers of the sorts of one label build, kept from group to group and sort to sort.
 struct KeySortBuffers {
     std::vector<std::pair<uint64_t, uint32_t>> order, spare;
     std::vector<std::pair<double, uint32_t>> widths;
-    std::vector<std::shared_ptr<NotationText>> sorted;
+    std::vector<TextRef> sorted;
 };
 
 // The sort takes each half of the keys less its smallest value, the low half packed right under
 // the high one: the same order in fewer bytes (a floor spans a few metres of key steps, not the
 // whole range of a half).
-void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
+void sortByPositionKey(std::vector<TextRef>& texts, KeySortBuffers& b)
 {
     uint32_t highMin = UINT32_MAX, lowMin = UINT32_MAX, lowMax = 0;
     for (const auto& t : texts) {
@@ -101,7 +111,7 @@ void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts, KeySor
 // std::stable_sort of the texts by width, its comparisons made on (width, place) pairs: the same
 // sort sees the same answers (not-a-number widths included), and no text is read or pointer moved
 // while it runs.
-void stableSortByWidthComparing(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
+void stableSortByWidthComparing(std::vector<TextRef>& texts, KeySortBuffers& b)
 {
     b.widths.resize(texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
@@ -119,7 +129,7 @@ void stableSortByWidthComparing(std::vector<std::shared_ptr<NotationText>>& text
 // among the distinct widths (equal as `==` says, so zeros of either sign are one width) and the
 // texts are laid out rank by rank, each rank in group order. A group of more widths, or of a
 // width that is not a number (which `<` does not order), takes the comparison sort.
-void stableSortByWidth(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
+void stableSortByWidth(std::vector<TextRef>& texts, KeySortBuffers& b)
 {
     constexpr size_t kFewWidths = 16;
     std::array<double, kFewWidths> widths;
@@ -166,7 +176,7 @@ void stableSortByWidth(std::vector<std::shared_ptr<NotationText>>& texts, KeySor
 // The texts sorted by key (high half, low half) put in the order of (reversed high half, low
 // half) as a stable sort would: the runs of one high half are taken from the last to the first,
 // each keeping its own order (the low halves rising, equal keys in the order they were).
-void reverseRunsOfHighHalf(std::vector<std::shared_ptr<NotationText>>& texts, KeySortBuffers& b)
+void reverseRunsOfHighHalf(std::vector<TextRef>& texts, KeySortBuffers& b)
 {
     b.sorted.clear();
     b.sorted.reserve(texts.size());
@@ -189,9 +199,9 @@ uint64_t swappedPositionKey(uint64_t key)
 }
 
 // The lines between the line feeds, each made once at its length.
-std::vector<std::u16string> splitNotationLines(const std::u16string& text)
+NotationLines splitNotationLines(const std::u16string& text)
 {
-    std::vector<std::u16string> lines;
+    NotationLines lines;
     lines.reserve(size_t(std::count(text.begin(), text.end(), u'\n')) + 1);
     for (size_t start = 0;;) {
         const size_t end = text.find(u'\n', start);
@@ -245,7 +255,7 @@ std::pair<float, float> entryGap(const StackEntry& a, const StackEntry& b)
 // One pass of stacking lines under the texts whose flags meet the mask; factor scales the
 // alignment tolerance. order: +1 when the texts are sorted by ascending perp, -1 descending, 0
 // to look at every later text; margin covers the key step of the sorting.
-void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_t mask, double factor,
+void stackTexts(const std::vector<TextRef>& texts, uint32_t mask, double factor,
                 std::vector<std::shared_ptr<NotationLabel>>& labels, int order, double margin, LabelChunks& made,
                 std::vector<StackEntry>& entries)
 {
@@ -258,14 +268,14 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
                       notationTextFlags(t), t.used};
     }
     // One buffer for every label started; it points into the list, which stays as it is here.
-    std::vector<const std::shared_ptr<NotationText>*> proposals;
+    std::vector<const TextRef*> proposals;
     for (size_t i = 0; i < texts.size(); ++i) {
-        const std::shared_ptr<NotationText>& e = texts[i];
+        const TextRef& e = texts[i];
         const uint32_t F = entries[i].flags;
         if (entries[i].used || F == 0 || (F & mask) == 0)
             continue;
         auto label = made.make();
-        label->texts.push_back(e);
+        label->texts.push_back(e.shared());
         e->used = true;
         entries[i].used = true;
         labels.push_back(label);
@@ -323,9 +333,9 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
             if (gap > 0)
                 g = std::min(g, gap);
         }
-        const NotationText* ref = e.get();
-        for (const std::shared_ptr<NotationText>* proposal : proposals) {
-            const std::shared_ptr<NotationText>& r = *proposal;
+        const NotationText* ref = &*e;
+        for (const TextRef* proposal : proposals) {
+            const TextRef& r = *proposal;
             const double u = std::min(ref->width, r->width);
             const double v = std::max(0.7 * std::min(ref->lineHeight, r->lineHeight), 2 * g);
             const auto [ga, gp] = ref->gapTo(*r);
@@ -346,10 +356,10 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
                     r->notation->moveBarsToBottom();
                 }
             }
-            label->texts.push_back(r);
+            label->texts.push_back(r.shared());
             r->used = true;
             entries[size_t(proposal - texts.data())].used = true;
-            ref = r.get();
+            ref = &*r;
         }
     }
 }
@@ -388,7 +398,7 @@ std::pair<float, float> gapBetween(const NotationText& a, const NotationText& b)
 // The line pieces of texts [from, to) of the group, each joining every later unused piece of
 // one line, in group order; `stop` ends a text's pass at the first piece starting more than a
 // line height after its end (the group being sorted along).
-void joinLinePiecesLiterally(std::vector<std::shared_ptr<NotationText>>& group, double margin, bool stop, size_t from,
+void joinLinePiecesLiterally(std::vector<TextRef>& group, double margin, bool stop, size_t from,
                              size_t to)
 {
     for (size_t i = from; i < to; ++i) {
@@ -438,7 +448,7 @@ struct LinePieceBuffers {
 };
 
 // joinLinePiece on the pieces of texts r and s of the group, the texts and pieces joined alike.
-[[gnu::always_inline]] inline void joinPieces(std::vector<std::shared_ptr<NotationText>>& group,
+[[gnu::always_inline]] inline void joinPieces(std::vector<TextRef>& group,
                                               std::vector<LinePieceBuffers::Piece>& pieces, size_t r, size_t s)
 {
     LinePieceBuffers::Piece& a = pieces[r];
@@ -460,7 +470,7 @@ struct LinePieceBuffers {
 // that its own band reaches, plus the texts without a finite band, taken in group order. Its
 // pass stops where the plain pass would: a range maximum of the along places says whether any
 // piece between two candidates starts beyond its reach (a not-a-number place never stops it).
-void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, double margin, LinePieceBuffers& b)
+void joinLinePiecesSwept(std::vector<TextRef>& group, double margin, LinePieceBuffers& b)
 {
     const size_t n = group.size();
     const auto regular = [](const NotationText& t, double top) {
@@ -754,6 +764,40 @@ std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& lea
     return absorbed;
 }
 
+// The blocks of texts and records of the thread's last channel, kept by the thread: when nothing
+// but this keeps them any more (the channel that had them gone or cleared), the next channel
+// takes them again, emptied and its records made anew, instead of allocating and freeing blocks
+// of hundreds of kilobytes every time; a block that someone still holds is left to them and a new
+// one made. The texts go first, as they hold the records. The blocks of a channel of more lines
+// than a floor's usual few thousand are not kept (the thread would hold them for good).
+constexpr size_t kMostKeptLines = 16384;
+
+void takeKeptBlocks(size_t lineCount, std::shared_ptr<std::vector<UniformSetting>>& records,
+                    std::shared_ptr<std::vector<NotationText>>& texts)
+{
+    thread_local std::shared_ptr<std::vector<UniformSetting>> keptRecords;
+    thread_local std::shared_ptr<std::vector<NotationText>> keptTexts;
+    if (lineCount > kMostKeptLines) {
+        keptRecords.reset();
+        keptTexts.reset();
+        records = std::make_shared<std::vector<UniformSetting>>(lineCount);
+        texts = std::make_shared<std::vector<NotationText>>();
+        return;
+    }
+    if (keptTexts && keptTexts.use_count() == 1)
+        keptTexts->clear();
+    else
+        keptTexts = std::make_shared<std::vector<NotationText>>();
+    if (keptRecords && keptRecords.use_count() == 1) {
+        keptRecords->clear();
+        keptRecords->resize(lineCount);
+    } else {
+        keptRecords = std::make_shared<std::vector<UniformSetting>>(lineCount);
+    }
+    records = keptRecords;
+    texts = keptTexts;
+}
+
 }  // namespace
 
 NotationText::NotationText() : notation(std::make_shared<UniformSetting>()) {}
@@ -819,8 +863,14 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
     // The texts and their records lie in two blocks made once for all lines (each text and record
     // shares the ownership of its block), not in two allocations per line. The text block never
     // grows past its reserve, so its elements stay where they are.
-    const auto records = std::make_shared<std::vector<UniformSetting>>(lineCount);
-    const auto textBlock = std::make_shared<std::vector<NotationText>>();
+    std::shared_ptr<std::vector<UniformSetting>> records;
+    std::shared_ptr<std::vector<NotationText>> textBlock;
+    if (scan == NotationScan::sweep) {
+        takeKeptBlocks(lineCount, records, textBlock);
+    } else {
+        records = std::make_shared<std::vector<UniformSetting>>(lineCount);
+        textBlock = std::make_shared<std::vector<NotationText>>();
+    }
     textBlock->reserve(lineCount);
     const auto newText = [&] {
         textBlock->emplace_back(std::shared_ptr<UniformSetting>(records, records->data() + textBlock->size()));
@@ -869,6 +919,7 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
 
     // Leaders: the merged segments of the layer, chained where their ends meet.
     SegmentProcessor lines;
+    lines.segments.reserve(leaderSegments.size());
     for (const auto& s : leaderSegments)
         lines.addSegment(s[0], s[1], s[2], s[3], 0);
     lines.mergeCollinearSegments(tol.angle, tol.distance);
@@ -897,7 +948,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
     const double margin = 2 * tol.distance;
     channel.labelGroups.clear();
     // 1. Direction groups.
-    std::vector<std::vector<std::shared_ptr<NotationText>>> groups;
+    std::vector<std::vector<TextRef>> groups;
     std::vector<char> grouped(channel.texts.size(), 0);
     for (size_t i = 0; i < channel.texts.size(); ++i) {
         if (grouped[i])
@@ -908,7 +959,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         const double du = std::fabs(std::cos(theta + tol.angle) - x);
         const double dv = std::fabs(std::sin(theta + tol.angle) - y);
         double x0 = x, x1 = x, y0 = y, y1 = y;
-        std::vector<std::shared_ptr<NotationText>> group{channel.texts[i]};
+        std::vector<TextRef> group{TextRef{&channel.texts[i]}};
         for (size_t j = i + 1; j < channel.texts.size(); ++j) {
             if (grouped[j])
                 continue;
@@ -927,15 +978,23 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
             y0 = std::min(y0, w);
             y1 = std::max(y1, w);
             grouped[j] = 1;
-            group.push_back(channel.texts[j]);
+            group.push_back(TextRef{&channel.texts[j]});
         }
         groups.push_back(std::move(group));
     }
 
-    LinePieceBuffers pieces;
-    KeySortBuffers sorting;
+    // The working lists of the joining, sorting and stacking, kept by the thread from call to
+    // call (each use sizes and fills what it reads); the labels are the callers' and made anew.
+    struct WorkingLists {
+        LinePieceBuffers pieces;
+        KeySortBuffers sorting;
+        std::vector<StackEntry> stackEntries;
+    };
+    thread_local WorkingLists kept;
+    LinePieceBuffers& pieces = kept.pieces;
+    KeySortBuffers& sorting = kept.sorting;
+    std::vector<StackEntry>& stackEntries = kept.stackEntries;
     LabelChunks labelChunks;
-    std::vector<StackEntry> stackEntries;
     // The lines read so far, each with what reading it left in a record: a floor repeats a few
     // lines hundreds of times ("2Φ20" over every support), and reading a line depends only on
     // its text, the aliases (the same for the whole call) and the three fields a reset keeps.
@@ -1054,6 +1113,8 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         for (const auto& label : labels)
             label->updateBox();
     }
+    if (channel.texts.size() > kMostKeptLines)
+        kept = WorkingLists();  // not held for good after an unusually large channel
 }
 
 }  // namespace zel

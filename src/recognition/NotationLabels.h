@@ -5,7 +5,12 @@
 // search can run on a worker while the drawing is shown.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <compare>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +38,191 @@ struct NotationTextSource {
     double width = 0, height = 0;
 };
 
+// The lines of a text: a list whose first line lies in the list itself (a text of the search
+// holds one line, and a list of one line takes no allocation), the others after it.
+class NotationLines {
+public:
+    template <class Owner, class Line>
+    class Iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = std::u16string;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Line*;
+        using reference = Line&;
+        Iterator() = default;
+        Iterator(Owner* owner, size_t at) : owner_(owner), at_(at) {}
+        reference operator*() const { return (*owner_)[at_]; }
+        pointer operator->() const { return &(*owner_)[at_]; }
+        Iterator& operator++() { ++at_; return *this; }
+        Iterator operator++(int) { Iterator was = *this; ++at_; return was; }
+        Iterator& operator--() { --at_; return *this; }
+        Iterator& operator+=(difference_type d) { at_ = size_t(difference_type(at_) + d); return *this; }
+        Iterator& operator-=(difference_type d) { return *this += -d; }
+        Iterator operator--(int) { Iterator was = *this; --at_; return was; }
+        friend Iterator operator+(difference_type d, const Iterator& i) { return i + d; }
+        Iterator operator+(difference_type d) const { Iterator i = *this; return i += d; }
+        Iterator operator-(difference_type d) const { Iterator i = *this; return i += -d; }
+        difference_type operator-(const Iterator& o) const { return difference_type(at_) - difference_type(o.at_); }
+        reference operator[](difference_type d) const { return (*owner_)[size_t(difference_type(at_) + d)]; }
+        bool operator==(const Iterator& o) const { return at_ == o.at_; }
+        auto operator<=>(const Iterator& o) const { return at_ <=> o.at_; }
+
+    private:
+        Owner* owner_ = nullptr;
+        size_t at_ = 0;
+    };
+    using iterator = Iterator<NotationLines, std::u16string>;
+    using const_iterator = Iterator<const NotationLines, const std::u16string>;
+    using value_type = std::u16string;
+    using size_type = size_t;
+
+    NotationLines() = default;
+    NotationLines(std::initializer_list<std::u16string> lines) { assign(lines.begin(), lines.end()); }
+    NotationLines(const std::vector<std::u16string>& lines) { assign(lines.begin(), lines.end()); }
+    NotationLines& operator=(std::initializer_list<std::u16string> lines)
+    {
+        assign(lines.begin(), lines.end());
+        return *this;
+    }
+
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    std::u16string& operator[](size_t i) { return i == 0 ? first_ : rest_[i - 1]; }
+    const std::u16string& operator[](size_t i) const { return i == 0 ? first_ : rest_[i - 1]; }
+    std::u16string& front() { return first_; }
+    const std::u16string& front() const { return first_; }
+    std::u16string& back() { return (*this)[count_ - 1]; }
+    const std::u16string& back() const { return (*this)[count_ - 1]; }
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, count_}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, count_}; }
+
+    void reserve(size_t n)
+    {
+        if (n > 1)
+            rest_.reserve(n - 1);
+    }
+    void push_back(std::u16string line)
+    {
+        if (count_ == 0)
+            first_ = std::move(line);
+        else
+            rest_.push_back(std::move(line));
+        ++count_;
+    }
+    template <class... Args>
+    std::u16string& emplace_back(Args&&... args)
+    {
+        if (count_ == 0) {
+            first_ = std::u16string(std::forward<Args>(args)...);
+            ++count_;
+            return first_;
+        }
+        ++count_;
+        return rest_.emplace_back(std::forward<Args>(args)...);
+    }
+    void resize(size_t n)
+    {
+        if (n == 0)
+            first_.clear();
+        rest_.resize(n > 1 ? n - 1 : 0);
+        count_ = n;
+    }
+    void clear() { resize(0); }
+    template <class It>
+    void assign(It from, It to)
+    {
+        clear();
+        for (; from != to; ++from)
+            push_back(*from);
+    }
+    bool operator==(const NotationLines& o) const
+    {
+        return count_ == o.count_ && (count_ == 0 || first_ == o.first_) && rest_ == o.rest_;
+    }
+
+private:
+    std::u16string first_;
+    std::vector<std::u16string> rest_;
+    size_t count_ = 0;
+};
+
+// A list of plan points whose first two lie in the list itself (a leader's frame places are
+// mostly its two ends), the list taking an allocation only past them. Its points lie one after
+// the other, as in a vector.
+class PlanPointList {
+public:
+    PlanPointList() = default;
+    PlanPointList(const PlanPointList& o) { *this = o; }
+    PlanPointList(PlanPointList&& o) noexcept { *this = std::move(o); }
+    PlanPointList& operator=(const PlanPointList& o)
+    {
+        if (this != &o) {
+            clear();
+            reserve(o.size_);
+            std::copy(o.begin(), o.end(), data());
+            size_ = o.size_;
+        }
+        return *this;
+    }
+    PlanPointList& operator=(PlanPointList&& o) noexcept
+    {
+        if (this != &o) {
+            heap_ = std::move(o.heap_);
+            local_ = o.local_;
+            size_ = o.size_;
+            capacity_ = o.capacity_;
+            o.size_ = 0;
+            o.capacity_ = kLocal;
+        }
+        return *this;
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    PlanPoint* data() { return heap_ ? heap_.get() : local_.data(); }
+    const PlanPoint* data() const { return heap_ ? heap_.get() : local_.data(); }
+    PlanPoint& operator[](size_t i) { return data()[i]; }
+    const PlanPoint& operator[](size_t i) const { return data()[i]; }
+    PlanPoint& front() { return data()[0]; }
+    const PlanPoint& front() const { return data()[0]; }
+    PlanPoint& back() { return data()[size_ - 1]; }
+    const PlanPoint& back() const { return data()[size_ - 1]; }
+    PlanPoint* begin() { return data(); }
+    PlanPoint* end() { return data() + size_; }
+    const PlanPoint* begin() const { return data(); }
+    const PlanPoint* end() const { return data() + size_; }
+
+    void clear() { size_ = 0; }
+    void reserve(size_t n)
+    {
+        if (n <= capacity_)
+            return;
+        auto grown = std::make_unique<PlanPoint[]>(n);
+        std::copy(begin(), end(), grown.get());
+        heap_ = std::move(grown);
+        capacity_ = n;
+    }
+    void push_back(const PlanPoint& p)
+    {
+        if (size_ == capacity_) {
+            const PlanPoint kept = p;  // p may lie in the list
+            reserve(2 * capacity_);
+            data()[size_++] = kept;
+            return;
+        }
+        data()[size_++] = p;
+    }
+
+private:
+    static constexpr size_t kLocal = 2;
+    std::array<PlanPoint, kLocal> local_{};
+    std::unique_ptr<PlanPoint[]> heap_;
+    size_t size_ = 0, capacity_ = kLocal;
+};
+
 // One line of text in plan.
 class NotationText {
 public:
@@ -50,7 +240,7 @@ public:
     uint64_t positionKey = 0;
     PlanPoint unitDirection{0, 0};
     bool used = false;
-    std::vector<std::u16string> lines;
+    NotationLines lines;
     std::shared_ptr<UniformSetting> notation;
     double lineHeight = 0;
 };
@@ -62,7 +252,7 @@ public:
     void reverse();
 
     std::vector<PlanPoint> points;
-    std::vector<PlanPoint> framePoints;  // (along, perp) in the frame of its group
+    PlanPointList framePoints;  // (along, perp) in the frame of its group
     NotationLabel* label = nullptr;
     std::weak_ptr<SearchResult> beam;                 // the beam (or column) its last point lies in
     std::vector<std::weak_ptr<SearchResult>> beams;  // further spans that took its label

@@ -3,10 +3,13 @@
 // records and column names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalogue/Beam2D_Data.h"
@@ -1142,6 +1145,178 @@ TEST(NotationLeaders, LeaderEndsNearAnOutlinesBoxTieAsTheirTestAgainstEveryOutli
             tied += !literal[i].beam.expired();
         }
         EXPECT_GT(tied, 20u);
+    }
+}
+
+
+// A text's line list against the vector of lines it stands for: the same lines in the same
+// order after every change a text's lines take (lines added, the list cut or grown, lines
+// rewritten or appended to in place, the list replaced, copied or moved).
+TEST(NotationTexts, LineListsKeepWhatAVectorOfTheLinesKeeps)
+{
+    const std::u16string pool[] = {u"", u"KL1", u"2\u008220", u"KL1(2) 300x600", u"\u00828@100/200(2)"};
+    for (int seed = 0; seed < 20; ++seed) {
+        std::mt19937 random(700 + seed);
+        NotationLines lines;
+        std::vector<std::u16string> model;
+        for (int step = 0; step < 200; ++step) {
+            const std::u16string& line = pool[random() % 5];
+            switch (random() % 10) {
+            case 0: case 1: lines.push_back(line); model.push_back(line); break;
+            case 2: {
+                const size_t from = line.empty() ? 0 : random() % line.size();
+                lines.emplace_back(line, from);
+                model.emplace_back(line, from);
+                break;
+            }
+            case 3: { const size_t n = random() % 4; lines.resize(n); model.resize(n); break; }
+            case 4: { const size_t n = random() % 5; lines.reserve(n); model.reserve(n); break; }
+            case 5:
+                if (!model.empty()) {
+                    lines.back().append(u" ").append(line);
+                    model.back().append(u" ").append(line);
+                }
+                break;
+            case 6:
+                if (!model.empty()) {
+                    const size_t i = random() % model.size();
+                    lines[i] = line;
+                    model[i] = line;
+                }
+                break;
+            case 7: {
+                std::vector<std::u16string> replaced(random() % 3, line);
+                lines = replaced;
+                model = replaced;
+                break;
+            }
+            case 8: { NotationLines copy = lines; lines = std::move(copy); break; }
+            default: lines = {line}; model = {line}; break;
+            }
+            ASSERT_EQ(lines.size(), model.size()) << seed << " " << step;
+            ASSERT_EQ(lines.empty(), model.empty());
+            const std::vector<std::u16string> read(lines.begin(), lines.end());
+            ASSERT_EQ(read, model) << seed << " " << step;
+            if (!model.empty()) {
+                EXPECT_EQ(lines.front(), model.front());
+                EXPECT_EQ(lines.back(), model.back());
+            }
+            const NotationLines copied = lines;
+            EXPECT_TRUE(copied == lines);
+        }
+    }
+}
+
+// A leader's frame place list against the vector of places it stands for: places added (among
+// them one of its own, as the list grows past the places it holds itself), the list reserved,
+// emptied, copied, moved and turned round.
+TEST(NotationLeaders, FramePlaceListsKeepWhatAVectorOfThePlacesKeeps)
+{
+    for (int seed = 0; seed < 20; ++seed) {
+        std::mt19937 random(900 + seed);
+        std::uniform_real_distribution<double> place(-50, 50);
+        PlanPointList list;
+        std::vector<PlanPoint> model;
+        for (int step = 0; step < 300; ++step) {
+            switch (random() % 8) {
+            case 0: case 1: case 2: {
+                const PlanPoint p{place(random), place(random)};
+                list.push_back(p);
+                model.push_back(p);
+                break;
+            }
+            case 3:
+                if (!model.empty()) {  // a place of the list itself
+                    const size_t i = random() % model.size();
+                    list.push_back(list[i]);
+                    model.push_back(model[i]);
+                }
+                break;
+            case 4: { const size_t n = random() % 6; list.reserve(n); model.reserve(n); break; }
+            case 5:
+                if (random() % 4 == 0) {
+                    list.clear();
+                    model.clear();
+                }
+                break;
+            case 6: {
+                PlanPointList copy = list;
+                PlanPointList moved = std::move(copy);
+                list = moved;
+                break;
+            }
+            default: std::reverse(list.begin(), list.end()); std::reverse(model.begin(), model.end()); break;
+            }
+            ASSERT_EQ(list.size(), model.size()) << seed << " " << step;
+            ASSERT_EQ(std::vector<PlanPoint>(list.begin(), list.end()), model) << seed << " " << step;
+            if (!model.empty()) {
+                EXPECT_EQ(list.front(), model.front());
+                EXPECT_EQ(list.back(), model.back());
+            }
+        }
+    }
+}
+
+// The collection and the label build keep their blocks and working lists on their thread from
+// call to call: channels of many and of few texts built one after the other on one thread (some
+// kept by their callers meanwhile, one collected into again) find what each finds on a thread of
+// its own, whose blocks and lists are new, and the kept ones keep what they found.
+TEST(NotationSearch, LabelBuildsOneAfterAnotherFindWhatABuildOnANewThreadFinds)
+{
+    const std::u16string lines[] = {u"KL1(2) 300x600", u"\u00828@100/200(2)", u"2\u008225;4\u008225", u"2\u008220",
+                                    u"KL2(1) 250x500", u"4\u008222 2/2"};
+    const auto floorOf = [&](int seed, int blocks) {
+        std::mt19937 random(6100 + seed);
+        std::uniform_real_distribution<double> unit(0, 1);
+        std::vector<NotationTextSource> texts;
+        for (int k = 0; k < blocks; ++k) {
+            const double x = unit(random) * 40, z = unit(random) * 30, h = 0.3 + 0.2 * unit(random);
+            texts.push_back(plainText(lines[random() % 2 == 0 ? 0 : 4], x, z, 2.0, h));
+            texts.push_back(plainText(lines[1], x, z + 1.25 * h, 2.0, h));
+            texts.push_back(plainText(lines[2 + random() % 2], x, z + 2.5 * h, 1.8, h));
+            // The name in two pieces of one line, and loose bars around.
+            texts.push_back(plainText(u"KL3(1)", x + 3, z, 0.8, h));
+            texts.push_back(plainText(u"200x400", x + 3.9, z + 0.02, 1.0, h));
+            texts.push_back(plainText(lines[3 + random() % 3], x + unit(random) * 4, z - 1 + unit(random), 1.0 + unit(random), h));
+            // Texts far out along, beyond the last key step, whose sorted order then no longer
+            // follows their places (the joining's range look answers for them).
+            if (k % 5 == 0)
+                for (const double far : {HUGE_VAL, 3.0e7 + 10 * unit(random), 2.0e7})
+                    texts.push_back(plainText(lines[3], far, z + unit(random), 1.0, h));
+        }
+        std::shuffle(texts.begin(), texts.end(), random);
+        return texts;
+    };
+    const auto describe = [&](const std::vector<NotationTextSource>& texts) {
+        NotationChannel channel;
+        collectNotationTexts(texts, {}, kBeamTolerances, channel);
+        buildNotationLabels(channel, kBeamTolerances, true, {}, {});
+        return channelDescription(channel, {});
+    };
+    // 2,800 blocks make more lines than the thread keeps blocks for.
+    const int sizes[] = {300, 4, 120, 1, 0, 2800, 300, 37, 2};
+    std::vector<std::vector<std::string>> inTurn;
+    // Some channels stay with their caller while the next are built, one is cleared by the
+    // collection of the next into it: what a kept channel holds stays as it was found.
+    std::vector<std::pair<std::shared_ptr<NotationChannel>, std::vector<std::string>>> kept;
+    auto reused = std::make_shared<NotationChannel>();
+    for (int k = 0; k < int(std::size(sizes)); ++k) {
+        const std::vector<NotationTextSource> texts = floorOf(k, sizes[k]);
+        auto channel = k % 3 == 1 ? reused : std::make_shared<NotationChannel>();
+        collectNotationTexts(texts, {}, kBeamTolerances, *channel);
+        buildNotationLabels(*channel, kBeamTolerances, true, {}, {});
+        inTurn.push_back(channelDescription(*channel, {}));
+        if (k % 3 == 0)
+            kept.emplace_back(channel, inTurn.back());
+    }
+    for (const auto& [channel, found] : kept)
+        EXPECT_EQ(channelDescription(*channel, {}), found);
+    for (int k = 0; k < int(std::size(sizes)); ++k) {
+        std::vector<std::string> alone;
+        std::thread([&] { alone = describe(floorOf(k, sizes[k])); }).join();
+        EXPECT_EQ(inTurn[size_t(k)], alone) << k;
+        if (sizes[k] > 10)
+            EXPECT_GT(alone.size(), size_t(sizes[k] / 2)) << k;
     }
 }
 
