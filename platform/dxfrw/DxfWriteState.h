@@ -170,6 +170,8 @@ public:
     // Table sizes of the numbering pass (written as the tables' counts).
     std::map<std::string, int> tableCounts;
     std::map<std::string, int> passCounts;
+    // passCounts["BLOCK_RECORD"] while the table's block-record calls run (null otherwise).
+    int* recordCount = nullptr;
     bool sawLayer0 = false;
     bool sawActiveVport = false;
     bool sawImages = false;

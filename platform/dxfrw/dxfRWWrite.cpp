@@ -202,6 +202,75 @@ std::string upperName(const std::string& s) {
 
 }  // namespace dxfrw
 
+namespace {
+void writeBlockRecordEntry(dxfWriter& w, duint32 handle, const std::string& name, duint32 layout);
+}  // namespace
+
+namespace dxfrw {
+
+// The block records the output pass replays from the numbering pass's calls, formatted on
+// threads in runs of kRun calls while the writer checks that the calls come again in turn.
+// The threads read only the numbering pass's calls and the encoder, which nothing changes until
+// they are joined (by finish, or when this is destroyed).
+class ReplayedRecords {
+public:
+    static constexpr size_t kRun = 512;
+
+    ReplayedRecords(const DxfWriteState& st, size_t workers)
+        : st_(st), runs_((st.recordCalls.size() + kRun - 1) / kRun), bytes_(runs_) {
+        try {
+            for (size_t t = 0, n = std::min(workers, runs_); t < n; ++t)
+                threads_.emplace_back([this] { take(); });
+        } catch (const std::system_error&) {
+            // Fewer threads: the ones that started share the runs (none: join formats them).
+        }
+    }
+    ~ReplayedRecords() {
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    ReplayedRecords(const ReplayedRecords&) = delete;
+    ReplayedRecords& operator=(const ReplayedRecords&) = delete;
+
+    // Waits for the runs; false when one failed.
+    bool join() {
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
+        if (!failed_)
+            take();  // the runs no thread took (none when one started)
+        return !failed_;
+    }
+    // The bytes of run r (after join).
+    const std::string& run(size_t r) const { return bytes_[r]; }
+
+private:
+    void take() {
+        try {
+            DxfOutput out;
+            for (size_t r = next_++; r < runs_ && !failed_; r = next_++) {
+                out.setSink(&bytes_[r]);
+                DxfTextWriter w(out, st_.encoder);
+                for (size_t i = r * kRun, end = std::min(st_.recordCalls.size(), i + kRun); i < end; ++i)
+                    if (const BlockHandles& made = st_.recordCallsMade[i]; made.record != 0)
+                        writeBlockRecordEntry(w, made.record, st_.recordCalls[i], 0);
+                out.flush();
+            }
+        } catch (const std::exception&) {
+            failed_ = true;
+        }
+    }
+
+    const DxfWriteState& st_;
+    const size_t runs_;
+    std::vector<std::string> bytes_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> failed_{false};
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace dxfrw
+
 dxfRW::dxfRW(const char* name) : fileName_(name ? name : "") {}
 
 dxfRW::~dxfRW() = default;
@@ -875,11 +944,16 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     writeBlockRecordEntry(w, fixed::PaperSpaceRecord, "*Paper_Space", fixed::PaperSpaceLayout);
     // The place of the record made last is offered to the next only within this run of calls.
     st.recordHintValid = false;
+    st.recordCount = &st.passCounts["BLOCK_RECORD"];
+    if (pass == 2)
+        startReplayedRecordsApart();
     iface->writeBlockRecords();
+    st.recordCount = nullptr;
     st.recordHintValid = false;
     if (st.replayingRecords) {
         if (st.replayedRecordCalls == st.recordCalls.size()) {
             // Every call as in the numbering pass: its records, whole.
+            finishReplayedRecordsApart(st.replayedRecordCalls);
             st.blockRecords = std::move(st.priorBlockRecords);
             st.priorBlockRecords.clear();
             st.replayingRecords = false;
@@ -1240,9 +1314,43 @@ void dxfRW::writeDimstyleEntry(DRW_Dimstyle* ent, duint32 handle) {
     w.writeInt16(372, ent->dimlwe);
 }
 
+void dxfRW::startReplayedRecordsApart() {
+    const DxfWriteState& st = *ws_;
+    if (!replayedRecordsApart_ || !st.replayingRecords || blockWorkers_ <= 1 || binFile_ || !output_ ||
+        st.recordCalls.size() < 2 * dxfrw::ReplayedRecords::kRun)
+        return;
+    // Only calls whose records follow each other from the counter as the replay gives them: any
+    // other stops the replay there, and its records are formatted as their calls come.
+    duint32 counter = st.counter;
+    for (const dxfrw::BlockHandles& made : st.recordCallsMade) {
+        if (made.record == 0)
+            continue;
+        if (made.record != counter + 1 || made.block != made.record + 1 || made.end != made.record + 2)
+            return;
+        counter += 3;
+    }
+    replayedRecords_ = std::make_unique<dxfrw::ReplayedRecords>(st, size_t(blockWorkers_));
+}
+
+void dxfRW::finishReplayedRecordsApart(size_t calls) {
+    if (!replayedRecords_)
+        return;
+    const DxfWriteState& st = *ws_;
+    constexpr size_t kRun = dxfrw::ReplayedRecords::kRun;
+    size_t from = 0;
+    if (replayedRecords_->join())
+        for (; from + kRun <= calls || (from < calls && calls == st.recordCalls.size()); from += kRun)
+            output_->put(replayedRecords_->run(from / kRun));
+    for (size_t i = from; i < calls; ++i)
+        if (const dxfrw::BlockHandles& made = st.recordCallsMade[i]; made.record != 0)
+            writeBlockRecordEntry(*writer_, made.record, st.recordCalls[i], 0);
+    replayedRecords_.reset();
+}
+
 void dxfRW::stopRecordReplay() {
     // The records the calls replayed so far made, as looking each name up would have.
     DxfWriteState& st = *ws_;
+    finishReplayedRecordsApart(st.replayedRecordCalls);
     st.replayingRecords = false;
     st.blockRecords.clear();
     st.recordHintValid = false;
@@ -1270,8 +1378,10 @@ bool dxfRW::writeBlockRecord(std::string name) {
             if (st.counter + 1 == made.record && made.block == made.record + 1 && made.end == made.record + 2) {
                 ++st.replayedRecordCalls;
                 st.counter += 3;
-                st.passCounts["BLOCK_RECORD"]++;
-                writeBlockRecordEntry(*writer_, made.record, name, 0);
+                ++(st.recordCount ? *st.recordCount : st.passCounts["BLOCK_RECORD"]);
+                // Formatted apart, the record is written with the others once the calls are done.
+                if (!replayedRecords_)
+                    writeBlockRecordEntry(*writer_, made.record, name, 0);
                 return true;
             }
         }
@@ -1309,7 +1419,7 @@ bool dxfRW::writeBlockRecord(std::string name) {
     h.end = st.next();
     if (st.pass == 1)
         st.recordCallsMade.push_back(h);
-    st.passCounts["BLOCK_RECORD"]++;
+    ++(st.recordCount ? *st.recordCount : st.passCounts["BLOCK_RECORD"]);
     writeBlockRecordEntry(*writer_, h.record, it->first, 0);
     return true;
 }
@@ -1973,6 +2083,151 @@ bool dxfRW::writeDimensionRecordsApart() {
     return true;
 }
 
+int dxfRW::numberEntitiesApart(DRW_Interface* iface, size_t count) {
+    DxfWriteState& st = *ws_;
+    constexpr size_t kPiece = DxfWriteState::kEntityPiece;
+    const size_t pieceCount = (count + kPiece - 1) / kPiece;
+    if (!entitiesNumberedApart_ || blockWorkers_ <= 1 || !tablesShared_ || pieceCount < 2 || st.pass != 1 ||
+        st.section != DxfWriteState::Section::Entities)
+        return -1;
+    struct Piece {
+        duint32 handles = 0;  // handles the piece takes
+        size_t dims = 0;      // geometry blocks it draws
+        std::vector<dxfrw::DimBlock> dimBlocks;
+        // The geometry blocks the count drew, taken again by the numbering for good.
+        std::vector<dxfrw::DimBlock> drawn;
+        bool inTurn = false;  // holds kinds the writer shares: every piece numbered in turn
+        std::string error;
+    };
+    std::vector<Piece> pieces(pieceCount);
+    const bool geometryKept = geometryKept_ && !(dimensionsInPlace_ && dimensionsInOutput_);
+    // Numbers piece i from the counter and geometry block given, with the styles a thread lends
+    // it; the writer's block records and base points are read where they are (nothing changes
+    // them while the entities are numbered). With keep, it keeps the geometry blocks it drew.
+    const auto numberPiece = [&](size_t i, DxfWriteState& tables, duint32 counter, size_t dimBase, bool keep) {
+        Piece& piece = pieces[i];
+        const size_t first = i * kPiece, last = std::min(count, first + kPiece);
+        if (!keep)
+            for (size_t n = first; n < last; ++n)
+                if (iface->entityShare(n) == DRW_Interface::BlockShare::InTurn) {
+                    piece.inTurn = true;
+                    return;
+                }
+        dxfRW part(fileName_.c_str());
+        setUpPart(part, 1, st);
+        DxfWriteState& ps = *part.ws_;
+        ps.section = DxfWriteState::Section::Entities;
+        const LentTables lent(tables, ps, false);
+        ps.sharedBlockRecords = &st.blockRecords;
+        ps.sharedBlockBase = &st.blockBase;
+        ps.counter = counter;
+        ps.dimBase = dimBase;
+        if (keep && geometryKept)
+            ps.drawnBefore = &piece.drawn;
+        dxfrw::DxfNullWriter counting;
+        part.writer_ = &counting;
+        for (size_t n = first; n < last; ++n)
+            iface->writeEntityAt(part, n);
+        part.writer_ = nullptr;
+        ps.drawnBefore = nullptr;
+        if (!part.error_.empty())
+            piece.error = part.error_;
+        if (!ps.lateBlocks.empty() || !ps.imageDefs.empty() || !ps.blockRecords.empty())
+            piece.inTurn = true;
+        piece.handles = ps.counter - counter;
+        piece.dims = ps.dimBlocks.size();
+        if (keep) {
+            piece.dimBlocks = std::move(ps.dimBlocks);
+            std::vector<dxfrw::DimBlock>().swap(piece.drawn);
+        } else if (geometryKept) {
+            piece.drawn = std::move(ps.dimBlocks);
+        }
+    };
+    // Runs step(i, tables) over every piece on the threads (the calling one too), each thread
+    // with the styles copied once.
+    const auto onThreads = [&](const auto& step) {
+        std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
+        std::mutex errorMutex;
+        std::string error;
+        const auto take = [&] {
+            DxfWriteState tables;
+            tables.dimstyles = st.dimstyles;
+            tables.textStyles = st.textStyles;
+            for (size_t i = next++; i < pieces.size() && !failed; i = next++) {
+                try {
+                    step(i, tables);
+                } catch (const std::exception& e) {
+                    std::lock_guard<std::mutex> lock(errorMutex);
+                    if (error.empty())
+                        error = *e.what() ? e.what() : "out of memory";
+                    failed = true;
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        try {
+            for (size_t t = 1, n = std::min(size_t(blockWorkers_), pieces.size()); t < n; ++t)
+                threads.emplace_back(take);
+        } catch (const std::system_error&) {
+            // Fewer threads: the ones that started, and this one, share the pieces.
+        }
+        take();
+        for (auto& t : threads)
+            t.join();
+        return error;
+    };
+    // Counted first, each piece from nothing.
+    if (std::string error = onThreads([&](size_t i, DxfWriteState& t) { numberPiece(i, t, 0, 0, false); });
+        !error.empty()) {
+        error_ = error;
+        return 0;
+    }
+    std::vector<std::pair<duint32, size_t>> starts;
+    starts.reserve(pieces.size());
+    duint32 counter = st.counter;
+    size_t dims = st.dimBase + st.dimBlocks.size();
+    for (const Piece& p : pieces) {
+        if (p.inTurn || !p.error.empty())
+            return -1;  // numbered in turn, with the message of its own
+        starts.emplace_back(counter, dims);
+        counter += p.handles;
+        dims += p.dims;
+    }
+    // Then numbered for good from where the pieces before end.
+    if (std::string error = onThreads([&](size_t i, DxfWriteState& t) {
+            Piece& p = pieces[i];
+            const duint32 handles = p.handles;
+            const size_t drawn = p.dims;
+            numberPiece(i, t, starts[i].first, starts[i].second, true);
+            if (p.handles != handles || p.dims != drawn || p.inTurn)
+                p.error = "the drawing changed while it was written";
+        });
+        !error.empty()) {
+        error_ = error;
+        return 0;
+    }
+    size_t drawnDims = st.dimBlocks.size();
+    for (const Piece& p : pieces)
+        drawnDims += p.dimBlocks.size();
+    st.dimBlocks.reserve(drawnDims);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece& p = pieces[i];
+        if (!p.error.empty()) {
+            error_ = p.error;
+            return 0;
+        }
+        st.entityStarts.push_back(starts[i].first);
+        st.entityDimStarts.push_back(starts[i].second);
+        for (auto& d : p.dimBlocks)
+            st.dimBlocks.push_back(std::move(d));
+    }
+    st.counter = counter;
+    st.entitiesEnd = st.counter;
+    st.entitiesDimEnd = st.dimBase + st.dimBlocks.size();
+    return 1;
+}
+
 bool dxfRW::writeModelEntities(DRW_Interface* iface) {
     DxfWriteState& st = *ws_;
     constexpr size_t kPiece = DxfWriteState::kEntityPiece;
@@ -1984,6 +2239,8 @@ bool dxfRW::writeModelEntities(DRW_Interface* iface) {
             iface->writeEntities();
             return true;
         }
+        if (const int apart = numberEntitiesApart(iface, count); apart >= 0)
+            return apart == 1;
         for (size_t n = 0; n < count; ++n) {
             if (n % kPiece == 0) {
                 st.entityStarts.push_back(st.counter);
