@@ -174,6 +174,11 @@ public:
     // the pieces before it end; false numbers them on the calling thread. The same handles and
     // bytes.
     void setEntitiesNumberedApart(bool on) { entitiesNumberedApart_ = on; }
+    // With more than one block worker: true (the default) counts each piece of blocks or entities
+    // numbered apart without giving the dimensions' geometry blocks their names or the inserts
+    // their block's record (the numbering for good gives them); false gives them in the count
+    // too. The same handles and bytes.
+    void setCountsOnly(bool on) { countsOnly_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -325,6 +330,7 @@ private:
     bool dimensionsInOutput_ = true;
     bool replayedRecordsApart_ = true;
     bool entitiesNumberedApart_ = true;
+    bool countsOnly_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

@@ -1902,6 +1902,7 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
             ps.sharedBlockRecords = &st.blockRecords;
         ps.counter = counter;
         ps.dimBase = dimBase;
+        ps.countOnly = !keep && countsOnly_;
         if (keep && geometryKept)
             ps.drawnBefore = &piece.drawn;
         dxfrw::DxfNullWriter counting;
@@ -2122,6 +2123,7 @@ int dxfRW::numberEntitiesApart(DRW_Interface* iface, size_t count) {
         ps.sharedBlockBase = &st.blockBase;
         ps.counter = counter;
         ps.dimBase = dimBase;
+        ps.countOnly = !keep && countsOnly_;
         if (keep && geometryKept)
             ps.drawnBefore = &piece.drawn;
         dxfrw::DxfNullWriter counting;
@@ -2477,7 +2479,7 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
         if (st.pass == 1)
             st.lateBlocks.emplace_back(ent->name, h);
     }
-    if (st.pass == 1)
+    if (st.pass == 1 && !st.countOnly)
         st.blockBase[ent->name] = ent->basePoint;
     ent->handle = h.block;
     ent->endHandle = h.end;
@@ -3097,8 +3099,10 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     // Without attributes an insert is one record: numbered, and its block's record noted, as
     // writing it would.
     if (ent->attlist.empty() && numberedDirectly(ent)) {
-        const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
-        ent->blockRecH = rec ? rec->record : 0;
+        if (!st.countOnly) {
+            const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
+            ent->blockRecH = rec ? rec->record : 0;
+        }
         return true;
     }
     dxfWriter& w = *writer_;
@@ -3531,7 +3535,8 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
             const bool plain = std::as_const(*ent).extData().items().empty();
             const DRW_Dimstyle* from = sit != st.dimstyles.end() ? &sit->second : nullptr;
             dxfrw::DimBlock d;
-            d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
+            if (!st.countOnly)
+                d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
             d.handles.record = st.next();
             d.handles.block = st.next();
             d.handles.end = st.next();

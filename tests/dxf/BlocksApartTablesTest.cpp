@@ -8,6 +8,8 @@
 // writer writes in its turn) give the bytes of the former tables, on one worker and on several
 // (blocks numbered and formatted in pieces of many blocks), in a file written through the stream
 // and through the shared mapping. The geometry blocks are freed on the workers after the write.
+// The model space's entities numbered on the workers, and the pieces counted without what only
+// the numbering for good keeps, give the bytes of their former forms.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -162,6 +164,7 @@ struct Way {
     bool drawnInPlace = true;
     bool drawnInOutput = true;
     bool entitiesNumberedApart = true;
+    bool countsOnly = true;
 };
 
 std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
@@ -184,6 +187,7 @@ std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
     writer.setDimensionsDrawnInPlace(way.drawnInPlace);
     writer.setDimensionsDrawnInOutput(way.drawnInOutput);
     writer.setEntitiesNumberedApart(way.entitiesNumberedApart);
+    writer.setCountsOnly(way.countsOnly);
     EXPECT_TRUE(writer.write(&adapter, DRW::Version(doc.version), false)) << writer.lastError();
     return testsupport::readFileBytes(path);
 }
@@ -447,6 +451,39 @@ TEST(DxfBlocksApart, ModelEntitiesNumberedApartGiveTheBytesOfNumberingThemInTurn
             ASSERT_NE(reference.find("AcDbDimension"), std::string::npos);
             EXPECT_TRUE(writeWith(*doc, path, apart) == reference)
                 << "form " << form << ", " << workers << " workers" << (mapped ? " mapped" : "");
+        }
+    }
+}
+
+// The pieces of the numbering pass counted without naming the dimensions' geometry blocks, noting
+// the inserts' block records or the blocks' base points: random drawings of many sheets (inserts
+// with attributes of blocks two blocks far apart name, dimensions whose styles name arrow blocks
+// among the drawing's blocks and the geometry blocks, blocks named like the geometry blocks; in
+// some a kind the writer writes in its turn) give, with the geometry drawn where written, kept or
+// kept from the count, on several workers, the bytes of counting them with all of that.
+TEST(DxfBlocksApart, PiecesCountedOnlyGiveTheBytesOfCountingThemInFull)
+{
+    testsupport::TempDir dir;
+    for (unsigned seed = 61; seed <= 66; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string path = (dir.path() / "d.dxf").string();
+        auto doc = randomDrawing(seed, 25 + int(seed % 3) * 10, seed % 3 == 0, path);
+        std::mt19937 rng(seed);
+        nameArrowBlocks(*doc, writeWith(*doc, path, {1, true, false}), rng);
+        const std::string inTurn = writeWith(*doc, path, {1, true, false});
+        ASSERT_NE(inTurn.find("AcDbDimension"), std::string::npos);
+        ASSERT_NE(inTurn.find("AcDbAttribute"), std::string::npos);
+        const int workers = 2 + int(seed % 4) * 2;
+        for (int form = 0; form < 3; ++form) {
+            Way full{workers, true, seed % 2 == 0};
+            full.countsOnly = false;
+            full.drawnInOutput = form == 0;
+            full.geometryKept = form == 2;
+            Way counted = full;
+            counted.countsOnly = true;
+            const std::string reference = writeWith(*doc, path, full);
+            EXPECT_TRUE(reference == inTurn) << "form " << form << ", counted in full on " << workers << " workers";
+            EXPECT_TRUE(writeWith(*doc, path, counted) == reference) << "form " << form << ", " << workers << " workers";
         }
     }
 }
