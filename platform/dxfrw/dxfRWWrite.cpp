@@ -2499,8 +2499,12 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
 
 duint32 dxfRW::entityHandle(DRW_Entity* ent) {
     DxfWriteState& st = *ws_;
+    // Stored only when it changes: the output pass gives each record the handle the numbering
+    // pass gave it, and the pieces written apart only read the records of other pieces (a
+    // hatch's boundary).
     if (!st.replay)
-        ent->handle = st.next();
+        if (const duint32 h = st.next(); ent->handle != h)
+            ent->handle = h;
     return ent->handle;
 }
 
@@ -3164,9 +3168,12 @@ void dxfRW::writeHatchLoop(DRW_HatchLoop* loop) {
     const DRW_Entity* boundary = loop->objlist.size() == 1 ? loop->objlist.front().get() : nullptr;
     const bool polyline = (loop->type & 2) != 0;
     if (polyline && boundary && (boundary->eType == DRW::LWPOLYLINE || boundary->eType == DRW::CIRCLE)) {
-        if (sources.empty() && (loop->type & 4) == 0 && boundary->handle != 0)
+        // The numbering pass writes nothing: the boundary, which a piece numbered apart beside
+        // this one may be numbering, is not read.
+        const bool numbering = ws_->pass == 1;
+        if (!numbering && sources.empty() && (loop->type & 4) == 0 && boundary->handle != 0)
             sources.push_back(boundary->handle);
-        if (sources.empty() && (loop->type & 4) != 0 && boundary->handle != 0)
+        if (!numbering && sources.empty() && (loop->type & 4) != 0 && boundary->handle != 0)
             sources.push_back(boundary->handle);
         w.writeInt32(92, loop->type);
         if (boundary->eType == DRW::LWPOLYLINE) {
