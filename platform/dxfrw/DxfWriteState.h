@@ -209,9 +209,9 @@ public:
     std::vector<DimBlock>* drawnBefore = nullptr;
     size_t drawnBeforeCursor = 0;
     // Numbering only to count the handles and geometry blocks of a piece of the numbering pass
-    // (counted first, numbered for good after): the geometry blocks' names and the inserts' block
-    // records, which only the records keep and the numbering for good gives them, and the blocks'
-    // base points, which the numbering for good finds, are left out.
+    // (counted first, numbered for good after): nothing is stored in the records (their handles,
+    // owners and block records, which the numbering for good gives them), and the geometry
+    // blocks' names and the blocks' base points, which it makes and finds, are left out.
     bool countOnly = false;
     // The geometry blocks drawn before the blocks this state numbers (a piece of the numbering
     // pass numbered apart): their names and places count from there.

@@ -2464,7 +2464,8 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
         // The layouts' own blocks are written by the writer; what is handed over for them is
         // numbered but not written.
         st.blockSuppressed = true;
-        ent->handle = st.next();
+        if (const duint32 handle = st.next(); !st.countOnly)
+            ent->handle = handle;
         return true;
     }
     dxfrw::BlockHandles h;
@@ -2481,9 +2482,11 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
     }
     if (st.pass == 1 && !st.countOnly)
         st.blockBase[ent->name] = ent->basePoint;
-    ent->handle = h.block;
-    ent->endHandle = h.end;
-    ent->recordHandle = h.record;
+    if (!st.countOnly) {
+        ent->handle = h.block;
+        ent->endHandle = h.end;
+        ent->recordHandle = h.record;
+    }
     st.openBlock = h;
     st.owner = h.record;
     int flags = ent->flags;
@@ -2502,9 +2505,14 @@ duint32 dxfRW::entityHandle(DRW_Entity* ent) {
     // Stored only when it changes: the output pass gives each record the handle the numbering
     // pass gave it, and the pieces written apart only read the records of other pieces (a
     // hatch's boundary).
-    if (!st.replay)
-        if (const duint32 h = st.next(); ent->handle != h)
+    // A count keeps nothing in the record.
+    if (!st.replay) {
+        const duint32 h = st.next();
+        if (st.countOnly)
+            return h;
+        if (ent->handle != h)
             ent->handle = h;
+    }
     return ent->handle;
 }
 
@@ -2513,6 +2521,8 @@ bool dxfRW::numberedDirectly(DRW_Entity* ent) {
     if (st.pass != 1 || !numberDirectly_)
         return false;
     entityHandle(ent);
+    if (st.countOnly)
+        return true;
     if (st.section == DxfWriteState::Section::Entities)
         ent->parentHandle = ent->space == DRW::PaperSpace ? fixed::PaperSpaceRecord : fixed::ModelSpaceRecord;
     else
@@ -2529,7 +2539,8 @@ void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
     const bool paper = st.section == DxfWriteState::Section::Entities && ent->space == DRW::PaperSpace;
     if (st.section == DxfWriteState::Section::Entities)
         owner = paper ? fixed::PaperSpaceRecord : fixed::ModelSpaceRecord;
-    ent->parentHandle = owner;
+    if (!st.countOnly)
+        ent->parentHandle = owner;
     w.writeHandle(330, owner);
     if (!headReuse_ || st.pass != 2) {
         writeEntityHead(ent, paper);
@@ -2910,7 +2921,8 @@ bool dxfRW::writePolyline(DRW_Polyline* ent) {
     seqend.lineType.clear();
     seqend.color = -1;
     writeEntityCommon("SEQEND", &seqend);
-    ent->seqendH = seqend.handle;
+    if (!st.countOnly)
+        ent->seqendH = seqend.handle;
     st.owner = savedOwner;
     st.section = savedSection;
     return true;
@@ -3082,8 +3094,10 @@ bool dxfRW::writeAttrib(DRW_Attrib* src, DRW_Insert* owner) {
             a.height = src->height * std::fabs(owner->yscale);
     }
     writeEntityCommon("ATTRIB", &a);
-    src->handle = a.handle;
-    src->parentHandle = a.parentHandle;
+    if (!st.countOnly) {
+        src->handle = a.handle;
+        src->parentHandle = a.parentHandle;
+    }
     writeTextBody(&a, true);
     w.writePlain(100, "AcDbAttribute");
     w.writeString(2, a.tag.empty() ? std::string("TAG") : a.tag);
@@ -3153,7 +3167,8 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     seqend.lineType.clear();
     seqend.color = -1;
     writeEntityCommon("SEQEND", &seqend);
-    ent->seqendH = seqend.handle;
+    if (!st.countOnly)
+        ent->seqendH = seqend.handle;
     st.owner = savedOwner;
     st.section = savedSection;
     return true;
