@@ -2,9 +2,13 @@
 // numbering pass learnt for the output pass. Private to the library.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "DRW_Entities.h"
@@ -114,6 +118,35 @@ struct EntityHeadCaches {
     static constexpr size_t kCount = 4;
     EntityHeadCache entries[kCount];
     size_t next = 0;
+};
+
+// A task run on a thread of its own beside the writer; joined by join, or when destroyed.
+class BesideTask {
+public:
+    BesideTask() = default;
+    ~BesideTask() { join(); }
+    BesideTask(const BesideTask&) = delete;
+    BesideTask& operator=(const BesideTask&) = delete;
+    // Runs task on a thread of its own, or here when no thread can start.
+    void start(std::function<void()> task) {
+        join();
+        task_ = std::move(task);
+        try {
+            thread_ = std::thread([this] { task_(); });
+        } catch (const std::system_error&) {
+            task_();
+        }
+    }
+    // Waits for the task, and frees it.
+    void join() {
+        if (thread_.joinable())
+            thread_.join();
+        task_ = nullptr;
+    }
+
+private:
+    std::function<void()> task_;
+    std::thread thread_;
 };
 
 class DxfWriteState {
@@ -226,6 +259,11 @@ public:
     // makes goes into its own table, so the two never hold the same name.
     const std::map<std::string, BlockHandles>* sharedBlockRecords = nullptr;
     const std::map<std::string, DRW_Coord>* sharedBlockBase = nullptr;
+
+    // The base points found by the numbering pass's pieces of blocks, being merged into blockBase
+    // beside the numbering of the model space's entities (which reads none); joined before
+    // blockBase is read. Declared last: joined before anything of the state is freed.
+    BesideTask baseMerge;
 
     duint32 next() { return ++counter; }
 

@@ -179,6 +179,10 @@ public:
     // their block's record (the numbering for good gives them); false gives them in the count
     // too. The same handles and bytes.
     void setCountsOnly(bool on) { countsOnly_ = on; }
+    // With more than one block worker: true (the default) merges the base points the pieces of
+    // the numbering pass found on a thread of its own beside the numbering of the model space's
+    // entities; false merges them on the calling thread first. The same table and bytes.
+    void setBlockBasesMergedBeside(bool on) { basesBeside_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -331,6 +335,7 @@ private:
     bool replayedRecordsApart_ = true;
     bool entitiesNumberedApart_ = true;
     bool countsOnly_ = true;
+    bool basesBeside_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

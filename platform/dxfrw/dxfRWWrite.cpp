@@ -2005,8 +2005,8 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     for (const Piece& p : pieces)
         drawnDims += p.dimBlocks.size();
     st.dimBlocks.reserve(drawnDims);
-    // Where the next base point is offered its place: after the last one placed.
-    auto baseHint = st.blockBase.end();
+    std::vector<std::map<std::string, DRW_Coord>> bases;
+    bases.reserve(pieces.size());
     for (Piece& p : pieces) {
         if (!p.error.empty()) {
             error_ = p.error;
@@ -2016,24 +2016,36 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         st.blockDimStarts.insert(st.blockDimStarts.end(), p.dimStarts.begin(), p.dimStarts.end());
         for (auto& d : p.dimBlocks)
             st.dimBlocks.push_back(std::move(d));
-        // The base points' entries handed over as they are; a name met before takes the later
-        // block's point, as numbering the blocks in turn gives it. The drawing's own names mostly
-        // ascend from one block to the next (though not above every name, a few of which sort
-        // after them): each entry is offered the place after the last one as its place first.
-        if (basesAtEndFirst_) {
-            while (!p.bases.empty()) {
-                auto entry = p.bases.extract(p.bases.begin());
-                const auto placed = st.blockBase.insert(baseHint, std::move(entry));
-                if (entry)
-                    placed->second = entry.mapped();
-                baseHint = std::next(placed);
-            }
-        } else {
-            st.blockBase.merge(p.bases);
-            for (auto& [name, base] : p.bases)
-                st.blockBase[name] = base;
-        }
+        bases.push_back(std::move(p.bases));
     }
+    // The base points' entries handed over as they are; a name met before takes the later
+    // block's point, as numbering the blocks in turn gives it. The drawing's own names mostly
+    // ascend from one block to the next (though not above every name, a few of which sort after
+    // them): each entry is offered the place after the last one as its place first.
+    auto merge = [&st, bases = std::move(bases), atEndFirst = basesAtEndFirst_]() mutable {
+        // Where the next base point is offered its place: after the last one placed.
+        auto baseHint = st.blockBase.end();
+        for (auto& piece : bases) {
+            if (atEndFirst) {
+                while (!piece.empty()) {
+                    auto entry = piece.extract(piece.begin());
+                    const auto placed = st.blockBase.insert(baseHint, std::move(entry));
+                    if (entry)
+                        placed->second = entry.mapped();
+                    baseHint = std::next(placed);
+                }
+            } else {
+                st.blockBase.merge(piece);
+                for (auto& [name, base] : piece)
+                    st.blockBase[name] = base;
+            }
+        }
+    };
+    // Beside the model space's entities when they are numbered apart, which read none of them.
+    if (basesBeside_)
+        st.baseMerge.start(std::move(merge));
+    else
+        merge();
     st.counter = counter;
     st.blockOpen = false;
     st.blockSuppressed = false;
@@ -2103,8 +2115,10 @@ int dxfRW::numberEntitiesApart(DRW_Interface* iface, size_t count) {
     std::vector<Piece> pieces(pieceCount);
     const bool geometryKept = geometryKept_ && !(dimensionsInPlace_ && dimensionsInOutput_);
     // Numbers piece i from the counter and geometry block given, with the styles a thread lends
-    // it; the writer's block records and base points are read where they are (nothing changes
-    // them while the entities are numbered). With keep, it keeps the geometry blocks it drew.
+    // it; the writer's block records are read where they are (nothing changes them while the
+    // entities are numbered), its base points not at all (they only place the attributes the
+    // numbering writes nowhere, and may still be merged meanwhile). With keep, it keeps the
+    // geometry blocks it drew.
     const auto numberPiece = [&](size_t i, DxfWriteState& tables, duint32 counter, size_t dimBase, bool keep) {
         Piece& piece = pieces[i];
         const size_t first = i * kPiece, last = std::min(count, first + kPiece);
@@ -2120,7 +2134,6 @@ int dxfRW::numberEntitiesApart(DRW_Interface* iface, size_t count) {
         ps.section = DxfWriteState::Section::Entities;
         const LentTables lent(tables, ps, false);
         ps.sharedBlockRecords = &st.blockRecords;
-        ps.sharedBlockBase = &st.blockBase;
         ps.counter = counter;
         ps.dimBase = dimBase;
         ps.countOnly = !keep && countsOnly_;
@@ -2238,10 +2251,14 @@ bool dxfRW::writeModelEntities(DRW_Interface* iface) {
         st.entityDimStarts.clear();
         const size_t count = entitiesApart_ && blockWorkers_ > 1 && !binFile_ ? iface->entityCount() : 0;
         if (count <= kPiece) {
+            st.baseMerge.join();
             iface->writeEntities();
             return true;
         }
-        if (const int apart = numberEntitiesApart(iface, count); apart >= 0)
+        const int apart = numberEntitiesApart(iface, count);
+        // The base points complete from here on (the entities numbered in turn read them).
+        st.baseMerge.join();
+        if (apart >= 0)
             return apart == 1;
         for (size_t n = 0; n < count; ++n) {
             if (n % kPiece == 0) {

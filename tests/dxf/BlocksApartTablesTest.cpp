@@ -165,6 +165,7 @@ struct Way {
     bool drawnInOutput = true;
     bool entitiesNumberedApart = true;
     bool countsOnly = true;
+    bool basesBeside = true;
 };
 
 std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
@@ -188,6 +189,7 @@ std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
     writer.setDimensionsDrawnInOutput(way.drawnInOutput);
     writer.setEntitiesNumberedApart(way.entitiesNumberedApart);
     writer.setCountsOnly(way.countsOnly);
+    writer.setBlockBasesMergedBeside(way.basesBeside);
     EXPECT_TRUE(writer.write(&adapter, DRW::Version(doc.version), false)) << writer.lastError();
     return testsupport::readFileBytes(path);
 }
@@ -220,10 +222,12 @@ TEST(DxfBlocksApart, SharedBlockTablesGiveTheBytesOfCopiedTables)
 }
 
 // The base points the pieces of the numbering pass found, handed to the writer's table one by one,
-// each offered the place after the one before first: random drawings (inserts with attributes
-// placed from the base point of a name two blocks far apart have), their blocks in the order drawn
-// or with every third one moved to the front (names far from ascending), numbered on several
-// workers give the bytes of merging each piece's table and of the numbering on one worker.
+// each offered the place after the one before first, on the calling thread or on a thread of its
+// own beside the model space's entities: random drawings (inserts with attributes placed from the
+// base point of a name two blocks far apart have, in the blocks and in the model space), their
+// blocks in the order drawn or with every third one moved to the front (names far from
+// ascending), numbered on several workers give the bytes of merging each piece's table on the
+// calling thread and of the numbering on one worker.
 TEST(DxfBlocksApart, BasePointsPlacedAfterTheOneBeforeGiveTheBytesOfTheMerge)
 {
     testsupport::TempDir dir;
@@ -240,15 +244,37 @@ TEST(DxfBlocksApart, BasePointsPlacedAfterTheOneBeforeGiveTheBytesOfTheMerge)
                     blocks.splice(blocks.begin(), blocks, at);
             }
         }
+        // Inserts with attributes in the model space too, in many pieces of entities.
+        for (int k = 0; k < 700; ++k) {
+            const Vector3 p(float(k) * 40, float(k % 13) * 70, 0);
+            DRW_Insert* insert = doc->addInsert(p, "0", k % 3 ? "arrow_a" : "*D5", 1 + float(k % 3), 0.5f,
+                                                Vector3(0, 0, 1));
+            auto attribute = std::make_shared<DRW_Attrib>();
+            attribute->tag = "NO";
+            attribute->text = std::to_string(k);
+            attribute->basePoint = DRW_Coord(p.x + 10, p.y + 20, 0);
+            attribute->height = 50;
+            insert->attlist.push_back(attribute);
+            doc->addLine(p, Vector3(p.x + 5, p.y + 5, 0), "PC-板", "BYLAYER", 256);
+        }
         const std::string inTurn = writeWith(*doc, path, {1, true, false});
         ASSERT_NE(inTurn.find("AcDbAttribute"), std::string::npos);
         const int workers = 2 + int(seed % 4) * 2;
         Way merged{workers, true, seed % 2 == 0};
         merged.basesAtEndFirst = false;
-        const Way placed{workers, true, seed % 2 == 0};
+        merged.basesBeside = false;
+        Way placed{workers, true, seed % 2 == 0};
+        placed.basesBeside = false;
         EXPECT_TRUE(writeWith(*doc, path, merged) == inTurn) << "the merge on " << workers << " workers";
         EXPECT_TRUE(writeWith(*doc, path, placed) == inTurn)
             << "placed after the one before on " << workers << " workers";
+        // Either way on a thread of its own beside the model space's entities.
+        for (Way beside : {merged, placed}) {
+            beside.basesBeside = true;
+            EXPECT_TRUE(writeWith(*doc, path, beside) == inTurn)
+                << "beside the entities, " << (beside.basesAtEndFirst ? "placed" : "merged") << " on " << workers
+                << " workers";
+        }
     }
 }
 
