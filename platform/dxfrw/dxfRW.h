@@ -183,6 +183,10 @@ public:
     // the numbering pass found on a thread of its own beside the numbering of the model space's
     // entities; false merges them on the calling thread first. The same table and bytes.
     void setBlockBasesMergedBeside(bool on) { basesBeside_ = on; }
+    // With more than one block worker: true (the default) has each piece of blocks numbered
+    // apart look at what its blocks hand over just before its count; false looks at every block
+    // first, on the workers. The same bytes.
+    void setBlockSharesInCount(bool on) { sharesInCount_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -336,6 +340,7 @@ private:
     bool entitiesNumberedApart_ = true;
     bool countsOnly_ = true;
     bool basesBeside_ = true;
+    bool sharesInCount_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

@@ -1842,7 +1842,10 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     // blocks) and kept for the output pass. Images and the hooks' own kinds share what the writer
     // holds: such a drawing is numbered in turn.
     st.blockShares.assign(count, DRW_Interface::BlockShare::InTurn);
-    {
+    // Looked at by each piece's count just before it counts (the entities are read once, while
+    // at hand), or first, on the threads, for every block.
+    const bool sharesInCount = sharesInCount_;
+    if (!sharesInCount) {
         const size_t chunk = std::max<size_t>(1, count / (size_t(blockWorkers_) * 8));
         std::atomic<size_t> next{0};
         const auto look = [&] {
@@ -1861,9 +1864,10 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         for (auto& t : threads)
             t.join();
     }
-    for (const DRW_Interface::BlockShare share : st.blockShares)
-        if (share == DRW_Interface::BlockShare::InTurn)
-            return -1;
+    if (!sharesInCount)
+        for (const DRW_Interface::BlockShare share : st.blockShares)
+            if (share == DRW_Interface::BlockShare::InTurn)
+                return -1;
     const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 16);
     struct Piece {
         size_t first = 0;
@@ -1877,9 +1881,12 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         std::vector<dxfrw::DimBlock> drawn;
         std::map<std::string, DRW_Coord> bases;
         bool late = false;  // a block without a record: numbered in turn
+        bool inTurn = false;  // a block the writer writes in its turn: every block numbered in turn
         std::string error;
     };
     std::vector<Piece> pieces;
+    // A block written in turn was found: the pieces after it are not counted (only looked at).
+    std::atomic<bool> inTurnFound{false};
     for (size_t n = 0; n < count; n += span) {
         Piece p;
         p.first = n;
@@ -1893,6 +1900,15 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     // lends it (moved in and back); with keep, it keeps what the numbering found (the blocks'
     // starts, their geometry blocks and base points).
     const auto numberPiece = [&](Piece& piece, DxfWriteState& tables, duint32 counter, size_t dimBase, bool keep) {
+        if (sharesInCount && !keep) {
+            for (size_t n = piece.first; n < piece.last; ++n)
+                if ((st.blockShares[n] = iface->blockShare(n)) == DRW_Interface::BlockShare::InTurn)
+                    piece.inTurn = true;
+            if (piece.inTurn)
+                inTurnFound = true;
+            if (inTurnFound)
+                return;
+        }
         dxfRW part(fileName_.c_str());
         setUpPart(part, 1, st);
         DxfWriteState& ps = *part.ws_;
@@ -1981,6 +1997,8 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     size_t dims = st.dimBase + st.dimBlocks.size();
     std::vector<std::pair<duint32, size_t>> starts;
     starts.reserve(pieces.size());
+    if (inTurnFound)
+        return -1;
     for (const Piece& p : pieces) {
         if (p.late || !p.error.empty())
             return -1;  // numbered in turn, with the message of its own

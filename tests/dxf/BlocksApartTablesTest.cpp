@@ -166,6 +166,7 @@ struct Way {
     bool entitiesNumberedApart = true;
     bool countsOnly = true;
     bool basesBeside = true;
+    bool sharesInCount = true;
 };
 
 std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
@@ -190,6 +191,7 @@ std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
     writer.setEntitiesNumberedApart(way.entitiesNumberedApart);
     writer.setCountsOnly(way.countsOnly);
     writer.setBlockBasesMergedBeside(way.basesBeside);
+    writer.setBlockSharesInCount(way.sharesInCount);
     EXPECT_TRUE(writer.write(&adapter, DRW::Version(doc.version), false)) << writer.lastError();
     return testsupport::readFileBytes(path);
 }
@@ -482,7 +484,8 @@ TEST(DxfBlocksApart, ModelEntitiesNumberedApartGiveTheBytesOfNumberingThemInTurn
 }
 
 // The pieces of the numbering pass counted without naming the dimensions' geometry blocks, noting
-// the inserts' block records or the blocks' base points: random drawings of many sheets (inserts
+// the inserts' block records or the blocks' base points, and looking at what their blocks hand
+// over just before they count: random drawings of many sheets (inserts
 // with attributes of blocks two blocks far apart name, dimensions whose styles name arrow blocks
 // among the drawing's blocks and the geometry blocks, blocks named like the geometry blocks; in
 // some a kind the writer writes in its turn) give, with the geometry drawn where written, kept or
@@ -505,11 +508,16 @@ TEST(DxfBlocksApart, PiecesCountedOnlyGiveTheBytesOfCountingThemInFull)
             full.countsOnly = false;
             full.drawnInOutput = form == 0;
             full.geometryKept = form == 2;
+            full.sharesInCount = false;
             Way counted = full;
             counted.countsOnly = true;
+            Way lookedInCount = counted;
+            lookedInCount.sharesInCount = true;
             const std::string reference = writeWith(*doc, path, full);
             EXPECT_TRUE(reference == inTurn) << "form " << form << ", counted in full on " << workers << " workers";
             EXPECT_TRUE(writeWith(*doc, path, counted) == reference) << "form " << form << ", " << workers << " workers";
+            EXPECT_TRUE(writeWith(*doc, path, lookedInCount) == reference)
+                << "form " << form << ", looked at in the count, " << workers << " workers";
         }
     }
 }
