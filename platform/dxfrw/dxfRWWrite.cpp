@@ -234,11 +234,11 @@ public:
 
     // Waits for the runs; false when one failed.
     bool join() {
+        if (threads_.empty())
+            take();  // no thread started: the runs formatted here
         for (std::thread& t : threads_)
             t.join();
         threads_.clear();
-        if (!failed_)
-            take();  // the runs no thread took (none when one started)
         return !failed_;
     }
     // The bytes of run r (after join).
