@@ -2,9 +2,13 @@
 // numbering pass learnt for the output pass. Private to the library.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "DRW_Entities.h"
@@ -116,6 +120,35 @@ struct EntityHeadCaches {
     size_t next = 0;
 };
 
+// A task run on a thread of its own beside the writer; joined by join, or when destroyed.
+class BesideTask {
+public:
+    BesideTask() = default;
+    ~BesideTask() { join(); }
+    BesideTask(const BesideTask&) = delete;
+    BesideTask& operator=(const BesideTask&) = delete;
+    // Runs task on a thread of its own, or here when no thread can start.
+    void start(std::function<void()> task) {
+        join();
+        task_ = std::move(task);
+        try {
+            thread_ = std::thread([this] { task_(); });
+        } catch (const std::system_error&) {
+            task_();
+        }
+    }
+    // Waits for the task, and frees it.
+    void join() {
+        if (thread_.joinable())
+            thread_.join();
+        task_ = nullptr;
+    }
+
+private:
+    std::function<void()> task_;
+    std::thread thread_;
+};
+
 class DxfWriteState {
 public:
     enum class Section { None, Tables, Blocks, Entities };
@@ -170,6 +203,8 @@ public:
     // Table sizes of the numbering pass (written as the tables' counts).
     std::map<std::string, int> tableCounts;
     std::map<std::string, int> passCounts;
+    // passCounts["BLOCK_RECORD"] while the table's block-record calls run (null otherwise).
+    int* recordCount = nullptr;
     bool sawLayer0 = false;
     bool sawActiveVport = false;
     bool sawImages = false;
@@ -206,6 +241,11 @@ public:
     // every geometry block is drawn.
     std::vector<DimBlock>* drawnBefore = nullptr;
     size_t drawnBeforeCursor = 0;
+    // Numbering only to count the handles and geometry blocks of a piece of the numbering pass
+    // (counted first, numbered for good after): nothing is stored in the records (their handles,
+    // owners and block records, which the numbering for good gives them), and the geometry
+    // blocks' names and the blocks' base points, which it makes and finds, are left out.
+    bool countOnly = false;
     // The geometry blocks drawn before the blocks this state numbers (a piece of the numbering
     // pass numbered apart): their names and places count from there.
     size_t dimBase = 0;
@@ -219,6 +259,11 @@ public:
     // makes goes into its own table, so the two never hold the same name.
     const std::map<std::string, BlockHandles>* sharedBlockRecords = nullptr;
     const std::map<std::string, DRW_Coord>* sharedBlockBase = nullptr;
+
+    // The base points found by the numbering pass's pieces of blocks, being merged into blockBase
+    // beside the numbering of the model space's entities (which reads none); joined before
+    // blockBase is read. Declared last: joined before anything of the state is freed.
+    BesideTask baseMerge;
 
     duint32 next() { return ++counter; }
 

@@ -57,6 +57,7 @@ class DxfGroupReader;
 class DxfReadContext;
 class DxfWriteState;
 class DxfOutput;
+class ReplayedRecords;
 struct DimBlock;
 }
 
@@ -163,6 +164,29 @@ public:
     // draw with the same style and arrow block share one copy of them), keeping no records
     // between the passes; false keeps the records the numbering pass drew. The same bytes.
     void setDimensionsDrawnInOutput(bool on) { dimensionsInOutput_ = on; }
+    // With more than one block worker: true (the default) formats the block records the output
+    // pass replays from the numbering pass's calls on the workers, in runs written out in order
+    // once every call came again, while the calling thread checks the calls; false formats each
+    // record as its call comes. The same bytes.
+    void setReplayedRecordsApart(bool on) { replayedRecordsApart_ = on; }
+    // With more than one block worker and the model space's entities formatted apart: true (the
+    // default) numbers them on the workers too, each piece counted first, then numbered from where
+    // the pieces before it end; false numbers them on the calling thread. The same handles and
+    // bytes.
+    void setEntitiesNumberedApart(bool on) { entitiesNumberedApart_ = on; }
+    // With more than one block worker: true (the default) counts each piece of blocks or entities
+    // numbered apart without giving the dimensions' geometry blocks their names or the inserts
+    // their block's record (the numbering for good gives them); false gives them in the count
+    // too. The same handles and bytes.
+    void setCountsOnly(bool on) { countsOnly_ = on; }
+    // With more than one block worker: true (the default) merges the base points the pieces of
+    // the numbering pass found on a thread of its own beside the numbering of the model space's
+    // entities; false merges them on the calling thread first. The same table and bytes.
+    void setBlockBasesMergedBeside(bool on) { basesBeside_ = on; }
+    // With more than one block worker: true (the default) has each piece of blocks numbered
+    // apart look at what its blocks hand over just before its count; false looks at every block
+    // first, on the workers. The same bytes.
+    void setBlockSharesInCount(bool on) { sharesInCount_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -250,6 +274,10 @@ private:
     // on blockWorkers_ threads and written in order (a piece holding kinds the writer shares is
     // written in its turn). False when it failed (error_ says why).
     bool writeModelEntities(DRW_Interface* iface);
+    // The numbering pass's model-space entities (count of them) on blockWorkers_ threads in the
+    // pieces the output pass formats: -1 when it does not apply (nothing numbered; the caller
+    // numbers them in turn), 0 when it failed (error_ says why), 1 done (the pieces' starts noted).
+    int numberEntitiesApart(DRW_Interface* iface, size_t count);
     // The output pass's table records of the dimensions' geometry blocks formatted on
     // blockWorkers_ threads and written in order; false when it does not apply or a run failed
     // (nothing written: the caller writes them in turn).
@@ -262,6 +290,13 @@ private:
     // Ends the output pass's replay of the numbering pass's block-record calls: the records of
     // the calls replayed so far made as looked up, the calls after them looked up.
     void stopRecordReplay();
+    // Starts formatting the records the output pass replays on blockWorkers_ threads (none when
+    // it does not apply; each call then writes its own).
+    void startReplayedRecordsApart();
+    // Joins those threads and writes the records of the first `calls` calls replayed: the runs
+    // formatted apart, the rest (or all, when a run failed) formatted here. Nothing when none
+    // were started.
+    void finishReplayedRecordsApart(size_t calls);
     void closeBlock();
     // Writes a dimension's geometry block with the handles the numbering pass gave it; false
     // (error_ set) when the records drawn now are not as many as the numbering pass counted.
@@ -301,6 +336,11 @@ private:
     bool dimRecordsApart_ = true;
     bool dimensionsInPlace_ = true;
     bool dimensionsInOutput_ = true;
+    bool replayedRecordsApart_ = true;
+    bool entitiesNumberedApart_ = true;
+    bool countsOnly_ = true;
+    bool basesBeside_ = true;
+    bool sharesInCount_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;
@@ -312,6 +352,9 @@ private:
 
     dxfWriter* writer_ = nullptr;
     std::unique_ptr<dxfrw::DxfWriteState> ws_;
+    // The replayed block records being formatted apart (null when each call writes its own);
+    // after ws_, whose calls its threads read: destroyed, and so joined, first.
+    std::unique_ptr<dxfrw::ReplayedRecords> replayedRecords_;
     // Set by the reader while it runs.
     dxfrw::DxfReadContext* readContext_ = nullptr;
 

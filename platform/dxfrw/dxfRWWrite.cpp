@@ -202,6 +202,75 @@ std::string upperName(const std::string& s) {
 
 }  // namespace dxfrw
 
+namespace {
+void writeBlockRecordEntry(dxfWriter& w, duint32 handle, const std::string& name, duint32 layout);
+}  // namespace
+
+namespace dxfrw {
+
+// The block records the output pass replays from the numbering pass's calls, formatted on
+// threads in runs of kRun calls while the writer checks that the calls come again in turn.
+// The threads read only the numbering pass's calls and the encoder, which nothing changes until
+// they are joined (by finish, or when this is destroyed).
+class ReplayedRecords {
+public:
+    static constexpr size_t kRun = 512;
+
+    ReplayedRecords(const DxfWriteState& st, size_t workers)
+        : st_(st), runs_((st.recordCalls.size() + kRun - 1) / kRun), bytes_(runs_) {
+        try {
+            for (size_t t = 0, n = std::min(workers, runs_); t < n; ++t)
+                threads_.emplace_back([this] { take(); });
+        } catch (const std::system_error&) {
+            // Fewer threads: the ones that started share the runs (none: join formats them).
+        }
+    }
+    ~ReplayedRecords() {
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    ReplayedRecords(const ReplayedRecords&) = delete;
+    ReplayedRecords& operator=(const ReplayedRecords&) = delete;
+
+    // Waits for the runs; false when one failed.
+    bool join() {
+        if (threads_.empty())
+            take();  // no thread started: the runs formatted here
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
+        return !failed_;
+    }
+    // The bytes of run r (after join).
+    const std::string& run(size_t r) const { return bytes_[r]; }
+
+private:
+    void take() {
+        try {
+            DxfOutput out;
+            for (size_t r = next_++; r < runs_ && !failed_; r = next_++) {
+                out.setSink(&bytes_[r]);
+                DxfTextWriter w(out, st_.encoder);
+                for (size_t i = r * kRun, end = std::min(st_.recordCalls.size(), i + kRun); i < end; ++i)
+                    if (const BlockHandles& made = st_.recordCallsMade[i]; made.record != 0)
+                        writeBlockRecordEntry(w, made.record, st_.recordCalls[i], 0);
+                out.flush();
+            }
+        } catch (const std::exception&) {
+            failed_ = true;
+        }
+    }
+
+    const DxfWriteState& st_;
+    const size_t runs_;
+    std::vector<std::string> bytes_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> failed_{false};
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace dxfrw
+
 dxfRW::dxfRW(const char* name) : fileName_(name ? name : "") {}
 
 dxfRW::~dxfRW() = default;
@@ -875,11 +944,16 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     writeBlockRecordEntry(w, fixed::PaperSpaceRecord, "*Paper_Space", fixed::PaperSpaceLayout);
     // The place of the record made last is offered to the next only within this run of calls.
     st.recordHintValid = false;
+    st.recordCount = &st.passCounts["BLOCK_RECORD"];
+    if (pass == 2)
+        startReplayedRecordsApart();
     iface->writeBlockRecords();
+    st.recordCount = nullptr;
     st.recordHintValid = false;
     if (st.replayingRecords) {
         if (st.replayedRecordCalls == st.recordCalls.size()) {
             // Every call as in the numbering pass: its records, whole.
+            finishReplayedRecordsApart(st.replayedRecordCalls);
             st.blockRecords = std::move(st.priorBlockRecords);
             st.priorBlockRecords.clear();
             st.replayingRecords = false;
@@ -1240,9 +1314,43 @@ void dxfRW::writeDimstyleEntry(DRW_Dimstyle* ent, duint32 handle) {
     w.writeInt16(372, ent->dimlwe);
 }
 
+void dxfRW::startReplayedRecordsApart() {
+    const DxfWriteState& st = *ws_;
+    if (!replayedRecordsApart_ || !st.replayingRecords || blockWorkers_ <= 1 || binFile_ || !output_ ||
+        st.recordCalls.size() < 2 * dxfrw::ReplayedRecords::kRun)
+        return;
+    // Only calls whose records follow each other from the counter as the replay gives them: any
+    // other stops the replay there, and its records are formatted as their calls come.
+    duint32 counter = st.counter;
+    for (const dxfrw::BlockHandles& made : st.recordCallsMade) {
+        if (made.record == 0)
+            continue;
+        if (made.record != counter + 1 || made.block != made.record + 1 || made.end != made.record + 2)
+            return;
+        counter += 3;
+    }
+    replayedRecords_ = std::make_unique<dxfrw::ReplayedRecords>(st, size_t(blockWorkers_));
+}
+
+void dxfRW::finishReplayedRecordsApart(size_t calls) {
+    if (!replayedRecords_)
+        return;
+    const DxfWriteState& st = *ws_;
+    constexpr size_t kRun = dxfrw::ReplayedRecords::kRun;
+    size_t from = 0;
+    if (replayedRecords_->join())
+        for (; from + kRun <= calls || (from < calls && calls == st.recordCalls.size()); from += kRun)
+            output_->put(replayedRecords_->run(from / kRun));
+    for (size_t i = from; i < calls; ++i)
+        if (const dxfrw::BlockHandles& made = st.recordCallsMade[i]; made.record != 0)
+            writeBlockRecordEntry(*writer_, made.record, st.recordCalls[i], 0);
+    replayedRecords_.reset();
+}
+
 void dxfRW::stopRecordReplay() {
     // The records the calls replayed so far made, as looking each name up would have.
     DxfWriteState& st = *ws_;
+    finishReplayedRecordsApart(st.replayedRecordCalls);
     st.replayingRecords = false;
     st.blockRecords.clear();
     st.recordHintValid = false;
@@ -1270,8 +1378,10 @@ bool dxfRW::writeBlockRecord(std::string name) {
             if (st.counter + 1 == made.record && made.block == made.record + 1 && made.end == made.record + 2) {
                 ++st.replayedRecordCalls;
                 st.counter += 3;
-                st.passCounts["BLOCK_RECORD"]++;
-                writeBlockRecordEntry(*writer_, made.record, name, 0);
+                ++(st.recordCount ? *st.recordCount : st.passCounts["BLOCK_RECORD"]);
+                // Formatted apart, the record is written with the others once the calls are done.
+                if (!replayedRecords_)
+                    writeBlockRecordEntry(*writer_, made.record, name, 0);
                 return true;
             }
         }
@@ -1309,7 +1419,7 @@ bool dxfRW::writeBlockRecord(std::string name) {
     h.end = st.next();
     if (st.pass == 1)
         st.recordCallsMade.push_back(h);
-    st.passCounts["BLOCK_RECORD"]++;
+    ++(st.recordCount ? *st.recordCount : st.passCounts["BLOCK_RECORD"]);
     writeBlockRecordEntry(*writer_, h.record, it->first, 0);
     return true;
 }
@@ -1732,7 +1842,10 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     // blocks) and kept for the output pass. Images and the hooks' own kinds share what the writer
     // holds: such a drawing is numbered in turn.
     st.blockShares.assign(count, DRW_Interface::BlockShare::InTurn);
-    {
+    // Looked at by each piece's count just before it counts (the entities are read once, while
+    // at hand), or first, on the threads, for every block.
+    const bool sharesInCount = sharesInCount_;
+    if (!sharesInCount) {
         const size_t chunk = std::max<size_t>(1, count / (size_t(blockWorkers_) * 8));
         std::atomic<size_t> next{0};
         const auto look = [&] {
@@ -1751,9 +1864,10 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         for (auto& t : threads)
             t.join();
     }
-    for (const DRW_Interface::BlockShare share : st.blockShares)
-        if (share == DRW_Interface::BlockShare::InTurn)
-            return -1;
+    if (!sharesInCount)
+        for (const DRW_Interface::BlockShare share : st.blockShares)
+            if (share == DRW_Interface::BlockShare::InTurn)
+                return -1;
     const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 16);
     struct Piece {
         size_t first = 0;
@@ -1767,9 +1881,12 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         std::vector<dxfrw::DimBlock> drawn;
         std::map<std::string, DRW_Coord> bases;
         bool late = false;  // a block without a record: numbered in turn
+        bool inTurn = false;  // a block the writer writes in its turn: every block numbered in turn
         std::string error;
     };
     std::vector<Piece> pieces;
+    // A block written in turn was found: the pieces after it are not counted (only looked at).
+    std::atomic<bool> inTurnFound{false};
     for (size_t n = 0; n < count; n += span) {
         Piece p;
         p.first = n;
@@ -1783,6 +1900,15 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     // lends it (moved in and back); with keep, it keeps what the numbering found (the blocks'
     // starts, their geometry blocks and base points).
     const auto numberPiece = [&](Piece& piece, DxfWriteState& tables, duint32 counter, size_t dimBase, bool keep) {
+        if (sharesInCount && !keep) {
+            for (size_t n = piece.first; n < piece.last; ++n)
+                if ((st.blockShares[n] = iface->blockShare(n)) == DRW_Interface::BlockShare::InTurn)
+                    piece.inTurn = true;
+            if (piece.inTurn)
+                inTurnFound = true;
+            if (inTurnFound)
+                return;
+        }
         dxfRW part(fileName_.c_str());
         setUpPart(part, 1, st);
         DxfWriteState& ps = *part.ws_;
@@ -1792,6 +1918,7 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
             ps.sharedBlockRecords = &st.blockRecords;
         ps.counter = counter;
         ps.dimBase = dimBase;
+        ps.countOnly = !keep && countsOnly_;
         if (keep && geometryKept)
             ps.drawnBefore = &piece.drawn;
         dxfrw::DxfNullWriter counting;
@@ -1870,6 +1997,8 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     size_t dims = st.dimBase + st.dimBlocks.size();
     std::vector<std::pair<duint32, size_t>> starts;
     starts.reserve(pieces.size());
+    if (inTurnFound)
+        return -1;
     for (const Piece& p : pieces) {
         if (p.late || !p.error.empty())
             return -1;  // numbered in turn, with the message of its own
@@ -1894,8 +2023,8 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
     for (const Piece& p : pieces)
         drawnDims += p.dimBlocks.size();
     st.dimBlocks.reserve(drawnDims);
-    // Where the next base point is offered its place: after the last one placed.
-    auto baseHint = st.blockBase.end();
+    std::vector<std::map<std::string, DRW_Coord>> bases;
+    bases.reserve(pieces.size());
     for (Piece& p : pieces) {
         if (!p.error.empty()) {
             error_ = p.error;
@@ -1905,24 +2034,36 @@ int dxfRW::numberBlocksApart(DRW_Interface* iface) {
         st.blockDimStarts.insert(st.blockDimStarts.end(), p.dimStarts.begin(), p.dimStarts.end());
         for (auto& d : p.dimBlocks)
             st.dimBlocks.push_back(std::move(d));
-        // The base points' entries handed over as they are; a name met before takes the later
-        // block's point, as numbering the blocks in turn gives it. The drawing's own names mostly
-        // ascend from one block to the next (though not above every name, a few of which sort
-        // after them): each entry is offered the place after the last one as its place first.
-        if (basesAtEndFirst_) {
-            while (!p.bases.empty()) {
-                auto entry = p.bases.extract(p.bases.begin());
-                const auto placed = st.blockBase.insert(baseHint, std::move(entry));
-                if (entry)
-                    placed->second = entry.mapped();
-                baseHint = std::next(placed);
-            }
-        } else {
-            st.blockBase.merge(p.bases);
-            for (auto& [name, base] : p.bases)
-                st.blockBase[name] = base;
-        }
+        bases.push_back(std::move(p.bases));
     }
+    // The base points' entries handed over as they are; a name met before takes the later
+    // block's point, as numbering the blocks in turn gives it. The drawing's own names mostly
+    // ascend from one block to the next (though not above every name, a few of which sort after
+    // them): each entry is offered the place after the last one as its place first.
+    auto merge = [&st, bases = std::move(bases), atEndFirst = basesAtEndFirst_]() mutable {
+        // Where the next base point is offered its place: after the last one placed.
+        auto baseHint = st.blockBase.end();
+        for (auto& piece : bases) {
+            if (atEndFirst) {
+                while (!piece.empty()) {
+                    auto entry = piece.extract(piece.begin());
+                    const auto placed = st.blockBase.insert(baseHint, std::move(entry));
+                    if (entry)
+                        placed->second = entry.mapped();
+                    baseHint = std::next(placed);
+                }
+            } else {
+                st.blockBase.merge(piece);
+                for (auto& [name, base] : piece)
+                    st.blockBase[name] = base;
+            }
+        }
+    };
+    // Beside the model space's entities when they are numbered apart, which read none of them.
+    if (basesBeside_)
+        st.baseMerge.start(std::move(merge));
+    else
+        merge();
     st.counter = counter;
     st.blockOpen = false;
     st.blockSuppressed = false;
@@ -1973,6 +2114,153 @@ bool dxfRW::writeDimensionRecordsApart() {
     return true;
 }
 
+int dxfRW::numberEntitiesApart(DRW_Interface* iface, size_t count) {
+    DxfWriteState& st = *ws_;
+    constexpr size_t kPiece = DxfWriteState::kEntityPiece;
+    const size_t pieceCount = (count + kPiece - 1) / kPiece;
+    if (!entitiesNumberedApart_ || blockWorkers_ <= 1 || !tablesShared_ || pieceCount < 2 || st.pass != 1 ||
+        st.section != DxfWriteState::Section::Entities)
+        return -1;
+    struct Piece {
+        duint32 handles = 0;  // handles the piece takes
+        size_t dims = 0;      // geometry blocks it draws
+        std::vector<dxfrw::DimBlock> dimBlocks;
+        // The geometry blocks the count drew, taken again by the numbering for good.
+        std::vector<dxfrw::DimBlock> drawn;
+        bool inTurn = false;  // holds kinds the writer shares: every piece numbered in turn
+        std::string error;
+    };
+    std::vector<Piece> pieces(pieceCount);
+    const bool geometryKept = geometryKept_ && !(dimensionsInPlace_ && dimensionsInOutput_);
+    // Numbers piece i from the counter and geometry block given, with the styles a thread lends
+    // it; the writer's block records are read where they are (nothing changes them while the
+    // entities are numbered), its base points not at all (they only place the attributes the
+    // numbering writes nowhere, and may still be merged meanwhile). With keep, it keeps the
+    // geometry blocks it drew.
+    const auto numberPiece = [&](size_t i, DxfWriteState& tables, duint32 counter, size_t dimBase, bool keep) {
+        Piece& piece = pieces[i];
+        const size_t first = i * kPiece, last = std::min(count, first + kPiece);
+        if (!keep)
+            for (size_t n = first; n < last; ++n)
+                if (iface->entityShare(n) == DRW_Interface::BlockShare::InTurn) {
+                    piece.inTurn = true;
+                    return;
+                }
+        dxfRW part(fileName_.c_str());
+        setUpPart(part, 1, st);
+        DxfWriteState& ps = *part.ws_;
+        ps.section = DxfWriteState::Section::Entities;
+        const LentTables lent(tables, ps, false);
+        ps.sharedBlockRecords = &st.blockRecords;
+        ps.counter = counter;
+        ps.dimBase = dimBase;
+        ps.countOnly = !keep && countsOnly_;
+        if (keep && geometryKept)
+            ps.drawnBefore = &piece.drawn;
+        dxfrw::DxfNullWriter counting;
+        part.writer_ = &counting;
+        for (size_t n = first; n < last; ++n)
+            iface->writeEntityAt(part, n);
+        part.writer_ = nullptr;
+        ps.drawnBefore = nullptr;
+        if (!part.error_.empty())
+            piece.error = part.error_;
+        if (!ps.lateBlocks.empty() || !ps.imageDefs.empty() || !ps.blockRecords.empty())
+            piece.inTurn = true;
+        piece.handles = ps.counter - counter;
+        piece.dims = ps.dimBlocks.size();
+        if (keep) {
+            piece.dimBlocks = std::move(ps.dimBlocks);
+            std::vector<dxfrw::DimBlock>().swap(piece.drawn);
+        } else if (geometryKept) {
+            piece.drawn = std::move(ps.dimBlocks);
+        }
+    };
+    // Runs step(i, tables) over every piece on the threads (the calling one too), each thread
+    // with the styles copied once.
+    const auto onThreads = [&](const auto& step) {
+        std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
+        std::mutex errorMutex;
+        std::string error;
+        const auto take = [&] {
+            DxfWriteState tables;
+            tables.dimstyles = st.dimstyles;
+            tables.textStyles = st.textStyles;
+            for (size_t i = next++; i < pieces.size() && !failed; i = next++) {
+                try {
+                    step(i, tables);
+                } catch (const std::exception& e) {
+                    std::lock_guard<std::mutex> lock(errorMutex);
+                    if (error.empty())
+                        error = *e.what() ? e.what() : "out of memory";
+                    failed = true;
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        try {
+            for (size_t t = 1, n = std::min(size_t(blockWorkers_), pieces.size()); t < n; ++t)
+                threads.emplace_back(take);
+        } catch (const std::system_error&) {
+            // Fewer threads: the ones that started, and this one, share the pieces.
+        }
+        take();
+        for (auto& t : threads)
+            t.join();
+        return error;
+    };
+    // Counted first, each piece from nothing.
+    if (std::string error = onThreads([&](size_t i, DxfWriteState& t) { numberPiece(i, t, 0, 0, false); });
+        !error.empty()) {
+        error_ = error;
+        return 0;
+    }
+    std::vector<std::pair<duint32, size_t>> starts;
+    starts.reserve(pieces.size());
+    duint32 counter = st.counter;
+    size_t dims = st.dimBase + st.dimBlocks.size();
+    for (const Piece& p : pieces) {
+        if (p.inTurn || !p.error.empty())
+            return -1;  // numbered in turn, with the message of its own
+        starts.emplace_back(counter, dims);
+        counter += p.handles;
+        dims += p.dims;
+    }
+    // Then numbered for good from where the pieces before end.
+    if (std::string error = onThreads([&](size_t i, DxfWriteState& t) {
+            Piece& p = pieces[i];
+            const duint32 handles = p.handles;
+            const size_t drawn = p.dims;
+            numberPiece(i, t, starts[i].first, starts[i].second, true);
+            if (p.handles != handles || p.dims != drawn || p.inTurn)
+                p.error = "the drawing changed while it was written";
+        });
+        !error.empty()) {
+        error_ = error;
+        return 0;
+    }
+    size_t drawnDims = st.dimBlocks.size();
+    for (const Piece& p : pieces)
+        drawnDims += p.dimBlocks.size();
+    st.dimBlocks.reserve(drawnDims);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece& p = pieces[i];
+        if (!p.error.empty()) {
+            error_ = p.error;
+            return 0;
+        }
+        st.entityStarts.push_back(starts[i].first);
+        st.entityDimStarts.push_back(starts[i].second);
+        for (auto& d : p.dimBlocks)
+            st.dimBlocks.push_back(std::move(d));
+    }
+    st.counter = counter;
+    st.entitiesEnd = st.counter;
+    st.entitiesDimEnd = st.dimBase + st.dimBlocks.size();
+    return 1;
+}
+
 bool dxfRW::writeModelEntities(DRW_Interface* iface) {
     DxfWriteState& st = *ws_;
     constexpr size_t kPiece = DxfWriteState::kEntityPiece;
@@ -1981,9 +2269,15 @@ bool dxfRW::writeModelEntities(DRW_Interface* iface) {
         st.entityDimStarts.clear();
         const size_t count = entitiesApart_ && blockWorkers_ > 1 && !binFile_ ? iface->entityCount() : 0;
         if (count <= kPiece) {
+            st.baseMerge.join();
             iface->writeEntities();
             return true;
         }
+        const int apart = numberEntitiesApart(iface, count);
+        // The base points complete from here on (the entities numbered in turn read them).
+        st.baseMerge.join();
+        if (apart >= 0)
+            return apart == 1;
         for (size_t n = 0; n < count; ++n) {
             if (n % kPiece == 0) {
                 st.entityStarts.push_back(st.counter);
@@ -2205,7 +2499,8 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
         // The layouts' own blocks are written by the writer; what is handed over for them is
         // numbered but not written.
         st.blockSuppressed = true;
-        ent->handle = st.next();
+        if (const duint32 handle = st.next(); !st.countOnly)
+            ent->handle = handle;
         return true;
     }
     dxfrw::BlockHandles h;
@@ -2220,11 +2515,13 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
         if (st.pass == 1)
             st.lateBlocks.emplace_back(ent->name, h);
     }
-    if (st.pass == 1)
+    if (st.pass == 1 && !st.countOnly)
         st.blockBase[ent->name] = ent->basePoint;
-    ent->handle = h.block;
-    ent->endHandle = h.end;
-    ent->recordHandle = h.record;
+    if (!st.countOnly) {
+        ent->handle = h.block;
+        ent->endHandle = h.end;
+        ent->recordHandle = h.record;
+    }
     st.openBlock = h;
     st.owner = h.record;
     int flags = ent->flags;
@@ -2240,8 +2537,17 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
 
 duint32 dxfRW::entityHandle(DRW_Entity* ent) {
     DxfWriteState& st = *ws_;
-    if (!st.replay)
-        ent->handle = st.next();
+    // Stored only when it changes: the output pass gives each record the handle the numbering
+    // pass gave it, and the pieces written apart only read the records of other pieces (a
+    // hatch's boundary).
+    // A count keeps nothing in the record.
+    if (!st.replay) {
+        const duint32 h = st.next();
+        if (st.countOnly)
+            return h;
+        if (ent->handle != h)
+            ent->handle = h;
+    }
     return ent->handle;
 }
 
@@ -2250,6 +2556,8 @@ bool dxfRW::numberedDirectly(DRW_Entity* ent) {
     if (st.pass != 1 || !numberDirectly_)
         return false;
     entityHandle(ent);
+    if (st.countOnly)
+        return true;
     if (st.section == DxfWriteState::Section::Entities)
         ent->parentHandle = ent->space == DRW::PaperSpace ? fixed::PaperSpaceRecord : fixed::ModelSpaceRecord;
     else
@@ -2266,7 +2574,8 @@ void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
     const bool paper = st.section == DxfWriteState::Section::Entities && ent->space == DRW::PaperSpace;
     if (st.section == DxfWriteState::Section::Entities)
         owner = paper ? fixed::PaperSpaceRecord : fixed::ModelSpaceRecord;
-    ent->parentHandle = owner;
+    if (!st.countOnly)
+        ent->parentHandle = owner;
     w.writeHandle(330, owner);
     if (!headReuse_ || st.pass != 2) {
         writeEntityHead(ent, paper);
@@ -2647,7 +2956,8 @@ bool dxfRW::writePolyline(DRW_Polyline* ent) {
     seqend.lineType.clear();
     seqend.color = -1;
     writeEntityCommon("SEQEND", &seqend);
-    ent->seqendH = seqend.handle;
+    if (!st.countOnly)
+        ent->seqendH = seqend.handle;
     st.owner = savedOwner;
     st.section = savedSection;
     return true;
@@ -2819,8 +3129,10 @@ bool dxfRW::writeAttrib(DRW_Attrib* src, DRW_Insert* owner) {
             a.height = src->height * std::fabs(owner->yscale);
     }
     writeEntityCommon("ATTRIB", &a);
-    src->handle = a.handle;
-    src->parentHandle = a.parentHandle;
+    if (!st.countOnly) {
+        src->handle = a.handle;
+        src->parentHandle = a.parentHandle;
+    }
     writeTextBody(&a, true);
     w.writePlain(100, "AcDbAttribute");
     w.writeString(2, a.tag.empty() ? std::string("TAG") : a.tag);
@@ -2840,8 +3152,10 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     // Without attributes an insert is one record: numbered, and its block's record noted, as
     // writing it would.
     if (ent->attlist.empty() && numberedDirectly(ent)) {
-        const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
-        ent->blockRecH = rec ? rec->record : 0;
+        if (!st.countOnly) {
+            const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
+            ent->blockRecH = rec ? rec->record : 0;
+        }
         return true;
     }
     dxfWriter& w = *writer_;
@@ -2888,7 +3202,8 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     seqend.lineType.clear();
     seqend.color = -1;
     writeEntityCommon("SEQEND", &seqend);
-    ent->seqendH = seqend.handle;
+    if (!st.countOnly)
+        ent->seqendH = seqend.handle;
     st.owner = savedOwner;
     st.section = savedSection;
     return true;
@@ -2903,9 +3218,12 @@ void dxfRW::writeHatchLoop(DRW_HatchLoop* loop) {
     const DRW_Entity* boundary = loop->objlist.size() == 1 ? loop->objlist.front().get() : nullptr;
     const bool polyline = (loop->type & 2) != 0;
     if (polyline && boundary && (boundary->eType == DRW::LWPOLYLINE || boundary->eType == DRW::CIRCLE)) {
-        if (sources.empty() && (loop->type & 4) == 0 && boundary->handle != 0)
+        // The numbering pass writes nothing: the boundary, which a piece numbered apart beside
+        // this one may be numbering, is not read.
+        const bool numbering = ws_->pass == 1;
+        if (!numbering && sources.empty() && (loop->type & 4) == 0 && boundary->handle != 0)
             sources.push_back(boundary->handle);
-        if (sources.empty() && (loop->type & 4) != 0 && boundary->handle != 0)
+        if (!numbering && sources.empty() && (loop->type & 4) != 0 && boundary->handle != 0)
             sources.push_back(boundary->handle);
         w.writeInt32(92, loop->type);
         if (boundary->eType == DRW::LWPOLYLINE) {
@@ -3274,7 +3592,8 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
             const bool plain = std::as_const(*ent).extData().items().empty();
             const DRW_Dimstyle* from = sit != st.dimstyles.end() ? &sit->second : nullptr;
             dxfrw::DimBlock d;
-            d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
+            if (!st.countOnly)
+                d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
             d.handles.record = st.next();
             d.handles.block = st.next();
             d.handles.end = st.next();

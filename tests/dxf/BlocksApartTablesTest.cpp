@@ -8,6 +8,8 @@
 // writer writes in its turn) give the bytes of the former tables, on one worker and on several
 // (blocks numbered and formatted in pieces of many blocks), in a file written through the stream
 // and through the shared mapping. The geometry blocks are freed on the workers after the write.
+// The model space's entities numbered on the workers, and the pieces counted without what only
+// the numbering for good keeps, give the bytes of their former forms.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -161,6 +163,10 @@ struct Way {
     bool entitiesApart = true;
     bool drawnInPlace = true;
     bool drawnInOutput = true;
+    bool entitiesNumberedApart = true;
+    bool countsOnly = true;
+    bool basesBeside = true;
+    bool sharesInCount = true;
 };
 
 std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
@@ -182,6 +188,10 @@ std::string writeWith(DXF_IO& doc, const std::string& path, const Way& way)
     writer.setEntitiesApart(way.entitiesApart);
     writer.setDimensionsDrawnInPlace(way.drawnInPlace);
     writer.setDimensionsDrawnInOutput(way.drawnInOutput);
+    writer.setEntitiesNumberedApart(way.entitiesNumberedApart);
+    writer.setCountsOnly(way.countsOnly);
+    writer.setBlockBasesMergedBeside(way.basesBeside);
+    writer.setBlockSharesInCount(way.sharesInCount);
     EXPECT_TRUE(writer.write(&adapter, DRW::Version(doc.version), false)) << writer.lastError();
     return testsupport::readFileBytes(path);
 }
@@ -214,10 +224,12 @@ TEST(DxfBlocksApart, SharedBlockTablesGiveTheBytesOfCopiedTables)
 }
 
 // The base points the pieces of the numbering pass found, handed to the writer's table one by one,
-// each offered the place after the one before first: random drawings (inserts with attributes
-// placed from the base point of a name two blocks far apart have), their blocks in the order drawn
-// or with every third one moved to the front (names far from ascending), numbered on several
-// workers give the bytes of merging each piece's table and of the numbering on one worker.
+// each offered the place after the one before first, on the calling thread or on a thread of its
+// own beside the model space's entities: random drawings (inserts with attributes placed from the
+// base point of a name two blocks far apart have, in the blocks and in the model space), their
+// blocks in the order drawn or with every third one moved to the front (names far from
+// ascending), numbered on several workers give the bytes of merging each piece's table on the
+// calling thread and of the numbering on one worker.
 TEST(DxfBlocksApart, BasePointsPlacedAfterTheOneBeforeGiveTheBytesOfTheMerge)
 {
     testsupport::TempDir dir;
@@ -234,15 +246,37 @@ TEST(DxfBlocksApart, BasePointsPlacedAfterTheOneBeforeGiveTheBytesOfTheMerge)
                     blocks.splice(blocks.begin(), blocks, at);
             }
         }
+        // Inserts with attributes in the model space too, in many pieces of entities.
+        for (int k = 0; k < 700; ++k) {
+            const Vector3 p(float(k) * 40, float(k % 13) * 70, 0);
+            DRW_Insert* insert = doc->addInsert(p, "0", k % 3 ? "arrow_a" : "*D5", 1 + float(k % 3), 0.5f,
+                                                Vector3(0, 0, 1));
+            auto attribute = std::make_shared<DRW_Attrib>();
+            attribute->tag = "NO";
+            attribute->text = std::to_string(k);
+            attribute->basePoint = DRW_Coord(p.x + 10, p.y + 20, 0);
+            attribute->height = 50;
+            insert->attlist.push_back(attribute);
+            doc->addLine(p, Vector3(p.x + 5, p.y + 5, 0), "PC-板", "BYLAYER", 256);
+        }
         const std::string inTurn = writeWith(*doc, path, {1, true, false});
         ASSERT_NE(inTurn.find("AcDbAttribute"), std::string::npos);
         const int workers = 2 + int(seed % 4) * 2;
         Way merged{workers, true, seed % 2 == 0};
         merged.basesAtEndFirst = false;
-        const Way placed{workers, true, seed % 2 == 0};
+        merged.basesBeside = false;
+        Way placed{workers, true, seed % 2 == 0};
+        placed.basesBeside = false;
         EXPECT_TRUE(writeWith(*doc, path, merged) == inTurn) << "the merge on " << workers << " workers";
         EXPECT_TRUE(writeWith(*doc, path, placed) == inTurn)
             << "placed after the one before on " << workers << " workers";
+        // Either way on a thread of its own beside the model space's entities.
+        for (Way beside : {merged, placed}) {
+            beside.basesBeside = true;
+            EXPECT_TRUE(writeWith(*doc, path, beside) == inTurn)
+                << "beside the entities, " << (beside.basesAtEndFirst ? "placed" : "merged") << " on " << workers
+                << " workers";
+        }
     }
 }
 
@@ -357,6 +391,133 @@ TEST(DxfBlocksApart, EveryWayOfDrawingTheDimensionsGivesTheBytesOfTheFirstForms)
                 << "kept " << way.geometryKept << ", records apart " << way.dimensionRecordsApart << ", in place "
                 << way.drawnInPlace << ", in output " << way.drawnInOutput << ", entities apart " << way.entitiesApart
                 << ", " << way.workers << " workers";
+        }
+    }
+}
+
+// The model space's entities numbered on the workers in the pieces the output pass formats (each
+// piece counted first, then numbered from where the pieces before it end): random drawings with
+// many entities in the model space (lines, texts, dimensions of several styles, inserts with
+// attributes, hatches with their boundaries; in some a kind the writer writes in its turn or a
+// picture, so that they are numbered in turn) give the bytes of numbering them on the writing
+// thread, with the dimensions' geometry drawn where written, kept from the numbering pass or kept
+// from the count, on several workers, through the stream and through the shared mapping.
+TEST(DxfBlocksApart, ModelEntitiesNumberedApartGiveTheBytesOfNumberingThemInTurn)
+{
+    testsupport::TempDir dir;
+    for (unsigned seed = 51; seed <= 56; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string path = (dir.path() / "d.dxf").string();
+        auto doc = randomDrawing(seed, 10 + int(seed % 3) * 5, false, path);
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+        const auto coord = [&rng] { return std::uniform_real_distribution<float>(0, 4000)(rng); };
+        // Many pieces' worth, the last one cut short.
+        for (int k = 0, n = 256 * (3 + pick(6)) + pick(256); k < n; ++k) {
+            const Vector3 p(coord(), coord(), 0), q(coord(), coord(), 0);
+            switch (pick(7)) {
+            case 0: doc->addLine(p, q, "PC-板", "BYLAYER", 256); break;
+            case 1: doc->addText("YB-" + std::to_string(pick(99)), p, 60, "PC-text", 256, 0.7f); break;
+            case 2:
+            case 3:
+                doc->addLinearDimension(Vector3(p.x, p.y + 300, 0), Vector3(p.x + 50, p.y + 300, 0), p,
+                                        Vector3(p.x + 100 + coord(), p.y, 0), "PC-dim1", unsigned(pick(3)), 0);
+                break;
+            case 4: {
+                DRW_Insert* insert = doc->addInsert(p, "0", pick(2) ? "arrow_a" : "*D5", 1, 0.5f, Vector3(0, 0, 1));
+                if (insert && pick(2)) {
+                    auto attribute = std::make_shared<DRW_Attrib>();
+                    attribute->tag = "NO";
+                    attribute->text = std::to_string(pick(1000));
+                    attribute->basePoint = DRW_Coord(coord(), coord(), 0);
+                    attribute->height = 50;
+                    insert->attlist.push_back(attribute);
+                }
+                break;
+            }
+            case 5: {
+                DRW_LWPolyline* box = doc->addPolyline({p, Vector3(p.x + 100, p.y, 0), Vector3(p.x + 100, p.y + 100, 0)},
+                                                       "PC-填充", 0, "BYLAYER", 256);
+                box->flags |= 1;
+                DXF_IO::addHatchBoundary(doc->addHatch(Vector3(), "PC-填充", "SOLID"), box);
+                break;
+            }
+            default: doc->addArc(p, 300.0f, 0.0f, 2.0f, "PC-洞", "BYLAYER", 256); break;
+            }
+        }
+        if (seed % 3 == 0) {
+            auto* leader = new DRW_Leader();
+            leader->layer = "0";
+            leader->vertexlist = {DRW_Coord(0, 0, 0), DRW_Coord(100, 100, 0)};
+            doc->addEntity(leader);
+        }
+        if (seed % 3 == 1) {
+            // A picture among them, whose definition the writer shares.
+            auto* image = new dx_ifaceImg;
+            image->basePoint = DRW_Coord(100, 50, 0);
+            image->secPoint = DRW_Coord(1, 0, 0);
+            image->vVector = DRW_Coord(0, 1, 0);
+            image->sizeu = 640;
+            image->sizev = 480;
+            image->layer = "PC-板";
+            image->path = "pictures/p" + std::to_string(seed) + ".png";
+            auto& entities = doc->data->modelSpace->entities;
+            entities.insert(entities.begin() + long(entities.size() / 2), image);
+            doc->data->images.push_back(image);
+        }
+        nameArrowBlocks(*doc, writeWith(*doc, path, {1, true, false}), rng);
+        const int workers = 2 + int(seed % 4) * 2;
+        const bool mapped = seed % 2 == 0;
+        for (int form = 0; form < 3; ++form) {
+            Way inTurn{workers, true, mapped};
+            inTurn.entitiesNumberedApart = false;
+            inTurn.drawnInOutput = form == 0;
+            inTurn.geometryKept = form == 2;
+            Way apart = inTurn;
+            apart.entitiesNumberedApart = true;
+            const std::string reference = writeWith(*doc, path, inTurn);
+            ASSERT_NE(reference.find("AcDbDimension"), std::string::npos);
+            EXPECT_TRUE(writeWith(*doc, path, apart) == reference)
+                << "form " << form << ", " << workers << " workers" << (mapped ? " mapped" : "");
+        }
+    }
+}
+
+// The pieces of the numbering pass counted without naming the dimensions' geometry blocks, noting
+// the inserts' block records or the blocks' base points, and looking at what their blocks hand
+// over just before they count: random drawings of many sheets (inserts
+// with attributes of blocks two blocks far apart name, dimensions whose styles name arrow blocks
+// among the drawing's blocks and the geometry blocks, blocks named like the geometry blocks; in
+// some a kind the writer writes in its turn) give, with the geometry drawn where written, kept or
+// kept from the count, on several workers, the bytes of counting them with all of that.
+TEST(DxfBlocksApart, PiecesCountedOnlyGiveTheBytesOfCountingThemInFull)
+{
+    testsupport::TempDir dir;
+    for (unsigned seed = 61; seed <= 66; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string path = (dir.path() / "d.dxf").string();
+        auto doc = randomDrawing(seed, 25 + int(seed % 3) * 10, seed % 3 == 0, path);
+        std::mt19937 rng(seed);
+        nameArrowBlocks(*doc, writeWith(*doc, path, {1, true, false}), rng);
+        const std::string inTurn = writeWith(*doc, path, {1, true, false});
+        ASSERT_NE(inTurn.find("AcDbDimension"), std::string::npos);
+        ASSERT_NE(inTurn.find("AcDbAttribute"), std::string::npos);
+        const int workers = 2 + int(seed % 4) * 2;
+        for (int form = 0; form < 3; ++form) {
+            Way full{workers, true, seed % 2 == 0};
+            full.countsOnly = false;
+            full.drawnInOutput = form == 0;
+            full.geometryKept = form == 2;
+            full.sharesInCount = false;
+            Way counted = full;
+            counted.countsOnly = true;
+            Way lookedInCount = counted;
+            lookedInCount.sharesInCount = true;
+            const std::string reference = writeWith(*doc, path, full);
+            EXPECT_TRUE(reference == inTurn) << "form " << form << ", counted in full on " << workers << " workers";
+            EXPECT_TRUE(writeWith(*doc, path, counted) == reference) << "form " << form << ", " << workers << " workers";
+            EXPECT_TRUE(writeWith(*doc, path, lookedInCount) == reference)
+                << "form " << form << ", looked at in the count, " << workers << " workers";
         }
     }
 }

@@ -253,3 +253,82 @@ TEST(DxfBlockRecordTable, OutputPassReplaysTheNumberingPassCallsAsLookingEachNam
         EXPECT_TRUE(replayed.bytes == lookedUp.bytes);
     }
 }
+
+// The records the output pass replays formatted on the workers in runs written out once the
+// calls are done: drawings of many block records (more than several runs, and a last run cut
+// short), their names the same in both passes or changed at a random place (renamed, left out,
+// added, cut short, after a table grown by a layer), give on several workers the file, or the
+// failure, of formatting each replayed record as its call comes.
+TEST(DxfBlockRecordTable, ReplayedRecordsFormattedApartGiveTheFileOfFormattingThemInTurn) {
+    struct Case {
+        unsigned seed;
+        int count;
+        int change;
+        int workers;
+    };
+    const Case cases[] = {{1, 1537, 0, 8}, {2, 3000, 0, 3}, {3, 1100, 1, 8}, {4, 2600, 2, 2}, {5, 1800, 3, 5},
+                          {6, 2100, 4, 8}, {7, 1300, 5, 4}, {8, 2048, 6, 8}, {9, 1025, 4, 3}, {10, 4000, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        std::mt19937 rng(c.seed);
+        const auto pick = [&rng](size_t n) { return size_t(rng() % n); };
+        std::vector<std::string> names;
+        for (int i = 0; i < c.count; ++i)
+            names.push_back(pick(20) == 0 ? "S" + std::to_string(pick(size_t(c.count))) : "PC-" + std::to_string(i));
+        std::vector<std::string> second = names;
+        // Past the first run mostly, so that whole runs come before the change.
+        const size_t at = 300 + pick(second.size() - 300);
+        switch (c.change) {
+        case 1: second[at] = "R" + std::to_string(at); break;
+        case 2: second.erase(second.begin() + long(at)); break;
+        case 3: second.insert(second.begin() + long(at), second[pick(second.size())]); break;
+        case 4: second.resize(at); break;
+        default: break;  // the same calls, or a layer more (5) and an entity less (6)
+        }
+        struct Written {
+            bool ok;
+            std::string error, bytes;
+        };
+        const auto write = [&](bool apart, int workers) {
+            blockrecordtable::ChangingRecords doc;
+            doc.first = names;
+            doc.second = second;
+            doc.extraLayer = c.change >= 5;
+            doc.entityLeftOut = c.change == 6;
+            DRW_Layer zero;
+            zero.name = "0";
+            doc.layers.push_back(zero);
+            std::mt19937 blocks(c.seed);
+            for (size_t i = 0; i < names.size(); i += 1 + blocks() % 40) {
+                doc.addBlock(names[i], DRW_Coord(double(blocks() % 100), 0, 0));
+                doc.add(std::make_unique<DRW_Line>(), true);
+                auto placed = std::make_unique<DRW_Insert>();
+                placed->name = names[i];
+                doc.add(std::move(placed));
+            }
+            testsupport::TempDir dir;
+            const auto path = dir.path() / "records.dxf";
+            dxfRW w(path.string().c_str());
+            w.setBlockWorkers(workers);
+            w.setReplayedRecordsApart(apart);
+            doc.writer = &w;
+            Written out;
+            out.ok = w.write(&doc, DRW::AC1021, false);
+            out.error = w.lastError();
+            doc.writer = nullptr;
+            if (out.ok)
+                out.bytes = testsupport::readFileBytes(path);
+            return out;
+        };
+        const Written inTurn = write(false, c.workers);
+        const Written apart = write(true, c.workers);
+        if (c.change == 0)
+            ASSERT_TRUE(inTurn.ok) << inTurn.error;
+        EXPECT_EQ(apart.ok, inTurn.ok);
+        EXPECT_EQ(apart.error, inTurn.error);
+        EXPECT_TRUE(apart.bytes == inTurn.bytes) << c.workers << " workers";
+        if (inTurn.ok)
+            EXPECT_EQ(blockrecordtable::blockRecordTable(apart.bytes).entries.size(),
+                      blockrecordtable::blockRecordTable(inTurn.bytes).entries.size());
+    }
+}
