@@ -56,7 +56,7 @@ struct Parking {
     DeferredReleases::Link* freeLink()
     {
         for (DeferredReleases::Link* link : links)
-            if (link->list.capacity() == 0 && link->state.load(std::memory_order_acquire) == kLinkFree)
+            if (link->state.load(std::memory_order_acquire) == kLinkFree && link->list.capacity() == 0)
                 return link;
         if (links.size() >= kKeptLinks)
             std::erase_if(links, [](DeferredReleases::Link* link) {
@@ -113,7 +113,7 @@ DeferredReleases::List DeferredReleases::takeWithoutLock(List&& parked, bool clo
     }
     List next;
     for (Link* link : parking.links)
-        if (link->list.capacity() != 0 && link->state.load(std::memory_order_acquire) == kLinkFree) {
+        if (link->state.load(std::memory_order_acquire) == kLinkFree && link->list.capacity() != 0) {
             next.swap(link->list);
             break;
         }
