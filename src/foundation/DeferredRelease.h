@@ -34,8 +34,10 @@ public:
     // scopes opened on this collector have ended; then drops what is left.
     void releaseUntilClosed(size_t scopes);
     // Takes references a scope parked (any thread); `closing` when the scope ends with them.
-    // Returns an empty list for the scope's next references: with recycleLists one released
-    // before, with its room, while there is one; else a list without room.
+    // Returns an empty list for the scope's next references: with handOverWithoutLock one this
+    // thread handed over before and that has been released since, with its room, while there is
+    // one; else with recycleLists one released before, with its room, while there is one; else a
+    // list without room.
     std::vector<std::shared_ptr<const void>> take(std::vector<std::shared_ptr<const void>>&& parked,
                                                   bool closing);
     // References handed over and not yet released.
