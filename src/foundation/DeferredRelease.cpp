@@ -1,5 +1,7 @@
 #include "foundation/DeferredRelease.h"
 
+#include <chrono>
+
 #include "foundation/SpinFirstLock.h"
 
 namespace zel {
@@ -10,17 +12,124 @@ namespace {
 // waiting in releaseUntilClosed frees them while the workers go on.
 constexpr size_t kBatch = 1024;
 
+// Where a link is: its thread's to fill again, on a collector's chain, or on a chain after its
+// thread has ended (the releasing thread then deletes it).
+enum : int { kLinkFree = 0, kLinkHandedOver = 1, kLinkOrphaned = 2 };
+
+// How long releaseUntilClosed sleeps at most between two looks at a chain nobody woke it for.
+constexpr auto kChainPollInterval = std::chrono::microseconds(200);
+
+// Links a thread keeps: past this, the free ones without room are deleted before a new one is made.
+constexpr size_t kKeptLinks = 512;
+
+}  // namespace
+
+struct DeferredReleases::Link {
+    List list;
+    Link* next = nullptr;
+    std::atomic<int> state{kLinkFree};
+};
+
+namespace {
+
 struct Parking {
     DeferredReleases* to = nullptr;
     std::vector<std::shared_ptr<const void>> parked;
+    // The links this thread hands its lists over in.
+    std::vector<DeferredReleases::Link*> links;
+
+    Parking() = default;
+    Parking(const Parking&) = delete;
+    Parking& operator=(const Parking&) = delete;
+    ~Parking()
+    {
+        // A link still on a chain is left to the thread that releases it.
+        for (DeferredReleases::Link* link : links) {
+            int expected = kLinkHandedOver;
+            if (!link->state.compare_exchange_strong(expected, kLinkOrphaned, std::memory_order_acq_rel,
+                                                     std::memory_order_acquire))
+                delete link;
+        }
+    }
+
+    // A free link without room for `parked` to move into, made when there is none.
+    DeferredReleases::Link* freeLink()
+    {
+        for (DeferredReleases::Link* link : links)
+            if (link->state.load(std::memory_order_acquire) == kLinkFree && link->list.capacity() == 0)
+                return link;
+        if (links.size() >= kKeptLinks)
+            std::erase_if(links, [](DeferredReleases::Link* link) {
+                if (link->state.load(std::memory_order_acquire) != kLinkFree)
+                    return false;
+                delete link;
+                return true;
+            });
+        links.reserve(links.size() + 1);
+        links.push_back(new DeferredReleases::Link);
+        return links.back();
+    }
 };
 
 thread_local Parking parking;
 
 }  // namespace
 
+void DeferredReleases::releaseChain()
+{
+    Link* head = nullptr;
+    {
+        // Excludes pending's walk of the chain; the references drop outside the lock.
+        std::lock_guard lock(mutex_);
+        head = chain_.exchange(nullptr, std::memory_order_acquire);
+    }
+    // The chain holds the latest first: the lists are released in the order they came.
+    Link* first = nullptr;
+    while (head) {
+        Link* next = head->next;
+        head->next = first;
+        first = head;
+        head = next;
+    }
+    while (first) {
+        Link* next = first->next;
+        first->list.clear();  // the references drop here, on this thread
+        // From here the link is its thread's again (or, its thread gone, this one's to delete).
+        if (first->state.exchange(kLinkFree, std::memory_order_acq_rel) == kLinkOrphaned)
+            delete first;
+        first = next;
+    }
+}
+
+DeferredReleases::List DeferredReleases::takeWithoutLock(List&& parked, bool closing)
+{
+    if (!parked.empty()) {
+        Link* link = parking.freeLink();
+        link->list = std::move(parked);
+        link->state.store(kLinkHandedOver, std::memory_order_relaxed);
+        link->next = chain_.load(std::memory_order_relaxed);
+        while (!chain_.compare_exchange_weak(link->next, link, std::memory_order_release, std::memory_order_relaxed)) {
+        }
+    }
+    List next;
+    for (Link* link : parking.links)
+        if (link->state.load(std::memory_order_acquire) == kLinkFree && link->list.capacity() != 0) {
+            next.swap(link->list);
+            break;
+        }
+    arrived_.notify_one();
+    // The last touch of the collector: once its scopes are all counted closed it may go.
+    if (closing)
+        closedWithoutLock_.fetch_add(1, std::memory_order_release);
+    return next;
+}
+
 void DeferredReleases::release()
 {
+    if (handOverWithoutLock) {
+        releaseChain();
+        return;
+    }
     std::vector<List> lists;
     {
         std::lock_guard lock(mutex_);
@@ -61,6 +170,23 @@ void DeferredReleases::keepEmptied(std::vector<List>& lists)
 
 void DeferredReleases::releaseUntilClosed(size_t scopes)
 {
+    if (handOverWithoutLock) {
+        for (;;) {
+            // Read first: every list a scope handed over before it was counted closed is on the
+            // chain by then.
+            const bool allClosed = closedWithoutLock_.load(std::memory_order_acquire) >= scopes;
+            releaseChain();
+            if (allClosed)
+                return;
+            std::unique_lock lock(mutex_);
+            // A hand-over does not take the lock to wake this thread, so a wake-up can come
+            // between the look and the wait: the wait is short.
+            arrived_.wait_for(lock, kChainPollInterval, [&] {
+                return chain_.load(std::memory_order_acquire) != nullptr ||
+                       closedWithoutLock_.load(std::memory_order_acquire) >= scopes;
+            });
+        }
+    }
     for (;;) {
         std::vector<List> lists;
         {
@@ -83,6 +209,8 @@ void DeferredReleases::releaseUntilClosed(size_t scopes)
 std::vector<std::shared_ptr<const void>> DeferredReleases::take(std::vector<std::shared_ptr<const void>>&& parked,
                                                                 bool closing)
 {
+    if (handOverWithoutLock)
+        return takeWithoutLock(std::move(parked), closing);
     List next;
     {
         if (recycleLists)
@@ -109,6 +237,8 @@ size_t DeferredReleases::pending() const
     size_t n = 0;
     for (const auto& list : lists_)
         n += list.size();
+    for (const Link* link = chain_.load(std::memory_order_acquire); link; link = link->next)
+        n += link->list.size();
     return n;
 }
 

@@ -7,9 +7,12 @@
 // releases them: as they come while it waits (releaseUntilClosed), or all at once (release, or
 // when destroyed). An object parked this way lives longer, never shorter, than it would have:
 // whoever still holds it keeps it as before. The lists the references come in are emptied where
-// they are released and handed back to the scopes for their next references (recycleLists).
+// they are released and handed back to the scopes for their next references (recycleLists), or,
+// handed over without a lock, stay the parking thread's own and are emptied for it where they
+// are released (handOverWithoutLock).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -31,8 +34,10 @@ public:
     // scopes opened on this collector have ended; then drops what is left.
     void releaseUntilClosed(size_t scopes);
     // Takes references a scope parked (any thread); `closing` when the scope ends with them.
-    // Returns an empty list for the scope's next references: with recycleLists one released
-    // before, with its room, while there is one; else a list without room.
+    // Returns an empty list for the scope's next references: with handOverWithoutLock one this
+    // thread handed over before and that has been released since, with its room, while there is
+    // one; else with recycleLists one released before, with its room, while there is one; else a
+    // list without room.
     std::vector<std::shared_ptr<const void>> take(std::vector<std::shared_ptr<const void>>&& parked,
                                                   bool closing);
     // References handed over and not yet released.
@@ -45,9 +50,23 @@ public:
     // goes with its references (the former form, the reference of the tests). Set, take also
     // spins briefly for the lock before it waits for it. Set it before the collector is shared.
     bool recycleLists = true;
+    // Set: take never waits. The list handed over goes onto a lock-free chain that the releasing
+    // thread takes whole; the lists (and the links they travel in) belong to the thread that
+    // parked them, which finds them emptied and takes them again for its next references, so
+    // neither side waits for the other or frees a block of the other's heap. recycleLists is then
+    // of no account. Clear: the locked hand-over above. Set it before the collector is shared.
+    bool handOverWithoutLock = true;
+
+    // A parking thread's list on its way to a collector (see DeferredRelease.cpp).
+    struct Link;
 
 private:
     using List = std::vector<std::shared_ptr<const void>>;
+    // The releasing side of the lock-free hand-over: drops the references of every list on the
+    // chain, in the order they came, and gives the links back to their threads. Called with
+    // mutex_ held.
+    void releaseChain();
+    List takeWithoutLock(List&& parked, bool closing);
     // Emptied lists kept at most for take to hand back.
     static constexpr size_t kKeptLists = 512;
     // Keeps what it can of the released `lists` (emptied) for take; the rest goes with `lists`.
@@ -60,6 +79,9 @@ private:
     std::vector<List> emptied_;
     // The room of an earlier lists_, kept for the next one.
     std::vector<List> listsRoom_;
+    // Lists handed over without the lock, the latest first.
+    std::atomic<Link*> chain_{nullptr};
+    std::atomic<size_t> closedWithoutLock_{0};
 };
 
 // While one lives on a thread, releaseLater on that thread parks references for `to`; a scope

@@ -365,6 +365,28 @@ std::vector<std::shared_ptr<RebarData>> RebarBatch::copyRebarList(bool includeAl
     return out;
 }
 
+float RebarBatch::largestListedRadius(float start) const
+{
+    std::lock_guard lock(mutex);
+    for (const auto& bar : rebars_) {
+        if (!bar || bar->removed) continue;
+        if (bar->kindFlag != RebarKind::Hoop) {
+            std::lock_guard barLock(bar->mutex);
+            if (bar->shape.lines.empty()) continue;
+        }
+        start = std::max(start, bar->radius);
+    }
+    return start;
+}
+
+void RebarBatch::appendListedOffsetsZ(std::vector<float>& out) const
+{
+    std::lock_guard lock(mutex);
+    out.reserve(out.size() + rebars_.size());
+    for (const auto& bar : rebars_)
+        if (bar && !bar->removed) out.push_back(bar->offset.z);
+}
+
 namespace {
 
 template <typename Keep>

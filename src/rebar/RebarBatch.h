@@ -53,6 +53,11 @@ public:
     void clear();
 
     std::vector<std::shared_ptr<RebarData>> copyRebarList(bool includeAll) const;
+    // Read in place, without the list: the largest radius of the bars copyRebarList(false) lists
+    // (taken in its order), or `start` while none is larger; the Z offsets of the bars
+    // copyRebarList(true) lists, in its order, after what `out` holds.
+    float largestListedRadius(float start) const;
+    void appendListedOffsetsZ(std::vector<float>& out) const;
     std::vector<std::shared_ptr<RebarData>> copyBendRebarList() const;
     std::vector<std::shared_ptr<RebarData>> copyHoopingList() const;
     std::vector<std::shared_ptr<RebarData>> copyRingRebarList() const;

@@ -67,8 +67,7 @@ std::vector<float> subPlate::trussGapBarPositions() const
     if (!rxBars || !trusses)
         return result;
     std::vector<float> offsets;
-    for (const auto& bar : rxBars->copyRebarList(true))
-        offsets.push_back(bar->offset.z);
+    rxBars->appendListedOffsetsZ(offsets);
     std::sort(offsets.begin(), offsets.end());
     const size_t n = offsets.size();
     const float s = barGroupXSpacing();

@@ -376,6 +376,12 @@ float largestRadius(const std::vector<std::shared_ptr<RebarData>>& bars, float s
     return start;
 }
 
+// largestRadius(liveBars(group), start), read in place.
+float largestRadius(const RebarBatch* group, float start)
+{
+    return group ? group->largestListedRadius(start) : start;
+}
+
 // Whether the bar's plan extent runs more along Z than along X.
 bool runsAlongZ(const RebarData& bar)
 {
@@ -394,8 +400,12 @@ std::pair<float, float> subPlate::layerReferenceHeights() const
     const int32_t mode = bottomLayerMode();
     const bool reversed = s->reverseElevation;
     float rl = 0, ru = 0;
-    const auto zBars = liveBars(rzBars);
     const auto freeBars = liveBars(edgeStiffenerBars);
+    // The Z bars are listed only for the free bars to be tried against; else read in place.
+    const auto zBars = freeBars.empty() ? std::vector<std::shared_ptr<RebarData>>{} : liveBars(rzBars);
+    const auto zRadius = [&](float start) {
+        return freeBars.empty() ? largestRadius(rzBars, start) : largestRadius(zBars, start);
+    };
     std::vector<std::shared_ptr<RebarData>> freeApart;
     for (const auto& bar : freeBars)
         if (!bar->crossesBarsInPlan(zBars))
@@ -414,20 +424,20 @@ std::pair<float, float> subPlate::layerReferenceHeights() const
             }
     };
     if (mode == 0 && reversed) {
-        rl = largestRadius(liveBars(rxBars), largestRadius(liveBars(cxBars), largestRadius(freeApart, rl)));
-        ru = largestRadius(zBars, largestRadius(liveBars(czBars), largestRadius(freeBars, ru)));
+        rl = largestRadius(rxBars, largestRadius(cxBars, largestRadius(freeApart, rl)));
+        ru = zRadius(largestRadius(czBars, largestRadius(freeBars, ru)));
     } else if (mode == 0) {
-        rl = largestRadius(zBars, largestRadius(liveBars(czBars), largestRadius(freeApart, rl)));
+        rl = zRadius(largestRadius(czBars, largestRadius(freeApart, rl)));
         byDirection();
-        ru = largestRadius(liveBars(rxBars), largestRadius(liveBars(cxBars), ru));
+        ru = largestRadius(rxBars, largestRadius(cxBars, ru));
     } else if (mode >= 1 && mode <= 3 && reversed) {
-        rl = largestRadius(zBars, largestRadius(liveBars(czBars), rl));
+        rl = zRadius(largestRadius(czBars, rl));
         byDirection();
-        ru = largestRadius(liveBars(rxBars), largestRadius(liveBars(cxBars), largestRadius(freeBars, ru)));
+        ru = largestRadius(rxBars, largestRadius(cxBars, largestRadius(freeBars, ru)));
     } else if (mode >= 1 && mode <= 3) {
-        rl = largestRadius(liveBars(rxBars), largestRadius(liveBars(cxBars), largestRadius(freeApart, rl)));
+        rl = largestRadius(rxBars, largestRadius(cxBars, largestRadius(freeApart, rl)));
         byDirection();
-        ru = largestRadius(zBars, largestRadius(liveBars(czBars), ru));
+        ru = zRadius(largestRadius(czBars, ru));
     }
     float cover = s->coverThickness;
     if (mode == 3) {

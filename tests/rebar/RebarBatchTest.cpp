@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 #include "../stair/HandBytes.h"
 #include "RecordingConsole.h"
 #include "foundation/ArchiveWriter.h"
@@ -73,6 +77,45 @@ TEST(RebarBatch, ListCopiesFilterByKindAndRemoval)
     EXPECT_EQ(group.copyRingRebarList(), (std::vector<std::shared_ptr<RebarData>>{ring}));
     (void)empty;
     (void)hoop2;
+}
+
+// The radius and offsets read in place against the lists they were read from before, on random
+// groups: kinds with and without lines, removed bars, equal and signed-zero radii, a start
+// above, between or below them, and offsets added after what the list already holds.
+TEST(RebarBatch, ListedRadiusAndOffsetsReadInPlaceMatchTheCopiedLists)
+{
+    const uint32_t kinds[] = {1, 0x40000, 0x80000, 512, 0x4000, 8};
+    const float radii[] = {0.004f, 0.006f, 0.006f, 0.0f, -0.0f, 0.012f, 0.005f};
+    std::mt19937 random(424242);
+    std::uniform_int_distribution<int> counts(0, 14), kind(0, 5), radius(0, 6), coin(0, 3);
+    std::uniform_real_distribution<float> along(-3.0f, 3.0f), starts(-0.002f, 0.014f);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        RebarBatch group;
+        for (int i = counts(random); i > 0; --i) {
+            auto bar = group.addRebar(kinds[kind(random)]);
+            if (coin(random) != 0)
+                giveLine(*bar, along(random));
+            bar->assignRadius(radii[radius(random)]);
+            bar->assignOffset(Vector3(along(random), along(random), along(random)));
+            if (coin(random) == 0)
+                bar->assignRemoved(1);
+        }
+        const float start = coin(random) == 0 ? 0.0f : starts(random);
+        float former = start;
+        for (const auto& bar : group.copyRebarList(false))
+            former = std::max(former, bar->radius);
+        const float inPlace = group.largestListedRadius(start);
+        EXPECT_EQ(std::signbit(inPlace), std::signbit(former));
+        EXPECT_EQ(inPlace, former);
+
+        std::vector<float> before(size_t(coin(random)), 7.5f);
+        std::vector<float> expected = before;
+        for (const auto& bar : group.copyRebarList(true))
+            expected.push_back(bar->offset.z);
+        group.appendListedOffsetsZ(before);
+        EXPECT_EQ(before, expected);
+    }
 }
 
 TEST(RebarBatch, SortedInsertGoesAfterEqualKeys)

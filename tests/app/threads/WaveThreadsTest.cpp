@@ -3,7 +3,8 @@
 // back (tasks of a wave that come after it has ended), and under a pool that stops while a wave
 // waits; truss bars rebuilt in waves (their new member bars on the vertex lists of the old ones)
 // against rebuilds on fresh lists; parking on recycled lists against the former lists; locks
-// taken spinning first against plain ones; run under ThreadSanitizer as well.
+// taken spinning first against plain ones; the lock-free hand-over against the former lists;
+// run under ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -377,13 +378,18 @@ struct ParkingRound {
 // Random rounds of four threads opening scopes on one collector and parking random numbers of
 // objects (some past a batch, nested scopes among them), then a release on this thread, or,
 // every third round, this thread releasing while they park (releaseUntilClosed).
-std::vector<ParkingRound> parkRandomRounds(uint32_t seed, bool recycle)
+// The forms of the hand-over: fresh lists under the lock (the former form), recycled lists
+// under the lock, and lists that stay their thread's on the lock-free chain.
+enum class HandOver { FreshLists, RecycledLists, WithoutLock };
+
+std::vector<ParkingRound> parkRandomRounds(uint32_t seed, HandOver form)
 {
     constexpr int kThreads = 4;
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> scopes(1, 12), parks(0, 40), large(0, 9), nested(0, 5);
     DeferredReleases collector;
-    collector.recycleLists = recycle;
+    collector.recycleLists = form == HandOver::RecycledLists;
+    collector.handOverWithoutLock = form == HandOver::WithoutLock;
     std::vector<ParkingRound> rounds;
     size_t closings = 0;
     for (int round = 0; round < 9; ++round) {
@@ -446,8 +452,8 @@ TEST(WaveThreads, RecycledParkingListsFreeWhatTheFormerListsFreeWhereAndWhenThey
 {
     for (const uint32_t seed : {3u, 41u, 977u, 20261u}) {
         SCOPED_TRACE(seed);
-        const auto former = parkRandomRounds(seed, false);
-        const auto recycled = parkRandomRounds(seed, true);
+        const auto former = parkRandomRounds(seed, HandOver::FreshLists);
+        const auto recycled = parkRandomRounds(seed, HandOver::RecycledLists);
         ASSERT_EQ(former.size(), recycled.size());
         bool anyRoom = false;
         for (size_t i = 0; i < former.size(); ++i) {
@@ -469,6 +475,105 @@ TEST(WaveThreads, RecycledParkingListsFreeWhatTheFormerListsFreeWhereAndWhenThey
             }
         }
         EXPECT_TRUE(anyRoom);
+    }
+}
+
+// The lock-free hand-over on the same random rounds as the former lists: the same references
+// pending before each release, alive until it, freed by it and only on the releasing thread;
+// the threads end with their lists still on the chain (the releasing thread deletes those links).
+TEST(WaveThreads, ListsHandedOverWithoutTheLockFreeWhatTheFormerListsFreeWhereAndWhenTheyDid)
+{
+    for (const uint32_t seed : {5u, 63u, 4099u, 77777u, 20262u}) {
+        SCOPED_TRACE(seed);
+        const auto former = parkRandomRounds(seed, HandOver::FreshLists);
+        const auto chained = parkRandomRounds(seed, HandOver::WithoutLock);
+        ASSERT_EQ(former.size(), chained.size());
+        for (size_t i = 0; i < former.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(chained[i].pending, former[i].pending);
+            EXPECT_EQ(chained[i].aliveBefore, former[i].aliveBefore);
+            EXPECT_EQ(chained[i].freedByRelease, former[i].freedByRelease);
+            EXPECT_EQ(chained[i].freedElsewhere, 0);
+        }
+    }
+}
+
+// One parking thread and this one releasing in turn, random scope sizes: what the thread parked
+// is freed by the release that follows and no earlier, on the releasing thread; after it the
+// thread's next references start on a list with room (its own, emptied), while a thread that
+// never handed a list over gets none (the room goes back to the thread that made it). A thread
+// that ends with its lists on the chain leaves them to the release, which frees them here.
+TEST(WaveThreads, ListsHandedOverWithoutTheLockComeBackEmptiedToTheThreadThatMadeThem)
+{
+    for (const uint32_t seed : {11u, 808u, 31337u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> parks(1, 2500);
+        std::vector<int> plan(30);
+        for (int& n : plan)
+            n = parks(random);
+        DeferredReleases collector;
+        std::atomic<int> freed{0}, freedElsewhere{0};
+        const std::thread::id releaser = std::this_thread::get_id();
+        // Even 2r: round r is the parking thread's; odd: this thread releases it.
+        std::atomic<int> turn{0};
+        std::vector<int> freedBeforeRelease, freedByRelease;
+        std::vector<char> roomBack, strangerRoom;
+        std::thread parker([&] {
+            for (size_t r = 0; r < plan.size(); ++r) {
+                while (turn.load() != int(2 * r))
+                    std::this_thread::yield();
+                if (r > 0) {
+                    std::vector<std::shared_ptr<const void>> none;
+                    roomBack.push_back(collector.take(std::move(none), false).capacity() != 0);
+                }
+                {
+                    DeferredReleaseScope scope(collector);
+                    for (int k = 0; k < plan[r]; ++k)
+                        releaseLater(std::shared_ptr<const void>(new Parked{&freed, &freedElsewhere, releaser}));
+                }
+                turn.store(int(2 * r + 1));
+            }
+        });
+        for (size_t r = 0; r < plan.size(); ++r) {
+            while (turn.load() != int(2 * r + 1))
+                std::this_thread::yield();
+            const int before = freed.load();
+            freedBeforeRelease.push_back(before);
+            collector.release();
+            freedByRelease.push_back(freed.load() - before);
+            std::thread([&] {
+                std::vector<std::shared_ptr<const void>> none;
+                strangerRoom.push_back(collector.take(std::move(none), false).capacity() != 0);
+            }).join();
+            turn.store(int(2 * r + 2));
+        }
+        parker.join();
+        EXPECT_EQ(freedElsewhere.load(), 0);
+        int parkedSoFar = 0;
+        for (size_t r = 0; r < plan.size(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(freedBeforeRelease[r], parkedSoFar);
+            EXPECT_EQ(freedByRelease[r], plan[r]);
+            parkedSoFar += plan[r];
+            EXPECT_FALSE(strangerRoom[r]);
+            if (r > 0) {
+                EXPECT_TRUE(roomBack[r - 1]);
+            }
+        }
+        // A thread that ends with its lists on the chain: they are freed, here, by the release.
+        std::atomic<int> late{0};
+        std::thread([&] {
+            DeferredReleaseScope scope(collector);
+            for (int k = 0; k < 3000; ++k)
+                releaseLater(std::shared_ptr<const void>(new Parked{&late, &freedElsewhere, releaser}));
+        }).join();
+        EXPECT_EQ(late.load(), 0);
+        EXPECT_EQ(collector.pending(), 3000u);
+        collector.release();
+        EXPECT_EQ(late.load(), 3000);
+        EXPECT_EQ(collector.pending(), 0u);
+        EXPECT_EQ(freedElsewhere.load(), 0);
     }
 }
 
