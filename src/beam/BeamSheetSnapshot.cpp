@@ -476,8 +476,6 @@ void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out)
             continue;
         if (code == 59)
             code = torsionCode;
-        // The groups lie apart in memory: each one's lock is asked for before the first is taken.
-        __builtin_prefetch(&group->mutex);
         slots.emplace_back(code, group);
     }
     // Categories in ascending code, a category's groups in slot order.
@@ -509,16 +507,17 @@ void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out)
                         listed.push_back(bar.get());
                 continue;
             }
-            // The bars lie apart in memory and a group holds a handful: all of them are asked for
-            // before the first is read. (The removed flag sits beside the bar's lock and its kept
-            // signatures' address, which the grouping reads next.)
+            // The bars lie apart in memory: each is asked for a few bars ahead of its turn.
             const auto& bars = group->rebars;
-            for (const auto& bar : bars)
-                if (bar)
-                    __builtin_prefetch(&bar->mutex);
-            for (const auto& bar : bars)
-                if (bar && !bar->isRemoved())
+            // (The removed flag sits beside the bar's lock, which the grouping takes next.)
+            constexpr size_t kAhead = 12;
+            for (size_t i = 0; i < bars.size(); ++i) {
+                if (i + kAhead < bars.size())
+                    if (const RebarData* ahead = bars[i + kAhead].get())
+                        __builtin_prefetch(&ahead->mutex);
+                if (const auto& bar = bars[i]; bar && !bar->isRemoved())
                     listed.push_back(bar.get());
+            }
         }
         groupBarLinesInto(listed, false, groups);
         for (size_t i = 0; i < groups.groupSizes.size(); ++i) {
