@@ -2,7 +2,7 @@
 // lines again only when the bar's change count moved. Between rounds random bars are edited
 // through their counted writers (a vertex moved, an arc bent, a line added or dropped, the
 // radius, the removed flag, lines copied from another bar); each round four threads group the
-// same lists at once (the kept signatures filled and read under the bars' locks), and every
+// same lists at once (the kept signatures filled under the bars' locks, read without them once signed), and every
 // grouping must equal the one of the lines signed afresh (collectRebarLineIndexGroups), with the
 // lengths measureLength gives. Run again under ThreadSanitizer by ./test.
 #include <gtest/gtest.h>
