@@ -1092,9 +1092,44 @@ void signBarLines(const RebarData& bar, BarLineSignatureCache& kept)
     kept.words.resize(at);
 }
 
-}  // namespace
+// The bar's kept signatures, made and (re)signed when they are not signed at its change count
+// (the count is read before the lines are). Called under the bar's lock.
+const BarLineSignatureCache& signedLines(const RebarData& bar)
+{
+    const uint64_t count = bar.changeCount();
+    BarLineSignatureCache* kept = bar.lineSignatures.load(std::memory_order_relaxed);
+    if (!kept) {
+        kept = new BarLineSignatureCache;
+        bar.lineSignatures.store(kept, std::memory_order_release);
+    }
+    if (kept->signedAt.load(std::memory_order_relaxed) != count) {
+        signBarLines(bar, *kept);
+        kept->signedAt.store(count, std::memory_order_release);
+    }
+    return *kept;
+}
 
-void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out,
+// Appends the kept lines of the bar at index `bar` to the grouping's lines.
+void appendKeptLines(const BarLineSignatureCache& kept, int32_t bar, uint64_t hashMask, BarLineGroupBuffers& out)
+{
+    const int32_t* words = kept.words.data();
+    int32_t line = 0;
+    for (size_t at = 0; at < kept.words.size(); ++line) {
+        const size_t entries = size_t(words[at]);
+        const uint64_t hash = uint64_t(uint32_t(words[at + 1])) | uint64_t(uint32_t(words[at + 2])) << 32;
+        float length = 0;
+        std::memcpy(&length, &words[at + 3], sizeof length);
+        out.entries.insert(out.entries.end(), words + at + 4, words + at + 4 + entries);
+        out.offsets.push_back(uint32_t(out.entries.size()));
+        out.hashes.push_back(hash & hashMask);
+        out.lengths.push_back(length);
+        out.lines.emplace_back(bar, line);
+        at += 4 + entries;
+    }
+}
+
+template <bool kReadSignedWithoutLock>
+void groupBarLinesWith(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out,
                        uint64_t hashMask)
 {
     out.lines.clear();
@@ -1113,31 +1148,17 @@ void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly,
             }
         const RebarData* bar = bars[b];
         if (!bar || bar->isRemoved()) continue;
+        if constexpr (kReadSignedWithoutLock) {
+            // Signed at the bar's count: the words are finished and stay as they are.
+            const uint64_t count = bar->changeCount();
+            if (const BarLineSignatureCache* kept = bar->lineSignatures.load(std::memory_order_acquire);
+                kept && kept->signedAt.load(std::memory_order_acquire) == count) {
+                appendKeptLines(*kept, int32_t(b), hashMask, out);
+                continue;
+            }
+        }
         std::lock_guard lock(bar->mutex);
-        // The lines are signed again only when the bar changed since they were last signed (the
-        // count is read before the lines are).
-        const uint64_t count = bar->changeCount();
-        if (!bar->lineSignatures) bar->lineSignatures = std::make_unique<BarLineSignatureCache>();
-        BarLineSignatureCache& kept = *bar->lineSignatures;
-        if (!kept.filled || kept.changeCount != count) {
-            signBarLines(*bar, kept);
-            kept.changeCount = count;
-            kept.filled = true;
-        }
-        const int32_t* words = kept.words.data();
-        int32_t line = 0;
-        for (size_t at = 0; at < kept.words.size(); ++line) {
-            const size_t entries = size_t(words[at]);
-            const uint64_t hash = uint64_t(uint32_t(words[at + 1])) | uint64_t(uint32_t(words[at + 2])) << 32;
-            float length = 0;
-            std::memcpy(&length, &words[at + 3], sizeof length);
-            out.entries.insert(out.entries.end(), words + at + 4, words + at + 4 + entries);
-            out.offsets.push_back(uint32_t(out.entries.size()));
-            out.hashes.push_back(hash & hashMask);
-            out.lengths.push_back(length);
-            out.lines.emplace_back(int32_t(b), line);
-            at += 4 + entries;
-        }
+        appendKeptLines(signedLines(*bar), int32_t(b), hashMask, out);
     }
     const size_t n = out.lines.size();
     auto signature = [&out](size_t line) {
@@ -1231,6 +1252,20 @@ void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly,
         out.groupOf[i] = g;
         ++out.groupSizes[size_t(g)];
     }
+}
+
+}  // namespace
+
+void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out,
+                       uint64_t hashMask)
+{
+    groupBarLinesWith<true>(bars, sameDirectionOnly, out, hashMask);
+}
+
+void groupBarLinesIntoLocked(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out,
+                             uint64_t hashMask)
+{
+    groupBarLinesWith<false>(bars, sameDirectionOnly, out, hashMask);
 }
 
 }  // namespace zel

@@ -3,6 +3,7 @@
 // the first pair standing for the group, groups ordered by descending line length.
 #pragma once
 
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <functional>
@@ -201,16 +202,25 @@ struct BarLineGroupBuffers {
     std::vector<int32_t> classOf, classFirst, classOpener, order, groupOfClass;
     std::vector<int32_t> table;
 };
+// A bar whose kept signatures are already signed at its current change count is read without
+// its lock (see BarLineSignatureCache); the others are signed under the lock.
 void groupBarLinesInto(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out,
                        uint64_t hashMask = ~uint64_t(0));
+// The same groups with every bar's kept signatures read under its lock (the plain form, kept to
+// check groupBarLinesInto against).
+void groupBarLinesIntoLocked(std::span<RebarData* const> bars, bool sameDirectionOnly, BarLineGroupBuffers& out,
+                             uint64_t hashMask = ~uint64_t(0));
 
 // A bar's lines as groupBarLinesInto signs them, kept with the bar (RebarData::lineSignatures) so
 // that a bar left as it was is not signed again: for each line its entry count, the two halves of
 // its hash, its length's bits, then its entries, all in one list. Valid while the bar's change
-// count is the one read before the lines were signed.
+// count is signedAt, the count read before the lines were signed (0: never signed; no bar shows
+// 0). The record is made once per bar and published through RebarData::lineSignatures; words are
+// written under the bar's lock alone, and signedAt is stored (release) after them, so a reader
+// that loads signedAt (acquire) equal to the bar's change count sees the finished words. They are
+// not written again while the count stays (a bar is not edited while its lines are grouped).
 struct BarLineSignatureCache {
-    uint64_t changeCount = 0;
-    bool filled = false;
+    std::atomic<uint64_t> signedAt{0};
     std::vector<int32_t> words;
 };
 

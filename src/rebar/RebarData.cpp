@@ -81,6 +81,7 @@ void noteOverrideChange(bool before, bool after)
 RebarData::~RebarData()
 {
     noteOverrideChange(extraEndPoints.any(), false);
+    delete lineSignatures.load(std::memory_order_acquire);
 }
 
 int64_t RebarData::overriddenBarCount() { return gOverriddenBars.load(std::memory_order_relaxed); }

@@ -214,9 +214,10 @@ private:
 
 public:
     // The lines' signatures as the line groupings of the statistics read them (BarLineRecords.h),
-    // with the change count they were read at; made, read and refilled under the bar's lock by
-    // those groupings alone. Not saved, not copied.
-    mutable std::unique_ptr<BarLineSignatureCache> lineSignatures;
+    // with the change count they were read at; owned by the bar (null until first signed), made
+    // once and refilled under the bar's lock by those groupings alone, read as the record tells.
+    // Not saved, not copied.
+    mutable std::atomic<BarLineSignatureCache*> lineSignatures{nullptr};
 
     // The bar table the bar is listed in (a wall lists all its bars in table 10).
     int32_t tableGroup = 0;
