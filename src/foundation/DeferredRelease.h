@@ -63,8 +63,8 @@ public:
 private:
     using List = std::vector<std::shared_ptr<const void>>;
     // The releasing side of the lock-free hand-over: drops the references of every list on the
-    // chain, in the order they came, and gives the links back to their threads. Called with
-    // mutex_ held.
+    // chain, in the order they came, and gives the links back to their threads. It takes mutex_
+    // only to take the chain (which excludes pending's walk of it): call it without mutex_ held.
     void releaseChain();
     List takeWithoutLock(List&& parked, bool closing);
     // Emptied lists kept at most for take to hand back.
