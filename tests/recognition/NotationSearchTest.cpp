@@ -9,7 +9,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "catalogue/Beam2D_Data.h"
@@ -20,26 +19,14 @@
 #include "recognition/NotationLabels.h"
 #include "recognition/SearchResult.h"
 #include "recognition/UniformSetting.h"
+#include "NotationChannelDescription.h"
 
 namespace zel {
 namespace {
 
 using VORN::Vector3;
-
-// A one-line text with its top left corner at (x, z), reading along +x.
-NotationTextSource plainText(const std::u16string& text, double x, double z, double width, double lineHeight)
-{
-    NotationTextSource s;
-    s.text = text;
-    s.x = x;
-    s.z = z;
-    s.width = width;
-    size_t lines = 1;
-    for (char16_t c : text)
-        lines += c == u'\n';
-    s.height = lineHeight * double(lines);
-    return s;
-}
+using notationtest::channelDescription;
+using notationtest::plainText;
 
 std::vector<std::u16string> firstLines(const NotationChannel& channel)
 {
@@ -725,81 +712,6 @@ void sweepChannel(const std::vector<NotationTextSource>& texts, const std::vecto
     extendLabelsAlongSpans(channel, beams);
 }
 
-// Everything a channel found, as numbers and texts: per label its texts (place, lines, width,
-// frame place, content as it was left), box, leader and beam; per leader its points, label and
-// beams; per beam whether its line's counts added up.
-std::vector<std::string> channelDescription(const NotationChannel& channel,
-                                            const std::vector<std::shared_ptr<SearchResult>>& beams)
-{
-    std::vector<std::string> out;
-    const auto num = [](double v) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.17g", v);
-        return std::string(buffer);
-    };
-    const auto beamId = [](const std::weak_ptr<SearchResult>& b) {
-        const auto locked = b.lock();
-        return locked ? std::to_string(locked->runtimeId) : std::string("-");
-    };
-    std::vector<const NotationLabel*> labelOrder;
-    for (size_t g = 0; g < channel.labelGroups.size(); ++g)
-        for (const auto& label : channel.labelGroups[g])
-            labelOrder.push_back(label.get());
-    const auto labelId = [&](const NotationLabel* l) {
-        const auto it = std::find(labelOrder.begin(), labelOrder.end(), l);
-        return it == labelOrder.end() ? std::string("-") : std::to_string(it - labelOrder.begin());
-    };
-    const auto leaderId = [&](const NotationLeader* l) {
-        for (size_t i = 0; i < channel.leaders.size(); ++i)
-            if (channel.leaders[i].get() == l)
-                return std::to_string(i);
-        return std::string(l ? "?" : "-");
-    };
-    for (size_t g = 0; g < channel.labelGroups.size(); ++g) {
-        out.push_back("group " + std::to_string(g) + " of " + std::to_string(channel.labelGroups[g].size()));
-        for (const auto& label : channel.labelGroups[g]) {
-            std::string s = "label";
-            for (const float b : label->box)
-                s += " " + num(b);
-            s += " leader " + leaderId(label->leader) + " beam " + beamId(label->beam);
-            for (const auto& t : label->texts) {
-                s += "\n  text " + num(t->position[0]) + " " + num(t->position[1]) + " " + num(t->width) + " " +
-                     num(t->along) + " " + num(t->perp) + " " + num(t->lineHeight) + " " + num(t->direction[0]) +
-                     " " + num(t->direction[1]) + " lines";
-                for (const auto& line : t->lines)
-                    s += " [" + std::string(line.begin(), line.end()) + "]";
-                if (t->notation) {
-                    const UniformSetting& n = *t->notation;
-                    s += " flags " + std::to_string(n.flags) + " spans " + std::to_string(n.spanCount) + " sizes " +
-                         std::to_string(n.width) + "x" + std::to_string(n.height) + " stirrups " +
-                         std::to_string(n.stirrupDiameter1) + "/" + std::to_string(n.stirrupSpacing1) + " bars";
-                    for (const int32_t v : n.top.values)
-                        s += " " + std::to_string(v);
-                    s += " |";
-                    for (const int32_t v : n.bottom.values)
-                        s += " " + std::to_string(v);
-                }
-            }
-            out.push_back(s);
-        }
-    }
-    for (size_t i = 0; i < channel.leaders.size(); ++i) {
-        const NotationLeader& l = *channel.leaders[i];
-        std::string s = "leader " + std::to_string(i) + " label " + labelId(l.label) + " beam " + beamId(l.beam) +
-                        " given " + std::to_string(l.given) + " points";
-        for (const PlanPoint& p : l.points)
-            s += " " + num(p[0]) + "," + num(p[1]);
-        s += " spans";
-        for (const auto& b : l.beams)
-            s += " " + beamId(b);
-        out.push_back(s);
-    }
-    for (const auto& beam : beams)
-        out.push_back("beam " + std::to_string(beam->runtimeId) + " consistent " +
-                      std::to_string(beam->notationConsistent));
-    return out;
-}
-
 // Floors of notation as drawings carry it: lines of spans with a name, stirrups and bars block
 // beside each span (the name sometimes in two pieces of one line, sometimes one text of three
 // lines), a leader from most blocks into their span, loose bar texts over supports and beside
@@ -1254,69 +1166,6 @@ TEST(NotationLeaders, FramePlaceListsKeepWhatAVectorOfThePlacesKeeps)
                 EXPECT_EQ(list.back(), model.back());
             }
         }
-    }
-}
-
-// The collection and the label build keep their blocks and working lists on their thread from
-// call to call: channels of many and of few texts built one after the other on one thread (some
-// kept by their callers meanwhile, one collected into again) find what each finds on a thread of
-// its own, whose blocks and lists are new, and the kept ones keep what they found.
-TEST(NotationSearch, LabelBuildsOneAfterAnotherFindWhatABuildOnANewThreadFinds)
-{
-    const std::u16string lines[] = {u"KL1(2) 300x600", u"\u00828@100/200(2)", u"2\u008225;4\u008225", u"2\u008220",
-                                    u"KL2(1) 250x500", u"4\u008222 2/2"};
-    const auto floorOf = [&](int seed, int blocks) {
-        std::mt19937 random(6100 + seed);
-        std::uniform_real_distribution<double> unit(0, 1);
-        std::vector<NotationTextSource> texts;
-        for (int k = 0; k < blocks; ++k) {
-            const double x = unit(random) * 40, z = unit(random) * 30, h = 0.3 + 0.2 * unit(random);
-            texts.push_back(plainText(lines[random() % 2 == 0 ? 0 : 4], x, z, 2.0, h));
-            texts.push_back(plainText(lines[1], x, z + 1.25 * h, 2.0, h));
-            texts.push_back(plainText(lines[2 + random() % 2], x, z + 2.5 * h, 1.8, h));
-            // The name in two pieces of one line, and loose bars around.
-            texts.push_back(plainText(u"KL3(1)", x + 3, z, 0.8, h));
-            texts.push_back(plainText(u"200x400", x + 3.9, z + 0.02, 1.0, h));
-            texts.push_back(plainText(lines[3 + random() % 3], x + unit(random) * 4, z - 1 + unit(random), 1.0 + unit(random), h));
-            // Texts far out along, beyond the last key step, whose sorted order then no longer
-            // follows their places (the joining's range look answers for them).
-            if (k % 5 == 0)
-                for (const double far : {HUGE_VAL, 3.0e7 + 10 * unit(random), 2.0e7})
-                    texts.push_back(plainText(lines[3], far, z + unit(random), 1.0, h));
-        }
-        std::shuffle(texts.begin(), texts.end(), random);
-        return texts;
-    };
-    const auto describe = [&](const std::vector<NotationTextSource>& texts) {
-        NotationChannel channel;
-        collectNotationTexts(texts, {}, kBeamTolerances, channel);
-        buildNotationLabels(channel, kBeamTolerances, true, {}, {});
-        return channelDescription(channel, {});
-    };
-    // 2,800 blocks make more lines than the thread keeps blocks for.
-    const int sizes[] = {300, 4, 120, 1, 0, 2800, 300, 37, 2};
-    std::vector<std::vector<std::string>> inTurn;
-    // Some channels stay with their caller while the next are built, one is cleared by the
-    // collection of the next into it: what a kept channel holds stays as it was found.
-    std::vector<std::pair<std::shared_ptr<NotationChannel>, std::vector<std::string>>> kept;
-    auto reused = std::make_shared<NotationChannel>();
-    for (int k = 0; k < int(std::size(sizes)); ++k) {
-        const std::vector<NotationTextSource> texts = floorOf(k, sizes[k]);
-        auto channel = k % 3 == 1 ? reused : std::make_shared<NotationChannel>();
-        collectNotationTexts(texts, {}, kBeamTolerances, *channel);
-        buildNotationLabels(*channel, kBeamTolerances, true, {}, {});
-        inTurn.push_back(channelDescription(*channel, {}));
-        if (k % 3 == 0)
-            kept.emplace_back(channel, inTurn.back());
-    }
-    for (const auto& [channel, found] : kept)
-        EXPECT_EQ(channelDescription(*channel, {}), found);
-    for (int k = 0; k < int(std::size(sizes)); ++k) {
-        std::vector<std::string> alone;
-        std::thread([&] { alone = describe(floorOf(k, sizes[k])); }).join();
-        EXPECT_EQ(inTurn[size_t(k)], alone) << k;
-        if (sizes[k] > 10)
-            EXPECT_GT(alone.size(), size_t(sizes[k] / 2)) << k;
     }
 }
 
