@@ -9,6 +9,7 @@
 #include <limits>
 #include <array>
 #include <mutex>
+#include <optional>
 
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
@@ -113,6 +114,19 @@ float nearestHit(const VORN::FastArray<Vector3>& polygon, const Vector2& o, cons
     return best;
 }
 
+// The terms of PlacedLoop::besideRay that come from the ray alone.
+struct RayTerms {
+    Vector2 o, d;
+    float big;
+    bool unit;
+    RayTerms(const Vector2& origin, const Vector2& direction)
+        : o(origin), d(direction), big(std::max(std::fabs(origin.x), std::fabs(origin.y)))
+    {
+        const float length2 = d.x * d.x + d.y * d.y;
+        unit = length2 > 0.99f && length2 < 1.01f;
+    }
+};
+
 // A panel's bar outline moved into its region's frame, with what it was moved for and its box.
 struct PlacedLoop {
     const void* panel = nullptr;
@@ -126,6 +140,9 @@ struct PlacedLoop {
     std::vector<Vector2> loop;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
 
+    // The box's terms of besideRay's bound, worked out with the box.
+    float boxBig = 0, spanMargin = 0;
+
     void takeBox()
     {
         minX = minY = FLT_MAX;
@@ -134,6 +151,8 @@ struct PlacedLoop {
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         }
+        boxBig = std::max(std::max(std::fabs(minX), std::fabs(maxX)), std::max(std::fabs(minY), std::fabs(maxY)));
+        spanMargin = 2e-5f * ((maxX - minX) + (maxY - minY));
     }
     // Whether the line of the ray (o, d), d of unit length, passes the box so far off that
     // raySegment finds no edge of the loop: every corner farther than the margin on one side.
@@ -149,6 +168,21 @@ struct PlacedLoop {
         if (!(big < 1e15f) || !(minX <= maxX) || !(length2 > 0.99f && length2 < 1.01f))
             return false;
         const float margin = 1e-4f + 2e-5f * ((maxX - minX) + (maxY - minY)) + 1e-5f * big;
+        const auto side = [&](float x, float y) { return (x - o.x) * d.y - (y - o.y) * d.x; };
+        const float c0 = side(minX, minY), c1 = side(maxX, minY), c2 = side(maxX, maxY), c3 = side(minX, maxY);
+        return (c0 > margin && c1 > margin && c2 > margin && c3 > margin) ||
+               (c0 < -margin && c1 < -margin && c2 < -margin && c3 < -margin);
+    }
+    // besideRay with the ray's terms worked out once for all the loops it is tested against,
+    // and the box's with the box: the same values, so the same answer.
+    bool besideRay(const RayTerms& ray) const
+    {
+        const Vector2& o = ray.o;
+        const Vector2& d = ray.d;
+        const float big = std::max(boxBig, ray.big);
+        if (!(big < 1e15f) || !(minX <= maxX) || !ray.unit)
+            return false;
+        const float margin = 1e-4f + spanMargin + 1e-5f * big;
         const auto side = [&](float x, float y) { return (x - o.x) * d.y - (y - o.y) * d.x; };
         const float c0 = side(minX, minY), c1 = side(maxX, minY), c2 = side(maxX, maxY), c3 = side(minX, maxY);
         return (c0 > margin && c1 > margin && c2 > margin && c3 > margin) ||
@@ -199,9 +233,12 @@ struct GatheredRegion {
     bool columnsReady = false;
     const SearchResult* columnsRecord = nullptr;
     std::vector<std::shared_ptr<SearchResult>> blockers, candidates;
-    // The panel's and the region's placements, and the two together.
+    // The panel's and the region's placements, and the two together: the thread's placement
+    // memo holds them, which only the gathering of the scope's panel fills again.
     bool matricesReady = false;
-    VORN::Matrix4 panelMatrix, regionMatrix, toWorld;
+    const VORN::Matrix4* panelMatrix = nullptr;
+    const VORN::Matrix4* regionMatrix = nullptr;
+    const VORN::Matrix4* toWorld = nullptr;
 };
 
 thread_local GatheredRegion gathered;
@@ -259,9 +296,9 @@ void gatherMatrices(const subPlate& panel, const Plate& plate, GatheredRegion& g
     }
     m.panel = &panel;
     m.panelStamp = stamp;
-    g.panelMatrix = m.panelMatrix;
-    g.regionMatrix = m.regionMatrix;
-    g.toWorld = m.toWorld;
+    g.panelMatrix = &m.panelMatrix;
+    g.regionMatrix = &m.regionMatrix;
+    g.toWorld = &m.toWorld;
     g.matricesReady = true;
 }
 
@@ -663,7 +700,8 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
     const size_t otherCount = otherLoops.size();
     if (kept)
         gatherMatrices(self, *plate, *kept);
-    const VORN::Matrix4 mine = kept ? kept->panelMatrix : self.getLocalMatrix();
+    std::optional<VORN::Matrix4> ownMatrix;
+    const VORN::Matrix4& mine = kept ? *kept->panelMatrix : ownMatrix.emplace(self.getLocalMatrix());
     const Vector3 O3 = mine.transformAffine(P - D * 0.02f);
     Vector3 d3 = mine.transformDirectionAffine(D);
     Vector2 d(d3.x, d3.z);
@@ -681,9 +719,10 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
         V = 0.02f;
     }
     float nearestOther = FLT_MAX;
+    const RayTerms ray(O, d);
     for (size_t k = 0; k < otherCount; ++k) {
         // A loop beside the ray's line gives no hit.
-        if (otherLoops[k]->besideRay(O, d))
+        if (otherLoops[k]->besideRay(ray))
             continue;
         const float t = nearestCast(otherLoops[k]->loop, O, d);
         if (t >= 0 && t < nearestOther)
@@ -691,7 +730,8 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
     }
 
     // The search point of the recognised data: the region-frame origin in the floor plan.
-    const VORN::Matrix4 regionMatrix = kept ? kept->regionMatrix : plate->getLocalMatrix();
+    std::optional<VORN::Matrix4> ownRegionMatrix;
+    const VORN::Matrix4& regionMatrix = kept ? *kept->regionMatrix : ownRegionMatrix.emplace(plate->getLocalMatrix());
     Vector3 w3 = regionMatrix.transformDirectionAffine(Vector3(d.x, 0, d.y));
     Vector2 w(w3.x, w3.z);
     if (normaliseUnlessUnit(w) <= 0)
@@ -820,7 +860,9 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
     // point a little inside the edge.
     if (kept)
         gatherMatrices(*this, *plate, *kept);
-    const VORN::Matrix4 toWorld = kept ? kept->toWorld : plate->getLocalMatrix() * getLocalMatrix();
+    std::optional<VORN::Matrix4> ownToWorld;
+    const VORN::Matrix4& toWorld =
+        kept ? *kept->toWorld : ownToWorld.emplace(plate->getLocalMatrix() * getLocalMatrix());
     const Vector2 Pw = plan(toWorld.transformAffine(P));
     Vector3 w3 = toWorld.transformDirectionAffine(Vector3(D.x, 0, D.z));
     Vector2 w(w3.x, w3.z);
