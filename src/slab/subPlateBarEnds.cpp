@@ -19,6 +19,7 @@
 #include "geometry/RaySides.h"
 #include "recognition/SearchResult.h"
 #include "render/SceneNodePool.h"
+#include "slab/LoopBoxBesideRay.h"
 #include "slab/OutlineMemo.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -114,19 +115,6 @@ float nearestHit(const VORN::FastArray<Vector3>& polygon, const Vector2& o, cons
     return best;
 }
 
-// The terms of PlacedLoop::besideRay that come from the ray alone.
-struct RayTerms {
-    Vector2 o, d;
-    float big;
-    bool unit;
-    RayTerms(const Vector2& origin, const Vector2& direction)
-        : o(origin), d(direction), big(std::max(std::fabs(origin.x), std::fabs(origin.y)))
-    {
-        const float length2 = d.x * d.x + d.y * d.y;
-        unit = length2 > 0.99f && length2 < 1.01f;
-    }
-};
-
 // A panel's bar outline moved into its region's frame, with what it was moved for and its box.
 struct PlacedLoop {
     const void* panel = nullptr;
@@ -138,56 +126,9 @@ struct PlacedLoop {
     Vector3 position, scale;
     VORN::Quaternion orientation;
     std::vector<Vector2> loop;
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    LoopBoxBesideRay box;
 
-    // The box's terms of besideRay's bound, worked out with the box.
-    float boxBig = 0, spanMargin = 0;
-
-    void takeBox()
-    {
-        minX = minY = FLT_MAX;
-        maxX = maxY = -FLT_MAX;
-        for (const Vector2& p : loop) {
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
-        boxBig = std::max(std::max(std::fabs(minX), std::fabs(maxX)), std::max(std::fabs(minY), std::fabs(maxY)));
-        spanMargin = 2e-5f * ((maxX - minX) + (maxY - minY));
-    }
-    // Whether the line of the ray (o, d), d of unit length, passes the box so far off that
-    // raySegment finds no edge of the loop: every corner farther than the margin on one side.
-    // The margin holds the edges' end tolerance (1e-5 of an edge's length, at most the box's
-    // width plus height) and the rounding of coordinates this large; not-finite values and
-    // coordinates too large to bound never count as beside.
-    bool besideRay(const Vector2& o, const Vector2& d) const
-    {
-        const float big = std::max(std::max(std::max(std::fabs(minX), std::fabs(maxX)),
-                                            std::max(std::fabs(minY), std::fabs(maxY))),
-                                   std::max(std::fabs(o.x), std::fabs(o.y)));
-        const float length2 = d.x * d.x + d.y * d.y;
-        if (!(big < 1e15f) || !(minX <= maxX) || !(length2 > 0.99f && length2 < 1.01f))
-            return false;
-        const float margin = 1e-4f + 2e-5f * ((maxX - minX) + (maxY - minY)) + 1e-5f * big;
-        const auto side = [&](float x, float y) { return (x - o.x) * d.y - (y - o.y) * d.x; };
-        const float c0 = side(minX, minY), c1 = side(maxX, minY), c2 = side(maxX, maxY), c3 = side(minX, maxY);
-        return (c0 > margin && c1 > margin && c2 > margin && c3 > margin) ||
-               (c0 < -margin && c1 < -margin && c2 < -margin && c3 < -margin);
-    }
-    // besideRay with the ray's terms worked out once for all the loops it is tested against,
-    // and the box's with the box: the same values, so the same answer.
-    bool besideRay(const RayTerms& ray) const
-    {
-        const Vector2& o = ray.o;
-        const Vector2& d = ray.d;
-        const float big = std::max(boxBig, ray.big);
-        if (!(big < 1e15f) || !(minX <= maxX) || !ray.unit)
-            return false;
-        const float margin = 1e-4f + spanMargin + 1e-5f * big;
-        const auto side = [&](float x, float y) { return (x - o.x) * d.y - (y - o.y) * d.x; };
-        const float c0 = side(minX, minY), c1 = side(maxX, minY), c2 = side(maxX, maxY), c3 = side(minX, maxY);
-        return (c0 > margin && c1 > margin && c2 > margin && c3 > margin) ||
-               (c0 < -margin && c1 < -margin && c2 < -margin && c3 < -margin);
-    }
+    void takeBox() { box.take(loop); }
 };
 
 // Whether every point of the outline (x, z) lies farther than the ray tolerance on one side of
@@ -719,10 +660,10 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
         V = 0.02f;
     }
     float nearestOther = FLT_MAX;
-    const RayTerms ray(O, d);
+    const RayLineTerms ray(O, d);
     for (size_t k = 0; k < otherCount; ++k) {
         // A loop beside the ray's line gives no hit.
-        if (otherLoops[k]->besideRay(ray))
+        if (otherLoops[k]->box.besideRay(ray))
             continue;
         const float t = nearestCast(otherLoops[k]->loop, O, d);
         if (t >= 0 && t < nearestOther)
