@@ -97,6 +97,24 @@ float nearestCast(const std::vector<Vector2>& polygon, const Vector2& o, const V
     return best;
 }
 
+// nearestCast, with the first hit in edge order, the closing edge first (-1 without one).
+float nearestAndFirstCast(const std::vector<Vector2>& polygon, const Vector2& o, const Vector2& d, float& first)
+{
+    float best = -1.0f;
+    first = -1.0f;
+    const size_t n = polygon.size();
+    for (size_t i = 0, previous = n - 1; i < n; previous = i++) {
+        const float t = raySegment(o, d, polygon[previous], polygon[i]);
+        if (t >= 0) {
+            if (first < 0)
+                first = t;
+            if (best < 0 || t < best)
+                best = t;
+        }
+    }
+    return best;
+}
+
 Vector2 plan(const Vector3& v) { return Vector2(v.x, v.z); }
 
 // Nearest hit of the ray with a closed outline (x, z), or -1.
@@ -651,13 +669,18 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
     Vector2 O = plan(O3);
 
     const auto ownHits = [&](const Vector2& o, const Vector2& dir) { return nearestCast(own, o, dir); };
-    float V = ownHits(O, d);
+    // The own loop's nearest and first hits from the origin, kept while the origin stays.
+    float ownFirst = -1.0f;
+    float V = nearestAndFirstCast(own, O, d, ownFirst);
+    const float ownNearest = V;
+    bool originMoved = false;
     if (V < 0) {
         const float back = ownHits(O, -d);
         if (back < 0)
             return info;
         O = O - d * (back + 0.02f);
         V = 0.02f;
+        originMoved = true;
     }
     float nearestOther = FLT_MAX;
     const RayLineTerms ray(O, d);
@@ -691,11 +714,15 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
         }
         // The own edge the ray leaves by, the closing edge first.
         float Y = 0.0f;
-        for (size_t i = 0, n = own.size(), previous = n - 1; i < n; previous = i++) {
-            const float t = raySegment(O, d, own[previous], own[i]);
-            if (t >= 0) {
-                Y = t;
-                break;
+        if (!originMoved) {
+            Y = ownFirst >= 0 ? ownFirst : 0.0f;
+        } else {
+            for (size_t i = 0, n = own.size(), previous = n - 1; i < n; previous = i++) {
+                const float t = raySegment(O, d, own[previous], own[i]);
+                if (t >= 0) {
+                    Y = t;
+                    break;
+                }
             }
         }
         if (column.found && mode == 1 && std::fabs(X - Y) < g + 0.0001f) {
@@ -756,7 +783,7 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
             info.situation = 0x10000000;
         } else {
             info.distance = Y - V;
-            info.edgeOffset = ownHits(O, d) - V;
+            info.edgeOffset = (originMoved ? ownHits(O, d) : ownNearest) - V;
             info.situation = 4;
         }
     }
