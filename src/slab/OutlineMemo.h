@@ -19,18 +19,40 @@ namespace zel {
 // answering with another input's outline.
 class OutlineMemo {
 public:
+    // How an input is looked for among the entries.
+    enum class Lookup {
+        // The entry that answered last is compared first: the queries of one panel ask for the
+        // same outline one after another. No two entries hold the same key (an input is keyed
+        // only when none answers for it), so the entry found is the one the scan finds.
+        LastFirst,
+        // Every entry in turn from the first.
+        Scan,
+    };
+    explicit OutlineMemo(Lookup lookup = Lookup::LastFirst) : lookup_(lookup) {}
+
     template <typename Make>
     const VORN::FastArray<VORN::Vector3>& get(const VORN::FastArray<VORN::Vector3>& input, float parameter, Make&& make)
     {
-        for (Entry& e : entries)
+        if (lookup_ == Lookup::LastFirst) {
+            Entry& e = entries[last];
             if (e.parameter == parameter && same(e.input, input))
                 return e.output;
+        }
+        for (size_t i = 0; i < entries.size(); ++i) {
+            Entry& e = entries[i];
+            if (e.parameter == parameter && same(e.input, input)) {
+                last = i;
+                return e.output;
+            }
+        }
         VORN::FastArray<VORN::Vector3> output = make();
-        Entry& e = entries[next];
+        const size_t slot = next;
+        Entry& e = entries[slot];
         next = (next + 1) % entries.size();
         e.input = input;
         e.parameter = parameter;
         e.output = std::move(output);
+        last = slot;
         return e.output;
     }
 
@@ -50,6 +72,9 @@ private:
     }
     std::array<Entry, 32> entries;
     size_t next = 0;
+    // The entry that answered last (an unkeyed one, whose NaN parameter matches nothing, at first).
+    size_t last = 0;
+    Lookup lookup_;
 };
 
 }  // namespace zel

@@ -9,6 +9,7 @@
 #include <limits>
 #include <array>
 #include <mutex>
+#include <optional>
 
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
@@ -18,6 +19,7 @@
 #include "geometry/RaySides.h"
 #include "recognition/SearchResult.h"
 #include "render/SceneNodePool.h"
+#include "slab/LoopBoxBesideRay.h"
 #include "slab/OutlineMemo.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -95,6 +97,24 @@ float nearestCast(const std::vector<Vector2>& polygon, const Vector2& o, const V
     return best;
 }
 
+// nearestCast, with the first hit in edge order, the closing edge first (-1 without one).
+float nearestAndFirstCast(const std::vector<Vector2>& polygon, const Vector2& o, const Vector2& d, float& first)
+{
+    float best = -1.0f;
+    first = -1.0f;
+    const size_t n = polygon.size();
+    for (size_t i = 0, previous = n - 1; i < n; previous = i++) {
+        const float t = raySegment(o, d, polygon[previous], polygon[i]);
+        if (t >= 0) {
+            if (first < 0)
+                first = t;
+            if (best < 0 || t < best)
+                best = t;
+        }
+    }
+    return best;
+}
+
 Vector2 plan(const Vector3& v) { return Vector2(v.x, v.z); }
 
 // Nearest hit of the ray with a closed outline (x, z), or -1.
@@ -124,36 +144,9 @@ struct PlacedLoop {
     Vector3 position, scale;
     VORN::Quaternion orientation;
     std::vector<Vector2> loop;
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    LoopBoxBesideRay box;
 
-    void takeBox()
-    {
-        minX = minY = FLT_MAX;
-        maxX = maxY = -FLT_MAX;
-        for (const Vector2& p : loop) {
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
-    }
-    // Whether the line of the ray (o, d), d of unit length, passes the box so far off that
-    // raySegment finds no edge of the loop: every corner farther than the margin on one side.
-    // The margin holds the edges' end tolerance (1e-5 of an edge's length, at most the box's
-    // width plus height) and the rounding of coordinates this large; not-finite values and
-    // coordinates too large to bound never count as beside.
-    bool besideRay(const Vector2& o, const Vector2& d) const
-    {
-        const float big = std::max(std::max(std::max(std::fabs(minX), std::fabs(maxX)),
-                                            std::max(std::fabs(minY), std::fabs(maxY))),
-                                   std::max(std::fabs(o.x), std::fabs(o.y)));
-        const float length2 = d.x * d.x + d.y * d.y;
-        if (!(big < 1e15f) || !(minX <= maxX) || !(length2 > 0.99f && length2 < 1.01f))
-            return false;
-        const float margin = 1e-4f + 2e-5f * ((maxX - minX) + (maxY - minY)) + 1e-5f * big;
-        const auto side = [&](float x, float y) { return (x - o.x) * d.y - (y - o.y) * d.x; };
-        const float c0 = side(minX, minY), c1 = side(maxX, minY), c2 = side(maxX, maxY), c3 = side(minX, maxY);
-        return (c0 > margin && c1 > margin && c2 > margin && c3 > margin) ||
-               (c0 < -margin && c1 < -margin && c2 < -margin && c3 < -margin);
-    }
+    void takeBox() { box.take(loop); }
 };
 
 // Whether every point of the outline (x, z) lies farther than the ray tolerance on one side of
@@ -199,9 +192,12 @@ struct GatheredRegion {
     bool columnsReady = false;
     const SearchResult* columnsRecord = nullptr;
     std::vector<std::shared_ptr<SearchResult>> blockers, candidates;
-    // The panel's and the region's placements, and the two together.
+    // The panel's and the region's placements, and the two together: the thread's placement
+    // memo holds them, which only the gathering of the scope's panel fills again.
     bool matricesReady = false;
-    VORN::Matrix4 panelMatrix, regionMatrix, toWorld;
+    const VORN::Matrix4* panelMatrix = nullptr;
+    const VORN::Matrix4* regionMatrix = nullptr;
+    const VORN::Matrix4* toWorld = nullptr;
 };
 
 thread_local GatheredRegion gathered;
@@ -259,9 +255,9 @@ void gatherMatrices(const subPlate& panel, const Plate& plate, GatheredRegion& g
     }
     m.panel = &panel;
     m.panelStamp = stamp;
-    g.panelMatrix = m.panelMatrix;
-    g.regionMatrix = m.regionMatrix;
-    g.toWorld = m.toWorld;
+    g.panelMatrix = &m.panelMatrix;
+    g.regionMatrix = &m.regionMatrix;
+    g.toWorld = &m.toWorld;
     g.matricesReady = true;
 }
 
@@ -663,7 +659,8 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
     const size_t otherCount = otherLoops.size();
     if (kept)
         gatherMatrices(self, *plate, *kept);
-    const VORN::Matrix4 mine = kept ? kept->panelMatrix : self.getLocalMatrix();
+    std::optional<VORN::Matrix4> ownMatrix;
+    const VORN::Matrix4& mine = kept ? *kept->panelMatrix : ownMatrix.emplace(self.getLocalMatrix());
     const Vector3 O3 = mine.transformAffine(P - D * 0.02f);
     Vector3 d3 = mine.transformDirectionAffine(D);
     Vector2 d(d3.x, d3.z);
@@ -672,18 +669,24 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
     Vector2 O = plan(O3);
 
     const auto ownHits = [&](const Vector2& o, const Vector2& dir) { return nearestCast(own, o, dir); };
-    float V = ownHits(O, d);
+    // The own loop's nearest and first hits from the origin, kept while the origin stays.
+    float ownFirst = -1.0f;
+    float V = nearestAndFirstCast(own, O, d, ownFirst);
+    const float ownNearest = V;
+    bool originMoved = false;
     if (V < 0) {
         const float back = ownHits(O, -d);
         if (back < 0)
             return info;
         O = O - d * (back + 0.02f);
         V = 0.02f;
+        originMoved = true;
     }
     float nearestOther = FLT_MAX;
+    const RayLineTerms ray(O, d);
     for (size_t k = 0; k < otherCount; ++k) {
         // A loop beside the ray's line gives no hit.
-        if (otherLoops[k]->besideRay(O, d))
+        if (otherLoops[k]->box.besideRay(ray))
             continue;
         const float t = nearestCast(otherLoops[k]->loop, O, d);
         if (t >= 0 && t < nearestOther)
@@ -691,7 +694,8 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
     }
 
     // The search point of the recognised data: the region-frame origin in the floor plan.
-    const VORN::Matrix4 regionMatrix = kept ? kept->regionMatrix : plate->getLocalMatrix();
+    std::optional<VORN::Matrix4> ownRegionMatrix;
+    const VORN::Matrix4& regionMatrix = kept ? *kept->regionMatrix : ownRegionMatrix.emplace(plate->getLocalMatrix());
     Vector3 w3 = regionMatrix.transformDirectionAffine(Vector3(d.x, 0, d.y));
     Vector2 w(w3.x, w3.z);
     if (normaliseUnlessUnit(w) <= 0)
@@ -710,11 +714,15 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
         }
         // The own edge the ray leaves by, the closing edge first.
         float Y = 0.0f;
-        for (size_t i = 0, n = own.size(), previous = n - 1; i < n; previous = i++) {
-            const float t = raySegment(O, d, own[previous], own[i]);
-            if (t >= 0) {
-                Y = t;
-                break;
+        if (!originMoved) {
+            Y = ownFirst >= 0 ? ownFirst : 0.0f;
+        } else {
+            for (size_t i = 0, n = own.size(), previous = n - 1; i < n; previous = i++) {
+                const float t = raySegment(O, d, own[previous], own[i]);
+                if (t >= 0) {
+                    Y = t;
+                    break;
+                }
             }
         }
         if (column.found && mode == 1 && std::fabs(X - Y) < g + 0.0001f) {
@@ -775,7 +783,7 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
             info.situation = 0x10000000;
         } else {
             info.distance = Y - V;
-            info.edgeOffset = ownHits(O, d) - V;
+            info.edgeOffset = (originMoved ? ownHits(O, d) : ownNearest) - V;
             info.situation = 4;
         }
     }
@@ -820,7 +828,9 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
     // point a little inside the edge.
     if (kept)
         gatherMatrices(*this, *plate, *kept);
-    const VORN::Matrix4 toWorld = kept ? kept->toWorld : plate->getLocalMatrix() * getLocalMatrix();
+    std::optional<VORN::Matrix4> ownToWorld;
+    const VORN::Matrix4& toWorld =
+        kept ? *kept->toWorld : ownToWorld.emplace(plate->getLocalMatrix() * getLocalMatrix());
     const Vector2 Pw = plan(toWorld.transformAffine(P));
     Vector3 w3 = toWorld.transformDirectionAffine(Vector3(D.x, 0, D.z));
     Vector2 w(w3.x, w3.z);

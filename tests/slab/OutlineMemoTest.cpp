@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "slab/OutlineMemo.h"
 
@@ -93,6 +95,67 @@ TEST(OutlineMemo, AnAnswerThatThrewIsNeverKeptUnderItsInput)
         for (int i = 0; i < std::min(filled, 31); ++i) {
             const FastArray<Vector3> s = square(10.0f + float(filled - 1 - i));
             expectSame(memo.get(s, 0.1f, [&] { return FastArray<Vector3>(); }), grown(s, 0.1f));
+        }
+    }
+}
+
+// The memo that compares the entry that answered last first against the one that scans every
+// entry from the first, on random runs of asks: inputs repeated one after another and
+// interleaved, more inputs than entries, inputs a float step apart, parameters repeated with
+// other inputs, and answers that throw. Both must answer alike and make the same answers.
+TEST(OutlineMemo, LastAnsweredFirstAnswersAsTheScanOfEveryEntry)
+{
+    std::mt19937 random(516);
+    for (int run = 0; run < 40; ++run) {
+        SCOPED_TRACE(run);
+        OutlineMemo quick(OutlineMemo::Lookup::LastFirst), scan(OutlineMemo::Lookup::Scan);
+        const int inputs = 2 + int(random() % 60);
+        std::vector<FastArray<Vector3>> pool;
+        for (int i = 0; i < inputs; ++i) {
+            FastArray<Vector3> s = square(1.0f + float(i % 7));
+            if (i >= 7)
+                s[size_t(i) % 4].x = std::nextafter(s[size_t(i) % 4].x, 100.0f + float(i));
+            pool.push_back(s);
+        }
+        const float parameters[3] = {0.1f, 0.2f, -0.0f};
+        int madeQuick = 0, madeScan = 0;
+        size_t k = 0;
+        float by = 0.1f;
+        for (int ask = 0; ask < 400; ++ask) {
+            // Mostly the same input again, else another one.
+            if (random() % 3 == 0)
+                k = random() % pool.size(), by = parameters[random() % 3];
+            const bool throws = random() % 25 == 0;
+            const FastArray<Vector3>& input = pool[k];
+            const auto make = [&](int& made) {
+                return [&]() -> FastArray<Vector3> {
+                    if (throws)
+                        throw std::runtime_error("offset failed");
+                    ++made;
+                    return grown(input, by);
+                };
+            };
+            const FastArray<Vector3>* a = nullptr;
+            const FastArray<Vector3>* b = nullptr;
+            bool threwQuick = false, threwScan = false;
+            try {
+                a = &quick.get(input, by, make(madeQuick));
+            } catch (const std::runtime_error&) {
+                threwQuick = true;
+            }
+            try {
+                b = &scan.get(input, by, make(madeScan));
+            } catch (const std::runtime_error&) {
+                threwScan = true;
+            }
+            ASSERT_EQ(threwQuick, threwScan);
+            ASSERT_EQ(madeQuick, madeScan);
+            if (threwQuick)
+                continue;
+            expectSame(*a, *b);
+            expectSame(*a, grown(input, by));
+            if (::testing::Test::HasFailure())
+                return;
         }
     }
 }
