@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -212,6 +213,16 @@ NotationLines splitNotationLines(const std::u16string& text)
         lines.emplace_back(text, start, end - start);
         start = end + 1;
     }
+}
+
+// The lines of a text as splitNotationLines makes them, into the list: a text without a line
+// feed (as nearly all are) is copied as its one line, without looking for the line count first.
+void splitNotationLinesInto(const std::u16string& text, NotationLines& lines)
+{
+    if (text.find(u'\n') == std::u16string::npos)
+        lines.assignOne(text);
+    else
+        lines = splitNotationLines(text);
 }
 
 // Labels made in chunks whose ownership the labels share, not in one allocation each: a label
@@ -883,7 +894,7 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
     };
     for (const NotationTextSource& source : sources) {
         auto text = newText();
-        text->lines = splitNotationLines(source.text);
+        splitNotationLinesInto(source.text, text->lines);
         text->position = {source.x, source.z};
         text->width = source.width;
         text->lineHeight = source.height / double(text->lines.size());
@@ -1007,8 +1018,8 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         int32_t spanCount, onsiteHeight0, onsiteHeight1;
         UniformSetting record;
     };
-    // The lines are keyed by views of the texts' own lines with a hash taken in the pass that
-    // looks for a line feed: a line read here is never changed later in the call (the joining
+    // The lines are keyed by views of the texts' own lines with their hash, taken once (the
+    // library's hash of the code units, eight bytes a step): a line read here is never changed later in the call (the joining
     // of each group, which changes lines, comes before its reading, and no later group joins
     // into an earlier group's text), so the views stay valid while the table lives.
     struct LineKey {
@@ -1031,18 +1042,12 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
             parseNotationLine(line, barAliases, stirrupAliases, record);
             return;
         }
-        uint64_t hash = 14695981039346656037ull;  // FNV-1a over the code units
-        bool lineFeed = false;
-        for (const char16_t c : line) {
-            hash = (hash ^ c) * 1099511628211ull;
-            lineFeed |= c == u'\n';
-        }
         // A text of several lines is left as it is by the reading: not kept.
-        if (lineFeed) {
+        if (line.find(u'\n') != std::u16string::npos) {
             parseNotationLine(line, barAliases, stirrupAliases, record);
             return;
         }
-        const LineKey key{line, size_t(hash)};
+        const LineKey key{line, std::hash<std::u16string_view>()(line)};
         const auto found = readLines.find(key);
         if (found != readLines.end() && found->second.spanCount == record.spanCount &&
             found->second.onsiteHeight0 == record.onsiteHeight0 && found->second.onsiteHeight1 == record.onsiteHeight1) {

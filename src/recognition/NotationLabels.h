@@ -131,6 +131,13 @@ public:
         count_ = n;
     }
     void clear() { resize(0); }
+    // The list of the one line given.
+    void assignOne(const std::u16string& line)
+    {
+        first_ = line;
+        rest_.clear();
+        count_ = 1;
+    }
     template <class It>
     void assign(It from, It to)
     {
