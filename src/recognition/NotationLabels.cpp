@@ -786,13 +786,34 @@ std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& lea
 // of hundreds of kilobytes every time; a block that someone still holds is left to them and a new
 // one made. The texts go first, as they hold the records. The blocks of a channel of more lines
 // than a floor's usual few thousand are not kept (the thread would hold them for good).
+//
+// The texts of a kept block are renewed in place rather than made anew (their lines keep the room
+// their strings had: the same drawing's lines and joined lines need no new strings) when they
+// alone hold the records besides the thread, each its own record (the text at place i the record
+// at place i, as the collection makes them), and the records need not move: `renewable` is then
+// the number of texts left in the block for the collection to renew, in order. Otherwise, as when
+// `renew` is false, the texts are dropped and `renewable` is 0.
 constexpr size_t kMostKeptLines = 16384;
 
+thread_local bool renewKeptTexts = true;
+
+bool textsHoldTheirRecordsAlone(const std::vector<NotationText>& texts,
+                                const std::shared_ptr<std::vector<UniformSetting>>& records)
+{
+    if (texts.size() > records->size() || records.use_count() != long(texts.size()) + 1)
+        return false;
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].notation.get() != records->data() + i)
+            return false;
+    return true;
+}
+
 void takeKeptBlocks(size_t lineCount, std::shared_ptr<std::vector<UniformSetting>>& records,
-                    std::shared_ptr<std::vector<NotationText>>& texts)
+                    std::shared_ptr<std::vector<NotationText>>& texts, bool renew, size_t& renewable)
 {
     thread_local std::shared_ptr<std::vector<UniformSetting>> keptRecords;
     thread_local std::shared_ptr<std::vector<NotationText>> keptTexts;
+    renewable = 0;
     if (lineCount > kMostKeptLines) {
         keptRecords.reset();
         keptTexts.reset();
@@ -800,10 +821,24 @@ void takeKeptBlocks(size_t lineCount, std::shared_ptr<std::vector<UniformSetting
         texts = std::make_shared<std::vector<NotationText>>();
         return;
     }
-    if (keptTexts && keptTexts.use_count() == 1)
+    if (keptTexts && keptTexts.use_count() == 1) {
+        if (renew && keptRecords && lineCount <= keptRecords->capacity() &&
+            textsHoldTheirRecordsAlone(*keptTexts, keptRecords)) {
+            // The texts past the new count go with their records; the others keep pointing at
+            // the places of theirs, which the records made anew below take again.
+            if (keptTexts->size() > lineCount)
+                keptTexts->erase(keptTexts->begin() + std::ptrdiff_t(lineCount), keptTexts->end());
+            renewable = keptTexts->size();
+            keptRecords->clear();
+            keptRecords->resize(lineCount);
+            records = keptRecords;
+            texts = keptTexts;
+            return;
+        }
         keptTexts->clear();
-    else
+    } else {
         keptTexts = std::make_shared<std::vector<NotationText>>();
+    }
     if (keptRecords && keptRecords.use_count() == 1) {
         keptRecords->clear();
         keptRecords->resize(lineCount);
@@ -814,7 +849,22 @@ void takeKeptBlocks(size_t lineCount, std::shared_ptr<std::vector<UniformSetting
     texts = keptTexts;
 }
 
+// A kept text as a new one holding the same record, its lines emptied but keeping their room.
+void renewText(NotationText& text)
+{
+    NotationLines lines = std::move(text.lines);
+    std::shared_ptr<UniformSetting> record = std::move(text.notation);
+    text = NotationText(std::move(record));
+    lines.clear();
+    text.lines = std::move(lines);
+}
+
 }  // namespace
+
+void renewKeptNotationTexts(bool renew)
+{
+    renewKeptTexts = renew;
+}
 
 NotationText::NotationText() : notation(std::make_shared<UniformSetting>()) {}
 
@@ -881,15 +931,22 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
     // grows past its reserve, so its elements stay where they are.
     std::shared_ptr<std::vector<UniformSetting>> records;
     std::shared_ptr<std::vector<NotationText>> textBlock;
+    size_t renewable = 0, made = 0;
     if (scan == NotationScan::sweep) {
-        takeKeptBlocks(lineCount, records, textBlock);
+        takeKeptBlocks(lineCount, records, textBlock, renewKeptTexts, renewable);
     } else {
         records = std::make_shared<std::vector<UniformSetting>>(lineCount);
         textBlock = std::make_shared<std::vector<NotationText>>();
     }
     textBlock->reserve(lineCount);
+    // The text of line `made` holds record `made`: a kept text renewed, or a new one.
     const auto newText = [&] {
-        textBlock->emplace_back(std::shared_ptr<UniformSetting>(records, records->data() + textBlock->size()));
+        const size_t at = made++;
+        if (at < renewable) {
+            renewText((*textBlock)[at]);
+            return std::shared_ptr<NotationText>(textBlock, &(*textBlock)[at]);
+        }
+        textBlock->emplace_back(std::shared_ptr<UniformSetting>(records, records->data() + at));
         return std::shared_ptr<NotationText>(textBlock, &textBlock->back());
     };
     for (const NotationTextSource& source : sources) {
