@@ -459,8 +459,8 @@ struct LinePieceBuffers {
 };
 
 // joinLinePiece on the pieces of texts r and s of the group, the texts and pieces joined alike.
-[[gnu::always_inline]] inline void joinPieces(std::vector<TextRef>& group, LinePieceBuffers::Piece* pieces, size_t r,
-                                              size_t s)
+[[gnu::always_inline]] inline void joinPieces(std::vector<TextRef>& group,
+                                              std::vector<LinePieceBuffers::Piece>& pieces, size_t r, size_t s)
 {
     LinePieceBuffers::Piece& a = pieces[r];
     LinePieceBuffers::Piece& c = pieces[s];
@@ -551,29 +551,24 @@ void joinLinePiecesSwept(std::vector<TextRef>& group, double margin, LinePieceBu
     // Whether a piece of (first, last] starts beyond the reach: the highest place up to `last`
     // answers when the places up to `first` stay within the reach (the highest of the range is
     // then either that maximum or not beyond the reach either).
-    // The lists as the passes read them (none of them changes size from here on).
-    LinePieceBuffers::Piece* const pieces = b.pieces.data();
-    const double* const alongPrefix = b.alongPrefix.data();
-    const uint32_t* const irregular = b.irregular.data();
-    const size_t irregularCount = b.irregular.size();
     const auto beyondReach = [&](size_t first, size_t last, double end, double reach) {
-        if (alongPrefix[first] - end <= reach)
-            return alongPrefix[last] - end > reach;
+        if (b.alongPrefix[first] - end <= reach)
+            return b.alongPrefix[last] - end > reach;
         return rangeMax(first + 1, last) - end > reach;
     };
     size_t irregularNext = 0;
     for (size_t i = 0; i < n; ++i) {
-        const LinePieceBuffers::Piece& r = pieces[i];
+        const LinePieceBuffers::Piece& r = b.pieces[i];
         if (r.used)
             continue;
         const double top = r.top;
         if (!regularPiece(r)) {
             // joinLinePiecesLiterally(stop) for this text, on the pieces.
             for (size_t j = i + 1; j < n; ++j) {
-                if (pieces[j].along - (r.along + r.width) > r.lineHeight + margin)
+                if (b.pieces[j].along - (r.along + r.width) > r.lineHeight + margin)
                     break;
-                if (!pieces[j].used)
-                    joinPieces(group, pieces, i, j);
+                if (!b.pieces[j].used)
+                    joinPieces(group, b.pieces, i, j);
             }
             continue;
         }
@@ -590,7 +585,7 @@ void joinLinePiecesSwept(std::vector<TextRef>& group, double margin, LinePieceBu
                 ++run->next;
             b.heads.push_back({run->next, run->end});
         }
-        while (irregularNext < irregularCount && irregular[irregularNext] <= i)
+        while (irregularNext < b.irregular.size() && b.irregular[irregularNext] <= i)
             ++irregularNext;
         size_t irregularAt = irregularNext;
         // The heads and rows as the look at the next candidate reads them (neither list changes
@@ -605,8 +600,8 @@ void joinLinePiecesSwept(std::vector<TextRef>& group, double margin, LinePieceBu
                     j = rows[head[h].first].second;
                     chosen = h;
                 }
-            if (irregularAt < irregularCount && irregular[irregularAt] < j) {
-                j = irregular[irregularAt];
+            if (irregularAt < b.irregular.size() && b.irregular[irregularAt] < j) {
+                j = b.irregular[irregularAt];
                 chosen = SIZE_MAX;
             }
             if (j == SIZE_MAX)
@@ -620,8 +615,8 @@ void joinLinePiecesSwept(std::vector<TextRef>& group, double margin, LinePieceBu
             else
                 ++head[chosen].first;
             checked = j;
-            if (!pieces[j].used)
-                joinPieces(group, pieces, i, j);
+            if (!b.pieces[j].used)
+                joinPieces(group, b.pieces, i, j);
         }
     }
 }
