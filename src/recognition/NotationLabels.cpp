@@ -1071,9 +1071,10 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         UniformSetting record;
     };
     // The lines are keyed by views of the texts' own lines with their hash, taken once (the
-    // library's hash of the code units, eight bytes a step): a line read here is never changed later in the call (the joining
-    // of each group, which changes lines, comes before its reading, and no later group joins
-    // into an earlier group's text), so the views stay valid while the table lives.
+    // library's hash of the code units, eight bytes a step): a line read here is never changed
+    // later in the call (the joining of each group, which changes lines, comes before its
+    // reading, and no later group joins into an earlier group's text), so the views stay valid
+    // while the table lives.
     struct LineKey {
         std::u16string_view text;
         size_t hash;
