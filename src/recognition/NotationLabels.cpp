@@ -285,11 +285,12 @@ void stackTexts(const std::vector<TextRef>& texts, uint32_t mask, double factor,
         const uint32_t F = entries[i].flags;
         if (entries[i].used || F == 0 || (F & mask) == 0)
             continue;
-        auto label = made.make();
+        // The list takes the label's pointer as it is made (no copy of it counted in and out).
+        labels.push_back(made.make());
+        NotationLabel* const label = labels.back().get();
         label->texts.push_back(e.shared());
         e->used = true;
         entries[i].used = true;
-        labels.push_back(label);
 
         const StackEntry* cur = &entries[i];
         // What the stop test reads of cur, held while cur stays (the look passes over many
