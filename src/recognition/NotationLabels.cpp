@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -214,6 +215,16 @@ NotationLines splitNotationLines(const std::u16string& text)
     }
 }
 
+// The lines of a text as splitNotationLines makes them, into the list: a text without a line
+// feed (as nearly all are) is copied as its one line, without looking for the line count first.
+void splitNotationLinesInto(const std::u16string& text, NotationLines& lines)
+{
+    if (text.find(u'\n') == std::u16string::npos)
+        lines.assignOne(text);
+    else
+        lines = splitNotationLines(text);
+}
+
 // Labels made in chunks whose ownership the labels share, not in one allocation each: a label
 // build starts hundreds of them. A label taken out of its list stays in its chunk until the chunk
 // goes.
@@ -274,11 +285,12 @@ void stackTexts(const std::vector<TextRef>& texts, uint32_t mask, double factor,
         const uint32_t F = entries[i].flags;
         if (entries[i].used || F == 0 || (F & mask) == 0)
             continue;
-        auto label = made.make();
+        // The list takes the label's pointer as it is made (no copy of it counted in and out).
+        labels.push_back(made.make());
+        NotationLabel* const label = labels.back().get();
         label->texts.push_back(e.shared());
         e->used = true;
         entries[i].used = true;
-        labels.push_back(label);
 
         const StackEntry* cur = &entries[i];
         // What the stop test reads of cur, held while cur stays (the look passes over many
@@ -770,13 +782,34 @@ std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& lea
 // of hundreds of kilobytes every time; a block that someone still holds is left to them and a new
 // one made. The texts go first, as they hold the records. The blocks of a channel of more lines
 // than a floor's usual few thousand are not kept (the thread would hold them for good).
+//
+// The texts of a kept block are renewed in place rather than made anew (their lines keep the room
+// their strings had: the same drawing's lines and joined lines need no new strings) when they
+// alone hold the records besides the thread, each its own record (the text at place i the record
+// at place i, as the collection makes them), and the records need not move: `renewable` is then
+// the number of texts left in the block for the collection to renew, in order. Otherwise, as when
+// `renew` is false, the texts are dropped and `renewable` is 0.
 constexpr size_t kMostKeptLines = 16384;
 
+thread_local bool renewKeptTexts = true;
+
+bool textsHoldTheirRecordsAlone(const std::vector<NotationText>& texts,
+                                const std::shared_ptr<std::vector<UniformSetting>>& records)
+{
+    if (texts.size() > records->size() || records.use_count() != long(texts.size()) + 1)
+        return false;
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].notation.get() != records->data() + i)
+            return false;
+    return true;
+}
+
 void takeKeptBlocks(size_t lineCount, std::shared_ptr<std::vector<UniformSetting>>& records,
-                    std::shared_ptr<std::vector<NotationText>>& texts)
+                    std::shared_ptr<std::vector<NotationText>>& texts, bool renew, size_t& renewable)
 {
     thread_local std::shared_ptr<std::vector<UniformSetting>> keptRecords;
     thread_local std::shared_ptr<std::vector<NotationText>> keptTexts;
+    renewable = 0;
     if (lineCount > kMostKeptLines) {
         keptRecords.reset();
         keptTexts.reset();
@@ -784,10 +817,24 @@ void takeKeptBlocks(size_t lineCount, std::shared_ptr<std::vector<UniformSetting
         texts = std::make_shared<std::vector<NotationText>>();
         return;
     }
-    if (keptTexts && keptTexts.use_count() == 1)
+    if (keptTexts && keptTexts.use_count() == 1) {
+        if (renew && keptRecords && lineCount <= keptRecords->capacity() &&
+            textsHoldTheirRecordsAlone(*keptTexts, keptRecords)) {
+            // The texts past the new count go with their records; the others keep pointing at
+            // the places of theirs, which the records made anew below take again.
+            if (keptTexts->size() > lineCount)
+                keptTexts->erase(keptTexts->begin() + std::ptrdiff_t(lineCount), keptTexts->end());
+            renewable = keptTexts->size();
+            keptRecords->clear();
+            keptRecords->resize(lineCount);
+            records = keptRecords;
+            texts = keptTexts;
+            return;
+        }
         keptTexts->clear();
-    else
+    } else {
         keptTexts = std::make_shared<std::vector<NotationText>>();
+    }
     if (keptRecords && keptRecords.use_count() == 1) {
         keptRecords->clear();
         keptRecords->resize(lineCount);
@@ -798,7 +845,22 @@ void takeKeptBlocks(size_t lineCount, std::shared_ptr<std::vector<UniformSetting
     texts = keptTexts;
 }
 
+// A kept text as a new one holding the same record, its lines emptied but keeping their room.
+void renewText(NotationText& text)
+{
+    NotationLines lines = std::move(text.lines);
+    std::shared_ptr<UniformSetting> record = std::move(text.notation);
+    text = NotationText(std::move(record));
+    lines.clear();
+    text.lines = std::move(lines);
+}
+
 }  // namespace
+
+void renewKeptNotationTexts(bool renew)
+{
+    renewKeptTexts = renew;
+}
 
 NotationText::NotationText() : notation(std::make_shared<UniformSetting>()) {}
 
@@ -865,20 +927,27 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
     // grows past its reserve, so its elements stay where they are.
     std::shared_ptr<std::vector<UniformSetting>> records;
     std::shared_ptr<std::vector<NotationText>> textBlock;
+    size_t renewable = 0, made = 0;
     if (scan == NotationScan::sweep) {
-        takeKeptBlocks(lineCount, records, textBlock);
+        takeKeptBlocks(lineCount, records, textBlock, renewKeptTexts, renewable);
     } else {
         records = std::make_shared<std::vector<UniformSetting>>(lineCount);
         textBlock = std::make_shared<std::vector<NotationText>>();
     }
     textBlock->reserve(lineCount);
+    // The text of line `made` holds record `made`: a kept text renewed, or a new one.
     const auto newText = [&] {
-        textBlock->emplace_back(std::shared_ptr<UniformSetting>(records, records->data() + textBlock->size()));
+        const size_t at = made++;
+        if (at < renewable) {
+            renewText((*textBlock)[at]);
+            return std::shared_ptr<NotationText>(textBlock, &(*textBlock)[at]);
+        }
+        textBlock->emplace_back(std::shared_ptr<UniformSetting>(records, records->data() + at));
         return std::shared_ptr<NotationText>(textBlock, &textBlock->back());
     };
     for (const NotationTextSource& source : sources) {
         auto text = newText();
-        text->lines = splitNotationLines(source.text);
+        splitNotationLinesInto(source.text, text->lines);
         text->position = {source.x, source.z};
         text->width = source.width;
         text->lineHeight = source.height / double(text->lines.size());
@@ -1002,10 +1071,11 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         int32_t spanCount, onsiteHeight0, onsiteHeight1;
         UniformSetting record;
     };
-    // The lines are keyed by views of the texts' own lines with a hash taken in the pass that
-    // looks for a line feed: a line read here is never changed later in the call (the joining
-    // of each group, which changes lines, comes before its reading, and no later group joins
-    // into an earlier group's text), so the views stay valid while the table lives.
+    // The lines are keyed by views of the texts' own lines with their hash, taken once (the
+    // library's hash of the code units, eight bytes a step): a line read here is never changed
+    // later in the call (the joining of each group, which changes lines, comes before its
+    // reading, and no later group joins into an earlier group's text), so the views stay valid
+    // while the table lives.
     struct LineKey {
         std::u16string_view text;
         size_t hash;
@@ -1026,18 +1096,12 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
             parseNotationLine(line, barAliases, stirrupAliases, record);
             return;
         }
-        uint64_t hash = 14695981039346656037ull;  // FNV-1a over the code units
-        bool lineFeed = false;
-        for (const char16_t c : line) {
-            hash = (hash ^ c) * 1099511628211ull;
-            lineFeed |= c == u'\n';
-        }
         // A text of several lines is left as it is by the reading: not kept.
-        if (lineFeed) {
+        if (line.find(u'\n') != std::u16string::npos) {
             parseNotationLine(line, barAliases, stirrupAliases, record);
             return;
         }
-        const LineKey key{line, size_t(hash)};
+        const LineKey key{line, std::hash<std::u16string_view>()(line)};
         const auto found = readLines.find(key);
         if (found != readLines.end() && found->second.spanCount == record.spanCount &&
             found->second.onsiteHeight0 == record.onsiteHeight0 && found->second.onsiteHeight1 == record.onsiteHeight1) {

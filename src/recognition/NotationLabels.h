@@ -131,6 +131,13 @@ public:
         count_ = n;
     }
     void clear() { resize(0); }
+    // The list of the one line given.
+    void assignOne(const std::u16string& line)
+    {
+        first_ = line;
+        rest_.clear();
+        count_ = 1;
+    }
     template <class It>
     void assign(It from, It to)
     {
@@ -304,6 +311,9 @@ enum class NotationScan { sweep, literal };
 void collectNotationTexts(const std::vector<NotationTextSource>& sources,
                           const std::vector<std::array<double, 4>>& leaderSegments, const NotationTolerances& tol,
                           NotationChannel& channel, NotationScan scan = NotationScan::sweep);
+// Whether the collections on this thread renew the texts of the block the thread kept from its
+// last channel in place (as they do unless told otherwise), or drop them and make every text anew.
+void renewKeptNotationTexts(bool renew);
 // Groups the texts by direction, joins pieces of one line, parses the beam notation (beamMode)
 // or marks the texts as column names, and stacks lines into labels.
 void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol, bool beamMode,

@@ -964,6 +964,61 @@ TEST(NotationSearch, WidthOrderOfAGroupIsTheLiteralFormsWhateverTheWidths)
         }
 }
 
+// Texts of one line (short ones that fit in a string itself and longer ones), and of several
+// lines with line feeds anywhere: leading, trailing, doubled, a text of line feeds only and an
+// empty text, lines of one character, a line feed as the fourth or fifth unit: the texts, their
+// lines, places and records and the labels made of them are the literal form's.
+TEST(NotationSearch, TextsOfLineFeedsAnywhereSplitAsTheLiteralForm)
+{
+    const std::u16string pieces[] = {u"KL1(2) 300x600", u"\u00828@100/200(2)", u"2\u008225", u"2\u008220",
+                                     u"4\u008222 2/2", u"L", u"", u"2\u00822", u"KL3(1) 250x500 ",
+                                     u"abc", u"\u00828@150(2)"};
+    for (int seed = 0; seed < 10; ++seed) {
+        std::mt19937 random(7100 + seed);
+        std::uniform_real_distribution<double> unit(0, 1);
+        BPCSearch search;
+        std::vector<NotationTextSource> texts;
+        for (int span = 0; span < 6; ++span)
+            rectResult(search, kResultBeam, float(span * 6.5), 0, float(span * 6.5 + 6), 0.3f);
+        for (int n = 0; n < 150; ++n) {
+            std::u16string text = pieces[random() % std::size(pieces)];
+            // Up to four further lines; now and then a feed without a line after it or two feeds.
+            for (unsigned more = random() % 5; more > 0; --more) {
+                text += random() % 6 == 0 ? u"\n\n" : u"\n";
+                text += pieces[random() % std::size(pieces)];
+            }
+            if (random() % 8 == 0)
+                text = random() % 2 ? u"\n" + text : text + u"\n";
+            if (n % 37 == 0)
+                text = n % 2 ? u"\n\n\n" : u"";
+            const double x = std::floor(unit(random) * 70) * 0.5, z = -2.5 + std::floor(unit(random) * 8) * 0.45;
+            texts.push_back(plainText(text, x, z, 0.8 + unit(random) * 1.4, 0.35 + 0.1 * unit(random)));
+        }
+        const auto& beams = search.list(4);
+        NotationChannel swept, literal;
+        sweepChannel(texts, {}, beams, swept);
+        notation_reference::runBeamChannelLiterally(texts, {}, kBeamTolerances, beams, literal);
+        ASSERT_EQ(swept.texts.size(), literal.texts.size()) << seed;
+        EXPECT_GT(swept.texts.size(), texts.size() + 100) << seed;
+        for (size_t i = 0; i < swept.texts.size(); ++i) {
+            const NotationText& a = *swept.texts[i];
+            const NotationText& b = *literal.texts[i];
+            ASSERT_EQ(a.lines.size(), b.lines.size()) << seed << " " << i;
+            for (size_t l = 0; l < a.lines.size(); ++l)
+                EXPECT_EQ(a.lines[l], b.lines[l]) << seed << " " << i;
+            EXPECT_EQ(a.position, b.position) << seed << " " << i;
+            EXPECT_EQ(a.lineHeight, b.lineHeight) << seed << " " << i;
+            EXPECT_EQ(a.used, b.used) << seed << " " << i;
+            EXPECT_EQ(a.notation->flags, b.notation->flags) << seed << " " << i;
+        }
+        const std::vector<std::string> found = channelDescription(swept, beams);
+        const std::vector<std::string> expected = channelDescription(literal, beams);
+        ASSERT_EQ(found.size(), expected.size()) << seed;
+        for (size_t i = 0; i < found.size(); ++i)
+            EXPECT_EQ(found[i], expected[i]) << seed << " " << i;
+    }
+}
+
 // Blocks whose lines are of different heights (a tall name over smaller stirrups and bars, or the
 // other way round) stacked above and below one another at random gaps, with loose bars among
 // them: each line's reach across is its own height's, and the labels are the literal form's.

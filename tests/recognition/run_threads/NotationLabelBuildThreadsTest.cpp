@@ -14,6 +14,7 @@
 
 #include "../NotationChannelDescription.h"
 #include "recognition/NotationLabels.h"
+#include "recognition/UniformSetting.h"
 
 namespace zel {
 namespace {
@@ -83,6 +84,104 @@ TEST(NotationSearch, LabelBuildsOneAfterAnotherFindWhatABuildOnANewThreadFinds)
         EXPECT_EQ(inTurn[size_t(k)], alone) << k;
         if (sizes[k] > 10)
             EXPECT_GT(alone.size(), size_t(sizes[k] / 2)) << k;
+    }
+}
+
+// Channels built one after another on one thread, whose kept texts the collection renews in
+// place, find what the same channels find on a thread that makes every text anew, while the
+// channels grow past the kept blocks, shrink, or pass the most lines kept, and while a caller
+// holds on to a record, a text or a copy of a text of a channel that is gone, or gave a text
+// another record and kept its own: what the caller holds stays as it was.
+TEST(NotationSearch, RenewedKeptTextsFindWhatTextsMadeAnewFind)
+{
+    const std::u16string lines[] = {u"KL1(2) 300x600", u"\u00828@100/200(2)", u"2\u008225;4\u008225", u"2\u008220",
+                                    u"KL2(1) 250x500", u"4\u008222 2/2 (two lines)\n2\u008216"};
+    const auto floorOf = [&](int seed, int blocks) {
+        std::mt19937 random(6700 + seed);
+        std::uniform_real_distribution<double> unit(0, 1);
+        std::vector<NotationTextSource> texts;
+        for (int k = 0; k < blocks; ++k) {
+            const double x = unit(random) * 40, z = unit(random) * 30, h = 0.3 + 0.2 * unit(random);
+            texts.push_back(plainText(lines[random() % 2 == 0 ? 0 : 4], x, z, 2.0, h));
+            texts.push_back(plainText(lines[1], x, z + 1.25 * h, 2.0, h));
+            texts.push_back(plainText(lines[2 + random() % 4], x, z + 2.5 * h, 1.8, h));
+            // Bars in pieces of one line, which join into longer lines.
+            for (int piece = 0; piece < int(random() % 4); ++piece)
+                texts.push_back(plainText(lines[3], x + 3 + 1.1 * piece, z, 1.0, h));
+        }
+        std::shuffle(texts.begin(), texts.end(), random);
+        return texts;
+    };
+    // What a caller holds of a gone channel, and what it was when taken.
+    struct Held {
+        std::shared_ptr<UniformSetting> record;
+        std::shared_ptr<NotationText> text;
+        std::vector<NotationText> copies;
+        std::string was;
+    };
+    const auto heldNow = [](const Held& h) {
+        std::string out;
+        const auto recordOf = [&](const UniformSetting& r) {
+            out += std::to_string(r.flags) + " " + r.name.asUTF8() + " " + std::to_string(r.top.values[0]) + " " +
+                   std::to_string(r.bottom.values[1]) + ";";
+        };
+        if (h.record)
+            recordOf(*h.record);
+        if (h.text) {
+            out += std::string(h.text->lines.empty() ? "-" : "+") + std::to_string(h.text->width) + ";";
+            recordOf(*h.text->notation);
+        }
+        for (const NotationText& t : h.copies)
+            recordOf(*t.notation);
+        return out;
+    };
+    // 2,900 blocks make more lines than the thread keeps blocks for.
+    const int sizes[] = {60, 90, 90, 20, 300, 300, 6, 0, 140, 141, 2900, 80, 80, 2};
+    const auto buildInTurn = [&](bool renew, std::vector<std::vector<std::string>>& found, std::vector<Held>& held) {
+        renewKeptNotationTexts(renew);
+        for (int k = 0; k < int(std::size(sizes)); ++k) {
+            NotationChannel channel;
+            collectNotationTexts(floorOf(k, sizes[k]), {}, kBeamTolerances, channel);
+            buildNotationLabels(channel, kBeamTolerances, true, {}, {});
+            found.push_back(channelDescription(channel, {}));
+            if (channel.texts.empty())
+                continue;
+            const size_t pick = size_t(k * 7) % channel.texts.size();
+            Held h;
+            switch (k % 5) {
+            case 1:  // a record
+                h.record = channel.texts[pick]->notation;
+                break;
+            case 2:  // a text
+                h.text = channel.texts[pick];
+                break;
+            case 3:  // a copy of a text, holding its record
+                h.copies.push_back(*channel.texts[pick]);
+                break;
+            case 4:  // a text given a record of its own, the caller keeping the one it had
+                h.record = std::exchange(channel.texts[pick]->notation, std::make_shared<UniformSetting>());
+                break;
+            default:
+                continue;
+            }
+            h.was = heldNow(h);
+            held.push_back(std::move(h));
+        }
+    };
+    std::vector<std::vector<std::string>> renewed, madeAnew;
+    std::vector<Held> heldRenewed, heldMadeAnew;
+    std::thread([&] { buildInTurn(true, renewed, heldRenewed); }).join();
+    std::thread([&] { buildInTurn(false, madeAnew, heldMadeAnew); }).join();
+    ASSERT_EQ(renewed.size(), madeAnew.size());
+    for (size_t k = 0; k < renewed.size(); ++k) {
+        EXPECT_EQ(renewed[k], madeAnew[k]) << k;
+        if (sizes[k] > 10)
+            EXPECT_GT(renewed[k].size(), size_t(sizes[k] / 2)) << k;
+    }
+    ASSERT_EQ(heldRenewed.size(), heldMadeAnew.size());
+    for (size_t i = 0; i < heldRenewed.size(); ++i) {
+        EXPECT_EQ(heldNow(heldRenewed[i]), heldRenewed[i].was) << i;
+        EXPECT_EQ(heldRenewed[i].was, heldMadeAnew[i].was) << i;
     }
 }
 
