@@ -1,10 +1,14 @@
 #include "beam/BeamSheetSnapshot.h"
+#include "beam/BeamStatisticsRows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
+#include <unordered_map>
 
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
@@ -459,15 +463,157 @@ void appendBeamBarRows(const std::map<int32_t, std::vector<std::shared_ptr<Rebar
     }
 }
 
-// The statistics rows of appendBeamBarRows (no grades) for beamBarCategories(beam, false), with
-// each category's bars read in place: the groups of a category (one, or the two hoop slots) are
-// locked while their live bars are grouped, so that no list is copied and no bar is held.
-void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out)
+// What a statistics row takes from one group of a category's bar lines: the line index, the
+// group's size, its first bar's radius and the line's length.
+struct CategoryGroupFigures {
+    int32_t lineIndex = 0;
+    int32_t count = 0;
+    float radius = 0;
+    float lineLength = 0;
+};
+
+// The figures of the groups of one category's lines, its slots' groups listed in slot order: the
+// groups of a category (one, or the two hoop slots) are locked while their live bars are grouped,
+// so that no list is copied and no bar is held.
+void groupCategoryInPlace(std::span<const std::pair<int32_t, RebarBatch*>> category,
+                          std::vector<CategoryGroupFigures>& out)
+{
+    thread_local std::vector<RebarData*> listed;
+    thread_local BarLineGroupBuffers groups;
+    RebarBatch* a = category[0].second;
+    // (A group in two slots is locked once and lists its bars twice, as the copies did.)
+    RebarBatch* b = category.size() > 1 && category[1].second != a ? category[1].second : nullptr;
+    std::unique_lock<VORN::LightweightMutex> lockA(a->mutex, std::defer_lock);
+    std::unique_lock<VORN::LightweightMutex> lockB;
+    if (b) {
+        lockB = std::unique_lock<VORN::LightweightMutex>(b->mutex, std::defer_lock);
+        std::lock(lockA, lockB);
+    } else {
+        lockA.lock();
+    }
+    listed.clear();
+    for (const auto& [code, group] : category) {
+        if (group != a && group != b) {
+            // More groups than the two locked: not a beam's slots today; their bars are read
+            // as the lists were copied.
+            for (const auto& bar : group->copyRebarList(true))
+                if (bar && !bar->removed)
+                    listed.push_back(bar.get());
+            continue;
+        }
+        // The bars lie apart in memory: each is asked for a few bars ahead of its turn.
+        const auto& bars = group->rebars;
+        // (The removed flag sits beside the bar's lock, which the grouping takes next.)
+        constexpr size_t kAhead = 12;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            if (i + kAhead < bars.size())
+                if (const RebarData* ahead = bars[i + kAhead].get())
+                    __builtin_prefetch(&ahead->mutex);
+            if (const auto& bar = bars[i]; bar && !bar->isRemoved())
+                listed.push_back(bar.get());
+        }
+    }
+    groupBarLinesInto(listed, false, groups);
+    out.clear();
+    for (size_t i = 0; i < groups.groupSizes.size(); ++i) {
+        const size_t opener = size_t(groups.groupFirst[i]);
+        // The line's length as measureLength gives it, read with its signature.
+        out.push_back({groups.lines[opener].second, groups.groupSizes[i], groupFirstBar(groups, listed, i)->radius,
+                       groups.lengths[opener]});
+    }
+}
+
+// The figures of the categories' groupings kept from one book to the next: an entry is right
+// while each group of its category shows the change count read before its list was, and the
+// category lists the same groups in the same slots under the same code. A group's count is
+// raised by every edit of its list and of its bars' lines, radii and removed flags, and counts
+// come from one counter of the program and never repeat, so a group edited, or freed and another
+// made at its address, shows another count. The groups of a key are compared, never read
+// through it. Entries are kept by the category's first group, in stripes of their own lock; a
+// stripe grown past its bound is emptied (entries of freed groups are never asked for again).
+class KeptCategoryGroupings {
+public:
+    static constexpr size_t kMostSlots = 2;
+    struct Key {
+        int32_t code = 0;
+        uint32_t slots = 0;
+        std::array<const RebarBatch*, kMostSlots> groups{};
+        std::array<uint64_t, kMostSlots> counts{};
+        bool operator==(const Key&) const = default;
+    };
+
+    // Appends the kept rows of the key's category to out; false (nothing appended) when none
+    // are kept for it.
+    bool appendRows(const Key& key, std::vector<BeamRebarTableRow>& out)
+    {
+        Stripe& stripe = stripeOf(key);
+        std::lock_guard lock(stripe.mutex);
+        const auto found = stripe.entries.find(key.groups[0]);
+        if (found == stripe.entries.end() || !(found->second.key == key))
+            return false;
+        appendCategoryRows(key.code, found->second.figures, out);
+        return true;
+    }
+    void keep(const Key& key, const std::vector<CategoryGroupFigures>& figures)
+    {
+        Stripe& stripe = stripeOf(key);
+        std::lock_guard lock(stripe.mutex);
+        if (stripe.entries.size() >= kMostPerStripe && !stripe.entries.count(key.groups[0]))
+            stripe.entries.clear();
+        Entry& entry = stripe.entries[key.groups[0]];
+        entry.key = key;
+        entry.figures = figures;
+    }
+
+    // The rows of a category's group figures: the category, the group's line index and size, its
+    // mark, its first bar's radius and its line's length.
+    static void appendCategoryRows(int32_t code, const std::vector<CategoryGroupFigures>& figures,
+                                   std::vector<BeamRebarTableRow>& out)
+    {
+        for (size_t i = 0; i < figures.size(); ++i) {
+            BeamRebarTableRow row;
+            row.category = code;
+            row.lineIndex = figures[i].lineIndex;
+            row.count = figures[i].count;
+            row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
+            row.radius = figures[i].radius;
+            row.lineLength = figures[i].lineLength;
+            out.push_back(std::move(row));
+        }
+    }
+
+private:
+    static constexpr size_t kStripes = 64;
+    static constexpr size_t kMostPerStripe = 4096;
+    struct Entry {
+        Key key;
+        std::vector<CategoryGroupFigures> figures;
+    };
+    struct alignas(64) Stripe {
+        std::mutex mutex;
+        std::unordered_map<const RebarBatch*, Entry> entries;
+    };
+    Stripe& stripeOf(const Key& key)
+    {
+        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(key.groups[0]) >> 4) * 0x9E3779B97F4A7C15ull;
+        return stripes_[size_t(h >> 58) % kStripes];
+    }
+    std::array<Stripe, kStripes> stripes_;
+};
+
+KeptCategoryGroupings& keptCategoryGroupings()
+{
+    static KeptCategoryGroupings kept;
+    return kept;
+}
+
+}  // namespace
+
+void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out, bool keptGroupings)
 {
     const int32_t torsionCode = beam.resolveIsTwistMatchTwist() != 0 ? 58 : 59;
     thread_local std::vector<std::pair<int32_t, RebarBatch*>> slots;
-    thread_local std::vector<RebarData*> listed;
-    thread_local BarLineGroupBuffers groups;
+    thread_local std::vector<CategoryGroupFigures> figures;
     slots.clear();
     for (int slot = 0; slot < kBeamBarSlotCount; ++slot) {
         RebarBatch* group = beam.barSlots[slot];
@@ -485,52 +631,27 @@ void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out)
         size_t end = first + 1;
         while (end < slots.size() && slots[end].first == code)
             ++end;
-        RebarBatch* a = slots[first].second;
-        // (A group in two slots is locked once and lists its bars twice, as the copies did.)
-        RebarBatch* b = end - first > 1 && slots[first + 1].second != a ? slots[first + 1].second : nullptr;
-        std::unique_lock<VORN::LightweightMutex> lockA(a->mutex, std::defer_lock);
-        std::unique_lock<VORN::LightweightMutex> lockB;
-        if (b) {
-            lockB = std::unique_lock<VORN::LightweightMutex>(b->mutex, std::defer_lock);
-            std::lock(lockA, lockB);
-        } else {
-            lockA.lock();
-        }
-        listed.clear();
-        for (size_t k = first; k < end; ++k) {
-            RebarBatch* group = slots[k].second;
-            if (group != a && group != b) {
-                // More groups than the two locked: not a beam's slots today; their bars are read
-                // as the lists were copied.
-                for (const auto& bar : group->copyRebarList(true))
-                    if (bar && !bar->removed)
-                        listed.push_back(bar.get());
-                continue;
-            }
-            // The bars lie apart in memory: each is asked for a few bars ahead of its turn.
-            const auto& bars = group->rebars;
-            // (The removed flag sits beside the bar's lock, which the grouping takes next.)
-            constexpr size_t kAhead = 12;
-            for (size_t i = 0; i < bars.size(); ++i) {
-                if (i + kAhead < bars.size())
-                    if (const RebarData* ahead = bars[i + kAhead].get())
-                        __builtin_prefetch(&ahead->mutex);
-                if (const auto& bar = bars[i]; bar && !bar->isRemoved())
-                    listed.push_back(bar.get());
-            }
-        }
-        groupBarLinesInto(listed, false, groups);
-        for (size_t i = 0; i < groups.groupSizes.size(); ++i) {
-            BeamRebarTableRow row = groupRow(code, groups, listed, i);
-            // The line's length as measureLength gives it, read with its signature.
-            row.lineLength = groups.lengths[size_t(groups.groupFirst[i])];
-            out.push_back(std::move(row));
-        }
+        const std::span<const std::pair<int32_t, RebarBatch*>> category(slots.data() + first, end - first);
         first = end;
+        const bool kept = keptGroupings && category.size() <= KeptCategoryGroupings::kMostSlots;
+        KeptCategoryGroupings::Key key;
+        if (kept) {
+            // The counts are read before the lists.
+            key.code = code;
+            key.slots = uint32_t(category.size());
+            for (size_t k = 0; k < category.size(); ++k) {
+                key.groups[k] = category[k].second;
+                key.counts[k] = category[k].second->changeCount();
+            }
+            if (keptCategoryGroupings().appendRows(key, out))
+                continue;
+        }
+        groupCategoryInPlace(category, figures);
+        if (kept)
+            keptCategoryGroupings().keep(key, figures);
+        KeptCategoryGroupings::appendCategoryRows(code, figures, out);
     }
 }
-
-}  // namespace
 
 BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam)
 {
