@@ -523,87 +523,90 @@ void groupCategoryInPlace(std::span<const std::pair<int32_t, RebarBatch*>> categ
     }
 }
 
-// The figures of the categories' groupings kept from one book to the next: an entry is right
-// while each group of its category shows the change count read before its list was, and the
-// category lists the same groups in the same slots under the same code. A group's count is
-// raised by every edit of its list and of its bars' lines, radii and removed flags, and counts
-// come from one counter of the program and never repeat, so a group edited, or freed and another
-// made at its address, shows another count. The groups of a key are compared, never read
-// through it. Entries are kept by the category's first group, in stripes of their own lock; a
-// stripe grown past its bound is emptied (entries of freed groups are never asked for again).
-class KeptCategoryGroupings {
-public:
-    static constexpr size_t kMostSlots = 2;
-    struct Key {
-        int32_t code = 0;
-        uint32_t slots = 0;
-        std::array<const RebarBatch*, kMostSlots> groups{};
-        std::array<uint64_t, kMostSlots> counts{};
-        bool operator==(const Key&) const = default;
-    };
+// The rows of a category's group figures: the category, the group's line index and size, its
+// mark, its first bar's radius and its line's length.
+void appendCategoryRows(int32_t code, const std::vector<CategoryGroupFigures>& figures,
+                        std::vector<BeamRebarTableRow>& out)
+{
+    for (size_t i = 0; i < figures.size(); ++i) {
+        BeamRebarTableRow row;
+        row.category = code;
+        row.lineIndex = figures[i].lineIndex;
+        row.count = figures[i].count;
+        row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
+        row.radius = figures[i].radius;
+        row.lineLength = figures[i].lineLength;
+        out.push_back(std::move(row));
+    }
+}
 
-    // Appends the kept rows of the key's category to out; false (nothing appended) when none
-    // are kept for it.
-    bool appendRows(const Key& key, std::vector<BeamRebarTableRow>& out)
+// A category of a beam's statistics rows as its rows were made from it: its code and its slots'
+// groups, each with the change count read before its list was.
+struct StatisticsCategoryKey {
+    static constexpr size_t kMostSlots = 2;
+    int32_t code = 0;
+    uint32_t slots = 0;
+    std::array<const RebarBatch*, kMostSlots> groups{};
+    std::array<uint64_t, kMostSlots> counts{};
+    bool operator==(const StatisticsCategoryKey&) const = default;
+};
+
+// The statistics rows of beams kept from one book to the next, by beam: rows are right while the
+// beam's categories are those they were made from, each listing the same groups in the same slots
+// under the same code, and each group shows the change count read before its list was. A group's
+// count is raised by every edit of its list and of its bars' lines, radii and removed flags, and
+// counts come from one counter of the program and never repeat, so a group edited, or freed and
+// another made at its address, shows another count. Neither the beam nor the groups of an entry
+// are read through it, only compared. Entries sit in stripes of their own lock; a stripe grown
+// past its bound is emptied (the entries of freed beams are never asked for again).
+class KeptStatisticsRows {
+public:
+    // Appends the rows kept for the beam's categories to out; false (nothing appended) when none
+    // are kept for them.
+    bool appendRows(const Beam2* beam, std::span<const StatisticsCategoryKey> keys, std::vector<BeamRebarTableRow>& out)
     {
-        Stripe& stripe = stripeOf(key);
+        Stripe& stripe = stripeOf(beam);
         std::lock_guard lock(stripe.mutex);
-        const auto found = stripe.entries.find(key.groups[0]);
-        if (found == stripe.entries.end() || !(found->second.key == key))
+        const auto found = stripe.entries.find(beam);
+        if (found == stripe.entries.end() || !std::ranges::equal(found->second.keys, keys))
             return false;
-        appendCategoryRows(key.code, found->second.figures, out);
+        out.insert(out.end(), found->second.rows.begin(), found->second.rows.end());
         return true;
     }
-    void keep(const Key& key, const std::vector<CategoryGroupFigures>& figures)
+    void keep(const Beam2* beam, std::span<const StatisticsCategoryKey> keys,
+              std::span<const BeamRebarTableRow> rows)
     {
-        Stripe& stripe = stripeOf(key);
+        Stripe& stripe = stripeOf(beam);
         std::lock_guard lock(stripe.mutex);
-        if (stripe.entries.size() >= kMostPerStripe && !stripe.entries.count(key.groups[0]))
+        if (stripe.entries.size() >= kMostPerStripe && !stripe.entries.count(beam))
             stripe.entries.clear();
-        Entry& entry = stripe.entries[key.groups[0]];
-        entry.key = key;
-        entry.figures = figures;
-    }
-
-    // The rows of a category's group figures: the category, the group's line index and size, its
-    // mark, its first bar's radius and its line's length.
-    static void appendCategoryRows(int32_t code, const std::vector<CategoryGroupFigures>& figures,
-                                   std::vector<BeamRebarTableRow>& out)
-    {
-        for (size_t i = 0; i < figures.size(); ++i) {
-            BeamRebarTableRow row;
-            row.category = code;
-            row.lineIndex = figures[i].lineIndex;
-            row.count = figures[i].count;
-            row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
-            row.radius = figures[i].radius;
-            row.lineLength = figures[i].lineLength;
-            out.push_back(std::move(row));
-        }
+        Entry& entry = stripe.entries[beam];
+        entry.keys.assign(keys.begin(), keys.end());
+        entry.rows.assign(rows.begin(), rows.end());
     }
 
 private:
     static constexpr size_t kStripes = 64;
     static constexpr size_t kMostPerStripe = 4096;
     struct Entry {
-        Key key;
-        std::vector<CategoryGroupFigures> figures;
+        std::vector<StatisticsCategoryKey> keys;
+        std::vector<BeamRebarTableRow> rows;
     };
     struct alignas(64) Stripe {
         std::mutex mutex;
-        std::unordered_map<const RebarBatch*, Entry> entries;
+        std::unordered_map<const Beam2*, Entry> entries;
     };
-    Stripe& stripeOf(const Key& key)
+    Stripe& stripeOf(const Beam2* beam)
     {
-        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(key.groups[0]) >> 4) * 0x9E3779B97F4A7C15ull;
+        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(beam) >> 4) * 0x9E3779B97F4A7C15ull;
         return stripes_[size_t(h >> 58) % kStripes];
     }
     std::array<Stripe, kStripes> stripes_;
 };
 
-KeptCategoryGroupings& keptCategoryGroupings()
+KeptStatisticsRows& keptStatisticsRows()
 {
-    static KeptCategoryGroupings kept;
+    static KeptStatisticsRows kept;
     return kept;
 }
 
@@ -613,6 +616,7 @@ void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out, 
 {
     const int32_t torsionCode = beam.resolveIsTwistMatchTwist() != 0 ? 58 : 59;
     thread_local std::vector<std::pair<int32_t, RebarBatch*>> slots;
+    thread_local std::vector<StatisticsCategoryKey> keys;
     thread_local std::vector<CategoryGroupFigures> figures;
     slots.clear();
     for (int slot = 0; slot < kBeamBarSlotCount; ++slot) {
@@ -626,31 +630,34 @@ void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out, 
     }
     // Categories in ascending code, a category's groups in slot order.
     std::stable_sort(slots.begin(), slots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The categories' keys, the groups' counts read before their lists.
+    keys.clear();
+    for (size_t first = 0; keptGroupings && first < slots.size();) {
+        StatisticsCategoryKey& key = keys.emplace_back();
+        key.code = slots[first].first;
+        for (; first < slots.size() && slots[first].first == key.code; ++first, ++key.slots) {
+            if (key.slots == StatisticsCategoryKey::kMostSlots) {
+                keptGroupings = false;  // more groups than a beam's slots give today: not kept
+                break;
+            }
+            key.groups[key.slots] = slots[first].second;
+            key.counts[key.slots] = slots[first].second->changeCount();
+        }
+    }
+    if (keptGroupings && keptStatisticsRows().appendRows(&beam, keys, out))
+        return;
+    const size_t start = out.size();
     for (size_t first = 0; first < slots.size();) {
         const int32_t code = slots[first].first;
         size_t end = first + 1;
         while (end < slots.size() && slots[end].first == code)
             ++end;
-        const std::span<const std::pair<int32_t, RebarBatch*>> category(slots.data() + first, end - first);
+        groupCategoryInPlace(std::span(slots.data() + first, end - first), figures);
+        appendCategoryRows(code, figures, out);
         first = end;
-        const bool kept = keptGroupings && category.size() <= KeptCategoryGroupings::kMostSlots;
-        KeptCategoryGroupings::Key key;
-        if (kept) {
-            // The counts are read before the lists.
-            key.code = code;
-            key.slots = uint32_t(category.size());
-            for (size_t k = 0; k < category.size(); ++k) {
-                key.groups[k] = category[k].second;
-                key.counts[k] = category[k].second->changeCount();
-            }
-            if (keptCategoryGroupings().appendRows(key, out))
-                continue;
-        }
-        groupCategoryInPlace(category, figures);
-        if (kept)
-            keptCategoryGroupings().keep(key, figures);
-        KeptCategoryGroupings::appendCategoryRows(code, figures, out);
     }
+    if (keptGroupings)
+        keptStatisticsRows().keep(&beam, keys, std::span(out).subspan(start));
 }
 
 BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam)
