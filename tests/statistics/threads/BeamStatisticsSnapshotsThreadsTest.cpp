@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -399,6 +400,23 @@ TEST(BeamStatisticsSnapshotsThreads, KeptRowsFollowListSlotAndTorsionEdits)
     }
     for (int kind = 0; kind < 6; ++kind)
         EXPECT_GT(edits[kind], 2) << kind;
+
+    // Two books at once, after one more edit of every group: both make, keep and read the same
+    // beams' rows at the same time.
+    for (auto& [beam, group] : groups)
+        std::reverse(group->editRebars().begin(), group->editRebars().end());
+    std::vector<BeamSheetSnapshot> first, second;
+    std::thread other([&] { first = buildBeamStatisticsSnapshots(beams); });
+    second = buildBeamStatisticsSnapshots(beams);
+    other.join();
+    ASSERT_EQ(first.size(), beams.size());
+    ASSERT_EQ(second.size(), beams.size());
+    for (size_t i = 0; i < beams.size(); ++i) {
+        std::vector<BeamRebarTableRow> plain;
+        appendBeamStatisticsRows(*beams[i], plain, false);
+        sameRows(first[i].barRows, plain, "beam " + std::to_string(i) + ", first of two books");
+        sameRows(second[i].barRows, plain, "beam " + std::to_string(i) + ", second of two books");
+    }
     for (auto it = swapped.rbegin(); it != swapped.rend(); ++it)
         std::swap((*it)->barSlot(BeamBarSlot::Hoops), (*it)->barSlot(BeamBarSlot::AdditionalHoops));
 }
