@@ -557,8 +557,9 @@ struct StatisticsCategoryKey {
 // count is raised by every edit of its list and of its bars' lines, radii and removed flags, and
 // counts come from one counter of the program and never repeat, so a group edited, or freed and
 // another made at its address, shows another count. Neither the beam nor the groups of an entry
-// are read through it, only compared. Entries sit in stripes of their own lock; a stripe grown
-// past its bound is emptied (the entries of freed beams are never asked for again).
+// are read through it, only compared: the entry of a freed beam fits no beam made at its address
+// later, whose groups show counts of their own. Entries sit in stripes of their own lock; a stripe
+// grown past its bound is emptied, which costs the next book the groupings of its beams only.
 class KeptStatisticsRows {
 public:
     // Appends the rows kept for the beam's categories to out; false (nothing appended) when none
