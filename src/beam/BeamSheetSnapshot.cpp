@@ -587,8 +587,9 @@ public:
     }
 
 private:
+    // At most 32768 beams kept (some tens of megabytes of rows), more than a building holds.
     static constexpr size_t kStripes = 64;
-    static constexpr size_t kMostPerStripe = 4096;
+    static constexpr size_t kMostPerStripe = 512;
     struct Entry {
         std::vector<StatisticsCategoryKey> keys;
         std::vector<BeamRebarTableRow> rows;
