@@ -1,10 +1,14 @@
 #include "beam/BeamSheetSnapshot.h"
+#include "beam/BeamStatisticsRows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
+#include <unordered_map>
 
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
@@ -459,15 +463,163 @@ void appendBeamBarRows(const std::map<int32_t, std::vector<std::shared_ptr<Rebar
     }
 }
 
-// The statistics rows of appendBeamBarRows (no grades) for beamBarCategories(beam, false), with
-// each category's bars read in place: the groups of a category (one, or the two hoop slots) are
-// locked while their live bars are grouped, so that no list is copied and no bar is held.
-void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out)
+// What a statistics row takes from one group of a category's bar lines: the line index, the
+// group's size, its first bar's radius and the line's length.
+struct CategoryGroupFigures {
+    int32_t lineIndex = 0;
+    int32_t count = 0;
+    float radius = 0;
+    float lineLength = 0;
+};
+
+// The figures of the groups of one category's lines, its slots' groups listed in slot order: the
+// groups of a category (one, or the two hoop slots) are locked while their live bars are grouped,
+// so that no list is copied and no bar is held.
+void groupCategoryInPlace(std::span<const std::pair<int32_t, RebarBatch*>> category,
+                          std::vector<CategoryGroupFigures>& out)
+{
+    thread_local std::vector<RebarData*> listed;
+    thread_local BarLineGroupBuffers groups;
+    RebarBatch* a = category[0].second;
+    // (A group in two slots is locked once and lists its bars twice, as the copies did.)
+    RebarBatch* b = category.size() > 1 && category[1].second != a ? category[1].second : nullptr;
+    std::unique_lock<VORN::LightweightMutex> lockA(a->mutex, std::defer_lock);
+    std::unique_lock<VORN::LightweightMutex> lockB;
+    if (b) {
+        lockB = std::unique_lock<VORN::LightweightMutex>(b->mutex, std::defer_lock);
+        std::lock(lockA, lockB);
+    } else {
+        lockA.lock();
+    }
+    listed.clear();
+    for (const auto& [code, group] : category) {
+        if (group != a && group != b) {
+            // More groups than the two locked: not a beam's slots today; their bars are read
+            // as the lists were copied.
+            for (const auto& bar : group->copyRebarList(true))
+                if (bar && !bar->removed)
+                    listed.push_back(bar.get());
+            continue;
+        }
+        // The bars lie apart in memory: each is asked for a few bars ahead of its turn.
+        const auto& bars = group->rebars;
+        // (The removed flag sits beside the bar's lock, which the grouping takes next.)
+        constexpr size_t kAhead = 12;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            if (i + kAhead < bars.size())
+                if (const RebarData* ahead = bars[i + kAhead].get())
+                    __builtin_prefetch(&ahead->mutex);
+            if (const auto& bar = bars[i]; bar && !bar->isRemoved())
+                listed.push_back(bar.get());
+        }
+    }
+    groupBarLinesInto(listed, false, groups);
+    out.clear();
+    for (size_t i = 0; i < groups.groupSizes.size(); ++i) {
+        const size_t opener = size_t(groups.groupFirst[i]);
+        // The line's length as measureLength gives it, read with its signature.
+        out.push_back({groups.lines[opener].second, groups.groupSizes[i], groupFirstBar(groups, listed, i)->radius,
+                       groups.lengths[opener]});
+    }
+}
+
+// The rows of a category's group figures: the category, the group's line index and size, its
+// mark, its first bar's radius and its line's length.
+void appendCategoryRows(int32_t code, const std::vector<CategoryGroupFigures>& figures,
+                        std::vector<BeamRebarTableRow>& out)
+{
+    for (size_t i = 0; i < figures.size(); ++i) {
+        BeamRebarTableRow row;
+        row.category = code;
+        row.lineIndex = figures[i].lineIndex;
+        row.count = figures[i].count;
+        row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
+        row.radius = figures[i].radius;
+        row.lineLength = figures[i].lineLength;
+        out.push_back(std::move(row));
+    }
+}
+
+// A category of a beam's statistics rows as its rows were made from it: its code and its slots'
+// groups, each with the change count read before its list was.
+struct StatisticsCategoryKey {
+    static constexpr size_t kMostSlots = 2;
+    int32_t code = 0;
+    uint32_t slots = 0;
+    std::array<const RebarBatch*, kMostSlots> groups{};
+    std::array<uint64_t, kMostSlots> counts{};
+    bool operator==(const StatisticsCategoryKey&) const = default;
+};
+
+// The statistics rows of beams kept from one book to the next, by beam: rows are right while the
+// beam's categories are those they were made from, each listing the same groups in the same slots
+// under the same code, and each group shows the change count read before its list was. A group's
+// count is raised by every edit of its list and of its bars' lines, radii and removed flags, and
+// counts come from one counter of the program and never repeat, so a group edited, or freed and
+// another made at its address, shows another count. Neither the beam nor the groups of an entry
+// are read through it, only compared: the entry of a freed beam fits no beam made at its address
+// later, whose groups show counts of their own. Entries sit in stripes of their own lock; a stripe
+// grown past its bound is emptied, which costs the next book the groupings of its beams only.
+class KeptStatisticsRows {
+public:
+    // Appends the rows kept for the beam's categories to out; false (nothing appended) when none
+    // are kept for them.
+    bool appendRows(const Beam2* beam, std::span<const StatisticsCategoryKey> keys, std::vector<BeamRebarTableRow>& out)
+    {
+        Stripe& stripe = stripeOf(beam);
+        std::lock_guard lock(stripe.mutex);
+        const auto found = stripe.entries.find(beam);
+        if (found == stripe.entries.end() || !std::ranges::equal(found->second.keys, keys))
+            return false;
+        out.insert(out.end(), found->second.rows.begin(), found->second.rows.end());
+        return true;
+    }
+    void keep(const Beam2* beam, std::span<const StatisticsCategoryKey> keys,
+              std::span<const BeamRebarTableRow> rows)
+    {
+        Stripe& stripe = stripeOf(beam);
+        std::lock_guard lock(stripe.mutex);
+        if (stripe.entries.size() >= kMostPerStripe && !stripe.entries.count(beam))
+            stripe.entries.clear();
+        Entry& entry = stripe.entries[beam];
+        entry.keys.assign(keys.begin(), keys.end());
+        entry.rows.assign(rows.begin(), rows.end());
+    }
+
+private:
+    // At most 32768 beams kept (some tens of megabytes of rows), more than a building holds.
+    static constexpr size_t kStripes = 64;
+    static constexpr size_t kMostPerStripe = 512;
+    struct Entry {
+        std::vector<StatisticsCategoryKey> keys;
+        std::vector<BeamRebarTableRow> rows;
+    };
+    struct alignas(64) Stripe {
+        std::mutex mutex;
+        std::unordered_map<const Beam2*, Entry> entries;
+    };
+    Stripe& stripeOf(const Beam2* beam)
+    {
+        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(beam) >> 4) * 0x9E3779B97F4A7C15ull;
+        return stripes_[size_t(h >> 58) % kStripes];
+    }
+    std::array<Stripe, kStripes> stripes_;
+};
+
+KeptStatisticsRows& keptStatisticsRows()
+{
+    static KeptStatisticsRows kept;
+    return kept;
+}
+
+}  // namespace
+
+void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out, bool keptGroupings)
 {
     const int32_t torsionCode = beam.resolveIsTwistMatchTwist() != 0 ? 58 : 59;
     thread_local std::vector<std::pair<int32_t, RebarBatch*>> slots;
-    thread_local std::vector<RebarData*> listed;
-    thread_local BarLineGroupBuffers groups;
+    thread_local std::vector<StatisticsCategoryKey> keys;
+    thread_local std::vector<CategoryGroupFigures> figures;
     slots.clear();
     for (int slot = 0; slot < kBeamBarSlotCount; ++slot) {
         RebarBatch* group = beam.barSlots[slot];
@@ -480,57 +632,35 @@ void appendBeamStatisticsRows(Beam2& beam, std::vector<BeamRebarTableRow>& out)
     }
     // Categories in ascending code, a category's groups in slot order.
     std::stable_sort(slots.begin(), slots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The categories' keys, the groups' counts read before their lists.
+    keys.clear();
+    for (size_t first = 0; keptGroupings && first < slots.size();) {
+        StatisticsCategoryKey& key = keys.emplace_back();
+        key.code = slots[first].first;
+        for (; first < slots.size() && slots[first].first == key.code; ++first, ++key.slots) {
+            if (key.slots == StatisticsCategoryKey::kMostSlots) {
+                keptGroupings = false;  // more groups than a beam's slots give today: not kept
+                break;
+            }
+            key.groups[key.slots] = slots[first].second;
+            key.counts[key.slots] = slots[first].second->changeCount();
+        }
+    }
+    if (keptGroupings && keptStatisticsRows().appendRows(&beam, keys, out))
+        return;
+    const size_t start = out.size();
     for (size_t first = 0; first < slots.size();) {
         const int32_t code = slots[first].first;
         size_t end = first + 1;
         while (end < slots.size() && slots[end].first == code)
             ++end;
-        RebarBatch* a = slots[first].second;
-        // (A group in two slots is locked once and lists its bars twice, as the copies did.)
-        RebarBatch* b = end - first > 1 && slots[first + 1].second != a ? slots[first + 1].second : nullptr;
-        std::unique_lock<VORN::LightweightMutex> lockA(a->mutex, std::defer_lock);
-        std::unique_lock<VORN::LightweightMutex> lockB;
-        if (b) {
-            lockB = std::unique_lock<VORN::LightweightMutex>(b->mutex, std::defer_lock);
-            std::lock(lockA, lockB);
-        } else {
-            lockA.lock();
-        }
-        listed.clear();
-        for (size_t k = first; k < end; ++k) {
-            RebarBatch* group = slots[k].second;
-            if (group != a && group != b) {
-                // More groups than the two locked: not a beam's slots today; their bars are read
-                // as the lists were copied.
-                for (const auto& bar : group->copyRebarList(true))
-                    if (bar && !bar->removed)
-                        listed.push_back(bar.get());
-                continue;
-            }
-            // The bars lie apart in memory: each is asked for a few bars ahead of its turn.
-            const auto& bars = group->rebars;
-            // (The removed flag sits beside the bar's lock, which the grouping takes next.)
-            constexpr size_t kAhead = 12;
-            for (size_t i = 0; i < bars.size(); ++i) {
-                if (i + kAhead < bars.size())
-                    if (const RebarData* ahead = bars[i + kAhead].get())
-                        __builtin_prefetch(&ahead->mutex);
-                if (const auto& bar = bars[i]; bar && !bar->isRemoved())
-                    listed.push_back(bar.get());
-            }
-        }
-        groupBarLinesInto(listed, false, groups);
-        for (size_t i = 0; i < groups.groupSizes.size(); ++i) {
-            BeamRebarTableRow row = groupRow(code, groups, listed, i);
-            // The line's length as measureLength gives it, read with its signature.
-            row.lineLength = groups.lengths[size_t(groups.groupFirst[i])];
-            out.push_back(std::move(row));
-        }
+        groupCategoryInPlace(std::span(slots.data() + first, end - first), figures);
+        appendCategoryRows(code, figures, out);
         first = end;
     }
+    if (keptGroupings)
+        keptStatisticsRows().keep(&beam, keys, std::span(out).subspan(start));
 }
-
-}  // namespace
 
 BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam)
 {

@@ -5,6 +5,7 @@
 
 #include "beam/BeamListTables.h"
 #include "beam/BeamSheetSnapshot.h"
+#include "catalogue/PropertyLibrary.h"
 #include "dxf/SketchImageSet.h"
 #include "foundation/RebarGrades.h"
 #include "rebar/RebarData.h"
@@ -25,9 +26,35 @@ int diameterOf(const BeamRebarTableRow& row)
 
 std::vector<const BeamRebarTableRow*> beamWorkbookBarRows(const BeamSheetSnapshot& beam)
 {
-    std::vector<const BeamRebarTableRow*> rows;
+    // Each mark is split once, not at every comparison: the order of barRecordLessByMarkText.
+    struct Keyed {
+        NameNumber mark;
+        const BeamRebarTableRow* row;
+    };
+    thread_local std::vector<Keyed> keyed;
+    keyed.clear();
     for (const auto& row : beam.barRows)
         if (row.category != 74 && (row.firstBar || beam.statisticsOnly))  // a statistics snapshot copies no bars
+            keyed.push_back({splitNameNumber(row.mark), &row});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.mark.prefix != b.mark.prefix)
+            return a.mark.prefix < b.mark.prefix;
+        if (a.mark.number != b.mark.number)
+            return a.mark.number < b.mark.number;
+        return a.mark.suffix < b.mark.suffix;
+    });
+    std::vector<const BeamRebarTableRow*> rows;
+    rows.reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        rows.push_back(k.row);
+    return rows;
+}
+
+std::vector<const BeamRebarTableRow*> beamWorkbookBarRowsComparingMarks(const BeamSheetSnapshot& beam)
+{
+    std::vector<const BeamRebarTableRow*> rows;
+    for (const auto& row : beam.barRows)
+        if (row.category != 74 && (row.firstBar || beam.statisticsOnly))
             rows.push_back(&row);
     std::stable_sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) {
         return barRecordLessByMarkText(a->mark, b->mark);

@@ -24,6 +24,9 @@ struct SketchImageSet;
 // The bar rows the workbooks list: in mark order, the lifting-ring entry and rows without a bar
 // left out (a statistics snapshot copies no bars: its rows are all listed).
 std::vector<const BeamRebarTableRow*> beamWorkbookBarRows(const BeamSheetSnapshot& beam);
+// The same rows sorted with every comparison splitting both marks (the plain form, kept to check
+// beamWorkbookBarRows against).
+std::vector<const BeamRebarTableRow*> beamWorkbookBarRowsComparingMarks(const BeamSheetSnapshot& beam);
 // Unit bar weight in kilograms (steel weight factor × density × π r² × L), single precision.
 float beamUnitBarWeight(const BeamRebarTableRow& row);
 

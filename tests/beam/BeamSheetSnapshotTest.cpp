@@ -502,3 +502,36 @@ TEST(BeamSheetSnapshotTest, BarRowsEqualTheFirstRowLoopsOnRandomBeams)
     }
     EXPECT_GT(compared, 200);  // the rounds list bar rows, not only beams without a setting
 }
+
+// The workbook rows come in the order of their marks as barRecordLessByMarkText gives it, ties in
+// their order: on random snapshots (marks of the legend's prefixes and others, numbers past one
+// digit and past 64 bits, suffixes, repeated marks, rows without a bar, ring rows) the rows equal
+// those sorted by comparing the marks' texts.
+TEST(BeamSheetSnapshot, WorkbookBarRowsTakeTheOrderOfTheirMarks)
+{
+    std::mt19937 rng(2718);
+    const char* const prefixes[] = {"Z", "G", "N", "9G", "9BG", "Gu", "L", "", "_", "A_B", "ZZ"};
+    const char* const numbers[] = {"1", "2", "9", "10", "11", "02", "100", "99999999999999999999999", ""};
+    const char* const suffixes[] = {"", "", "", "a", "b", "_1", "A"};
+    int compared = 0;
+    for (int round = 0; round < 400; ++round) {
+        BeamSheetSnapshot s;
+        s.statisticsOnly = rng() % 2 == 0;
+        // Short lists as beams have them, and lists past the few elements a sort orders by insertion.
+        const int rows = int(rng() % 2 == 0 ? rng() % 12 : 17 + rng() % 40);
+        for (int r = 0; r < rows; ++r) {
+            BeamRebarTableRow row;
+            row.category = rng() % 9 == 0 ? 74 : 57 + int(rng() % 5);
+            row.mark = std::string(prefixes[rng() % std::size(prefixes)]) + numbers[rng() % std::size(numbers)] +
+                       suffixes[rng() % std::size(suffixes)];
+            if (rng() % 3 != 0)
+                row.firstBar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+            row.count = r;  // tells rows of one mark apart
+            s.barRows.push_back(std::move(row));
+        }
+        const auto expected = beamWorkbookBarRowsComparingMarks(s);
+        EXPECT_EQ(beamWorkbookBarRows(s), expected) << round;
+        compared += int(expected.size());
+    }
+    EXPECT_GT(compared, 1000);
+}

@@ -4,10 +4,12 @@
 // them equal those of the beams' snapshots built one after another on this thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "../../beam/BeamFixture.h"
 #include "beam/Beam2.h"
 #include "beam/BeamSheetSnapshot.h"
+#include "beam/BeamStatisticsRows.h"
 #include "beam/BeamWorkbookRows.h"
 #include "dxf/ExportDxfParm.h"
 #include "production/MemberStatisticsSheets.h"
@@ -271,6 +274,151 @@ TEST(BeamStatisticsSnapshotsThreads, RowsAfterBarEditsEqualTheFirstRowLoop)
         }
     }
     EXPECT_GT(compared, 500);
+}
+
+// The rows of each beam are kept from one book to the next by its categories' groups and their
+// change counts: over rounds of snapshots taken on the workers, with edits between rounds that
+// change a category's rows without touching its bars (bars added to and removed from a list, a
+// list reordered, two slots' groups swapped, the torsion match of a section turned), as well as
+// bar edits, every beam's rows equal those of the beam's bars grouped afresh (the plain form) and
+// those of the first row loop over copied lists.
+TEST(BeamStatisticsSnapshotsThreads, KeptRowsFollowListSlotAndTorsionEdits)
+{
+    std::mt19937 rng(9191);
+    auto pick = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 1000) / 999.0f; };
+    test::beam::BeamFloor f;
+    std::vector<std::shared_ptr<Beam2>> kept;
+    std::vector<Beam2*> beams;
+    std::vector<std::shared_ptr<Beam2D_Data>> sections;
+    for (int i = 0; i < 20; ++i) {
+        const std::string type = "B-kept-" + std::to_string(i - i % 2);
+        if (i % 2 == 0) {
+            sections.push_back(test::beam::randomBeamType(type, rng));
+            sections.back()->isTwistMatchTwist = rng() % 2 == 0;
+        }
+        const float z = float(i) * 1.5f;
+        auto beam = f.beam(0, z, pick(3.0f, 9.0f), z + 0.3f, type);
+        beam->regenerate();
+        // Extra hoops on every other beam, some thicker than the hoop they copy: the two hoop slots
+        // list one category together, and groups of one length come in the order of their slots.
+        RebarBatch* hoops = beam->barSlot(BeamBarSlot::Hoops);
+        RebarBatch* extra = beam->barSlot(BeamBarSlot::AdditionalHoops);
+        if (i % 2 == 0 && hoops && extra)
+            for (const auto& bar : hoops->copyRebarList(true)) {
+                if (rng() % 3 != 0)
+                    continue;
+                auto added = extra->addRebar(RebarKind::Hoop);
+                added->assignRadius(rng() % 2 == 0 ? bar->radius : bar->radius + 0.001f);
+                added->editShape().lines = bar->shape.lines;
+            }
+        beams.push_back(beam.get());
+        kept.push_back(std::move(beam));
+    }
+    // Groups of the beams that hold bars, with their beam.
+    std::vector<std::pair<Beam2*, RebarBatch*>> groups;
+    for (Beam2* beam : beams)
+        for (RebarBatch* group : beam->barSlots)
+            if (group && !group->rebars.empty())
+                groups.emplace_back(beam, group);
+    ASSERT_GT(groups.size(), 40u);
+
+    const auto sameRows = [](const std::vector<BeamRebarTableRow>& rows, const std::vector<BeamRebarTableRow>& expected,
+                             const std::string& what) {
+        ASSERT_EQ(rows.size(), expected.size()) << what;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const BeamRebarTableRow &x = expected[r], &y = rows[r];
+            EXPECT_EQ(y.category, x.category) << what << ", row " << r;
+            EXPECT_EQ(y.lineIndex, x.lineIndex) << what << ", row " << r;
+            EXPECT_EQ(y.count, x.count) << what << ", row " << r;
+            EXPECT_EQ(y.mark, x.mark) << what << ", row " << r;
+            EXPECT_EQ(std::bit_cast<uint32_t>(y.radius), std::bit_cast<uint32_t>(x.radius)) << what << ", row " << r;
+            EXPECT_EQ(std::bit_cast<uint32_t>(y.lineLength), std::bit_cast<uint32_t>(x.lineLength))
+                << what << ", row " << r;
+        }
+    };
+
+    ThreadPool pool(4);
+    std::vector<Beam2*> swapped;  // beams whose hoop slots are swapped, once per swap
+    int edits[6] = {};
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (round > 0)
+            for (int e = 0; e < 12; ++e) {
+                auto [beam, group] = groups[rng() % groups.size()];
+                const auto list = group->copyRebarList(false);
+                const int kind = int(rng() % 6);
+                switch (kind) {
+                case 0:  // a bar's lines moved
+                    if (!list.empty() && !list.front()->shape.lines.empty() &&
+                        list.front()->shape.lines.front().vertices.size() > 1) {
+                        SingleLine& line = list[rng() % list.size()]->editShape().lines.front();
+                        line.vertices.back().x += 0.05f;
+                        line.markArcsStale();
+                    }
+                    break;
+                case 1:  // a bar taken out of its list
+                    if (list.size() > 1)
+                        group->removeRebar(list[rng() % list.size()].get());
+                    break;
+                case 2:  // a bar added with another's lines
+                    if (!list.empty()) {
+                        const auto& from = list[rng() % list.size()];
+                        auto added = group->addRebar(from->kindFlag);
+                        added->assignRadius(from->radius);
+                        added->editShape().lines = from->shape.lines;
+                    }
+                    break;
+                case 3:  // the list reordered
+                    std::reverse(group->editRebars().begin(), group->editRebars().end());
+                    break;
+                case 4: {  // the two hoop slots' groups swapped (restored at the end)
+                    RebarBatch*& hoops = beam->barSlot(BeamBarSlot::Hoops);
+                    RebarBatch*& extra = beam->barSlot(BeamBarSlot::AdditionalHoops);
+                    if (!hoops || !extra || hoops->rebars.empty() || extra->rebars.empty())
+                        continue;
+                    std::swap(hoops, extra);
+                    swapped.push_back(beam);
+                    break;
+                }
+                default:  // the torsion match of a section turned
+                    sections[rng() % sections.size()]->isTwistMatchTwist ^= true;
+                    break;
+                }
+                ++edits[kind];
+            }
+        const std::vector<BeamSheetSnapshot> snapshots = buildBeamStatisticsSnapshots(beams);
+        ASSERT_EQ(snapshots.size(), beams.size());
+        for (size_t i = 0; i < beams.size(); ++i) {
+            if (!snapshots[i].hasNotation)
+                continue;
+            std::vector<BeamRebarTableRow> plain;
+            appendBeamStatisticsRows(*beams[i], plain, false);
+            sameRows(snapshots[i].barRows, plain, "beam " + std::to_string(i) + ", plain form");
+            sameRows(snapshots[i].barRows, reference::statisticsBeamBarRowsFirstForm(*beams[i]),
+                     "beam " + std::to_string(i) + ", first form");
+        }
+    }
+    for (int kind = 0; kind < 6; ++kind)
+        EXPECT_GT(edits[kind], 2) << kind;
+
+    // Two books at once, after one more edit of every group: both make, keep and read the same
+    // beams' rows at the same time.
+    for (auto& [beam, group] : groups)
+        std::reverse(group->editRebars().begin(), group->editRebars().end());
+    std::vector<BeamSheetSnapshot> first, second;
+    std::thread other([&] { first = buildBeamStatisticsSnapshots(beams); });
+    second = buildBeamStatisticsSnapshots(beams);
+    other.join();
+    ASSERT_EQ(first.size(), beams.size());
+    ASSERT_EQ(second.size(), beams.size());
+    for (size_t i = 0; i < beams.size(); ++i) {
+        std::vector<BeamRebarTableRow> plain;
+        appendBeamStatisticsRows(*beams[i], plain, false);
+        sameRows(first[i].barRows, plain, "beam " + std::to_string(i) + ", first of two books");
+        sameRows(second[i].barRows, plain, "beam " + std::to_string(i) + ", second of two books");
+    }
+    for (auto it = swapped.rbegin(); it != swapped.rend(); ++it)
+        std::swap((*it)->barSlot(BeamBarSlot::Hoops), (*it)->barSlot(BeamBarSlot::AdditionalHoops));
 }
 
 }  // namespace
