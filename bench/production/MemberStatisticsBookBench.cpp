@@ -4,6 +4,9 @@
 // book read back, so both sides write the same content, and flushes its file as the safe save does.
 // The program's worker pool runs as in the program, one worker per processor the benchmark may run
 // on (taskset): the beams' snapshots are taken on it; times are wall-clock times.
+// A book made again keeps the rows of beams whose bar groups are unchanged since the last one;
+// StatisticsBookAfterEdits (information) marks every beam's groups changed before each book, so
+// it times a book whose rows are all made afresh, as the first book after a project's edits.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -21,6 +24,8 @@
 #include "runtime/ThreadPool.h"
 #include "xl/Book.h"
 #include "../../tests/support/TempDir.h"
+#include "beam/Beam2.h"
+#include "rebar/RebarBatch.h"
 
 using namespace zel;
 
@@ -71,6 +76,29 @@ void BM_StatisticsBook(benchmark::State& state)
             state.SkipWithError("save failed");
 }
 
+// Every bar group of every beam shows a new change count, as after an edit of each.
+void markEveryBeamsGroupsChanged()
+{
+    for (FloorLayer* floor : building().parm.floors)
+        for (BaseObject* member : floorMembersOfKind(*floor, MemberBookKind::Beam))
+            if (auto* beam = dynamic_cast<Beam2*>(member))
+                for (RebarBatch* group : beam->barSlots)
+                    if (group)
+                        group->noteChanged();
+}
+
+void BM_StatisticsBookAfterEdits(benchmark::State& state)
+{
+    const std::string path = (benchFolder() / "member.xlsx").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        markEveryBeamsGroupsChanged();
+        state.ResumeTiming();
+        if (!writeBook(path))
+            state.SkipWithError("save failed");
+    }
+}
+
 void BM_LibxlsxwriterSameBook(benchmark::State& state)
 {
     const std::string path = (benchFolder() / "member.xlsx").string();
@@ -88,6 +116,7 @@ void BM_LibxlsxwriterSameBook(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_StatisticsBook)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_StatisticsBookAfterEdits)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_LibxlsxwriterSameBook)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 int main(int argc, char** argv)
