@@ -447,6 +447,46 @@ size_t formatDyadic(double value, char* buf) {
     return static_cast<size_t>(p + t - buf);
 }
 
+// formatDyadic's characters for the values of up to 16 decimals and a whole part below 10^8 (the
+// coordinates of a drawing), with no branch on the number of decimals: the fraction scaled to 16
+// decimals (f / 2^t is f * 2^(16 - t) * 5^16 / 10^16), all 16 written in two runs of eight and the
+// first t of them kept. The sign is written and stepped over by its bit. Any other value goes to
+// formatDyadic; 0 where it gives 0.
+size_t formatDyadicSixteen(double value, char* buf) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased >= 1075)
+        return 0;
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int lowExp = 1075 - biased;
+    const int zeros = __builtin_ctzll(mantissa);
+    const int t = lowExp - zeros;
+    const std::uint64_t odd = mantissa >> zeros;
+    // Beyond 16 decimals, or a whole part too long for one run: formatDyadic's own steps.
+    if (t > 16 || t <= 0 || (odd >> t) >= 100000000)
+        return formatDyadic(value, buf);
+    static constexpr std::uint64_t kTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+        10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+        10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull};
+    // As formatDyadic: the exact decimal is the shortest only where 5 * 10^-t is above the spacing.
+    if (lowExp < 62 && (std::uint64_t(5) << lowExp) <= kTen[t])
+        return 0;
+    const auto whole = std::uint32_t(odd >> t);
+    char* p = buf;
+    *p = '-';
+    p += bits >> 63;
+    p = lastDigits(p, whole, digitCount(whole));
+    *p++ = '.';
+    const std::uint64_t sixteen = ((odd & ((std::uint64_t(1) << t) - 1)) << (16 - t)) * 152587890625ull;
+    const std::uint64_t high = eightDigits(std::uint32_t(sixteen / 100000000));
+    const std::uint64_t low = eightDigits(std::uint32_t(sixteen % 100000000));
+    // At most 26 bytes into buf, as formatDyadic's runs.
+    std::memcpy(p, &high, 8);
+    std::memcpy(p + 8, &low, 8);
+    return static_cast<size_t>(p + t - buf);
+}
+
 }  // namespace
 
 size_t formatDouble(double value, char* buf, bool& finite) {
@@ -477,7 +517,7 @@ size_t formatDouble(double value, char* buf, bool& finite) {
     // floats of a small fraction) from 0.001 up to 2^53: its exact decimal form, written digit by
     // digit, when that is the shortest that reads back.
     if (value >= 0.001 || value <= -0.001) {
-        if (const size_t n = formatDyadic(value, buf))
+        if (const size_t n = formatDyadicSixteen(value, buf))
             return n;
     }
     char digits[kDoubleChars];
