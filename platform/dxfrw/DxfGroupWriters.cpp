@@ -499,6 +499,14 @@ size_t formatDouble(double value, char* buf, bool& finite) {
         std::memcpy(buf, "0.0", 3);
         return 3;
     }
+    // A value of a few binary places (the coordinates a drawing mostly holds: multiples of 1/1024,
+    // floats of a small fraction) from 0.001 up to 2^53: its exact decimal form, written digit by
+    // digit, when that is the shortest that reads back. Tried first: a whole number has no binary
+    // places, and is passed on.
+    if (value >= 0.001 || value <= -0.001) {
+        if (const size_t n = formatDyadicSixteen(value, buf))
+            return n;
+    }
     // Whole numbers below 1e5 are written in fixed notation by the shortest form too: their
     // digits and ".0" directly.
     if (value > -1e5 && value < 1e5) {
@@ -512,13 +520,6 @@ size_t formatDouble(double value, char* buf, bool& finite) {
             *end++ = '0';
             return static_cast<size_t>(end - buf);
         }
-    }
-    // A value of a few binary places (the coordinates a drawing mostly holds: multiples of 1/1024,
-    // floats of a small fraction) from 0.001 up to 2^53: its exact decimal form, written digit by
-    // digit, when that is the shortest that reads back.
-    if (value >= 0.001 || value <= -0.001) {
-        if (const size_t n = formatDyadicSixteen(value, buf))
-            return n;
     }
     char digits[kDoubleChars];
     const auto res = std::to_chars(digits, digits + sizeof digits, value);
