@@ -360,8 +360,9 @@ constexpr char kDigitPairs[] =
 
 // The eight decimal digits of n (below 10^8, leading zeros included) as eight bytes, the first
 // digit in the lowest: both halves of four digits at once, each split into pairs, each pair into
-// digits (the quotients by 100 and by 10 as multiplications, exact in these ranges).
-inline std::uint64_t eightDigits(std::uint32_t n) {
+// digits (the quotients by 100 and by 10 as multiplications, exact in these ranges). Always
+// inlined: called, it costs about as much as the digits themselves.
+__attribute__((always_inline)) inline std::uint64_t eightDigits(std::uint32_t n) {
     const std::uint64_t merged = std::uint64_t(n / 10000) | (std::uint64_t(n % 10000) << 32);
     const std::uint64_t hundreds = ((merged * 10486) >> 20) & 0x0000007F0000007Full;
     const std::uint64_t pairs = hundreds | ((merged - 100 * hundreds) << 16);
@@ -371,7 +372,7 @@ inline std::uint64_t eightDigits(std::uint32_t n) {
 
 // Writes the last `count` (1 to 8) of n's eight digits at p, and 8 - count bytes behind them
 // that the caller writes over or leaves past the number's end; returns the end of the digits.
-inline char* lastDigits(char* p, std::uint32_t n, int count) {
+__attribute__((always_inline)) inline char* lastDigits(char* p, std::uint32_t n, int count) {
     const std::uint64_t digits = eightDigits(n) >> (8 * (8 - count));
     std::memcpy(p, &digits, 8);
     return p + count;

@@ -591,11 +591,21 @@ void takeBlockWalk(const Matrix4d& m, const BlockWalkStep* steps, size_t count, 
         low[2] = std::min(low[2], z);
         high[2] = std::max(high[2], z);
     };
+    // Matrix4d::apply's own sums for a finite point under a fourth row of 0, 0, 0, 1 (every block
+    // transform), the row looked at once for the walk; any other point or transform through apply.
+    const bool affine = m.m[3][0] == 0.0 && m.m[3][1] == 0.0 && m.m[3][2] == 0.0 && m.m[3][3] == 1.0;
+    const auto place = [&m, affine](const DRW_Coord& p) {
+        if (affine && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            return DRW_Coord(m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z + m.m[0][3],
+                             m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
+                             m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]);
+        return m.apply(p);
+    };
     double scale = 0;
     bool scaled = false;
     for (size_t s = 0; s < count; ++s) {
         const BlockWalkStep& step = steps[s];
-        const DRW_Coord q = m.apply(step.point);
+        const DRW_Coord q = place(step.point);
         sum[0] += q.x;
         sum[1] += q.y;
         sum[2] += q.z;
