@@ -504,6 +504,10 @@ struct SaveMeasureMemo {
 
 thread_local SaveMeasureMemo saveMeasureMemo;
 
+// The steps a thread's measure keeps at most (some 10 MB): the blocks it meets after that are
+// walked entity by entity.
+constexpr size_t kMostKeptWalkSteps = size_t(1) << 18;
+
 // insertedBlockPlace through the memo's last name at the depth.
 size_t memoisedBlockPlace(SaveMeasureMemo& memo, const std::vector<dx_ifaceBlock*>& blocksByName,
                           const std::string& name, size_t depth)
@@ -811,7 +815,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
                 kept = 1;  // walked entity by entity the first time
             } else if (kept == 1) {
                 const size_t first = memo.steps.size();
-                if (keepBlockWalk(*block, *this, found, memo.steps)) {
+                if (first < kMostKeptWalkSteps && keepBlockWalk(*block, *this, found, memo.steps)) {
                     memo.walks.emplace_back(uint32_t(first), uint32_t(memo.steps.size() - first));
                     kept = uint32_t(memo.walks.size() + 2);
                 } else {
