@@ -53,15 +53,20 @@ Matrix4d Matrix4d::multiply(const Matrix4d& a, const Matrix4d& b)
 {
     // Two entries of a row at a time: each entry sums the same products from zero in the same
     // order as multiplyFirstForm, so every bit agrees.
+    // The loops unrolled (the measure composes five products an insert): the same operations in
+    // the same order.
     using Pair = double __attribute__((vector_size(16)));
     Pair left[4], right[4];
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
         std::memcpy(&left[k], &b.m[k][0], sizeof(Pair));
         std::memcpy(&right[k], &b.m[k][2], sizeof(Pair));
     }
     Matrix4d r;
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         Pair lo = {0, 0}, hi = {0, 0};
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
             const Pair f = {a.m[i][k], a.m[i][k]};
             lo += f * left[k];
