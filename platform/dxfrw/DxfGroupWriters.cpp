@@ -380,8 +380,11 @@ __attribute__((always_inline)) inline char* lastDigits(char* p, std::uint32_t n,
 
 // The number of decimal digits of n below 10^8 (1 for 0).
 inline int digitCount(std::uint32_t n) {
-    return 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000) + (n >= 100000) + (n >= 1000000) +
-           (n >= 10000000);
+    // From the bit length: bits * 1233 >> 12 is the exponent of the power of ten at or below 2^bits,
+    // 0 to 8 here; one digit less where n is below that power (0 in place of 1, for the digit of 0).
+    static constexpr std::uint32_t kPower[] = {0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const int guess = ((32 - __builtin_clz(n | 1)) * 1233) >> 12;
+    return guess + 1 - (n < kPower[guess]);
 }
 
 // n's digits at p (as std::to_chars gives them), with room for 8 bytes past them.
