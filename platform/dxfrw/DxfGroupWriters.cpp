@@ -360,8 +360,9 @@ constexpr char kDigitPairs[] =
 
 // The eight decimal digits of n (below 10^8, leading zeros included) as eight bytes, the first
 // digit in the lowest: both halves of four digits at once, each split into pairs, each pair into
-// digits (the quotients by 100 and by 10 as multiplications, exact in these ranges).
-inline std::uint64_t eightDigits(std::uint32_t n) {
+// digits (the quotients by 100 and by 10 as multiplications, exact in these ranges). Always
+// inlined: called, it costs about as much as the digits themselves.
+__attribute__((always_inline)) inline std::uint64_t eightDigits(std::uint32_t n) {
     const std::uint64_t merged = std::uint64_t(n / 10000) | (std::uint64_t(n % 10000) << 32);
     const std::uint64_t hundreds = ((merged * 10486) >> 20) & 0x0000007F0000007Full;
     const std::uint64_t pairs = hundreds | ((merged - 100 * hundreds) << 16);
@@ -371,7 +372,7 @@ inline std::uint64_t eightDigits(std::uint32_t n) {
 
 // Writes the last `count` (1 to 8) of n's eight digits at p, and 8 - count bytes behind them
 // that the caller writes over or leaves past the number's end; returns the end of the digits.
-inline char* lastDigits(char* p, std::uint32_t n, int count) {
+__attribute__((always_inline)) inline char* lastDigits(char* p, std::uint32_t n, int count) {
     const std::uint64_t digits = eightDigits(n) >> (8 * (8 - count));
     std::memcpy(p, &digits, 8);
     return p + count;
@@ -379,8 +380,11 @@ inline char* lastDigits(char* p, std::uint32_t n, int count) {
 
 // The number of decimal digits of n below 10^8 (1 for 0).
 inline int digitCount(std::uint32_t n) {
-    return 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000) + (n >= 100000) + (n >= 1000000) +
-           (n >= 10000000);
+    // From the bit length: bits * 1233 >> 12 is the exponent of the power of ten at or below 2^bits,
+    // 0 to 8 here; one digit less where n is below that power (0 in place of 1, for the digit of 0).
+    static constexpr std::uint32_t kPower[] = {0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const int guess = ((32 - __builtin_clz(n | 1)) * 1233) >> 12;
+    return guess + 1 - (n < kPower[guess]);
 }
 
 // n's digits at p (as std::to_chars gives them), with room for 8 bytes past them.
@@ -447,6 +451,46 @@ size_t formatDyadic(double value, char* buf) {
     return static_cast<size_t>(p + t - buf);
 }
 
+// formatDyadic's characters for the values of up to 16 decimals and a whole part below 10^8 (the
+// coordinates of a drawing), with no branch on the number of decimals: the fraction scaled to 16
+// decimals (f / 2^t is f * 2^(16 - t) * 5^16 / 10^16), all 16 written in two runs of eight and the
+// first t of them kept. The sign is written and stepped over by its bit. Any other value goes to
+// formatDyadic; 0 where it gives 0.
+size_t formatDyadicSixteen(double value, char* buf) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased >= 1075)
+        return 0;
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int lowExp = 1075 - biased;
+    const int zeros = __builtin_ctzll(mantissa);
+    const int t = lowExp - zeros;
+    const std::uint64_t odd = mantissa >> zeros;
+    // Beyond 16 decimals, or a whole part too long for one run: formatDyadic's own steps.
+    if (t > 16 || t <= 0 || (odd >> t) >= 100000000)
+        return formatDyadic(value, buf);
+    static constexpr std::uint64_t kTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+        10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+        10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull};
+    // As formatDyadic: the exact decimal is the shortest only where 5 * 10^-t is above the spacing.
+    if (lowExp < 62 && (std::uint64_t(5) << lowExp) <= kTen[t])
+        return 0;
+    const auto whole = std::uint32_t(odd >> t);
+    char* p = buf;
+    *p = '-';
+    p += bits >> 63;
+    p = lastDigits(p, whole, digitCount(whole));
+    *p++ = '.';
+    const std::uint64_t sixteen = ((odd & ((std::uint64_t(1) << t) - 1)) << (16 - t)) * 152587890625ull;
+    const std::uint64_t high = eightDigits(std::uint32_t(sixteen / 100000000));
+    const std::uint64_t low = eightDigits(std::uint32_t(sixteen % 100000000));
+    // At most 26 bytes into buf, as formatDyadic's runs.
+    std::memcpy(p, &high, 8);
+    std::memcpy(p + 8, &low, 8);
+    return static_cast<size_t>(p + t - buf);
+}
+
 }  // namespace
 
 size_t formatDouble(double value, char* buf, bool& finite) {
@@ -458,6 +502,14 @@ size_t formatDouble(double value, char* buf, bool& finite) {
     if (value == 0.0) {  // no "-0.0"
         std::memcpy(buf, "0.0", 3);
         return 3;
+    }
+    // A value of a few binary places (the coordinates a drawing mostly holds: multiples of 1/1024,
+    // floats of a small fraction) from 0.001 up to 2^53: its exact decimal form, written digit by
+    // digit, when that is the shortest that reads back. Tried first: a whole number has no binary
+    // places, and is passed on.
+    if (value >= 0.001 || value <= -0.001) {
+        if (const size_t n = formatDyadicSixteen(value, buf))
+            return n;
     }
     // Whole numbers below 1e5 are written in fixed notation by the shortest form too: their
     // digits and ".0" directly.
@@ -472,13 +524,6 @@ size_t formatDouble(double value, char* buf, bool& finite) {
             *end++ = '0';
             return static_cast<size_t>(end - buf);
         }
-    }
-    // A value of a few binary places (the coordinates a drawing mostly holds: multiples of 1/1024,
-    // floats of a small fraction) from 0.001 up to 2^53: its exact decimal form, written digit by
-    // digit, when that is the shortest that reads back.
-    if (value >= 0.001 || value <= -0.001) {
-        if (const size_t n = formatDyadic(value, buf))
-            return n;
     }
     char digits[kDoubleChars];
     const auto res = std::to_chars(digits, digits + sizeof digits, value);

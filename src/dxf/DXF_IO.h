@@ -455,6 +455,11 @@ public:
     // lines, lightweight polylines and texts of an inserted block in the insert's own loop;
     // false calls the measure for each of them. The same findings.
     bool measureChildrenDirectly = true;
+    // true (the default): the save's measure keeps the walk of a block made only of lines, texts,
+    // lightweight polylines and circles when it walks into it a second time, and takes that at
+    // every insert of it after, the blocks looked up through the name each depth of inserts found last;
+    // false walks the block's entities and looks the name up at each insert. The same findings.
+    bool measureBlockWalksKept = true;
 
     // ---- reading drawings -------------------------------------------------------------------
     // Measures a read drawing: mirrored entities normalised, entities off the drawing plane or

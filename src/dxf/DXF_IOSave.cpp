@@ -53,15 +53,20 @@ Matrix4d Matrix4d::multiply(const Matrix4d& a, const Matrix4d& b)
 {
     // Two entries of a row at a time: each entry sums the same products from zero in the same
     // order as multiplyFirstForm, so every bit agrees.
+    // The loops unrolled (the measure composes five products an insert): the same operations in
+    // the same order.
     using Pair = double __attribute__((vector_size(16)));
     Pair left[4], right[4];
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
         std::memcpy(&left[k], &b.m[k][0], sizeof(Pair));
         std::memcpy(&right[k], &b.m[k][2], sizeof(Pair));
     }
     Matrix4d r;
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         Pair lo = {0, 0}, hi = {0, 0};
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
             const Pair f = {a.m[i][k], a.m[i][k]};
             lo += f * left[k];
@@ -444,6 +449,196 @@ size_t insertedBlockPlace(const std::vector<dx_ifaceBlock*>& blocksByName, const
     return size_t(it - blocksByName.begin());
 }
 
+// A step of a block's walk kept for the inserts of the block: a point placed by the insert's
+// transform and taken, or a circle's centre placed and counted and the circle's box about it
+// taken (its radius scaled by the transform's first scale).
+struct BlockWalkStep {
+    DRW_Coord point;
+    double radius = 0;
+    bool circle = false;
+};
+
+// What one thread's save measure keeps while it runs (SaveMeasureMemo::Scope): the place of the
+// block each depth of inserts looked up last, and the walks of blocks made only of lines, texts,
+// lightweight polylines and circles, each made once, when the measure walks into the block a
+// second time (normalised by then), and taken at every insert of it after. The blocks, their names and
+// their entities stay as they are while the measure runs (the numbering beside it writes only
+// handles, owners and counts), so neither can go stale within one measure; none outlives it.
+struct SaveMeasureMemo {
+    bool active = false;
+    const std::vector<dx_ifaceBlock*>* blocksByName = nullptr;
+    struct Named {
+        std::string name;
+        size_t place = 0;
+        bool set = false;
+    };
+    std::vector<Named> lastByDepth;
+    // By place in the list of blocks by name: 0 not walked yet, 1 walked once, 2 walked entity by
+    // entity, else 3 + the block's walk in walks (kept at the second walk: most blocks of a
+    // drawing are inserted once).
+    std::vector<uint32_t> walkOf;
+    std::vector<std::pair<uint32_t, uint32_t>> walks;  // first step, steps
+    std::vector<BlockWalkStep> steps;
+
+    class Scope {
+    public:
+        Scope(SaveMeasureMemo& memo, const std::vector<dx_ifaceBlock*>& blocksByName) : memo_(memo)
+        {
+            memo_.clear();
+            memo_.active = true;
+            memo_.blocksByName = &blocksByName;
+        }
+        ~Scope() { memo_.clear(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        SaveMeasureMemo& memo_;
+    };
+
+    void clear()
+    {
+        active = false;
+        blocksByName = nullptr;
+        lastByDepth.clear();
+        walkOf.clear();
+        walks.clear();
+        steps.clear();
+    }
+};
+
+thread_local SaveMeasureMemo saveMeasureMemo;
+
+// The steps a thread's measure keeps at most (some 10 MB): the blocks it meets after that are
+// walked entity by entity.
+constexpr size_t kMostKeptWalkSteps = size_t(1) << 18;
+
+// insertedBlockPlace through the memo's last name at the depth.
+size_t memoisedBlockPlace(SaveMeasureMemo& memo, const std::vector<dx_ifaceBlock*>& blocksByName,
+                          const std::string& name, size_t depth)
+{
+    if (memo.lastByDepth.size() <= depth)
+        memo.lastByDepth.resize(depth + 1);
+    SaveMeasureMemo::Named& last = memo.lastByDepth[depth];
+    if (last.set && last.name == name)
+        return last.place;
+    last.place = insertedBlockPlace(blocksByName, name);
+    last.name = name;
+    last.set = true;
+    return last.place;
+}
+
+// The block's walk as the insert's loop takes it when the measure is unbounded and checks no
+// range: false, having kept nothing, when the block holds any other kind, an entity hidden or off
+// the drawing plane, or one skipped before (each of those the loop takes otherwise).
+bool keepBlockWalk(const dx_ifaceBlock& block, const ExtentsTally& document, const ExtentsTally& found,
+                   std::vector<BlockWalkStep>& steps)
+{
+    const size_t first = steps.size();
+    const auto refuse = [&steps, first] {
+        steps.resize(first);
+        return false;
+    };
+    const auto onPlane = [](const DRW_Point* p) { return !(std::fabs(std::fabs(p->extPoint().z) - 1.0) > 1e-5); };
+    for (const DRW_Entity* e : block.entities) {
+        if (!e)
+            return refuse();
+        if (e->eType == DRW::ATTRIB)
+            continue;
+        if (!e->visible || (!document.skippedLookup.empty() && document.skippedLookup.count(e)) ||
+            (!found.skippedLookup.empty() && found.skippedLookup.count(e)))
+            return refuse();
+        switch (e->eType) {
+        case DRW::LINE: {
+            const auto* l = static_cast<const DRW_Line*>(e);
+            if (!onPlane(l))
+                return refuse();
+            steps.push_back({l->basePoint});
+            steps.push_back({l->secPoint});
+            break;
+        }
+        case DRW::TEXT: {
+            const auto* t = static_cast<const DRW_Text*>(e);
+            if (!onPlane(t))
+                return refuse();
+            steps.push_back({t->basePoint});
+            break;
+        }
+        case DRW::LWPOLYLINE:
+            for (const DRW_Vertex2D& v : static_cast<const DRW_LWPolyline*>(e)->vertlist)
+                steps.push_back({DRW_Coord(v.x, v.y, 0)});
+            break;
+        case DRW::CIRCLE: {
+            const auto* c = static_cast<const DRW_Circle*>(e);
+            if (!onPlane(c))
+                return refuse();
+            steps.push_back({c->basePoint, c->radious, true});
+            break;
+        }
+        default:
+            return refuse();
+        }
+    }
+    return true;
+}
+
+// A kept walk placed by m: the points, sums and extents the insert's loop takes from the block.
+void takeBlockWalk(const Matrix4d& m, const BlockWalkStep* steps, size_t count, ExtentsTally& found)
+{
+    double low[3], high[3], sum[3];
+    for (int i = 0; i < 3; ++i) {
+        low[i] = found.extentsMin[i];
+        high[i] = found.extentsMax[i];
+        sum[i] = found.pointSum[i];
+    }
+    uint64_t points = found.pointCount;
+    const auto widen = [&low, &high](double x, double y, double z) {
+        low[0] = std::min(low[0], x);
+        high[0] = std::max(high[0], x);
+        low[1] = std::min(low[1], y);
+        high[1] = std::max(high[1], y);
+        low[2] = std::min(low[2], z);
+        high[2] = std::max(high[2], z);
+    };
+    // Matrix4d::apply's own sums for a finite point under a fourth row of 0, 0, 0, 1 (every block
+    // transform), the row looked at once for the walk; any other point or transform through apply.
+    const bool affine = m.m[3][0] == 0.0 && m.m[3][1] == 0.0 && m.m[3][2] == 0.0 && m.m[3][3] == 1.0;
+    const auto place = [&m, affine](const DRW_Coord& p) {
+        if (affine && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            return DRW_Coord(m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z + m.m[0][3],
+                             m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
+                             m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]);
+        return m.apply(p);
+    };
+    double scale = 0;
+    bool scaled = false;
+    for (size_t s = 0; s < count; ++s) {
+        const BlockWalkStep& step = steps[s];
+        const DRW_Coord q = place(step.point);
+        sum[0] += q.x;
+        sum[1] += q.y;
+        sum[2] += q.z;
+        ++points;
+        if (!step.circle) {
+            widen(q.x, q.y, q.z);
+            continue;
+        }
+        if (!scaled) {
+            scale = m.scaleX();
+            scaled = true;
+        }
+        const double r = step.radius * scale;
+        widen(q.x - r, q.y - r, q.z);
+        widen(q.x + r, q.y + r, q.z);
+    }
+    for (int i = 0; i < 3; ++i) {
+        found.extentsMin[i] = low[i];
+        found.extentsMax[i] = high[i];
+        found.pointSum[i] = sum[i];
+    }
+    found.pointCount = points;
+}
+
 }  // namespace
 
 void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vector<dx_ifaceBlock*>& blocksByName,
@@ -582,12 +777,18 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         auto* ins = static_cast<DRW_Insert*>(e);
         if (!withinBudget())
             break;
-        const size_t place = insertedBlockPlace(blocksByName, ins->name);
+        // A block that inserts itself, directly or through others, would be walked for ever.
+        thread_local std::vector<const dx_ifaceBlock*> open;
+        // The save's measure (unbounded, without range checks) looks the blocks up through its
+        // memo and takes the kept walks of the blocks that have one.
+        SaveMeasureMemo& memo = saveMeasureMemo;
+        const bool memoised = memo.active && memo.blocksByName == &blocksByName && measureBlockWalksKept &&
+                              measureChildrenDirectly && !measureBudgeted && !measureCutShort && !rangeCheck;
+        const size_t place = memoised ? memoisedBlockPlace(memo, blocksByName, ins->name, open.size())
+                                      : insertedBlockPlace(blocksByName, ins->name);
         if (place >= blocksByName.size())
             break;
         const dx_ifaceBlock* block = blocksByName[place];
-        // A block that inserts itself, directly or through others, would be walked for ever.
-        thread_local std::vector<const dx_ifaceBlock*> open;
         if (open.size() >= static_cast<size_t>(kMaxInsertDepth) ||
             std::find(open.begin(), open.end(), block) != open.end()) {
             found.insertDepthExceeded = true;
@@ -608,6 +809,30 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         Matrix4d scaled = Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale);
         scaled = Matrix4d::multiply(
             scaled, Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
+        // The block's kept walk, made when the measure walks into it a second time.
+        const BlockWalkStep* walk = nullptr;
+        size_t walkSteps = 0;
+        if (memoised) {
+            if (memo.walkOf.empty())
+                memo.walkOf.assign(blocksByName.size(), 0);
+            uint32_t& kept = memo.walkOf[place];
+            if (kept == 0) {
+                kept = 1;  // walked entity by entity the first time
+            } else if (kept == 1) {
+                const size_t first = memo.steps.size();
+                if (first < kMostKeptWalkSteps && keepBlockWalk(*block, *this, found, memo.steps)) {
+                    memo.walks.emplace_back(uint32_t(first), uint32_t(memo.steps.size() - first));
+                    kept = uint32_t(memo.walks.size() + 2);
+                } else {
+                    kept = 2;
+                }
+            }
+            if (kept >= 3) {
+                const auto [first, steps] = memo.walks[kept - 3];
+                walk = memo.steps.data() + first;
+                walkSteps = steps;
+            }
+        }
         // A MINSERT's copies in rows and columns along the turned axes, each counted as an insert.
         const int columns = std::max(ins->colcount, 1), rows = std::max(ins->rowcount, 1);
         for (int row = 0; row < rows && !measureCutShort; ++row)
@@ -617,6 +842,10 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
                 const Matrix4d child = Matrix4d::multiply(
                     Matrix4d::multiply(placed, Matrix4d::translation(column * ins->colspace, row * ins->rowspace, 0)),
                     scaled);
+                if (walk) {
+                    takeBlockWalk(child, walk, walkSteps, found);
+                    continue;
+                }
                 const std::vector<DRW_Entity*>& children = block->entities;
                 for (size_t c = 0; c < children.size(); ++c) {
                     // The records lie apart in memory: the next ones are asked for ahead.
@@ -714,6 +943,7 @@ void DXF_IO::measureForSave(const std::vector<dx_ifaceBlock*>& blocksByName, int
     // Runs of at least 16 entities.
     const size_t most = workers > 1 ? entities.size() / 16 : 1;
     if (most <= 1) {
+        SaveMeasureMemo::Scope memo(saveMeasureMemo, blocksByName);
         for (DRW_Entity* e : entities)
             accumulateExtents(identity, e, blocksByName, false, false);
         return;
@@ -726,6 +956,7 @@ void DXF_IO::measureForSave(const std::vector<dx_ifaceBlock*>& blocksByName, int
         }
     onSaveWorkers(tallies.size(), workers, [&](size_t run, size_t runs) {
         ExtentsTally& tally = tallies[run];
+        SaveMeasureMemo::Scope memo(saveMeasureMemo, blocksByName);
         for (size_t n = entities.size() * run / runs, end = entities.size() * (run + 1) / runs; n < end; ++n)
             accumulateExtents(identity, entities[n], blocksByName, false, false, &tally);
     });

@@ -1182,5 +1182,163 @@ TEST(DrawingSaveWorkers, ModelEntitiesFormattedApartGiveTheSerialBytes)
     }
 }
 
+// Symbol blocks as the drawings insert them by the thousand: lines, texts, lightweight polylines
+// and circles (some mirrored, normalised when the measure first walks in; some with attributes),
+// inserted turned, scaled, mirrored and in rows and columns, from the model space and from sheet
+// blocks; among them symbols the measure walks entity by entity (a hidden text, a line off the
+// drawing plane, an arc, a symbol inserting another), and a name that no block has. The symbols
+// have the same names in every drawing.
+void drawSymbolBlocks(DXF_IO& document, uint32_t seed, int symbols, int inserts)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> c(-900, 900), far(-30000, 30000), angle(0.0f, 6.2f), scale(0.2f, 60.0f);
+    std::uniform_int_distribution<int> kind(0, 5), count(1, 30);
+    // The same names in every drawing; the first entity of the model space an insert of the first.
+    const auto name = [](int s) { return "Y_" + std::to_string(s); };
+    document.addInsert(Vector3(far(rng), far(rng), 0), "PC-板", name(0), 3.0f, 0.0f, Vector3(0, 0, 1));
+    for (int s = 0; s < symbols; ++s) {
+        DXF_IO::BlockScope block = document.beginBlock(name(s), Vector3(c(rng), c(rng), 0), "PC-板", false);
+        const int entities = count(rng);
+        for (int i = 0; i < entities; ++i) {
+            const Vector3 p(c(rng), c(rng), 0);
+            switch (kind(rng)) {
+            case 0:
+            case 1:
+                if (DRW_Line* l = document.addLine(p, Vector3(c(rng), c(rng), 0), "PC-板", "BYLAYER", 256); l && i % 7 == 3)
+                    l->setExtPoint(DRW_Coord(0, 0, -1));
+                break;
+            case 2:
+                if (DRW_Circle* ci = document.addCircle(p, 0.5f + c(rng) * c(rng) * 1e-3f, "PC-板", "BYLAYER", 256);
+                    ci && i % 4 == 1)
+                    ci->setExtPoint(DRW_Coord(0, 0, -1));
+                break;
+            case 3:
+                if (DRW_Text* t = document.addText("Y" + std::to_string(i), p, 25, "PC-text", 256, 0.8f); t && i % 5 == 2)
+                    t->setExtPoint(DRW_Coord(0, 0, -1));
+                break;
+            case 4:
+                document.addPolyline({p, p + Vector3(c(rng), 0, 0), p + Vector3(c(rng), c(rng), 0)}, "PC-板", 0, "BYLAYER",
+                                     256);
+                break;
+            default:
+                document.addLine(p * 0.5f, p * 1.5f, "PC-板", "BYLAYER", 256);
+                break;
+            }
+        }
+        switch (s % 9) {
+        case 2:
+            if (DRW_Text* hidden = document.addText("H", Vector3(c(rng), c(rng), 0), 25, "PC-text", 256, 0.8f))
+                hidden->visible = false;
+            break;
+        case 4:
+            if (DRW_Line* off = document.addLine(Vector3(0, 0, 0), Vector3(c(rng), 0, 0), "PC-板", "BYLAYER", 256))
+                off->setExtPoint(DRW_Coord(0.6, 0, 0.8));
+            break;
+        case 5: document.addArc(Vector3(c(rng), c(rng), 0), 40.0f, 0.3f, 2.0f, "PC-板", "BYLAYER", 256); break;
+        case 7:
+            if (s > 0)
+                document.addInsert(Vector3(c(rng), c(rng), 0), "PC-板", name(s - 1), 2.0f, 0.5f, Vector3(0, 0, 1));
+            break;
+        default: break;
+        }
+        if (s % 6 == 1) {
+            auto attribute = std::make_unique<DRW_Attrib>();
+            attribute->basePoint = DRW_Coord(c(rng), c(rng), 0);
+            document.data->blocks.back()->entities.push_back(attribute.release());
+        }
+    }
+    const auto place = [&](DRW_Insert* ins, int i) {
+        if (!ins)
+            return;
+        if (i % 11 == 5) {
+            ins->colcount = 3;
+            ins->rowcount = 2;
+            ins->colspace = 700;
+            ins->rowspace = -450;
+        }
+        if (i % 13 == 6)
+            ins->setExtPoint(DRW_Coord(0, 0, -1));
+    };
+    std::uniform_int_distribution<int> which(0, symbols);  // symbols: a name no block has
+    for (int sheet = 0; sheet < 6; ++sheet) {
+        DXF_IO::BlockScope block =
+            document.beginBlock("YS" + std::to_string(seed) + "_" + std::to_string(sheet), Vector3(far(rng), far(rng), 0),
+                                "PC-板", sheet % 2 == 0);
+        for (int i = 0; i < inserts / 12; ++i)
+            place(document.addInsert(Vector3(far(rng), far(rng), 0), "PC-板", name(which(rng)), scale(rng), angle(rng),
+                                     Vector3(0, 0, 1)),
+                  i);
+    }
+    for (int i = 0; i < inserts / 2; ++i)
+        place(document.addInsert(Vector3(far(rng), far(rng), 0), "PC-板", name(which(rng)), scale(rng),
+                                 i % 3 == 0 ? 0.0f : angle(rng), Vector3(0, 0, 1)),
+              i);
+}
+
+// The save's measure keeps the walk of a symbol block (its points, and circles) once it walks into
+// it a second time and takes it at every insert after, the blocks looked up through the name each
+// depth of inserts met last: random drawings of symbols inserted by the hundred (with the sheets,
+// mirrored blocks and measured documents above among them) give the extents, sums, counts, skipped
+// entities and file of walking every block's entities and looking every name up (the first form),
+// on one thread and on several, saved once and again; the documents of the cases one after another
+// on the same threads, the names at other places in each.
+TEST(DrawingSaveWorkers, KeptBlockWalksMeasureAsTheBlocksWalkedEntityByEntity)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int symbols;
+        int inserts;
+        int sheetBlocks;       // drawSheetBlocks', none without them
+        int measuredEntities;  // drawMeasuredDocument's, none without it
+        int mirroredBlocks;    // drawMirroredBlocks', none without them
+        int workers;
+        int measureWorkers;
+    };
+    const Case cases[] = {{101, 30, 1200, 0, 0, 0, 1, 1},   {102, 9, 400, 20, 300, 12, 1, 1},
+                          {103, 60, 3000, 0, 0, 0, 8, 8},   {104, 45, 2000, 30, 0, 0, 1, 3},
+                          {105, 2, 60, 0, 600, 40, 3, 3},   {106, 80, 2400, 10, 200, 20, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        DXF_IO walked, kept;
+        const fs::path walkedPath = dir.path() / "walked.dxf", keptPath = dir.path() / "kept.dxf";
+        for (DXF_IO* d : {&walked, &kept}) {
+            d->exportOptions = std::make_shared<ExportDxfParm>();
+            ASSERT_TRUE(d->newDocument((d == &walked ? walkedPath : keptPath).string(), false));
+            drawSymbolBlocks(*d, c.seed, c.symbols, c.inserts);
+            if (c.mirroredBlocks > 0)
+                drawMirroredBlocks(*d, c.seed, c.mirroredBlocks);
+            if (c.sheetBlocks > 0)
+                drawSheetBlocks(*d, c.seed, c.sheetBlocks);
+            if (c.measuredEntities > 0)
+                drawMeasuredDocument(*d, c.seed, c.measuredEntities);
+            // The first and the last insert of the model space name the first symbol, found at
+            // another place in each case's drawing.
+            d->addInsert(Vector3(10, 20, 0), "PC-板", "Y_0", 4.0f, 0.0f, Vector3(0, 0, 1));
+            d->saveWorkers = c.workers;
+            d->saveMeasureWorkers = c.measureWorkers;
+        }
+        walked.measureBlockWalksKept = false;
+        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("save " + std::to_string(round + 1));
+            ASSERT_TRUE(walked.save()) << walked.lastError();
+            ASSERT_TRUE(kept.save()) << kept.lastError();
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(bits(walked.extentsMin[i]), bits(kept.extentsMin[i])) << "axis " << i;
+                EXPECT_EQ(bits(walked.extentsMax[i]), bits(kept.extentsMax[i])) << "axis " << i;
+                EXPECT_EQ(bits(walked.pointSum[i]), bits(kept.pointSum[i])) << "axis " << i;
+            }
+            EXPECT_GT(walked.pointCount, uint64_t(c.inserts));
+            EXPECT_EQ(walked.pointCount, kept.pointCount);
+            EXPECT_EQ(walked.insertDepthExceeded, kept.insertDepthExceeded);
+            const std::vector<std::string> skipped = skippedPlaces(walked);
+            EXPECT_FALSE(skipped.empty());
+            EXPECT_EQ(skipped, skippedPlaces(kept));
+            EXPECT_TRUE(fileBytes(walkedPath) == fileBytes(keptPath)) << "the kept block walks gave other bytes";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zel
