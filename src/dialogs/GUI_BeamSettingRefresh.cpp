@@ -891,6 +891,9 @@ void GUI_BeamSetting::refresh()
     split.allPlans.reserve(beams.size());
     // One library lookup per plan-notation name, however many beams carry it.
     std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>> byName;
+    // The record each beam's group found, for the plan-notation records of the selected groups.
+    std::vector<KnownGroupRecord> groupRecords;
+    groupRecords.reserve(beams.size());
     for (const auto& beam : beams) {
         std::shared_ptr<Beam2D_Data> plan;
         if (const SearchResult* group = beam->getSearchResult(); group && !group->beamSettingName.empty()) {
@@ -898,6 +901,7 @@ void GUI_BeamSetting::refresh()
             if (added)
                 it->second = getBeam2DData(group->beamSettingName);
             plan = it->second;
+            groupRecords.emplace_back(group, &it->second);
         }
         split.allPlans.push_back(plan.get());
         split.plans.emplace_back(beam.get(), std::move(plan));
@@ -915,7 +919,9 @@ void GUI_BeamSetting::refresh()
         explicit SplitScope(const RefreshSplit& s) { gSplit = &s; }
         ~SplitScope() { gSplit = nullptr; }
     } splitScope(split);
-    const auto planNotations = collectSelectedPlanNotations(selected.groups, &byName);
+    const auto planNotations =
+        FieldDisplayFullWrites::active() ? collectSelectedPlanNotations(selected.groups, &byName)
+                                         : collectSelectedPlanNotations(selected.groups, groupRecords, &byName);
 
     const auto prefab = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->isPrecast() ? 1 : 0); });
     setRadios(*this, "mIsPrefab", 2, prefab);

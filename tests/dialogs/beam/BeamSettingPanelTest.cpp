@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -1194,6 +1195,24 @@ TEST_F(BeamSettingPanel, OneSelectionWalkGivesWhatTheCollectorsGive)
         EXPECT_EQ(one.groups, collectSelectedBeamGroups()) << round;
         for (const auto* known : {&lookedUp, static_cast<const decltype(lookedUp)*>(nullptr)})
             EXPECT_EQ(collectSelectedPlanNotations(one.groups, known), collectSelectedPlanNotations(known)) << round;
+        // The records of some beams' groups known by the group, as the refresh finds them (the
+        // names in lookedUp from there, the others from the library), listed in any order and
+        // some more than once.
+        std::map<std::string, std::shared_ptr<Beam2D_Data>> found;
+        std::vector<KnownGroupRecord> byGroup;
+        for (const auto& b : one.beams)
+            if (const SearchResult* group = b->getSearchResult(); group && !group->beamSettingName.empty() && random() % 3) {
+                const std::string& name = group->beamSettingName;
+                auto it = found.find(name);
+                if (it == found.end())
+                    it = found.emplace(name, lookedUp.count(name) ? lookedUp.at(name) : getBeam2DData(name)).first;
+                byGroup.emplace_back(group, &it->second);
+                if (random() % 4 == 0)
+                    byGroup.emplace_back(group, &it->second);
+            }
+        std::shuffle(byGroup.begin(), byGroup.end(), random);
+        EXPECT_EQ(collectSelectedPlanNotations(one.groups, byGroup, &lookedUp), collectSelectedPlanNotations(&lookedUp))
+            << round;
     }
     main->selection.objects.clear();
 }
