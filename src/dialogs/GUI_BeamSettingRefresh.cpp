@@ -12,6 +12,7 @@
 #include <span>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -202,6 +203,25 @@ const RefreshSplit* gSplit = nullptr;
 const Beam2D_Data* planOf(const Beam2& beam, std::shared_ptr<Beam2D_Data>& keep)
 {
     return beam.readDrawingSetting(keep);
+}
+
+// commonValue of a value that get reads from the plain members of each beam's record alone: inside
+// a refresh, a beam that repeats an earlier beam's record gives that one's value and is passed over.
+template <typename F>
+auto commonRecordValue(const BeamList& list, F&& get)
+{
+    const std::vector<uint32_t>* repeats = gSplit ? gSplit->repeatsOf(list) : nullptr;
+    if (!repeats || repeats->size() != list.size())
+        return commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return get(*b->setting); });
+    OptionalValue<std::decay_t<decltype(get(std::declval<const beamSetting2&>()))>> out;
+    if (list.empty())
+        return out;
+    out.value = get(*list.front()->setting);
+    for (size_t i = 1; i < list.size(); ++i)
+        if (!(*repeats)[i] && !selectionvalue::sameValue(get(*list[i]->setting), out.value, 1e-4f))
+            return out;
+    out.present = true;
+    return out;
 }
 
 BeamList targetsOf(const BeamList& beams, BeamFieldTarget target)
@@ -1019,11 +1039,11 @@ void GUI_BeamSetting::enableByValues(const BeamList& beams)
 {
     const int haunch = haunchIndex();
     auto on = [&](const BeamList& list, auto get) {
-        const auto v = commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b->setting)); });
+        const auto v = commonRecordValue(list, [&](const beamSetting2& s) { return int32_t(get(s)); });
         return v.present && v.value != 0;
     };
     auto off = [&](const BeamList& list, auto get) {
-        const auto v = commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b->setting)); });
+        const auto v = commonRecordValue(list, [&](const beamSetting2& s) { return int32_t(get(s)); });
         return v.present && v.value == 0;
     };
     using S = const beamSetting2&;
@@ -1040,7 +1060,7 @@ void GUI_BeamSetting::enableByValues(const BeamList& beams)
     const bool manualFrame = off(beams, [](S s) { return s.mAutoCalIsKL; });
     setEnabled(widget("mIsKL"), manualFrame);
     setEnabled(widget("mIsNotKL"), manualFrame);
-    const auto key = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->setting->mKeyType; });
+    const auto key = commonRecordValue(beams, [](const beamSetting2& s) { return s.mKeyType; });
     setEnabled(widget("mKeyHole_Space"), key.present && key.value != 1);
     const bool percent = on(beams, [](S s) { return s.mUseRingMagrPecent; });
     const bool lengths = off(beams, [](S s) { return s.mUseRingMagrPecent; });
@@ -1061,7 +1081,7 @@ void GUI_BeamSetting::enableByValues(const BeamList& beams)
     // The three boxes of an end: its option uniform and not 0, the automatic length off.
     auto enableEnd = [&](const BeamList& list, int32_t beamSetting2::*code, bool manual, const std::string& stem,
                          const char* endLength) {
-        const auto c = commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return (*b->setting).*code; });
+        const auto c = commonRecordValue(list, [&](const beamSetting2& s) { return s.*code; });
         const bool open = c.present && decodeEndExtensionType(c.value) != 0 && manual;
         setEnabled(widget(stem), open);
         setEnabled(widget(stem + "_D"), open);
@@ -1367,7 +1387,7 @@ void GUI_BeamSetting::fillSwitches(const BeamList& beams)
 void GUI_BeamSetting::fillOptions(const BeamList& beams)
 {
     auto common = [&](const BeamList& list, auto get) {
-        return commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b->setting)); });
+        return commonRecordValue(list, [&](const beamSetting2& s) { return int32_t(get(s)); });
     };
     for (const BeamEndGroup& end : beamEndGroups()) {
         if (!end.code)
