@@ -181,6 +181,24 @@ struct RefreshSplit {
         return &repeats;
     }
 
+    // The places after the first of the beams of one of the three lists that repeat no earlier
+    // beam's record: the beams to read for a value read from the records alone. Null as repeatsOf.
+    const std::vector<uint32_t>* beamsToReadOf(const BeamList& list) const
+    {
+        const std::vector<uint32_t>* repeats = repeatsOf(list);
+        if (!repeats)
+            return nullptr;
+        const int l = &list == all ? 0 : &list == &torsion ? 1 : 2;
+        std::vector<uint32_t>& toRead = toRead_[l];
+        if (!toReadKnown_[l]) {
+            toReadKnown_[l] = true;
+            for (size_t i = 1; i < repeats->size(); ++i)
+                if (!(*repeats)[i])
+                    toRead.push_back(uint32_t(i));
+        }
+        return &toRead;
+    }
+
     // The records of one of the three lists, null for another list.
     const std::vector<const Beam2D_Data*>* plansOf(const BeamList& list) const
     {
@@ -192,8 +210,8 @@ struct RefreshSplit {
     }
 
 private:
-    mutable std::vector<uint32_t> repeats_[3];
-    mutable bool known_[3] = {false, false, false};
+    mutable std::vector<uint32_t> repeats_[3], toRead_[3];
+    mutable bool known_[3] = {false, false, false}, toReadKnown_[3] = {false, false, false};
 };
 // The split of the refresh that runs now (application thread only), null outside one.
 const RefreshSplit* gSplit = nullptr;
@@ -210,15 +228,15 @@ const Beam2D_Data* planOf(const Beam2& beam, std::shared_ptr<Beam2D_Data>& keep)
 template <typename F>
 auto commonRecordValue(const BeamList& list, F&& get)
 {
-    const std::vector<uint32_t>* repeats = gSplit ? gSplit->repeatsOf(list) : nullptr;
-    if (!repeats || repeats->size() != list.size())
+    const std::vector<uint32_t>* toRead = gSplit ? gSplit->beamsToReadOf(list) : nullptr;
+    if (!toRead)
         return commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return get(*b->setting); });
     OptionalValue<std::decay_t<decltype(get(std::declval<const beamSetting2&>()))>> out;
     if (list.empty())
         return out;
     out.value = get(*list.front()->setting);
-    for (size_t i = 1; i < list.size(); ++i)
-        if (!(*repeats)[i] && !selectionvalue::sameValue(get(*list[i]->setting), out.value, 1e-4f))
+    for (const uint32_t i : *toRead)
+        if (!selectionvalue::sameValue(get(*list[i]->setting), out.value, 1e-4f))
             return out;
     out.present = true;
     return out;
@@ -313,12 +331,11 @@ std::vector<OptionalValue<bool>> switchFlagsBeamByBeam(const BeamList& beams,
             return std::all_of(all.begin(), all.end(),
                                [](const BeamSettingSwitch& sw) { return !sw.byte || amongPlainMembers(sw.byte); });
         }();
-        const std::vector<uint32_t>* repeats = gSplit && kPlainSwitches ? gSplit->repeatsOf(list) : nullptr;
+        const std::vector<uint32_t>* toRead = gSplit && kPlainSwitches ? gSplit->beamsToReadOf(list) : nullptr;
+        const size_t count = toRead ? toRead->size() : list.size() - 1;
         size_t n = open.size();
-        for (size_t i = 1; i < list.size() && n; ++i) {
-            if (repeats && (*repeats)[i])
-                continue;
-            const beamSetting2& record = *list[i]->setting;
+        for (size_t t = 0; t < count && n; ++t) {
+            const beamSetting2& record = *list[toRead ? (*toRead)[t] : t + 1]->setting;
             for (size_t j = 0; j < n;)
                 if ((record.*open[j].byte != 0) == open[j].first)
                     ++j;
@@ -854,12 +871,11 @@ StoredCommons storedCommonsOf(std::span<const BeamSettingField> fields, std::spa
         const auto notANumber = [](const auto& ofKind) {
             return std::any_of(ofKind.begin(), ofKind.end(), [](const auto& box) { return std::isnan(box.first); });
         };
-        const std::vector<uint32_t>* repeats =
-            kPlainFields && !notANumber(reals) && !notANumber(haunchReals) ? gSplit->repeatsOf(list) : nullptr;
-        for (size_t i = 1; i < list.size(); ++i) {
-            if (repeats && (*repeats)[i])
-                continue;
-            const beamSetting2& record = *list[i]->setting;
+        const std::vector<uint32_t>* toRead =
+            kPlainFields && !notANumber(reals) && !notANumber(haunchReals) ? gSplit->beamsToReadOf(list) : nullptr;
+        const size_t count = toRead ? toRead->size() : list.size() - 1;
+        for (size_t t = 0; t < count; ++t) {
+            const beamSetting2& record = *list[toRead ? (*toRead)[t] : t + 1]->setting;
             compare(reals, record, plain);
             compare(integers, record, plain);
             compare(haunchReals, record, ofHaunch);
