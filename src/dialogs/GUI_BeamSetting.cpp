@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <unordered_set>
 
 #include "app/GraphicsSystem.h"
@@ -218,6 +220,72 @@ std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations(
         }();
         if (record && seen.insert(record.get()).second)
             out.push_back(record);
+    }
+    return out;
+}
+
+std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations(
+    const std::vector<std::shared_ptr<SearchResult>>& groups, std::span<const KnownGroupRecord> known,
+    const std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>>* lookedUp)
+{
+    // The known groups in an open-addressed table of twice their number (a refresh knows the groups
+    // of its thousands of beams).
+    int bits = 4;
+    while ((size_t(1) << bits) < 2 * known.size())
+        ++bits;
+    const size_t mask = (size_t(1) << bits) - 1;
+    const auto slotOf = [bits](const void* p) {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+    };
+    std::vector<KnownGroupRecord> table(mask + 1, KnownGroupRecord{nullptr, nullptr});
+    for (const KnownGroupRecord& entry : known) {
+        if (!entry.first || !entry.second)
+            continue;
+        size_t slot = slotOf(entry.first);
+        while (table[slot].first && table[slot].first != entry.first)
+            slot = (slot + 1) & mask;
+        table[slot] = entry;
+    }
+    // A name gives one record, so the records met are those of the names met: each kept once, in
+    // the order met.
+    std::vector<std::shared_ptr<Beam2D_Data>> out;
+    std::vector<const Beam2D_Data*> seen(mask + 1, nullptr);
+    size_t kept = 0;
+    const auto keep = [&](const std::shared_ptr<Beam2D_Data>& record) {
+        if (!record)
+            return;
+        size_t slot = slotOf(record.get());
+        while (seen[slot] && seen[slot] != record.get())
+            slot = (slot + 1) & mask;
+        if (seen[slot])
+            return;
+        if (++kept * 2 > seen.size()) {
+            // More records than the table was made for: the slow way from here on.
+            for (const auto& r : out)
+                if (r == record)
+                    return;
+        } else {
+            seen[slot] = record.get();
+        }
+        out.push_back(record);
+    };
+    for (const auto& group : groups) {
+        const std::string& name = group->getBeamSettingName();
+        if (name.empty())
+            continue;
+        size_t slot = slotOf(group.get());
+        while (table[slot].first && table[slot].first != group.get())
+            slot = (slot + 1) & mask;
+        if (table[slot].first) {
+            keep(*table[slot].second);
+            continue;
+        }
+        if (lookedUp)
+            if (const auto it = lookedUp->find(name); it != lookedUp->end()) {
+                keep(it->second);
+                continue;
+            }
+        keep(getBeam2DData(name));
     }
     return out;
 }

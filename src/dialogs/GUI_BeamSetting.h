@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <CEGUI/String.h>
@@ -69,6 +70,13 @@ std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations(
 // The same from the beam groups collectSelectedBeamGroups gave a moment before.
 std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations(
     const std::vector<std::shared_ptr<SearchResult>>& groups,
+    const std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>>* lookedUp);
+// The same, the record of a group listed in `known` (a group and the record its name found a moment
+// before, in lookedUp or the library) taken from there by the group's address, without its name
+// being hashed again; the other groups' names are looked up as above.
+using KnownGroupRecord = std::pair<const SearchResult*, const std::shared_ptr<Beam2D_Data>*>;
+std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations(
+    const std::vector<std::shared_ptr<SearchResult>>& groups, std::span<const KnownGroupRecord> known,
     const std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>>* lookedUp);
 // collectSelectedBeams and collectSelectedBeamGroups from one walk over the selection.
 struct SelectedBeamsAndGroups {

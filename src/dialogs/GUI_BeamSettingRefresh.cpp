@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -101,6 +104,30 @@ void displayOf(const BeamSettingField& field, float& scale, int& precision)
     }
 }
 
+// The record members from the first switch to the last choice: every value a box, switch, option
+// or enabled state reads from a beam's record (the haunches among them), without the lifting-ring
+// name and the final integer after them.
+const std::byte* plainBegin(const beamSetting2& s) { return reinterpret_cast<const std::byte*>(&s.mAutoOnsiteHeight_Edge); }
+const std::byte* plainEnd(const beamSetting2& s) { return reinterpret_cast<const std::byte*>(&s.mRingTypeName); }
+
+// Whether two records hold those members byte for byte alike: then every value read from them is
+// the same (a difference in padding only makes them count as different).
+bool samePlainMembers(const beamSetting2& a, const beamSetting2& b)
+{
+    return &a == &b || std::memcmp(plainBegin(a), plainBegin(b), size_t(plainEnd(a) - plainBegin(a))) == 0;
+}
+
+// Whether the record member lies among those members.
+template <typename T>
+bool amongPlainMembers(T beamSetting2::*member)
+{
+    static const beamSetting2 probe;
+    if (!member)
+        return false;
+    const auto* p = reinterpret_cast<const std::byte*>(&(probe.*member));
+    return p >= plainBegin(probe) && p + sizeof(T) <= plainEnd(probe);
+}
+
 // What one refresh learns once per beam: its plan-notation record and the torsion split.
 struct RefreshSplit {
     std::vector<BeamDisplayQueryScope::Entry> plans;  // each beam's, in the beams' order
@@ -108,6 +135,69 @@ struct RefreshSplit {
     // The refresh's beams, and the plan-notation record of each beam of the three lists by its place.
     const BeamList* all = nullptr;
     std::vector<const Beam2D_Data*> allPlans, torsionPlans, constructionPlans;
+    // The place of each beam of the torsion and construction lists among the refresh's beams.
+    std::vector<uint32_t> torsionAt, constructionAt;
+
+    // For each beam of one of the three lists, 1 + the place in the list of an earlier beam whose
+    // record's plain members this beam's repeat byte for byte, 0 when it repeats none found: a
+    // beam that repeats an earlier one agrees with the list's first wherever that one does. Worked
+    // out when first asked (nothing changes the records while the panel refreshes). Null for
+    // another list, and under full writes: every beam is then read as the panel did before.
+    const std::vector<uint32_t>* repeatsOf(const BeamList& list) const
+    {
+        if (FieldDisplayFullWrites::active())
+            return nullptr;
+        const int l = &list == all ? 0 : &list == &torsion ? 1 : &list == &construction ? 2 : -1;
+        if (l < 0)
+            return nullptr;
+        std::vector<uint32_t>& repeats = repeats_[l];
+        if (known_[l])
+            return &repeats;
+        known_[l] = true;
+        repeats.assign(list.size(), 0);
+        if (l == 0) {
+            // Every beam of the refresh with a plan-notation record is in one of the part lists,
+            // where it repeats an earlier beam of that list, which is earlier here too; the beams
+            // without a record are taken as repeating none.
+            for (const auto& [part, at] : {std::pair(&torsion, &torsionAt), std::pair(&construction, &constructionAt)})
+                if (const std::vector<uint32_t>* own = repeatsOf(*part); own && at->size() == own->size())
+                    for (size_t j = 0; j < own->size(); ++j)
+                        if ((*own)[j])
+                            repeats[(*at)[j]] = (*at)[(*own)[j] - 1] + 1;
+            return &repeats;
+        }
+        // The first beams of the kinds of record met so far (a few at most are compared with).
+        std::vector<uint32_t> firsts;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const beamSetting2& record = *list[i]->setting;
+            const auto same = std::find_if(firsts.begin(), firsts.end(), [&](uint32_t f) {
+                return samePlainMembers(*list[f]->setting, record);
+            });
+            if (same != firsts.end())
+                repeats[i] = *same + 1;
+            else if (firsts.size() < 8)
+                firsts.push_back(uint32_t(i));
+        }
+        return &repeats;
+    }
+
+    // The places after the first of the beams of one of the three lists that repeat no earlier
+    // beam's record: the beams to read for a value read from the records alone. Null as repeatsOf.
+    const std::vector<uint32_t>* beamsToReadOf(const BeamList& list) const
+    {
+        const std::vector<uint32_t>* repeats = repeatsOf(list);
+        if (!repeats)
+            return nullptr;
+        const int l = &list == all ? 0 : &list == &torsion ? 1 : 2;
+        std::vector<uint32_t>& toRead = toRead_[l];
+        if (!toReadKnown_[l]) {
+            toReadKnown_[l] = true;
+            for (size_t i = 1; i < repeats->size(); ++i)
+                if (!(*repeats)[i])
+                    toRead.push_back(uint32_t(i));
+        }
+        return &toRead;
+    }
 
     // The records of one of the three lists, null for another list.
     const std::vector<const Beam2D_Data*>* plansOf(const BeamList& list) const
@@ -118,6 +208,10 @@ struct RefreshSplit {
             return &torsionPlans;
         return &list == &construction ? &constructionPlans : nullptr;
     }
+
+private:
+    mutable std::vector<uint32_t> repeats_[3], toRead_[3];
+    mutable bool known_[3] = {false, false, false}, toReadKnown_[3] = {false, false, false};
 };
 // The split of the refresh that runs now (application thread only), null outside one.
 const RefreshSplit* gSplit = nullptr;
@@ -127,6 +221,25 @@ const RefreshSplit* gSplit = nullptr;
 const Beam2D_Data* planOf(const Beam2& beam, std::shared_ptr<Beam2D_Data>& keep)
 {
     return beam.readDrawingSetting(keep);
+}
+
+// commonValue of a value that get reads from the plain members of each beam's record alone: inside
+// a refresh, a beam that repeats an earlier beam's record gives that one's value and is passed over.
+template <typename F>
+auto commonRecordValue(const BeamList& list, F&& get)
+{
+    const std::vector<uint32_t>* toRead = gSplit ? gSplit->beamsToReadOf(list) : nullptr;
+    if (!toRead)
+        return commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return get(*b->setting); });
+    OptionalValue<std::decay_t<decltype(get(std::declval<const beamSetting2&>()))>> out;
+    if (list.empty())
+        return out;
+    out.value = get(*list.front()->setting);
+    for (const uint32_t i : *toRead)
+        if (!selectionvalue::sameValue(get(*list[i]->setting), out.value, 1e-4f))
+            return out;
+    out.present = true;
+    return out;
 }
 
 BeamList targetsOf(const BeamList& beams, BeamFieldTarget target)
@@ -212,9 +325,17 @@ std::vector<OptionalValue<bool>> switchFlagsBeamByBeam(const BeamList& beams,
                 open.push_back({uint32_t(k), switches[k].byte, first.*switches[k].byte != 0});
         for (const Open& o : open)
             out[o.k].value = o.first;
+        // A beam that repeats an earlier beam's record agrees on every switch where that one does.
+        static const bool kPlainSwitches = [] {
+            const auto all = beamSettingSwitches();
+            return std::all_of(all.begin(), all.end(),
+                               [](const BeamSettingSwitch& sw) { return !sw.byte || amongPlainMembers(sw.byte); });
+        }();
+        const std::vector<uint32_t>* toRead = gSplit && kPlainSwitches ? gSplit->beamsToReadOf(list) : nullptr;
+        const size_t count = toRead ? toRead->size() : list.size() - 1;
         size_t n = open.size();
-        for (size_t i = 1; i < list.size() && n; ++i) {
-            const beamSetting2& record = *list[i]->setting;
+        for (size_t t = 0; t < count && n; ++t) {
+            const beamSetting2& record = *list[toRead ? (*toRead)[t] : t + 1]->setting;
             for (size_t j = 0; j < n;)
                 if ((record.*open[j].byte != 0) == open[j].first)
                     ++j;
@@ -482,6 +603,55 @@ struct StoredCommons {
     std::vector<InheritedValue<float>> planLength;
 };
 
+// Whether two plan-notation records hold the values from the width to the last bar radius byte for
+// byte alike (null records alike only with each other).
+bool samePlanValues(const Beam2D_Data* a, const Beam2D_Data* b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    const auto begin = [](const Beam2D_Data* r) { return reinterpret_cast<const std::byte*>(&r->width); };
+    const auto end = [](const Beam2D_Data* r) { return reinterpret_cast<const std::byte*>(&r->madeBySearch); };
+    return std::memcmp(begin(a), begin(b), size_t(end(a) - begin(a))) == 0;
+}
+
+// For each beam by its place, whether its plan-notation record holds the first beam's record's
+// values: each record compared once, found again by its address in an open-addressed table (a
+// refresh meets a few hundred records among thousands of beams).
+class PlanRecordsLikeFirst {
+public:
+    explicit PlanRecordsLikeFirst(const std::vector<const Beam2D_Data*>& records) : records_(records)
+    {
+        while ((size_t(1) << bits_) < 2 * records.size())
+            ++bits_;
+        table_.assign(size_t(1) << bits_, Slot{});
+    }
+
+    bool operator()(size_t i)
+    {
+        const Beam2D_Data* r = records_[i];
+        if (!r || r == records_.front())
+            return r == records_.front();
+        const size_t mask = table_.size() - 1;
+        size_t slot = size_t((uint64_t(reinterpret_cast<uintptr_t>(r)) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+        while (table_[slot].record && table_[slot].record != r)
+            slot = (slot + 1) & mask;
+        if (!table_[slot].record)
+            table_[slot] = {r, samePlanValues(r, records_.front())};
+        return table_[slot].like;
+    }
+
+private:
+    struct Slot {
+        const Beam2D_Data* record = nullptr;
+        bool like = false;
+    };
+    const std::vector<const Beam2D_Data*>& records_;
+    int bits_ = 4;
+    std::vector<Slot> table_;
+};
+
 // The plan-notation boxes of all beams into `out` the same way, each beam's record and plan-notation
 // record read once for all of them; records holds the plan-notation record of each beam by its place.
 void planCommonsOf(std::span<const BeamSettingField> fields, std::span<CEGUI::Window* const> boxes,
@@ -557,7 +727,34 @@ void planCommonsOf(std::span<const BeamSettingField> fields, std::span<CEGUI::Wi
     };
     first(reals);
     first(integers);
+    // A beam that repeats an earlier beam's record, their plan-notation records holding the first
+    // beam's record's values, agrees on every box where that one does, unless a first value is not
+    // a number.
+    static const bool kPlainFields = [] {
+        const Beam2D_Data probe;
+        const auto* begin = reinterpret_cast<const std::byte*>(&probe.width);
+        const auto* end = reinterpret_cast<const std::byte*>(&probe.madeBySearch);
+        for (const PlanValue& v : kPlanValues) {
+            const auto* p = v.real ? reinterpret_cast<const std::byte*>(&(probe.*v.real))
+                                   : reinterpret_cast<const std::byte*>(&(probe.*v.integer));
+            if (p < begin || p + 4 > end)
+                return false;
+            if (const BeamSettingField* field = findBeamSettingField(v.widget);
+                field && !(field->real ? amongPlainMembers(field->real) : amongPlainMembers(field->integer)))
+                return false;
+        }
+        return true;
+    }();
+    const std::vector<uint32_t>* repeats =
+        kPlainFields && gSplit && std::none_of(reals.begin(), reals.end(), [&](const auto& box) {
+            return std::isnan(out.planLength[std::get<0>(box)].value);
+        }) ? gSplit->repeatsOf(beams) : nullptr;
+    std::optional<PlanRecordsLikeFirst> plansLike;
+    if (repeats)
+        plansLike.emplace(records);
     for (size_t i = 1; i < beams.size() && !(reals.empty() && integers.empty()); ++i) {
+        if (repeats && (*repeats)[i] && (*plansLike)(i) && (*plansLike)((*repeats)[i] - 1))
+            continue;
         compare(reals, *beams[i]->setting, records[i]);
         compare(integers, *beams[i]->setting, records[i]);
     }
@@ -598,6 +795,16 @@ StoredCommons storedCommonsOf(std::span<const BeamSettingField> fields, std::spa
                 kinds[f] = StoredCommons::kLength;
         }
         return kinds;
+    }();
+    // Every member those boxes read lies among the record's plain members.
+    static const bool kPlainFields = [fields] {
+        for (size_t f = 0; f < fields.size(); ++f)
+            if (kKinds[f] != StoredCommons::kNone &&
+                !(fields[f].haunchInteger || fields[f].haunchReal ? amongPlainMembers(&beamSetting2::haunches)
+                  : fields[f].integer                            ? amongPlainMembers(fields[f].integer)
+                                                                 : amongPlainMembers(fields[f].real)))
+                return false;
+        return true;
     }();
     const BeamList* lists[] = {&beams, &gSplit->torsion, &gSplit->construction};
     const BeamFieldTarget targets[] = {BeamFieldTarget::All, BeamFieldTarget::Torsion, BeamFieldTarget::Construction};
@@ -659,8 +866,16 @@ StoredCommons storedCommonsOf(std::span<const BeamSettingField> fields, std::spa
         firstValues(integers, plain);
         firstValues(haunchReals, ofHaunch);
         firstValues(haunchIntegers, ofHaunch);
-        for (size_t i = 1; i < list.size(); ++i) {
-            const beamSetting2& record = *list[i]->setting;
+        // A beam that repeats an earlier beam's record agrees on every box where that one does,
+        // unless a first value is not a number (which agrees with none, its own repeat included).
+        const auto notANumber = [](const auto& ofKind) {
+            return std::any_of(ofKind.begin(), ofKind.end(), [](const auto& box) { return std::isnan(box.first); });
+        };
+        const std::vector<uint32_t>* toRead =
+            kPlainFields && !notANumber(reals) && !notANumber(haunchReals) ? gSplit->beamsToReadOf(list) : nullptr;
+        const size_t count = toRead ? toRead->size() : list.size() - 1;
+        for (size_t t = 0; t < count; ++t) {
+            const beamSetting2& record = *list[toRead ? (*toRead)[t] : t + 1]->setting;
             compare(reals, record, plain);
             compare(integers, record, plain);
             compare(haunchReals, record, ofHaunch);
@@ -712,6 +927,9 @@ void GUI_BeamSetting::refresh()
     split.allPlans.reserve(beams.size());
     // One library lookup per plan-notation name, however many beams carry it.
     std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>> byName;
+    // The record each beam's group found, for the plan-notation records of the selected groups.
+    std::vector<KnownGroupRecord> groupRecords;
+    groupRecords.reserve(beams.size());
     for (const auto& beam : beams) {
         std::shared_ptr<Beam2D_Data> plan;
         if (const SearchResult* group = beam->getSearchResult(); group && !group->beamSettingName.empty()) {
@@ -719,6 +937,7 @@ void GUI_BeamSetting::refresh()
             if (added)
                 it->second = getBeam2DData(group->beamSettingName);
             plan = it->second;
+            groupRecords.emplace_back(group, &it->second);
         }
         split.allPlans.push_back(plan.get());
         split.plans.emplace_back(beam.get(), std::move(plan));
@@ -730,12 +949,15 @@ void GUI_BeamSetting::refresh()
             const bool torsion = beams[i]->hasTorsionSideBars() == 1;
             (torsion ? split.torsion : split.construction).push_back(beams[i]);
             (torsion ? split.torsionPlans : split.constructionPlans).push_back(plan);
+            (torsion ? split.torsionAt : split.constructionAt).push_back(uint32_t(i));
         }
     struct SplitScope {
         explicit SplitScope(const RefreshSplit& s) { gSplit = &s; }
         ~SplitScope() { gSplit = nullptr; }
     } splitScope(split);
-    const auto planNotations = collectSelectedPlanNotations(selected.groups, &byName);
+    const auto planNotations =
+        FieldDisplayFullWrites::active() ? collectSelectedPlanNotations(selected.groups, &byName)
+                                         : collectSelectedPlanNotations(selected.groups, groupRecords, &byName);
 
     const auto prefab = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->isPrecast() ? 1 : 0); });
     setRadios(*this, "mIsPrefab", 2, prefab);
@@ -833,11 +1055,11 @@ void GUI_BeamSetting::enableByValues(const BeamList& beams)
 {
     const int haunch = haunchIndex();
     auto on = [&](const BeamList& list, auto get) {
-        const auto v = commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b->setting)); });
+        const auto v = commonRecordValue(list, [&](const beamSetting2& s) { return int32_t(get(s)); });
         return v.present && v.value != 0;
     };
     auto off = [&](const BeamList& list, auto get) {
-        const auto v = commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b->setting)); });
+        const auto v = commonRecordValue(list, [&](const beamSetting2& s) { return int32_t(get(s)); });
         return v.present && v.value == 0;
     };
     using S = const beamSetting2&;
@@ -854,7 +1076,7 @@ void GUI_BeamSetting::enableByValues(const BeamList& beams)
     const bool manualFrame = off(beams, [](S s) { return s.mAutoCalIsKL; });
     setEnabled(widget("mIsKL"), manualFrame);
     setEnabled(widget("mIsNotKL"), manualFrame);
-    const auto key = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->setting->mKeyType; });
+    const auto key = commonRecordValue(beams, [](const beamSetting2& s) { return s.mKeyType; });
     setEnabled(widget("mKeyHole_Space"), key.present && key.value != 1);
     const bool percent = on(beams, [](S s) { return s.mUseRingMagrPecent; });
     const bool lengths = off(beams, [](S s) { return s.mUseRingMagrPecent; });
@@ -875,7 +1097,7 @@ void GUI_BeamSetting::enableByValues(const BeamList& beams)
     // The three boxes of an end: its option uniform and not 0, the automatic length off.
     auto enableEnd = [&](const BeamList& list, int32_t beamSetting2::*code, bool manual, const std::string& stem,
                          const char* endLength) {
-        const auto c = commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return (*b->setting).*code; });
+        const auto c = commonRecordValue(list, [&](const beamSetting2& s) { return s.*code; });
         const bool open = c.present && decodeEndExtensionType(c.value) != 0 && manual;
         setEnabled(widget(stem), open);
         setEnabled(widget(stem + "_D"), open);
@@ -1080,6 +1302,12 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
             static const EffectiveSource haunchRadius = effectiveSourceOf("mAxillData_rbradius");
             WorkingValues* const radii =
                 lastingList && field.radius == BeamFieldRadius::Haunch ? memo.find(haunchRadius, targets) : nullptr;
+            // The multiple of the last length and radius, which the next beam often repeats (under
+            // full writes each beam's is worked out).
+            const bool repeats = !FieldDisplayFullWrites::active();
+            float lastLength = 0, lastRadius = 0;
+            int32_t lastMultiple = 0;
+            bool lastKnown = false;
             const auto v = commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
                 float r = 0;
                 // The beam's place in the list, for the values known by place.
@@ -1103,7 +1331,14 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                     length = float(beamSettingFieldValue(*b->setting, field, haunch));
                     workingValue(working, source, b, haunch, length);
                 }
-                return int32_t(std::lround(length / (2.0 * r)));
+                if (repeats && lastKnown && length == lastLength && r == lastRadius)
+                    return lastMultiple;
+                const int32_t multiple = int32_t(std::lround(length / (2.0 * r)));
+                if (repeats) {
+                    lastLength = length, lastRadius = r, lastMultiple = multiple;
+                    lastKnown = true;
+                }
+                return multiple;
             });
             setOptionalIntText(box, {v.present && !missing, v.value});
             continue;
@@ -1168,7 +1403,7 @@ void GUI_BeamSetting::fillSwitches(const BeamList& beams)
 void GUI_BeamSetting::fillOptions(const BeamList& beams)
 {
     auto common = [&](const BeamList& list, auto get) {
-        return commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b->setting)); });
+        return commonRecordValue(list, [&](const beamSetting2& s) { return int32_t(get(s)); });
     };
     for (const BeamEndGroup& end : beamEndGroups()) {
         if (!end.code)

@@ -56,6 +56,14 @@ const CEGUI::String& storedColourText(const char* colour)
     return known.back().second;
 }
 
+// Whether two texts are the same: the same code points, compared as one block of memory (the
+// toolkit's own comparison walks them one at a time, and a refresh compares some thousand colour
+// texts of about fifty).
+bool sameText(const CEGUI::String& a, const CEGUI::String& b)
+{
+    return a.length() == b.length() && std::memcmp(a.ptr(), b.ptr(), a.length() * sizeof(CEGUI::utf32)) == 0;
+}
+
 // Writes the colour unless the widget holds it already: a look's own property keeps the text of
 // its value as a user string, so a widget whose user string is that of the colour shows it and the
 // write would only redraw it. Properties linked to other windows, and ones not yet written, are
@@ -63,7 +71,7 @@ const CEGUI::String& storedColourText(const char* colour)
 void setColour(CEGUI::Window* w, const ColourProperty& property, const char* colour)
 {
     if (!tFullWrites && w->isUserStringDefined(property.stored) &&
-        w->getUserString(property.stored) == storedColourText(colour))
+        sameText(w->getUserString(property.stored), storedColourText(colour)))
         return;
     w->setProperty(property.name, colour);
 }
@@ -106,7 +114,7 @@ void setText(CEGUI::Window* w, const std::string& text)
     // An edit box that shows the text already with nothing marked in it is left alone: writing it
     // again would only redraw the box (clearing a selection it does not have).
     if (!tFullWrites)
-        if (auto* box = dynamic_cast<CEGUI::Editbox*>(w); box && box->getSelectionLength() == 0 && box->getText() == value)
+        if (auto* box = dynamic_cast<CEGUI::Editbox*>(w); box && box->getSelectionLength() == 0 && sameText(box->getText(), value))
             return;
     w->setText(value);
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -776,6 +778,143 @@ TEST_F(BeamSettingPanel, SharedStoredValuesShowWhatReadingEveryBoxAloneShows)
     EXPECT_GT(agreeing, 300u);
 }
 
+// Beams whose records are copies of a few records (so that most beams repeat an earlier one byte
+// for byte), of plan notations that hold the same values under different names or other values:
+// one beam at a time gets one record value, haunch value or switch of its own, a plan notation
+// one value of its own, or every beam a value that is not a number; over random selections, the
+// refresh shows what reading every beam and writing everything shows.
+TEST_F(BeamSettingPanel, BeamsRepeatingARecordShowWhatReadingEveryBeamShows)
+{
+    std::mt19937 random(23);
+    std::vector<std::shared_ptr<Beam2D_Data>> plans = {planNotation("KL1"), planNotation("KL1b"),
+                                                       planNotation("KL2", 0.35f, 0.7f, true),
+                                                       planNotation("KL2b", 0.35f, 0.7f, true)};
+    const char* names[] = {"KL1", "KL1b", "KL2", "KL2b"};
+    std::vector<std::shared_ptr<Beam2>> beams;
+    for (int i = 0; i < 10; ++i)
+        beams.push_back(beam(float(i) * 2.0f, names[random() % 4]));
+    // The records the beams copy: two kinds of torsion and construction beams alike.
+    std::vector<beamSetting2> kinds(3);
+    kinds[0].assign(*beams[0]->setting);
+    kinds[1].assign(*beams[0]->setting);
+    kinds[1].mIsKL = 0;
+    kinds[1].mRebarExtend_Bottom_Ratio = 1.2f;
+    kinds[1].haunches[2].mAxillData_rbcount = 3;
+    kinds[2].assign(kinds[1]);
+    kinds[2].mRebarCount_Top = 5;
+    std::vector<size_t> kindOf(beams.size());
+    auto resetAll = [&] {
+        for (size_t i = 0; i < beams.size(); ++i)
+            beams[i]->setting->assign(kinds[kindOf[i] = random() % kinds.size()]);
+        for (const auto& plan : plans)
+            planNotation(plan->name, plan->width, plan->height, plan->isTwistMatchTwist);
+    };
+    resetAll();
+    const std::span<const BeamSettingField> fields = beamSettingFields();
+    const std::span<const BeamSettingSwitch> switches = beamSettingSwitches();
+    auto shown = [&] {
+        widgetsnapshot::Snapshot all = widgetsnapshot::snapshot(panel->rootWindow());
+        for (const char* name : GUI_BeamSetting::kPages)
+            if (CEGUI::Window* page = panel->page(name); page && !page->isAncestor(panel->rootWindow()))
+                for (auto& [key, value] : widgetsnapshot::snapshot(page))
+                    all["(loose)" + key] = value;
+        return all;
+    };
+    enum Change { kNone, kRecordValue, kHaunchValue, kSwitch, kNotANumber, kChanges };
+    size_t mixed = 0;
+    for (int step = 0; step < 24; ++step) {
+        SCOPED_TRACE(step);
+        if (step % 8 == 0)
+            resetAll();
+        // A random selection, or now and then the beams of one kind alone, their records copied
+        // again.
+        std::vector<std::shared_ptr<Beam2>> chosen;
+        const size_t oneKind = random() % (2 * kinds.size());
+        for (size_t i = 0; i < beams.size(); ++i)
+            if (oneKind < kinds.size() ? kindOf[i] == oneKind : random() % 4 != 0)
+                chosen.push_back(beams[i]);
+        if (chosen.size() < 2)
+            chosen = beams;
+        if (oneKind < kinds.size())
+            for (const auto& b : chosen)
+                b->setting->assign(kinds[oneKind]);
+        beamSetting2& record = *beams[random() % beams.size()]->setting;
+        const BeamSettingField& field = fields[random() % fields.size()];
+        const int haunch = int(random() % 6);
+        const Change change = Change(random() % kChanges);
+        switch (change) {
+        case kRecordValue:
+        case kHaunchValue: {
+            // A value apart by more than the shared tolerance, or by one.
+            BeamHaunchBlock& block = record.haunches[size_t(change == kHaunchValue ? haunch : random() % 6)];
+            if (field.real)
+                record.*field.real += 0.01f;
+            else if (field.integer)
+                record.*field.integer += 1;
+            else if (field.haunchReal)
+                block.*field.haunchReal += 0.01f;
+            else if (field.haunchInteger)
+                block.*field.haunchInteger += 1;
+            break;
+        }
+        case kSwitch:
+            if (const BeamSettingSwitch& sw = switches[random() % switches.size()]; sw.byte)
+                record.*sw.byte = uint8_t(!(record.*sw.byte));
+            else if (sw.haunchByte)
+                record.haunches[size_t(sw.fixedHaunch >= 0 ? sw.fixedHaunch : haunch)].*sw.haunchByte ^= 1;
+            break;
+        case kNotANumber:
+            // Some lengths of every beam, of the chosen haunch among them.
+            for (int k = 0; k < 6; ++k)
+                if (const BeamSettingField& f = fields[random() % fields.size()]; f.real || f.haunchReal)
+                    for (const auto& b : beams) {
+                        constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+                        if (f.real)
+                            (*b->setting).*f.real = nan;
+                        else
+                            b->setting->haunches[size_t(haunch)].*f.haunchReal = nan;
+                    }
+            break;
+        default:
+            break;
+        }
+        // Half the time one plan notation takes a value of its own, its twin keeping the former.
+        if (random() % 2) {
+            const auto& plan = plans[random() % plans.size()];
+            float* reals[] = {&plan->width, &plan->height, &plan->rebarRadius_Top, &plan->rebarRadius_Hoop,
+                              &plan->rebarSpace_Hoop, &plan->rebarRadius2_Top2};
+            int32_t* counts[] = {&plan->rebarCount_Top, &plan->rebarCount_Bottom, &plan->rebarCount_HoopLimb,
+                                 &plan->rebarCount2_Top_UnExtended};
+            if (random() % 2)
+                *reals[random() % std::size(reals)] += 0.05f;
+            else
+                *counts[random() % std::size(counts)] += 1;
+        }
+        select(chosen);
+        if (auto* selector = dynamic_cast<CEGUI::Combobox*>(w("mAxillData_SettingSelecter"));
+            selector && selector->getItemCount() > 0) {
+            selector->clearAllSelections();
+            selector->setItemSelectState(size_t(haunch) % selector->getItemCount(), true);
+        }
+        panel->refresh();
+        const widgetsnapshot::Snapshot refreshed = shown();
+        {
+            const FieldDisplayFullWrites full;
+            panel->refresh();
+        }
+        const widgetsnapshot::Snapshot written = shown();
+        ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
+        for (const auto& [key, value] : refreshed)
+            mixed += value.find(kMissingValueText) != std::string::npos ? 1 : 0;
+        // The changed beam takes its kind's record again now and then.
+        if (random() % 2)
+            for (size_t i = 0; i < beams.size(); ++i)
+                if (beams[i]->setting.get() == &record)
+                    record.assign(kinds[kindOf[i]]);
+    }
+    EXPECT_GT(mixed, 0u);
+}
+
 // A 6 m beam outline along x at height z, 0.3 m deep, named KL1.
 std::shared_ptr<SearchResult> beamResultAt(BPCSearch& search, float z)
 {
@@ -1056,6 +1195,24 @@ TEST_F(BeamSettingPanel, OneSelectionWalkGivesWhatTheCollectorsGive)
         EXPECT_EQ(one.groups, collectSelectedBeamGroups()) << round;
         for (const auto* known : {&lookedUp, static_cast<const decltype(lookedUp)*>(nullptr)})
             EXPECT_EQ(collectSelectedPlanNotations(one.groups, known), collectSelectedPlanNotations(known)) << round;
+        // The records of some beams' groups known by the group, as the refresh finds them (the
+        // names in lookedUp from there, the others from the library), listed in any order and
+        // some more than once.
+        std::map<std::string, std::shared_ptr<Beam2D_Data>> found;
+        std::vector<KnownGroupRecord> byGroup;
+        for (const auto& b : one.beams)
+            if (const SearchResult* group = b->getSearchResult(); group && !group->beamSettingName.empty() && random() % 3) {
+                const std::string& name = group->beamSettingName;
+                auto it = found.find(name);
+                if (it == found.end())
+                    it = found.emplace(name, lookedUp.count(name) ? lookedUp.at(name) : getBeam2DData(name)).first;
+                byGroup.emplace_back(group, &it->second);
+                if (random() % 4 == 0)
+                    byGroup.emplace_back(group, &it->second);
+            }
+        std::shuffle(byGroup.begin(), byGroup.end(), random);
+        EXPECT_EQ(collectSelectedPlanNotations(one.groups, byGroup, &lookedUp), collectSelectedPlanNotations(&lookedUp))
+            << round;
     }
     main->selection.objects.clear();
 }
