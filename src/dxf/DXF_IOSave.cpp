@@ -845,17 +845,20 @@ std::vector<dx_ifaceBlock*> blocksOfKeys(const std::vector<BlockNameKey>& keys,
     return out;
 }
 
-// Lists `blocks` into `listed` on the calling thread while up to workers - 1 other threads take
-// the blocks listed so far in runs: work(block) for each block of a run, and the block's name key
-// into keys (at its place). The calling thread takes the runs left once the list is done. The
-// list's nodes lie all over memory, so walking it is a long chain of waits for memory; the work
-// on the blocks goes on beside it.
+// Lists `blocks` into `listed` on the calling thread while other threads, half of `workers` with
+// the calling one, take the blocks listed so far in runs: work(block) for each block of a run,
+// and the block's name key into keys (at its place). The calling thread takes the runs left once
+// the list is done. The list's nodes lie all over memory, so walking it is a long chain of waits
+// for memory; the work on the blocks goes on beside it. More threads beside the walk, or waking
+// them for every run, slowed the walk more than they sped the work (the work's own reads of
+// memory and the wake-ups held the walk up).
 template <class Work>
 void listBlocksInRuns(const std::list<dx_ifaceBlock*>& blocks, std::vector<dx_ifaceBlock*>& listed,
                       std::vector<BlockNameKey>& keys, int workers, const Work& work)
 {
-    // Blocks a run: handed on as they are listed (each hand-over wakes the threads waiting).
+    // Blocks a run, and runs handed on at once (each hand-over wakes the threads waiting).
     constexpr size_t kRun = 256;
+    constexpr size_t kHandOver = kRun * 8;
     const size_t count = blocks.size();
     listed.assign(count, nullptr);
     keys.assign(count, BlockNameKey{});
@@ -876,7 +879,7 @@ void listBlocksInRuns(const std::list<dx_ifaceBlock*>& blocks, std::vector<dx_if
     };
     std::vector<std::thread> pool;
     try {
-        for (size_t t = 1; t < size_t(std::max(workers, 1)) && t < runs; ++t)
+        for (size_t t = 1; t < size_t(std::max(workers, 1) + 1) / 2 && t < runs; ++t)
             pool.emplace_back(take);
     } catch (const std::system_error&) {
         // Fewer threads: the ones that started, and this one once the list is done, share the runs.
@@ -884,7 +887,7 @@ void listBlocksInRuns(const std::list<dx_ifaceBlock*>& blocks, std::vector<dx_if
     size_t n = 0;
     for (dx_ifaceBlock* block : blocks) {
         listed[n++] = block;
-        if (n % kRun == 0 && n < count) {
+        if (n % kHandOver == 0 && n < count) {
             listedCount.store(n, std::memory_order_release);
             listedCount.notify_all();
         }

@@ -14,8 +14,8 @@ void setSaveSeedsHatchesInTurn(bool on);
 bool saveSeedsHatchesInTurn();
 
 // On, the default: a save on several threads lists the document's blocks on the saving thread
-// while the other threads normalise the blocks listed so far (and take their names' keys), then
-// sorts them by name with sortBlocksByName. Off (the first form): the list is copied whole first,
+// while half of its threads normalise the blocks listed so far (and take their names' keys),
+// then sorts them by name as sortBlocksByName does. Off (the first form): the list is copied whole first,
 // its blocks normalised after, and the copy sorted with std::stable_sort by the names themselves.
 // Process-wide; the same bytes.
 void setSaveListsBlocksInRuns(bool on);
