@@ -5,10 +5,13 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <list>
 #include <numbers>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -1017,12 +1020,134 @@ void DXF_IO::measureNormalisingForSave(const std::vector<dx_ifaceBlock*>& blocks
 namespace {
 
 std::atomic<bool> seedsHatchesInTurn{false};
+std::atomic<bool> listsBlocksInRuns{true};
+
+// A block's place by name: the first 16 bytes of its name as two numbers that compare as the
+// bytes do (unsigned, zero past the name's end), and the block's place in its list.
+struct BlockNameKey {
+    uint64_t high = 0;
+    uint64_t low = 0;
+    size_t place = 0;
+};
+
+BlockNameKey blockNameKey(const std::string& name, size_t place)
+{
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), sizeof bytes));
+    BlockNameKey key;
+    for (size_t i = 0; i < 8; ++i) {
+        key.high = (key.high << 8) | bytes[i];
+        key.low = (key.low << 8) | bytes[i + 8];
+    }
+    key.place = place;
+    return key;
+}
+
+// Sorts the keys of `blocks` (each key's place a block of it) into the order std::stable_sort
+// by name gives the blocks. Keys that tie hold names equal in their first 16 bytes: two names no
+// longer than that are then equal but for their length (the shorter one first), longer ones are
+// compared whole; equal names keep their places' order.
+void sortBlockNameKeys(std::vector<BlockNameKey>& keys, const std::vector<dx_ifaceBlock*>& blocks)
+{
+    std::sort(keys.begin(), keys.end(), [&blocks](const BlockNameKey& a, const BlockNameKey& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        const std::string& an = blocks[a.place]->name;
+        const std::string& bn = blocks[b.place]->name;
+        if (an.size() <= 16 && bn.size() <= 16) {
+            if (an.size() != bn.size())
+                return an.size() < bn.size();
+        } else if (const int order = an.compare(bn); order != 0) {
+            return order < 0;
+        }
+        return a.place < b.place;
+    });
+}
+
+// The blocks of the keys' places, in the keys' order.
+std::vector<dx_ifaceBlock*> blocksOfKeys(const std::vector<BlockNameKey>& keys,
+                                         const std::vector<dx_ifaceBlock*>& blocks)
+{
+    std::vector<dx_ifaceBlock*> out(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        out[i] = blocks[keys[i].place];
+    return out;
+}
+
+// Lists `blocks` into `listed` on the calling thread while other threads, half of `workers` with
+// the calling one, take the blocks listed so far in runs: work(block) for each block of a run,
+// and the block's name key into keys (at its place). The calling thread takes the runs left once
+// the list is done. The list's nodes lie all over memory, so walking it is a long chain of waits
+// for memory; the work on the blocks goes on beside it. More threads beside the walk, or waking
+// them for every run, slowed the walk more than they sped the work (the work's own reads of
+// memory and the wake-ups held the walk up).
+template <class Work>
+void listBlocksInRuns(const std::list<dx_ifaceBlock*>& blocks, std::vector<dx_ifaceBlock*>& listed,
+                      std::vector<BlockNameKey>& keys, int workers, const Work& work)
+{
+    // Blocks a run, and runs handed on at once (each hand-over wakes the threads waiting).
+    constexpr size_t kRun = 256;
+    constexpr size_t kHandOver = kRun * 8;
+    const size_t count = blocks.size();
+    listed.assign(count, nullptr);
+    keys.assign(count, BlockNameKey{});
+    const size_t runs = (count + kRun - 1) / kRun;
+    std::atomic<size_t> listedCount{0};
+    std::atomic<size_t> next{0};
+    const auto take = [&] {
+        for (size_t run = next++; run < runs; run = next++) {
+            const size_t first = run * kRun, end = std::min(count, first + kRun);
+            for (size_t seen = listedCount.load(std::memory_order_acquire); seen < end;
+                 seen = listedCount.load(std::memory_order_acquire))
+                listedCount.wait(seen, std::memory_order_acquire);
+            for (size_t n = first; n < end; ++n) {
+                work(listed[n]);
+                keys[n] = blockNameKey(listed[n]->name, n);
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (size_t t = 1; t < size_t(std::max(workers, 1) + 1) / 2 && t < runs; ++t)
+            pool.emplace_back(take);
+    } catch (const std::system_error&) {
+        // Fewer threads: the ones that started, and this one once the list is done, share the runs.
+    }
+    size_t n = 0;
+    for (dx_ifaceBlock* block : blocks) {
+        listed[n++] = block;
+        if (n % kHandOver == 0 && n < count) {
+            listedCount.store(n, std::memory_order_release);
+            listedCount.notify_all();
+        }
+    }
+    listedCount.store(count, std::memory_order_release);
+    listedCount.notify_all();
+    take();
+    for (std::thread& t : pool)
+        t.join();
+}
 
 }  // namespace
 
 void setSaveSeedsHatchesInTurn(bool on) { seedsHatchesInTurn.store(on, std::memory_order_relaxed); }
 
 bool saveSeedsHatchesInTurn() { return seedsHatchesInTurn.load(std::memory_order_relaxed); }
+
+void setSaveListsBlocksInRuns(bool on) { listsBlocksInRuns.store(on, std::memory_order_relaxed); }
+
+bool saveListsBlocksInRuns() { return listsBlocksInRuns.load(std::memory_order_relaxed); }
+
+void sortBlocksByName(std::vector<dx_ifaceBlock*>& blocks)
+{
+    std::vector<BlockNameKey> keys(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        keys[i] = blockNameKey(blocks[i]->name, i);
+    sortBlockNameKeys(keys, blocks);
+    blocks = blocksOfKeys(keys, blocks);
+}
 
 int DXF_IO::measureWorkers() const
 {
@@ -1128,8 +1253,24 @@ bool DXF_IO::save()
         measureCutShort = false;
         for (DRW_Entity* e : data->modelSpace->entities)
             normaliseExtrusion(e);
-        listed.assign(data->blocks.begin(), data->blocks.end());
-        byName = listed;
+        // On several threads the list is walked once, while the other threads normalise the
+        // blocks walked so far and take their names' keys, from which the blocks are sorted.
+        const bool inRuns = saveWorkers > 1 && saveListsBlocksInRuns();
+        if (inRuns) {
+            std::vector<BlockNameKey> keys;
+            listBlocksInRuns(data->blocks, listed, keys, saveWorkers, [&seedHatch, seedOnWorkers](dx_ifaceBlock* b) {
+                if (seedOnWorkers)
+                    for (DRW_Hatch* h : b->hatches)
+                        seedHatch(h);
+                for (DRW_Entity* e : b->entities)
+                    normaliseExtrusion(e);
+            });
+            sortBlockNameKeys(keys, listed);
+            byName = blocksOfKeys(keys, listed);
+        } else {
+            listed.assign(data->blocks.begin(), data->blocks.end());
+            byName = listed;
+        }
         const auto sortByName = [&byName] {
             std::stable_sort(byName.begin(), byName.end(),
                              [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
@@ -1137,7 +1278,9 @@ bool DXF_IO::save()
         const int measurers = measureWorkers();
         // On one thread the measure normalises the blocks as it walks into them.
         const bool normaliseInMeasure = saveWorkers <= 1 && measurers <= 1 && saveNormalisesInMeasure;
-        if (normaliseInMeasure) {
+        if (inRuns) {
+            // Normalised and sorted above.
+        } else if (normaliseInMeasure) {
             sortByName();
         } else if (saveWorkers <= 1) {
             for (dx_ifaceBlock* b : data->blocks)

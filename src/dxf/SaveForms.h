@@ -1,12 +1,29 @@
 // The first forms of steps of DXF_IO::save, kept to compare with.
 #pragma once
 
+#include <vector>
+
 namespace zel {
+
+class dx_ifaceBlock;
 
 // On: a save on several threads seeds every block's hatches on the saving thread before it
 // normalises the blocks (the first form). Off, the default: the threads that normalise a block's
 // entities seed its hatches, and the block list is walked once. Process-wide; the same bytes.
 void setSaveSeedsHatchesInTurn(bool on);
 bool saveSeedsHatchesInTurn();
+
+// On, the default: a save on several threads lists the document's blocks on the saving thread
+// while half of its threads normalise the blocks listed so far (and take their names' keys),
+// then sorts them by name as sortBlocksByName does. Off (the first form): the list is copied whole first,
+// its blocks normalised after, and the copy sorted with std::stable_sort by the names themselves.
+// Process-wide; the same bytes.
+void setSaveListsBlocksInRuns(bool on);
+bool saveListsBlocksInRuns();
+
+// The blocks in the order std::stable_sort by name gives them (equal names in the order they
+// had), sorted by keys made of their names' first bytes, the names themselves compared only
+// where those are equal.
+void sortBlocksByName(std::vector<dx_ifaceBlock*>& blocks);
 
 }  // namespace zel

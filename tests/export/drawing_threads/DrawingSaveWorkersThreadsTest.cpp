@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <bit>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -1337,6 +1338,94 @@ TEST(DrawingSaveWorkers, KeptBlockWalksMeasureAsTheBlocksWalkedEntityByEntity)
             EXPECT_EQ(skipped, skippedPlaces(kept));
             EXPECT_TRUE(fileBytes(walkedPath) == fileBytes(keptPath)) << "the kept block walks gave other bytes";
         }
+    }
+}
+
+// Blocks of names that sort apart only past their first 16 bytes or not at all: repeated names
+// (an insert's block the first of its name in the list), long names sharing their first bytes,
+// names of Chinese characters and the drawing's generated ones; every block inserted in model
+// space and of its own size, with a hatch now and then.
+void drawNamedBlocks(DXF_IO& document, uint32_t seed, int blocks)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> c(-8000, 8000), size(10, 60000);
+    std::uniform_int_distribution<int> pick(0, 9);
+    char hex[16];
+    for (int b = 0; b < blocks; ++b) {
+        std::string name;
+        switch (pick(rng) % 5) {
+        case 0: name = "R" + std::to_string(pick(rng)); break;
+        case 1: name = "PC_sheet_views__" + std::to_string(b % 13); break;
+        case 2: name = "PC_sheet_views_" + std::to_string(b % 3); break;
+        case 3: name = "钢筋板" + std::to_string(b % 7); break;
+        default:
+            std::snprintf(hex, sizeof hex, "%x", unsigned(b * 7919 % 4096));
+            name = "6b3bd4b0" + std::string(hex);
+            break;
+        }
+        DXF_IO::BlockScope block = document.beginBlock(name, Vector3(c(rng), c(rng), 0), "PC-板", true);
+        const float s = size(rng);
+        const Vector3 p(c(rng), c(rng), 0);
+        document.addLine(p, p + Vector3(s, s * 0.5f, 0), "PC-板", "BYLAYER", 256);
+        if (pick(rng) == 0)
+            if (DRW_LWPolyline* box = document.addPolyline({p, p + Vector3(s, 0, 0), p + Vector3(s, s, 0)}, "PC-填充",
+                                                           0, "BYLAYER", 256)) {
+                box->flags |= 1;
+                DXF_IO::addHatchBoundary(document.addHatch(Vector3(), "PC-填充", "SOLID"), box);
+            }
+    }
+}
+
+// A save on several threads that lists the document's blocks while its threads normalise the
+// blocks listed so far, and sorts them by keys of their names, gives the extents and bytes of
+// copying the list first and sorting the copy by the names themselves (the first form): random
+// drawings of repeated and look-alike names, mirrored entities and sheet blocks, fewer blocks
+// than a run and many runs, on several thread counts; the blocks are all normalised.
+TEST(DrawingSaveWorkers, BlocksListedInRunsGiveTheBytesOfTheListCopiedFirst)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int namedBlocks;
+        int mirroredBlocks;
+        int sheetBlocks;
+        int workers;
+    };
+    const Case cases[] = {{131, 900, 60, 40, 8}, {132, 3, 2, 0, 8},   {133, 300, 0, 256, 3},
+                          {134, 1500, 30, 0, 5}, {135, 255, 1, 0, 2}, {136, 40, 120, 700, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + " on " + std::to_string(c.workers) + " threads");
+        DXF_IO copied, inRuns;
+        const fs::path copiedPath = dir.path() / "copied.dxf", inRunsPath = dir.path() / "runs.dxf";
+        for (DXF_IO* d : {&copied, &inRuns}) {
+            d->exportOptions = std::make_shared<ExportDxfParm>();
+            ASSERT_TRUE(d->newDocument((d == &copied ? copiedPath : inRunsPath).string(), false));
+            drawNamedBlocks(*d, c.seed, c.namedBlocks);
+            drawMirroredBlocks(*d, c.seed, c.mirroredBlocks);
+            drawSheetBlocks(*d, c.seed, c.sheetBlocks);
+            d->saveWorkers = c.workers;
+        }
+        if (c.mirroredBlocks > 1) {
+            ASSERT_GT(mirroredInBlocks(inRuns), 0u);
+        }
+        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+        setSaveListsBlocksInRuns(false);
+        const bool firstSaved = copied.save();
+        setSaveListsBlocksInRuns(true);
+        ASSERT_TRUE(firstSaved) << copied.lastError();
+        ASSERT_TRUE(inRuns.save()) << inRuns.lastError();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bits(copied.extentsMin[i]), bits(inRuns.extentsMin[i])) << "axis " << i;
+            EXPECT_EQ(bits(copied.extentsMax[i]), bits(inRuns.extentsMax[i])) << "axis " << i;
+            EXPECT_EQ(bits(copied.pointSum[i]), bits(inRuns.pointSum[i])) << "axis " << i;
+        }
+        EXPECT_EQ(copied.pointCount, inRuns.pointCount);
+        EXPECT_EQ(mirroredInBlocks(inRuns), 0u);
+        const std::string bytes = fileBytes(copiedPath);
+        if (c.namedBlocks >= 100) {
+            EXPECT_NE(bytes.find("HATCH"), std::string::npos);
+        }
+        EXPECT_TRUE(bytes == fileBytes(inRunsPath)) << "the blocks listed in runs gave other bytes";
     }
 }
 
