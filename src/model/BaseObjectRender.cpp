@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/BaseObject.h"
+#include "model/DirtyBytesMarks.h"
 #include "model/ObjectLists.h"
 #include "model/ObjectManager.h"
 #include "render/CollisionData3.h"
@@ -55,7 +56,7 @@ Colour3 scaled(const Colour3& a, float s, float add = 0.0f) { return {a[0] * s +
 
 void BaseObject::markRenderDataDirty()
 {
-    dirtyFlags = {1, 1, 1, 1};
+    setAllDirtyBytes(dirtyFlags);
     needsRefresh = 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "foundation/LogBase.h"
 #include "model/BaseObject.h"
+#include "model/DirtyBytesMarks.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -188,7 +189,7 @@ void subPlate::updateCollisionDataEx()
 
 void subPlate::markRenderDataDirty()
 {
-    dirtyFlags = {1, 1, 1, 1};
+    setAllDirtyBytes(dirtyFlags);
     needsRefresh = 1;
     if (const auto plate = region())
         plate->regionPiecesDirty = 1;
