@@ -17,6 +17,7 @@
 #include "model/ObjectManager.h"
 #include "model/ObsoleteRecords.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/OutlineOffsetForms.h"
 #include "recognition/SearchResult.h"
 
 namespace zel::test {
@@ -71,8 +72,10 @@ private:
 
 inline void referenceApplyAfterLoad(BPCSearch& s)
 {
-    // The hole corners by the full point test, as every corner was once classed.
+    // The hole corners by the full point test, as every corner was once classed, and the offsets
+    // through rings on the heap.
     const SearchResult::PlainCornerTests plainCorners;
+    const PlainOutlineOffsets plainOffsets;
     for (const auto& slab : s.list(5))
         slab->setOutlineOffset(-0.0005f);
     std::vector<std::unique_ptr<ReferenceBoxIndex>> index(6);
