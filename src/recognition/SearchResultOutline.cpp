@@ -239,15 +239,19 @@ bool smallConvexOffset(const FastArray<Vector3>& outline, double inward, FastArr
         --n;
     if (n < 3)
         return false;
+    // The corner after each (the loops below take it without a division).
+    size_t after[kSmallOffsetCorners];
+    for (size_t i = 0; i < n; ++i)
+        after[i] = i + 1 == n ? 0 : i + 1;
     double area = 0;
     for (size_t i = 0; i < n; ++i)
-        area += clean[i].x * clean[(i + 1) % n].y - clean[(i + 1) % n].x * clean[i].y;
+        area += clean[i].x * clean[after[i]].y - clean[after[i]].x * clean[i].y;
     if (!(std::fabs(area) > 1e-12))
         return false;
     const double turn = area > 0 ? 1.0 : -1.0;
     double dx[kSmallOffsetCorners], dy[kSmallOffsetCorners];
     for (size_t i = 0; i < n; ++i) {
-        const double ex = clean[(i + 1) % n].x - clean[i].x, ey = clean[(i + 1) % n].y - clean[i].y;
+        const double ex = clean[after[i]].x - clean[i].x, ey = clean[after[i]].y - clean[i].y;
         if (ey == 0 || ex == 0) {
             const double length = ey == 0 ? std::fabs(ex) : std::fabs(ey);
             if (!(length > 1e-9))
@@ -262,13 +266,13 @@ bool smallConvexOffset(const FastArray<Vector3>& outline, double inward, FastArr
         dx[i] = ex / length, dy[i] = ey / length;
     }
     for (size_t i = 0; i < n; ++i) {
-        const size_t next = (i + 1) % n;
+        const size_t next = after[i];
         if (!(turn * (dx[i] * dy[next] - dy[i] * dx[next]) > 1e-9))
             return false;
     }
     cgal::PointD out[kSmallOffsetCorners];
     for (size_t i = 0; i < n; ++i) {
-        const size_t before = (i + n - 1) % n;
+        const size_t before = i == 0 ? n - 1 : i - 1;
         const double n0x = -dy[before] * turn, n0y = dx[before] * turn;
         const double n1x = -dy[i] * turn, n1y = dx[i] * turn;
         const double ax = clean[i].x + n0x * inward, ay = clean[i].y + n0y * inward;
@@ -278,7 +282,7 @@ bool smallConvexOffset(const FastArray<Vector3>& outline, double inward, FastArr
         out[i] = {ax + s * dx[before], ay + s * dy[before]};
     }
     for (size_t i = 0; i < n; ++i) {
-        const size_t next = (i + 1) % n;
+        const size_t next = after[i];
         const double ex = out[next].x - out[i].x, ey = out[next].y - out[i].y;
         if (!(ex * dx[i] + ey * dy[i] > 1e-9))
             return false;
