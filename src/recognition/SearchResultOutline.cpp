@@ -364,8 +364,7 @@ void SearchResult::setOutlineOffset(float d, HoleCornerClasses* kept)
 
 void SearchResult::resetOutline(HoleCornerClasses* kept)
 {
-    // Its storage too: a loaded floor resets the outline of every slab it offset.
-    editedOutline.destroy();
+    editedOutline.clear();
     outlineOffset = FLT_MAX;
     holeExtension = FLT_MAX;
     modelShapeDirty = true;
