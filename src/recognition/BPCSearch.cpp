@@ -90,18 +90,8 @@ private:
     {
         std::vector<PlanBox> boxes;
         boxes.reserve(list.size());
-        for (size_t i = 0; i < list.size(); ++i) {
-            // The results lie apart from one another and their points apart again: a result a
-            // few places ahead is fetched, and the points of one nearer, while this box is taken.
-            if (i + 8 < list.size() && list[i + 8])
-                __builtin_prefetch(&list[i + 8]->editedOutline);
-            if (i + 4 < list.size() && list[i + 4]) {
-                const SearchResult& ahead = *list[i + 4];
-                __builtin_prefetch((current ? ahead.outline() : ahead.recognisedOutline).data());
-            }
-            const auto& r = list[i];
+        for (const auto& r : list)
             boxes.push_back(r ? planBoxOf(current ? r->outline() : r->recognisedOutline) : PlanBox{});
-        }
         return boxes;
     }
 
