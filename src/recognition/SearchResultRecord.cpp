@@ -1,9 +1,6 @@
 // The archive record of a recognised component: written in the current form, read in every form
 // since the early data versions. Links are stored as the running ids of their targets; the block
 // reader turns the ids read here into links once every record of the block is read.
-#include <bit>
-#include <cstring>
-
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
 #include "foundation/ArchiveWriter.h"
@@ -36,78 +33,19 @@ void writePointList(ArchiveWriter& w, const VORN::FastArray<VORN::Vector3>& poin
     return count;
 }
 
-// One float at `at` of the stream's bytes as Loader::readFloat reads it (the low 32 bits of a
-// varint of at most 6 bytes: six bits and the sign in the first byte, seven in each further
-// one); false, with `at` unchanged, where that read fails. With eight bytes left the varint is
-// taken from one 64-bit word: its end is the first byte with bit 7 clear, and the bits of the
-// bytes up to it are gathered without a loop.
-[[gnu::always_inline]] inline bool decodeFloatAt(const uint8_t* bytes, uint64_t size, uint64_t& at, float& out)
-{
-    if (at >= size)
-        return false;
-    const uint8_t* p = bytes + at;
-    const uint64_t left = size - at;
-    uint64_t magnitude = 0, count = 0;
-    static_assert(std::endian::native == std::endian::little, "the word holds the first byte lowest");
-    if (left >= 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, p, sizeof word);
-        const uint64_t ends = ~word & 0x8080808080808080ULL;
-        // A varint ends by its sixth byte or the read fails (no end, or one further on).
-        if (ends == 0)
-            return false;
-        count = uint64_t(std::countr_zero(ends)) / 8 + 1;
-        if (count > 6)
-            return false;
-        word &= count == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1;
-        magnitude = (word & 0x3F) | ((word >> 8 & 0x7F) << 6) | ((word >> 16 & 0x7F) << 13) | ((word >> 24 & 0x7F) << 20)
-                    | ((word >> 32 & 0x7F) << 27) | ((word >> 40 & 0x7F) << 34);
-    } else {
-        const uint64_t limit = left < 6 ? left : 6;
-        uint8_t byte = p[0];
-        magnitude = byte & 0x3F;
-        count = 1;
-        if (byte & 0x80) {
-            unsigned shift = 6;
-            do {
-                if (count >= limit)
-                    return false;
-                byte = p[count];
-                magnitude |= static_cast<uint64_t>(byte & 0x7F) << shift;
-                shift += 7;
-                ++count;
-            } while (byte & 0x80);
-        }
-    }
-    const bool negative = (p[0] & 0x40) != 0;
-    out = std::bit_cast<float>(static_cast<uint32_t>(negative ? uint64_t{0} - magnitude : magnitude));
-    at += count;
-    return true;
-}
-
 // A count, then that many points of three floats; the count is bounded by the bytes left (a
 // point takes at least three bytes), so a damaged count cannot size the list. The floats are
 // read as readFloatOrThrow reads them, the stream's format flag looked at once: a stream of the
-// other format raises at the first float. A float that cannot be read raises with the position
-// where its read began, as the loader's own read leaves it.
+// other format raises at the first float.
 void readPointList(Loader& l, VORN::FastArray<VORN::Vector3>& points)
 {
     const int32_t count = readCount(l, 3);
     points.resize(size_t(count));
-    if (count == 0)
-        return;
-    if (l.streamFormatFlag())
+    if (count > 0 && l.streamFormatFlag())
         throw LoaderError();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(l.bytes().data());
-    const uint64_t size = l.size();
-    uint64_t at = l.position();
     for (VORN::Vector3& p : points)
-        if (!decodeFloatAt(bytes, size, at, p.x) || !decodeFloatAt(bytes, size, at, p.y)
-            || !decodeFloatAt(bytes, size, at, p.z)) {
-            l.moveTo(at);
+        if (!l.readFloat(p.x) || !l.readFloat(p.y) || !l.readFloat(p.z))
             throw LoaderError();
-        }
-    l.moveTo(at);
 }
 
 void readIdList(Loader& l, std::vector<int32_t>& ids)
