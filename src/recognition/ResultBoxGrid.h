@@ -136,12 +136,10 @@ public:
     const ResultPlanBox& box(size_t i) const { return boxes[i]; }
 
 private:
-    // All four sides compared, without a branch between them: the boxes a query meets in its
-    // cells are near and far in no order a branch could foresee.
     static bool near(const ResultPlanBox& a, const ResultPlanBox& b)
     {
-        return !((a.minX > b.maxX + kMargin) | (b.minX > a.maxX + kMargin) | (a.minZ > b.maxZ + kMargin)
-                 | (b.minZ > a.maxZ + kMargin));
+        return !(a.minX > b.maxX + kMargin || b.minX > a.maxX + kMargin || a.minZ > b.maxZ + kMargin
+                 || b.minZ > a.maxZ + kMargin);
     }
     // Cells of coordinates beyond any drawing (or no number) are clamped, so that keys and the
     // cell counts of a box stay within range.

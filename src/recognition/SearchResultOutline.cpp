@@ -1,7 +1,6 @@
 // The derived outline of a recognised component: offset copies of the recognised outline, the
 // edge holes reshaped to reach past the slab edge and cut away, the point test and the axis.
 #include <cmath>
-#include <iterator>
 #include <optional>
 
 #include "geometry/MultiLine.h"
@@ -9,7 +8,6 @@
 #include "geometry/PlaneClassification.h"
 #include "geometry/cgal/PolygonSetSequence.h"
 #include "geometry/cgal/StraightSkeletonOffset.h"
-#include "recognition/OutlineOffsetForms.h"
 #include "recognition/SearchResult.h"
 
 namespace zel {
@@ -212,90 +210,6 @@ bool convexOffset(const FastArray<Vector3>& outline, double inward, cgal::RingD&
     return true;
 }
 
-// The outlines convexOffset takes without a heap array: the most corners of one.
-constexpr size_t kSmallOffsetCorners = 16;
-
-// convexOffset for an outline of at most kSmallOffsetCorners points, the same steps in the same
-// order on arrays of the stack, the offset put straight into the result's outline (as
-// outlineOfRing converts it) and `target` left as it was when false. An edge along an axis takes
-// its length and direction without hypot and divisions: hypot(e, 0) is |e|, e / |e| is 1 or -1
-// and 0 / |e| is the zero itself (with its sign). `fits` is false when the outline has too many
-// points (convexOffset decides those).
-bool smallConvexOffset(const FastArray<Vector3>& outline, double inward, FastArray<Vector3>& target, bool& fits)
-{
-    fits = outline.size() <= kSmallOffsetCorners;
-    if (!fits)
-        return false;
-    cgal::PointD clean[kSmallOffsetCorners];
-    size_t n = 0;
-    for (const Vector3& v : outline) {
-        if (!std::isfinite(v.x) || !std::isfinite(v.z))
-            return false;
-        const cgal::PointD p{double(v.x), double(v.z)};
-        if (n == 0 || !(clean[n - 1] == p))
-            clean[n++] = p;
-    }
-    while (n > 1 && clean[0] == clean[n - 1])
-        --n;
-    if (n < 3)
-        return false;
-    // The corner after each (the loops below take it without a division).
-    size_t after[kSmallOffsetCorners];
-    for (size_t i = 0; i < n; ++i)
-        after[i] = i + 1 == n ? 0 : i + 1;
-    double area = 0;
-    for (size_t i = 0; i < n; ++i)
-        area += clean[i].x * clean[after[i]].y - clean[after[i]].x * clean[i].y;
-    if (!(std::fabs(area) > 1e-12))
-        return false;
-    const double turn = area > 0 ? 1.0 : -1.0;
-    double dx[kSmallOffsetCorners], dy[kSmallOffsetCorners];
-    for (size_t i = 0; i < n; ++i) {
-        const double ex = clean[after[i]].x - clean[i].x, ey = clean[after[i]].y - clean[i].y;
-        if (ey == 0 || ex == 0) {
-            const double length = ey == 0 ? std::fabs(ex) : std::fabs(ey);
-            if (!(length > 1e-9))
-                return false;
-            dx[i] = ey == 0 ? (ex > 0 ? 1.0 : -1.0) : ex;
-            dy[i] = ey == 0 ? ey : (ey > 0 ? 1.0 : -1.0);
-            continue;
-        }
-        const double length = std::hypot(ex, ey);
-        if (!(length > 1e-9))
-            return false;
-        dx[i] = ex / length, dy[i] = ey / length;
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const size_t next = after[i];
-        if (!(turn * (dx[i] * dy[next] - dy[i] * dx[next]) > 1e-9))
-            return false;
-    }
-    cgal::PointD out[kSmallOffsetCorners];
-    for (size_t i = 0; i < n; ++i) {
-        const size_t before = i == 0 ? n - 1 : i - 1;
-        const double n0x = -dy[before] * turn, n0y = dx[before] * turn;
-        const double n1x = -dy[i] * turn, n1y = dx[i] * turn;
-        const double ax = clean[i].x + n0x * inward, ay = clean[i].y + n0y * inward;
-        const double bx = clean[i].x + n1x * inward, by = clean[i].y + n1y * inward;
-        const double cross = dx[before] * dy[i] - dy[before] * dx[i];
-        const double s = ((bx - ax) * dy[i] - (by - ay) * dx[i]) / cross;
-        out[i] = {ax + s * dx[before], ay + s * dy[before]};
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const size_t next = after[i];
-        const double ex = out[next].x - out[i].x, ey = out[next].y - out[i].y;
-        if (!(ex * dx[i] + ey * dy[i] > 1e-9))
-            return false;
-    }
-    target.clear();
-    target.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-        target.push_back(Vector3(float(out[i].x), 0.0f, float(out[i].y)));
-    return true;
-}
-
-thread_local bool plainOutlineOffsets = false;
-
 }  // namespace
 
 MultiLine SearchResult::outlineShape() const
@@ -321,9 +235,6 @@ void SearchResult::markOutlineChanged()
     labelsDirty = true;
 }
 
-PlainOutlineOffsets::PlainOutlineOffsets() : previous_(plainOutlineOffsets) { plainOutlineOffsets = true; }
-PlainOutlineOffsets::~PlainOutlineOffsets() { plainOutlineOffsets = previous_; }
-
 void SearchResult::setOutlineOffset(float d, HoleCornerClasses* kept)
 {
     if (recognisedOutline.size() <= 2 || d == outlineOffset)
@@ -332,17 +243,8 @@ void SearchResult::setOutlineOffset(float d, HoleCornerClasses* kept)
     outlineOffset = d;
     // A positive distance moves a counter-clockwise loop inward: -d shrinks it for d < 0 and
     // grows it for d > 0; a clockwise loop moves the other way.
-    const double inward = signedAreaOfOutline(recognisedOutline) >= 0 ? -double(d) : double(d);
-    // Outlines of a few points (nearly every slab) are offset on the stack straight into the
-    // edited outline; the others, and all of them in the plain form, go through the rings below.
-    bool fits = false;
-    if (!plainOutlineOffsets && smallConvexOffset(recognisedOutline, inward, editedOutline, fits)) {
-        modelShapeDirty = true;
-        extendEdgeHoles(d + 0.00001f, kept);
-        cutEdgeHoles();
-        return;
-    }
     std::vector<cgal::RingD> moved;
+    const double inward = signedAreaOfOutline(recognisedOutline) >= 0 ? -double(d) : double(d);
     cgal::RingD convex;
     if (convexOffset(recognisedOutline, inward, convex))
         moved.push_back(std::move(convex));
@@ -390,20 +292,18 @@ void SearchResult::extendEdgeHoles(float x, HoleCornerClasses* kept)
     const size_t n = slab.size();
     constexpr float tolerance = 0.001f;
     static_assert(tolerance >= kPointTolerance, "the box answers for the point test from this tolerance on");
-    const bool reading = kept && kept->taken;
     // Most slabs are rectangles along the axes with their holes well inside: the box answers
-    // for such corners, as the point test would (classes read back from `kept` need neither).
-    const AxisRectangleXZ box = n == 4 && !plainCornerTests && !reading ? axisRectangleOf(slab) : AxisRectangleXZ{};
+    // for such corners, as the point test would.
+    const AxisRectangleXZ box = n == 4 && !plainCornerTests ? axisRectangleOf(slab) : AxisRectangleXZ{};
     const auto classOf = [&](const Vector3& corner) {
         const Vector2 p = planOf(corner);
         return deepInsideAxisRectangle(p, box, &tolerance) ? 1 : pointInPolygon2D(p, slab, 1, &tolerance);
     };
+    const bool reading = kept && kept->taken;
     if (kept && !reading)
         kept->begin = kept->store->size();
     size_t cursor = kept ? kept->begin : 0;
-    // The classes of one hole's corners: on the stack for holes of a few corners.
-    int whereOnStack[16];
-    std::vector<int> whereOnHeap;
+    std::vector<int> where;
     for (const auto& link : holes) {
         const std::shared_ptr<SearchResult> hole = link.lock();
         if (!hole || hole->hidden)
@@ -414,7 +314,7 @@ void SearchResult::extendEdgeHoles(float x, HoleCornerClasses* kept)
             hole->edgeState = 0;
             continue;
         }
-        int* const where = m <= std::size(whereOnStack) ? whereOnStack : (whereOnHeap.assign(m, 0), whereOnHeap.data());
+        where.assign(m, 0);
         int on = 0, out = 0;
         for (size_t i = 0; i < m; ++i) {
             if (reading)

@@ -17,7 +17,6 @@
 #include "model/ObjectManager.h"
 #include "model/ObsoleteRecords.h"
 #include "recognition/BPCSearch.h"
-#include "recognition/OutlineOffsetForms.h"
 #include "recognition/SearchResult.h"
 
 namespace zel::test {
@@ -72,10 +71,8 @@ private:
 
 inline void referenceApplyAfterLoad(BPCSearch& s)
 {
-    // The hole corners by the full point test, as every corner was once classed, and the offsets
-    // through rings on the heap.
+    // The hole corners by the full point test, as every corner was once classed.
     const SearchResult::PlainCornerTests plainCorners;
-    const PlainOutlineOffsets plainOffsets;
     for (const auto& slab : s.list(5))
         slab->setOutlineOffset(-0.0005f);
     std::vector<std::unique_ptr<ReferenceBoxIndex>> index(6);

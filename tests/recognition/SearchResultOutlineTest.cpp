@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 
 #include "../geometry/ShapelyOracle.h"
 #include "EdgeHoleCutReference.h"
-#include "recognition/OutlineOffsetForms.h"
 #include "recognition/SearchResult.h"
 
 namespace zel {
@@ -365,116 +363,6 @@ TEST(SearchResultOutline, EdgeHoleCornersClassedByTheBoxAsByThePointTest)
     EXPECT_GT(onSide, 150u);
     EXPECT_GT(inside, 2000u);
     EXPECT_GT(edgeHoles, 150u);
-}
-
-// Outlines of every shape the offset meets, each offset on the stack and through the rings: the
-// same edited outline to the bit (signed zeros too), the same distance kept and the same edge
-// holes. Rectangles along the axes (either way round, with zeros of both signs and repeated
-// corners), turned rectangles, convex loops of up to 20 corners (beyond the stack's 16),
-// reflex corners, slivers, far coordinates, degenerate and unreadable outlines.
-TEST(SearchResultOutline, StackOffsetsMatchTheRingOffsets)
-{
-    std::mt19937 random(90517);
-    std::uniform_int_distribution<int> pick(0, 99);
-    std::uniform_real_distribution<float> u(-1, 1);
-    const auto sameBits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    size_t offset = 0, refused = 0;
-    for (int n = 0; n < 4000; ++n) {
-        SCOPED_TRACE(n);
-        FastArray<Vector3> outline;
-        const float scale = pick(random) < 10 ? 1e5f : pick(random) < 10 ? 1e-3f : 1 + 5 * std::fabs(u(random));
-        const float cx = pick(random) < 20 ? 0.0f : scale * u(random) * 10, cz = pick(random) < 20 ? -0.0f : scale * u(random) * 10;
-        switch (pick(random) % 6) {
-        case 0:
-        case 1: {  // along the axes, corners on the zero lines of both signs
-            const float w = pick(random) < 15 ? 0.0f : scale * std::fabs(u(random));
-            const float h = scale * std::fabs(u(random));
-            const float x0 = pick(random) < 30 ? (pick(random) < 50 ? 0.0f : -0.0f) : cx;
-            const float z0 = pick(random) < 30 ? (pick(random) < 50 ? 0.0f : -0.0f) : cz;
-            outline = outlineRect(x0, z0, x0 + w, z0 + h);
-            if (pick(random) < 30)
-                outline[1].z = -outline[1].z;  // -0 for +0 (or a reflected corner)
-            if (pick(random) < 20)
-                outline.insert(outline.begin() + 1, outline[1]);
-            if (pick(random) < 20)
-                outline.push_back(outline[0]);
-            break;
-        }
-        case 2: {  // a turned rectangle
-            const float a = 3.14159f * u(random), w = scale * std::fabs(u(random)), h = scale * std::fabs(u(random));
-            const float c = std::cos(a), s = std::sin(a);
-            outline = outlineLoop({{cx, cz}, {cx + w * c, cz + w * s}, {cx + w * c - h * s, cz + w * s + h * c}, {cx - h * s, cz + h * c}});
-            break;
-        }
-        case 3: {  // a convex loop of 3 to 20 corners, some of them axis edges
-            const int corners = 3 + pick(random) % 18;
-            for (int i = 0; i < corners; ++i) {
-                const float a = 6.2831853f * float(i) / float(corners);
-                outline.push_back(Vector3(cx + scale * std::cos(a), 0, cz + scale * std::sin(a)));
-            }
-            if (pick(random) < 30 && corners >= 4)
-                outline[1].z = outline[0].z;
-            break;
-        }
-        case 4: {  // reflex corners or slivers
-            outline = outlineLoop({{cx, cz}, {cx + scale, cz}, {cx + scale, cz + scale}, {cx + scale * 0.5f, cz + scale * (pick(random) < 50 ? 0.3f : 1.0f + 1e-7f)}, {cx, cz + scale}});
-            if (pick(random) < 40)
-                outline[2].x = cx + scale + 1e-10f;
-            break;
-        }
-        default: {  // few points, or a coordinate that is no number
-            outline = outlineRect(cx, cz, cx + scale, cz + scale);
-            if (pick(random) < 50)
-                outline[size_t(pick(random)) % 4].x = pick(random) < 50 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
-            else
-                outline.resize(size_t(pick(random) % 4));
-            break;
-        }
-        }
-        if (pick(random) < 40)
-            std::reverse(outline.begin(), outline.end());
-        const float ds[] = {-0.0005f, 0.0005f, 0.25f, -0.25f, -1e-3f * scale, 0.4f * scale};
-        const float d = ds[size_t(pick(random)) % std::size(ds)];
-        const bool withHole = pick(random) < 30;
-        std::shared_ptr<SearchResult> slabs[2], holes[2];
-        for (int form = 0; form < 2; ++form) {
-            slabs[form] = std::make_shared<SearchResult>(nullptr, 4);
-            slabs[form]->recognisedOutline = outline;
-            if (pick(random) < 20 && form == 0)
-                slabs[form]->editedOutline = outlineRect(1, 1, 2, 2);
-            if (form == 1)
-                slabs[1]->editedOutline = slabs[0]->editedOutline;
-            if (withHole && outline.size() >= 2) {
-                holes[form] = std::make_shared<SearchResult>(nullptr, 5);
-                const Vector3 p = outline[0];
-                holes[form]->recognisedOutline = outlineRect(p.x - 0.1f * scale, p.z - 0.1f * scale, p.x + 0.1f * scale, p.z + 0.1f * scale);
-                slabs[form]->addHole(holes[form]);
-            }
-        }
-        slabs[0]->setOutlineOffset(d);
-        {
-            const PlainOutlineOffsets plain;
-            slabs[1]->setOutlineOffset(d);
-        }
-        const SearchResult& a = *slabs[0];
-        const SearchResult& b = *slabs[1];
-        EXPECT_TRUE(sameBits(a.outlineOffset, b.outlineOffset));
-        EXPECT_TRUE(sameBits(a.holeExtension, b.holeExtension));
-        EXPECT_EQ(a.modelShapeDirty, b.modelShapeDirty);
-        ASSERT_EQ(a.editedOutline.size(), b.editedOutline.size());
-        for (size_t i = 0; i < a.editedOutline.size(); ++i)
-            EXPECT_TRUE(sameBits(a.editedOutline[i].x, b.editedOutline[i].x) && sameBits(a.editedOutline[i].y, b.editedOutline[i].y)
-                        && sameBits(a.editedOutline[i].z, b.editedOutline[i].z))
-                << i;
-        if (holes[0]) {
-            EXPECT_EQ(holes[0]->edgeState, holes[1]->edgeState);
-            EXPECT_EQ(ringText(holes[0]->outline()), ringText(holes[1]->outline()));
-        }
-        (sameBits(a.outlineOffset, d) ? offset : refused) += 1;
-    }
-    // Most outlines are offset, and the refused ones come up often.
-    EXPECT_GT(offset, 2000u);
-    EXPECT_GT(refused, 300u);
 }
 
 }  // namespace
