@@ -329,5 +329,78 @@ TEST(SearchBlockLoad, DamagedBlocksAndOlderVersionsReadAsTheFieldByFieldReading)
     EXPECT_GE(read, 15u);
 }
 
+// Point lists of floats of one to eight bytes, with any bits in them: a float of more than six
+// bytes (or one without an end) fails the read, and a list near the end of the block runs out
+// of bytes; the rest of the record and the block follow in their stored form. The records read
+// as the field-by-field reading reads them: both fail at the same place or both read the same
+// points.
+TEST(SearchBlockLoad, PointListsOfAnyBytesReadAsTheLoadersFloats)
+{
+    std::mt19937 random(31337);
+    std::uniform_int_distribution<int> pick(0, 99);
+    size_t failed = 0, read = 0;
+    for (int round = 0; round < 4000; ++round) {
+        SCOPED_TRACE(round);
+        ArchiveWriter head;
+        head.writeString("[BPCSearch]");
+        head.writeInt(1);  // one column
+        SearchResult column(kResultColumn);
+        column.LoadableIDObject::save(head);
+        head.writeInt(int32_t(kResultColumn));
+        head.writeInt(0);
+        const int points = 1 + pick(random) % 5;
+        head.writeInt(points);
+        std::string bytes = head.bytes();
+        const int longer = pick(random) < 50 ? 0 : 1 + pick(random) % 4;  // percent of floats beyond 6 bytes
+        // The block ends right behind the points (the last float of seven bytes in half of them),
+        // is cut inside or soon after them, or goes on with the rest of the record.
+        const int end = pick(random);
+        for (int k = 0; k < 3 * points; ++k) {
+            int length = pick(random) < longer ? 7 + pick(random) % 2 : 1 + pick(random) % 6;
+            if (end < 8 && k + 1 == 3 * points && pick(random) < 50)
+                length = 7;
+            for (int b = 0; b < length; ++b)
+                bytes.push_back(char((random() & 0x7F) | (b + 1 < length ? 0x80 : 0)));
+        }
+        ArchiveWriter tail;  // the rest of an empty record, then ten empty lists
+        for (int k = 0; k < 4; ++k)
+            tail.writeInt(0);
+        tail.writeString("");
+        tail.writeBool(true);
+        tail.writeBool(true);
+        for (int k = 0; k < 7; ++k)
+            tail.writeInt(0);
+        tail.writeString("");
+        tail.writeString("");
+        tail.writeBool(true);
+        for (int k = 0; k < 3 + 10; ++k)
+            tail.writeInt(0);
+        if (end >= 16)
+            bytes += tail.bytes().substr(1);
+        else if (end >= 8)
+            bytes.resize(bytes.size() - size_t(pick(random) % 12));
+        BPCSearch loaded, plain;
+        Loader a(bytes), b(bytes);
+        bool aFailed = false, bFailed = false;
+        try {
+            loaded.readRecords(a, 516);
+        } catch (const LoaderError&) {
+            aFailed = true;
+        }
+        try {
+            test::referenceReadRecords(plain, b, 516);
+        } catch (const LoaderError&) {
+            bFailed = true;
+        }
+        ASSERT_EQ(aFailed, bFailed);
+        EXPECT_EQ(a.position(), b.position());
+        expectSameSearch(loaded, plain);
+        (aFailed ? failed : read) += 1;
+    }
+    // Both outcomes come up often.
+    EXPECT_GT(failed, 800u);
+    EXPECT_GT(read, 1500u);
+}
+
 }  // namespace
 }  // namespace zel
