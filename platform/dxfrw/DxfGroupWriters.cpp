@@ -394,6 +394,40 @@ inline char* wholeDigits(char* p, std::uint64_t n) {
     return std::to_chars(p, p + 20, n).ptr;
 }
 
+// A double's binary places, for the normal values below 2^53 (the exponent of the lowest mantissa
+// bit negative): value = odd / 2^t with odd's lowest bit set (t 0 or less for a whole number), and
+// the spacing of doubles there is 2^-lowExp.
+struct BinaryPlaces {
+    std::uint64_t bits;
+    std::uint64_t odd;
+    int lowExp;
+    int t;
+};
+
+__attribute__((always_inline)) inline bool binaryPlacesOf(double value, BinaryPlaces& out) {
+    std::memcpy(&out.bits, &value, sizeof out.bits);
+    const int biased = int((out.bits >> 52) & 0x7FF);
+    if (biased == 0 || biased >= 1075)
+        return false;
+    const std::uint64_t mantissa = (out.bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    out.lowExp = 1075 - biased;  // value = mantissa / 2^lowExp
+    const int zeros = __builtin_ctzll(mantissa);
+    out.t = out.lowExp - zeros;
+    out.odd = mantissa >> zeros;
+    return true;
+}
+
+// For t from 1 to 19: whether 5 * 10^-t is above the spacing 2^-lowExp, that is 5 * 2^lowExp
+// above 10^t (always so from 2^62 on), so that the exact decimal of t places is the shortest
+// (see formatDyadic).
+__attribute__((always_inline)) inline bool exactDecimalIsShortest(const BinaryPlaces& places) {
+    static constexpr std::uint64_t kTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+        10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+        10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+        100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+    return places.lowExp >= 62 || (std::uint64_t(5) << places.lowExp) > kTen[places.t];
+}
+
 // value = n / 2^t with n odd and t from 1 to 19 has exactly t decimals; every decimal with fewer
 // differs from it by at least 5 * 10^-t (n * 5^t ends in 5), so when that is more than the spacing
 // of doubles there, no shorter decimal reads back as value, and among those of t decimals the
@@ -401,29 +435,17 @@ inline char* wholeDigits(char* p, std::uint64_t n) {
 // than the exponent form for any value of a fraction from 0.001 on). Writes it into buf and
 // returns its length, or returns 0 for any other value.
 size_t formatDyadic(double value, char* buf) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const int biased = int((bits >> 52) & 0x7FF);
-    // Normal values below 2^53 (the exponent of the lowest mantissa bit negative).
-    if (biased == 0 || biased >= 1075)
+    BinaryPlaces places;
+    if (!binaryPlacesOf(value, places))
         return 0;
-    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
-    const int lowExp = 1075 - biased;  // value = mantissa / 2^lowExp; the spacing is 2^-lowExp
-    const int zeros = __builtin_ctzll(mantissa);
-    const int t = lowExp - zeros;
-    if (t <= 0 || t > 19)
-        return 0;
-    static constexpr std::uint64_t kTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
-        10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
-        10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
-        100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
-    // 5 * 10^-t above the spacing 2^-lowExp: 5 * 2^lowExp above 10^t (always so from 2^62 on).
-    if (lowExp < 62 && (std::uint64_t(5) << lowExp) <= kTen[t])
+    const std::uint64_t bits = places.bits;
+    const int t = places.t;
+    if (t <= 0 || t > 19 || !exactDecimalIsShortest(places))
         return 0;
     static constexpr std::uint64_t kFive[] = {1ull, 5ull, 25ull, 125ull, 625ull, 3125ull, 15625ull, 78125ull,
         390625ull, 1953125ull, 9765625ull, 48828125ull, 244140625ull, 1220703125ull, 6103515625ull,
         30517578125ull, 152587890625ull, 762939453125ull, 3814697265625ull, 19073486328125ull};
-    const std::uint64_t odd = mantissa >> zeros;
+    const std::uint64_t odd = places.odd;
     char* p = buf;
     if (bits >> 63)
         *p++ = '-';
@@ -457,24 +479,15 @@ size_t formatDyadic(double value, char* buf) {
 // first t of them kept. The sign is written and stepped over by its bit. Any other value goes to
 // formatDyadic; 0 where it gives 0.
 size_t formatDyadicSixteen(double value, char* buf) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const int biased = int((bits >> 52) & 0x7FF);
-    if (biased == 0 || biased >= 1075)
+    BinaryPlaces places;
+    if (!binaryPlacesOf(value, places))
         return 0;
-    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
-    const int lowExp = 1075 - biased;
-    const int zeros = __builtin_ctzll(mantissa);
-    const int t = lowExp - zeros;
-    const std::uint64_t odd = mantissa >> zeros;
+    const std::uint64_t bits = places.bits, odd = places.odd;
+    const int t = places.t;
     // Beyond 16 decimals, or a whole part too long for one run: formatDyadic's own steps.
     if (t > 16 || t <= 0 || (odd >> t) >= 100000000)
         return formatDyadic(value, buf);
-    static constexpr std::uint64_t kTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
-        10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
-        10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull};
-    // As formatDyadic: the exact decimal is the shortest only where 5 * 10^-t is above the spacing.
-    if (lowExp < 62 && (std::uint64_t(5) << lowExp) <= kTen[t])
+    if (!exactDecimalIsShortest(places))
         return 0;
     const auto whole = std::uint32_t(odd >> t);
     char* p = buf;

@@ -220,6 +220,32 @@ void expectSameSearch(const BPCSearch& got, const BPCSearch& want)
     }
 }
 
+// Reads the bytes with the records' reader and with the plain field-by-field reading: both fail
+// with the loader's error at the same place, or both read the same results. Returns whether the
+// records' reader failed.
+bool readsAsTheFieldByFieldReading(const std::string& bytes, int32_t version)
+{
+    BPCSearch loaded, plain;
+    Loader a(bytes), b(bytes);
+    bool aFailed = false, bFailed = false;
+    try {
+        loaded.readRecords(a, version);
+    } catch (const LoaderError&) {
+        aFailed = true;
+    }
+    try {
+        test::referenceReadRecords(plain, b, version);
+    } catch (const LoaderError&) {
+        bFailed = true;
+    }
+    EXPECT_EQ(aFailed, bFailed);
+    if (aFailed != bFailed)
+        return aFailed;
+    EXPECT_EQ(a.position(), b.position());
+    expectSameSearch(loaded, plain);
+    return aFailed;
+}
+
 TEST(SearchBlockLoad, LoadingMatchesThePlainPassesAndSavesTheSameBytes)
 {
     std::mt19937 random(14701);
@@ -281,23 +307,7 @@ TEST(SearchBlockLoad, DamagedBlocksAndOlderVersionsReadAsTheFieldByFieldReading)
     const int32_t versions[] = {516, 437, 426, 425, 424, 418, 333, 321, 315, 313, 265, 220, 208, 195, 156, 140, 127, 100};
     size_t failed = 0, read = 0;
     const auto readBoth = [&](const std::string& bytes, int32_t version) {
-        BPCSearch loaded, plain;
-        Loader a(bytes), b(bytes);
-        bool aFailed = false, bFailed = false;
-        try {
-            loaded.readRecords(a, version);
-        } catch (const LoaderError&) {
-            aFailed = true;
-        }
-        try {
-            test::referenceReadRecords(plain, b, version);
-        } catch (const LoaderError&) {
-            bFailed = true;
-        }
-        ASSERT_EQ(aFailed, bFailed);
-        EXPECT_EQ(a.position(), b.position());
-        expectSameSearch(loaded, plain);
-        (aFailed ? failed : read) += 1;
+        (readsAsTheFieldByFieldReading(bytes, version) ? failed : read) += 1;
     };
     for (int round = 0; round < 120; ++round) {
         SCOPED_TRACE(round);
@@ -379,23 +389,7 @@ TEST(SearchBlockLoad, PointListsOfAnyBytesReadAsTheLoadersFloats)
             bytes += tail.bytes().substr(1);
         else if (end >= 8)
             bytes.resize(bytes.size() - size_t(pick(random) % 12));
-        BPCSearch loaded, plain;
-        Loader a(bytes), b(bytes);
-        bool aFailed = false, bFailed = false;
-        try {
-            loaded.readRecords(a, 516);
-        } catch (const LoaderError&) {
-            aFailed = true;
-        }
-        try {
-            test::referenceReadRecords(plain, b, 516);
-        } catch (const LoaderError&) {
-            bFailed = true;
-        }
-        ASSERT_EQ(aFailed, bFailed);
-        EXPECT_EQ(a.position(), b.position());
-        expectSameSearch(loaded, plain);
-        (aFailed ? failed : read) += 1;
+        (readsAsTheFieldByFieldReading(bytes, 516) ? failed : read) += 1;
     }
     // Both outcomes come up often.
     EXPECT_GT(failed, 800u);

@@ -57,7 +57,20 @@ int windowsNamed(const CEGUI::Window* window, const std::string& name)
     return n;
 }
 
-class BeamSettingPanel : public BeamPanelsFixture {};
+class BeamSettingPanel : public BeamPanelsFixture {
+protected:
+    // What the panel shows, with the pages not hanging under its root window (taken out of
+    // their folds) under keys of their own.
+    widgetsnapshot::Snapshot shownWithLoosePages() const
+    {
+        widgetsnapshot::Snapshot all = widgetsnapshot::snapshot(panel->rootWindow());
+        for (const char* name : GUI_BeamSetting::kPages)
+            if (CEGUI::Window* page = panel->page(name); page && !page->isAncestor(panel->rootWindow()))
+                for (auto& [key, value] : widgetsnapshot::snapshot(page))
+                    all["(loose)" + key] = value;
+        return all;
+    }
+};
 
 TEST_F(BeamSettingPanel, EveryLookedUpNameIsOnItsPageOnceWithItsType)
 {
@@ -555,14 +568,7 @@ TEST_F(BeamSettingPanel, RefreshShowsWhatComputingAndWritingEverythingShows)
         else if (spec.kind == BeamWidgetKind::Option)
             options.push_back(&spec);
     ASSERT_FALSE(numbers.empty());
-    auto shown = [&] {
-        widgetsnapshot::Snapshot all = widgetsnapshot::snapshot(panel->rootWindow());
-        for (const char* name : GUI_BeamSetting::kPages)
-            if (CEGUI::Window* page = panel->page(name); page && !page->isAncestor(panel->rootWindow()))
-                for (auto& [key, value] : widgetsnapshot::snapshot(page))
-                    all["(loose)" + key] = value;
-        return all;
-    };
+    auto shown = [&] { return shownWithLoosePages(); };
     auto savedBytes = [&] {
         std::vector<std::string> out;
         for (const auto& b : beams)
@@ -702,14 +708,7 @@ TEST_F(BeamSettingPanel, SharedStoredValuesShowWhatReadingEveryBoxAloneShows)
     for (int i = 0; i < 7; ++i)
         beams.push_back(beam(float(i) * 2.0f, i % 3 == 1 ? "KL2" : "KL1"));
     const std::span<const BeamSettingField> fields = beamSettingFields();
-    auto shown = [&] {
-        widgetsnapshot::Snapshot all = widgetsnapshot::snapshot(panel->rootWindow());
-        for (const char* name : GUI_BeamSetting::kPages)
-            if (CEGUI::Window* page = panel->page(name); page && !page->isAncestor(panel->rootWindow()))
-                for (auto& [key, value] : widgetsnapshot::snapshot(page))
-                    all["(loose)" + key] = value;
-        return all;
-    };
+    auto shown = [&] { return shownWithLoosePages(); };
     // A value near the field's present one on the first beam: the same, within or beyond 1e-4.
     const float offsets[] = {0.0f, 0.0f, 0.00004f, -0.00009f, 0.0002f, 0.003f};
     size_t mixed = 0, agreeing = 0;
@@ -812,14 +811,7 @@ TEST_F(BeamSettingPanel, BeamsRepeatingARecordShowWhatReadingEveryBeamShows)
     resetAll();
     const std::span<const BeamSettingField> fields = beamSettingFields();
     const std::span<const BeamSettingSwitch> switches = beamSettingSwitches();
-    auto shown = [&] {
-        widgetsnapshot::Snapshot all = widgetsnapshot::snapshot(panel->rootWindow());
-        for (const char* name : GUI_BeamSetting::kPages)
-            if (CEGUI::Window* page = panel->page(name); page && !page->isAncestor(panel->rootWindow()))
-                for (auto& [key, value] : widgetsnapshot::snapshot(page))
-                    all["(loose)" + key] = value;
-        return all;
-    };
+    auto shown = [&] { return shownWithLoosePages(); };
     enum Change { kNone, kRecordValue, kHaunchValue, kSwitch, kNotANumber, kChanges };
     size_t mixed = 0;
     for (int step = 0; step < 24; ++step) {
