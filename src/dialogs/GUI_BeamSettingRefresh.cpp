@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -465,6 +466,157 @@ struct WorkingValues {
     bool complete = false;  // every beam's value known
 };
 
+bool samePlanValues(const Beam2D_Data* a, const Beam2D_Data* b);
+
+// Whether the plan-notation record member lies among the values samePlanValues compares.
+template <typename T>
+bool amongPlanValues(T Beam2D_Data::*member)
+{
+    static const Beam2D_Data probe;
+    const auto* p = reinterpret_cast<const std::byte*>(&(probe.*member));
+    return p >= reinterpret_cast<const std::byte*>(&probe.width) &&
+           p + sizeof(T) <= reinterpret_cast<const std::byte*>(&probe.madeBySearch);
+}
+
+// For the beams of one of the refresh's lists, the earlier beam whose working values a beam has.
+// Besides the beam's place (the edge height alone reads it, and is always worked out) the working
+// values read the beam's record, its plan-notation record, the measures of its two end supports and,
+// for a frame beam, its end columns and the room the bars find in them. A beam whose record repeats
+// an earlier beam's plain members byte for byte, whose plan-notation record holds that one's values
+// (or neither has one), whose end measures are that one's bit for bit and, as a frame beam, which
+// finds no end column, as the earlier one finds none (a room of nothing, wherever the beam lies),
+// reads the same and so has the same values.
+class WorkingValueDonors {
+public:
+    explicit WorkingValueDonors(const BeamList& list) : list_(list)
+    {
+        // Every record and plan-notation member the working values read lies among those compared.
+        static const bool kComparedMembers = [] {
+            using S = beamSetting2;
+            using D = Beam2D_Data;
+            bool in = true;
+            for (auto m : {&S::mAutoOnsiteHeight_Edge, &S::mIsKL, &S::mForceAnchorToColumn, &S::mUseHwThreshold,
+                           &S::mAutoExtendLength_bottom, &S::mAutoExtendLength_twist, &S::mBootomRebar_stagger,
+                           &S::mAutoTwistExtLength_AtBrake, &S::mAutoRebarRadius_shroud})
+                in = in && amongPlainMembers(m);
+            for (auto m : {&S::mProtection_Layer_Thickness, &S::mOnsite_Height_Edge, &S::mExtension_Into_Support_Length,
+                           &S::mExtension_Into_Support_Length_right, &S::mAutoExtendLength_MarginToColumnEdgeWhenUnPrefab,
+                           &S::mHwThresholdValue, &S::mShroudRadius, &S::mWidth, &S::mHeight,
+                           &S::mRebarExtend_Bottom_left, &S::mRebarExtend_Bottom_right, &S::mRebarExtend_Twist_left,
+                           &S::mRebarExtend_Twist_right, &S::mRebarExtend_Bottom_Ratio, &S::mRebarExtend_Twist_Ratio,
+                           &S::mBootomRebar_stagger_distance, &S::mRebarEndPointLen_Bottom_left,
+                           &S::mRebarEndPointLen_Bottom_right, &S::mRebarEndPointLen_Twist_left,
+                           &S::mRebarEndPointLen_Twist_right, &S::mRebarTwistExtLength_AtBrake,
+                           &S::mRebarRadius_Bottom, &S::mRebarRadius2_Bottom, &S::mRebarRadius_Twist})
+                in = in && amongPlainMembers(m);
+            for (auto m : {&S::mRebarExtendType_Bottom_left, &S::mRebarExtendType_Bottom_right,
+                           &S::mRebarExtendType_Twist_left, &S::mRebarExtendType_Twist_right, &S::mRebarCount_Twist,
+                           &S::mIsTwistMatchTwist, &S::mAnti_Earthquake_Level, &S::mConcrete_Intensity,
+                           &S::mRebarIntensity_Bottom, &S::mRebarIntensity_Twist})
+                in = in && amongPlainMembers(m);
+            in = in && amongPlainMembers(&S::haunches);
+            for (auto m : {&D::width, &D::height, &D::rebarRadius_Bottom, &D::rebarRadius2_Bottom, &D::rebarRadius_Twist})
+                in = in && amongPlanValues(m);
+            for (auto m : {&D::rebarCount_Twist, &D::rebarIntensity_Bottom, &D::rebarIntensity_Twist})
+                in = in && amongPlanValues(m);
+            return in && amongPlanValues(&D::isTwistMatchTwist);
+        }();
+        const std::vector<uint32_t>* repeats = gSplit && kComparedMembers ? gSplit->repeatsOf(list) : nullptr;
+        const std::vector<const Beam2D_Data*>* plans = gSplit ? gSplit->plansOf(list) : nullptr;
+        if (!repeats || !plans || repeats->size() != list.size() || plans->size() != list.size())
+            return;
+        repeats_ = repeats;
+        plans_ = plans;
+        ends_.resize(list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            if (const uint32_t r = (*repeats)[i]; r && r - 1 < i)
+                ends_[i].wanted = ends_[r - 1].wanted = true;
+        while ((size_t(1) << bits_) < 2 * list.size())
+            ++bits_;
+        table_.assign(size_t(1) << bits_, Slot{});
+    }
+
+    // The place of the earlier beam whose working values the beam at place i has, else i. Asked of
+    // each beam in turn inside a support-measure memo, before the beam's values are worked out.
+    size_t donorOf(size_t i)
+    {
+        if (!repeats_)
+            return i;
+        if (ends_[i].wanted)
+            measure(i);
+        const uint32_t r = (*repeats_)[i];
+        if (!r || r - 1 >= i)
+            return i;
+        const size_t j = r - 1;
+        const Ends& a = ends_[i];
+        const Ends& b = ends_[j];
+        if (!a.known || !b.known)
+            return i;
+        for (size_t e = 0; e < 2; ++e)
+            if (std::bit_cast<uint32_t>(a.end[e]) != std::bit_cast<uint32_t>(b.end[e]))
+                return i;
+        if (a.column || b.column)
+            return i;
+        if (representative((*plans_)[i]) != representative((*plans_)[j]))
+            return i;
+        return j;
+    }
+
+private:
+    struct Ends {
+        bool wanted = false, known = false;
+        float end[2] = {0, 0};
+        bool column = false;  // a frame beam with a column at an end
+    };
+    void measure(size_t i)
+    {
+        Ends& e = ends_[i];
+        if (e.known)
+            return;
+        const Beam2& beam = *list_[i];
+        e.end[0] = beam.endSupportMeasure(false);
+        e.end[1] = beam.endSupportMeasure(true);
+        e.column = beam.setting->mIsKL && (beam.findEndColumn(false) || beam.findEndColumn(true));
+        e.known = true;
+    }
+
+    // The first record met whose values the record holds (itself when a few such are known and it
+    // holds none of theirs); null for null.
+    const Beam2D_Data* representative(const Beam2D_Data* r)
+    {
+        if (!r)
+            return nullptr;
+        const size_t mask = table_.size() - 1;
+        size_t slot = size_t((uint64_t(reinterpret_cast<uintptr_t>(r)) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+        while (table_[slot].record && table_[slot].record != r)
+            slot = (slot + 1) & mask;
+        if (!table_[slot].record) {
+            const Beam2D_Data* like = r;
+            for (const Beam2D_Data* known : representatives_)
+                if (samePlanValues(known, r)) {
+                    like = known;
+                    break;
+                }
+            if (like == r && representatives_.size() < 8)
+                representatives_.push_back(r);
+            table_[slot] = {r, like};
+        }
+        return table_[slot].like;
+    }
+
+    struct Slot {
+        const Beam2D_Data* record = nullptr;
+        const Beam2D_Data* like = nullptr;
+    };
+    const BeamList& list_;
+    const std::vector<uint32_t>* repeats_ = nullptr;
+    const std::vector<const Beam2D_Data*>* plans_ = nullptr;
+    std::vector<Ends> ends_;
+    std::vector<const Beam2D_Data*> representatives_;
+    int bits_ = 4;
+    std::vector<Slot> table_;
+};
+
 class WorkingValueMemo {
 public:
     // Under full writes every value is computed afresh for each box, as the panel did before.
@@ -493,14 +645,19 @@ public:
         if (rows_.empty())
             return;
         const BeamSupportMeasureMemo supports;
+        WorkingValueDonors donors(list);
         for (size_t i = 0; i < list.size(); ++i) {
             Beam2& beam = *list[i];
+            const size_t from = donors.donorOf(i);
             for (size_t k = 0; k < rows_.size(); ++k) {
                 WorkingValues& w = *rows_[k];
                 if (w.known[i])
                     continue;
                 float v = 0;
-                effectiveValue(sources[k], beam, haunch, v);
+                if (from != i && w.known[from] && sources[k].kind != EffectiveSource::kOnsiteHeight)
+                    v = w.value[from];
+                else
+                    effectiveValue(sources[k], beam, haunch, v);
                 w.value[i] = v;
                 w.known[i] = 1;
             }
