@@ -480,12 +480,13 @@ bool amongPlanValues(T Beam2D_Data::*member)
 
 // For the beams of one of the refresh's lists, the earlier beam whose working values a beam has.
 // Besides the beam's place (the edge height alone reads it, and is always worked out) the working
-// values read the beam's record, its plan-notation record, the measures of its two end supports and,
-// for a frame beam, its end columns and the room the bars find in them. A beam whose record repeats
-// an earlier beam's plain members byte for byte, whose plan-notation record holds that one's values
-// (or neither has one), whose end measures are that one's bit for bit and, as a frame beam, which
-// finds no end column, as the earlier one finds none (a room of nothing, wherever the beam lies),
-// reads the same and so has the same values.
+// values read the beam's record, its plan-notation record, and through the support-measure memo the
+// measures of its end supports and, for a frame beam, its end columns (and where a found one lies).
+// A beam whose record repeats an earlier beam's plain members byte for byte and whose plan-notation
+// record holds that one's values (or neither has one) takes the same steps as that one up to the
+// first support or column asked, the same one: where the answers agree (measures bit for bit, no
+// column found by either) it asks the same next, and so reads the same and has the same values.
+// Only the supports and columns the earlier beam's values asked for are compared.
 class WorkingValueDonors {
 public:
     explicit WorkingValueDonors(const BeamList& list) : list_(list)
@@ -527,10 +528,11 @@ public:
             return;
         repeats_ = repeats;
         plans_ = plans;
-        ends_.resize(list.size());
+        asked_.resize(list.size());
+        donor_.assign(list.size(), 0);
         for (size_t i = 0; i < list.size(); ++i)
             if (const uint32_t r = (*repeats)[i]; r && r - 1 < i)
-                ends_[i].wanted = ends_[r - 1].wanted = true;
+                donor_[r - 1] = 1;
         while ((size_t(1) << bits_) < 2 * list.size())
             ++bits_;
         table_.assign(size_t(1) << bits_, Slot{});
@@ -542,44 +544,32 @@ public:
     {
         if (!repeats_)
             return i;
-        if (ends_[i].wanted)
-            measure(i);
         const uint32_t r = (*repeats_)[i];
-        if (!r || r - 1 >= i)
+        if (!r || r - 1 >= i || !donor_[r - 1])
             return i;
         const size_t j = r - 1;
-        const Ends& a = ends_[i];
-        const Ends& b = ends_[j];
-        if (!a.known || !b.known)
-            return i;
-        for (size_t e = 0; e < 2; ++e)
-            if (std::bit_cast<uint32_t>(a.end[e]) != std::bit_cast<uint32_t>(b.end[e]))
-                return i;
-        if (a.column || b.column)
-            return i;
         if (representative((*plans_)[i]) != representative((*plans_)[j]))
             return i;
+        const BeamSupportMeasureMemo::Asked& asked = asked_[j];
+        const Beam2& beam = *list_[i];
+        for (size_t e = 0; e < 2; ++e) {
+            if (asked.column[e] && (asked.found[e] || beam.findEndColumn(e == 1)))
+                return i;
+            if (asked.end[e] &&
+                std::bit_cast<uint32_t>(beam.endSupportMeasure(e == 1)) != std::bit_cast<uint32_t>(asked.measure[e]))
+                return i;
+        }
         return j;
     }
 
-private:
-    struct Ends {
-        bool wanted = false, known = false;
-        float end[2] = {0, 0};
-        bool column = false;  // a frame beam with a column at an end
-    };
-    void measure(size_t i)
+    // After the values of the beam at place i are worked out, still inside the memo: what they asked.
+    void worked(size_t i)
     {
-        Ends& e = ends_[i];
-        if (e.known)
-            return;
-        const Beam2& beam = *list_[i];
-        e.end[0] = beam.endSupportMeasure(false);
-        e.end[1] = beam.endSupportMeasure(true);
-        e.column = beam.setting->mIsKL && (beam.findEndColumn(false) || beam.findEndColumn(true));
-        e.known = true;
+        if (repeats_ && donor_[i])
+            asked_[i] = BeamSupportMeasureMemo::askedOf(*list_[i]);
     }
 
+private:
     // The first record met whose values the record holds (itself when a few such are known and it
     // holds none of theirs); null for null.
     const Beam2D_Data* representative(const Beam2D_Data* r)
@@ -611,7 +601,8 @@ private:
     const BeamList& list_;
     const std::vector<uint32_t>* repeats_ = nullptr;
     const std::vector<const Beam2D_Data*>* plans_ = nullptr;
-    std::vector<Ends> ends_;
+    std::vector<BeamSupportMeasureMemo::Asked> asked_;
+    std::vector<uint8_t> donor_;  // an earlier beam some later one repeats
     std::vector<const Beam2D_Data*> representatives_;
     int bits_ = 4;
     std::vector<Slot> table_;
@@ -661,6 +652,7 @@ public:
                 w.value[i] = v;
                 w.known[i] = 1;
             }
+            donors.worked(i);
         }
         for (WorkingValues* w : rows_)
             w->complete = true;
