@@ -357,6 +357,21 @@ BeamSupportMeasureMemo::~BeamSupportMeasureMemo()
 
 bool BeamSupportMeasureMemo::active() { return tPassMemo.depth > 0; }
 
+BeamSupportMeasureMemo::Asked BeamSupportMeasureMemo::askedOf(const Beam2& beam)
+{
+    Asked out;
+    const PassMemo& memo = tPassMemo;
+    if (memo.depth == 0 || memo.beam != &beam)
+        return out;
+    for (size_t e = 0; e < 2; ++e) {
+        out.end[e] = memo.endKnown[e];
+        out.measure[e] = memo.end[e];
+        out.column[e] = memo.columnKnown[e];
+        out.found[e] = memo.columnKnown[e] && memo.column[e];
+    }
+    return out;
+}
+
 float Beam2::endSupportMeasure(bool rightEnd) const
 {
     PassMemo* memo = memoFor(*this);

@@ -63,6 +63,17 @@ public:
     BeamSupportMeasureMemo& operator=(const BeamSupportMeasureMemo&) = delete;
 
     static bool active();
+
+    // What the memo answered for the beam since it became the memo's beam (nothing when it is not):
+    // the end measures and the end columns asked, by end, with the measures and whether a column
+    // was found. Every support and column a beam's bar-end values read is asked through the memo.
+    struct Asked {
+        bool end[2] = {false, false};
+        float measure[2] = {0.0f, 0.0f};
+        bool column[2] = {false, false};
+        bool found[2] = {false, false};
+    };
+    static Asked askedOf(const Beam2& beam);
 };
 
 }  // namespace zel

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -465,6 +466,148 @@ struct WorkingValues {
     bool complete = false;  // every beam's value known
 };
 
+bool samePlanValues(const Beam2D_Data* a, const Beam2D_Data* b);
+
+// Whether the plan-notation record member lies among the values samePlanValues compares.
+template <typename T>
+bool amongPlanValues(T Beam2D_Data::*member)
+{
+    static const Beam2D_Data probe;
+    const auto* p = reinterpret_cast<const std::byte*>(&(probe.*member));
+    return p >= reinterpret_cast<const std::byte*>(&probe.width) &&
+           p + sizeof(T) <= reinterpret_cast<const std::byte*>(&probe.madeBySearch);
+}
+
+// For the beams of one of the refresh's lists, the earlier beam whose working values a beam has.
+// Besides the beam's place (the edge height alone reads it, and is always worked out) the working
+// values read the beam's record, its plan-notation record, and through the support-measure memo the
+// measures of its end supports and, for a frame beam, its end columns (and where a found one lies).
+// A beam whose record repeats an earlier beam's plain members byte for byte and whose plan-notation
+// record holds that one's values (or neither has one) takes the same steps as that one up to the
+// first support or column asked, the same one: where the answers agree (measures bit for bit, no
+// column found by either) it asks the same next, and so reads the same and has the same values.
+// Only the supports and columns the earlier beam's values asked for are compared.
+class WorkingValueDonors {
+public:
+    explicit WorkingValueDonors(const BeamList& list) : list_(list)
+    {
+        // Every record and plan-notation member the working values read lies among those compared.
+        static const bool kComparedMembers = [] {
+            using S = beamSetting2;
+            using D = Beam2D_Data;
+            bool in = true;
+            for (auto m : {&S::mAutoOnsiteHeight_Edge, &S::mIsKL, &S::mForceAnchorToColumn, &S::mUseHwThreshold,
+                           &S::mAutoExtendLength_bottom, &S::mAutoExtendLength_twist, &S::mBootomRebar_stagger,
+                           &S::mAutoTwistExtLength_AtBrake, &S::mAutoRebarRadius_shroud})
+                in = in && amongPlainMembers(m);
+            for (auto m : {&S::mProtection_Layer_Thickness, &S::mOnsite_Height_Edge, &S::mExtension_Into_Support_Length,
+                           &S::mExtension_Into_Support_Length_right, &S::mAutoExtendLength_MarginToColumnEdgeWhenUnPrefab,
+                           &S::mHwThresholdValue, &S::mShroudRadius, &S::mWidth, &S::mHeight,
+                           &S::mRebarExtend_Bottom_left, &S::mRebarExtend_Bottom_right, &S::mRebarExtend_Twist_left,
+                           &S::mRebarExtend_Twist_right, &S::mRebarExtend_Bottom_Ratio, &S::mRebarExtend_Twist_Ratio,
+                           &S::mBootomRebar_stagger_distance, &S::mRebarEndPointLen_Bottom_left,
+                           &S::mRebarEndPointLen_Bottom_right, &S::mRebarEndPointLen_Twist_left,
+                           &S::mRebarEndPointLen_Twist_right, &S::mRebarTwistExtLength_AtBrake,
+                           &S::mRebarRadius_Bottom, &S::mRebarRadius2_Bottom, &S::mRebarRadius_Twist})
+                in = in && amongPlainMembers(m);
+            for (auto m : {&S::mRebarExtendType_Bottom_left, &S::mRebarExtendType_Bottom_right,
+                           &S::mRebarExtendType_Twist_left, &S::mRebarExtendType_Twist_right, &S::mRebarCount_Twist,
+                           &S::mIsTwistMatchTwist, &S::mAnti_Earthquake_Level, &S::mConcrete_Intensity,
+                           &S::mRebarIntensity_Bottom, &S::mRebarIntensity_Twist})
+                in = in && amongPlainMembers(m);
+            in = in && amongPlainMembers(&S::haunches);
+            for (auto m : {&D::width, &D::height, &D::rebarRadius_Bottom, &D::rebarRadius2_Bottom, &D::rebarRadius_Twist})
+                in = in && amongPlanValues(m);
+            for (auto m : {&D::rebarCount_Twist, &D::rebarIntensity_Bottom, &D::rebarIntensity_Twist})
+                in = in && amongPlanValues(m);
+            return in && amongPlanValues(&D::isTwistMatchTwist);
+        }();
+        const std::vector<uint32_t>* repeats = gSplit && kComparedMembers ? gSplit->repeatsOf(list) : nullptr;
+        const std::vector<const Beam2D_Data*>* plans = gSplit ? gSplit->plansOf(list) : nullptr;
+        if (!repeats || !plans || repeats->size() != list.size() || plans->size() != list.size())
+            return;
+        repeats_ = repeats;
+        plans_ = plans;
+        asked_.resize(list.size());
+        donor_.assign(list.size(), 0);
+        for (size_t i = 0; i < list.size(); ++i)
+            if (const uint32_t r = (*repeats)[i]; r && r - 1 < i)
+                donor_[r - 1] = 1;
+        while ((size_t(1) << bits_) < 2 * list.size())
+            ++bits_;
+        table_.assign(size_t(1) << bits_, Slot{});
+    }
+
+    // The place of the earlier beam whose working values the beam at place i has, else i. Asked of
+    // each beam in turn inside a support-measure memo, before the beam's values are worked out.
+    size_t donorOf(size_t i)
+    {
+        if (!repeats_)
+            return i;
+        const uint32_t r = (*repeats_)[i];
+        if (!r || r - 1 >= i || !donor_[r - 1])
+            return i;
+        const size_t j = r - 1;
+        if (representative((*plans_)[i]) != representative((*plans_)[j]))
+            return i;
+        const BeamSupportMeasureMemo::Asked& asked = asked_[j];
+        const Beam2& beam = *list_[i];
+        for (size_t e = 0; e < 2; ++e) {
+            if (asked.column[e] && (asked.found[e] || beam.findEndColumn(e == 1)))
+                return i;
+            if (asked.end[e] &&
+                std::bit_cast<uint32_t>(beam.endSupportMeasure(e == 1)) != std::bit_cast<uint32_t>(asked.measure[e]))
+                return i;
+        }
+        return j;
+    }
+
+    // After the values of the beam at place i are worked out, still inside the memo: what they asked.
+    void worked(size_t i)
+    {
+        if (repeats_ && donor_[i])
+            asked_[i] = BeamSupportMeasureMemo::askedOf(*list_[i]);
+    }
+
+private:
+    // The first record met whose values the record holds (itself when a few such are known and it
+    // holds none of theirs); null for null.
+    const Beam2D_Data* representative(const Beam2D_Data* r)
+    {
+        if (!r)
+            return nullptr;
+        const size_t mask = table_.size() - 1;
+        size_t slot = size_t((uint64_t(reinterpret_cast<uintptr_t>(r)) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+        while (table_[slot].record && table_[slot].record != r)
+            slot = (slot + 1) & mask;
+        if (!table_[slot].record) {
+            const Beam2D_Data* like = r;
+            for (const Beam2D_Data* known : representatives_)
+                if (samePlanValues(known, r)) {
+                    like = known;
+                    break;
+                }
+            if (like == r && representatives_.size() < 8)
+                representatives_.push_back(r);
+            table_[slot] = {r, like};
+        }
+        return table_[slot].like;
+    }
+
+    struct Slot {
+        const Beam2D_Data* record = nullptr;
+        const Beam2D_Data* like = nullptr;
+    };
+    const BeamList& list_;
+    const std::vector<uint32_t>* repeats_ = nullptr;
+    const std::vector<const Beam2D_Data*>* plans_ = nullptr;
+    std::vector<BeamSupportMeasureMemo::Asked> asked_;
+    std::vector<uint8_t> donor_;  // an earlier beam some later one repeats
+    std::vector<const Beam2D_Data*> representatives_;
+    int bits_ = 4;
+    std::vector<Slot> table_;
+};
+
 class WorkingValueMemo {
 public:
     // Under full writes every value is computed afresh for each box, as the panel did before.
@@ -493,17 +636,23 @@ public:
         if (rows_.empty())
             return;
         const BeamSupportMeasureMemo supports;
+        WorkingValueDonors donors(list);
         for (size_t i = 0; i < list.size(); ++i) {
             Beam2& beam = *list[i];
+            const size_t from = donors.donorOf(i);
             for (size_t k = 0; k < rows_.size(); ++k) {
                 WorkingValues& w = *rows_[k];
                 if (w.known[i])
                     continue;
                 float v = 0;
-                effectiveValue(sources[k], beam, haunch, v);
+                if (from != i && w.known[from] && sources[k].kind != EffectiveSource::kOnsiteHeight)
+                    v = w.value[from];
+                else
+                    effectiveValue(sources[k], beam, haunch, v);
                 w.value[i] = v;
                 w.known[i] = 1;
             }
+            donors.worked(i);
         }
         for (WorkingValues* w : rows_)
             w->complete = true;

@@ -1118,6 +1118,99 @@ TEST_F(BeamSettingPanel, MemorisedBarStepsGiveTheBarEndsWorkedOutAfresh)
     EXPECT_GT(endsWithout, 0);
 }
 
+// Beams that share one record among ends supported by columns (drawn and not) of random depths,
+// by nothing, twin plan notations and ones of other bar sizes and grades, frame beams and others:
+// the working values the refresh takes from an earlier beam with the same record show what working
+// every beam's values out afresh shows, over small selections where a single beam's value tells.
+TEST_F(BeamSettingPanel, BeamsSharingARecordShowTheWorkingValuesOfTheirOwnSupportsAndPlans)
+{
+    std::mt19937 random(41);
+    planNotation("KL1");
+    planNotation("KL1b");
+    auto thicker = planNotation("KL3");
+    auto wider = planNotation("KL4", 0.4f);
+    const char* names[] = {"KL1", "KL1b", "KL3", "KL4", ""};
+    std::vector<std::shared_ptr<Beam2>> beams;
+    std::vector<std::shared_ptr<SearchResult>> results;
+    std::vector<std::shared_ptr<SearchResult>> columns;
+    for (int i = 0; i < 9; ++i) {
+        const float z = float(i) * 2.0f;
+        auto r = beamResultAt(*floor->search, z);
+        for (int end = 0; end < 2; ++end) {
+            if (random() % 4 == 0)
+                continue;
+            const float depth = 0.4f + 0.1f * float(random() % 2);
+            auto column = columnAtEnd(*floor->search, *r, z, end == 1, depth);
+            if (random() % 2)
+                ASSERT_NE(floor->makeColumnFromResult(column), nullptr);
+            columns.push_back(column);
+        }
+        r->prefab = r->prefabEnabled = true;
+        auto b = floor->makeBeamFromResult(r);
+        ASSERT_NE(b, nullptr);
+        beams.push_back(b);
+        results.push_back(r);
+    }
+    const char* const workingBoxes[] = {"mRebarExtend_Bottom_left", "mRebarExtend_Bottom_right",
+                                        "mRebarEndPointLen_Bottom_left", "mRebarExtend_Twist_left",
+                                        "mRebarExtend_Construction_right", "mRebarTwistExtLength_AtBrake",
+                                        "mShroudRadius", "mAxillData_rbExtendlenth", "mAxillData_rbradius"};
+    size_t shared = 0, mixed = 0;
+    for (int step = 0; step < 30; ++step) {
+        SCOPED_TRACE(step);
+        // One record for every beam: a frame beam or not, bent or straight automatic ends.
+        beamSetting2 record;
+        record.assign(*beams[0]->setting);
+        record.mIsKL = random() % 2;
+        record.mForceAnchorToColumn = random() % 3 == 0;
+        record.mAutoExtendLength_bottom = record.mAutoExtendLength_twist = 1;
+        const int32_t words[] = {0, 1, 2, 0x800};
+        for (int32_t* word : {&record.mRebarExtendType_Bottom_left, &record.mRebarExtendType_Bottom_right,
+                              &record.mRebarExtendType_Twist_left, &record.mRebarExtendType_Twist_right})
+            *word = words[random() % 4];
+        for (BeamHaunchBlock& h : record.haunches) {
+            h.mAxillData_rbAtuoExtendLength = 1;
+            h.mAxillData_rbRadiusFromBottomRb = random() % 2;
+            h.mAxillData_rbExtendType = words[random() % 4];
+        }
+        for (size_t i = 0; i < beams.size(); ++i) {
+            beams[i]->setting->assign(record);
+            results[i]->beamSettingName = names[random() % std::size(names)];
+        }
+        // The plans differ in the bar size, the grade, the width or the twist match the values read.
+        thicker->rebarRadius_Bottom = random() % 2 ? 0.014f : 0.011f;
+        thicker->rebarIntensity_Bottom = int32_t(random() % 4);
+        wider->width = random() % 2 ? 0.4f : 0.3f;
+        wider->isTwistMatchTwist = random() % 2;
+        // Now and then a support grows.
+        if (random() % 3 == 0) {
+            const auto& column = columns[random() % columns.size()];
+            for (auto& p : column->recognisedOutline)
+                if (p.x > 3.0f)
+                    p.x += 0.05f;
+                else
+                    p.x -= 0.05f;
+        }
+        std::vector<std::shared_ptr<Beam2>> chosen;
+        for (size_t n = 2 + random() % 3; chosen.size() < n;)
+            if (const auto& b = beams[random() % beams.size()]; std::find(chosen.begin(), chosen.end(), b) == chosen.end())
+                chosen.push_back(b);
+        select(chosen);
+        panel->refresh();
+        const widgetsnapshot::Snapshot refreshed = shownWithLoosePages();
+        {
+            const FieldDisplayFullWrites full;
+            panel->refresh();
+        }
+        const widgetsnapshot::Snapshot written = shownWithLoosePages();
+        ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
+        for (const char* box : workingBoxes)
+            (text(box) == kMissingValueText ? mixed : shared) += 1;
+    }
+    EXPECT_GT(shared, 0u);
+    EXPECT_GT(mixed, 0u);
+}
+
 class BeamHeightPanel : public BeamPanelsFixture {};
 
 TEST_F(BeamHeightPanel, TypedHeightsAreClampedAndShownAsStored)
