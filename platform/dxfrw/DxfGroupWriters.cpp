@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -604,8 +605,39 @@ CodeLine makeCodeLine(int code) {
     return line;
 }
 
-// Codes 0 to 1071 (every code the format has) made once.
-const CodeLine* codeLines() {
+// makeCodeLine's line of a code from 0 to 1071, made at compile time.
+constexpr CodeLine constantCodeLine(int code) {
+    CodeLine line{{' ', ' ', ' '}, 0};
+    char digits[4] = {};
+    int len = 0;
+    for (int rest = code;; rest /= 10) {
+        digits[len++] = static_cast<char>('0' + rest % 10);
+        if (rest < 10)
+            break;
+    }
+    const int pad = len < 3 ? 3 - len : 0;
+    for (int i = 0; i < len; ++i)
+        line.text[pad + i] = digits[len - 1 - i];
+    line.text[pad + len] = '\n';
+    line.size = static_cast<unsigned char>(pad + len + 1);
+    return line;
+}
+
+constexpr std::array<CodeLine, 1072> makeCodeLineTable() {
+    std::array<CodeLine, 1072> table{};
+    for (int code = 0; code < 1072; ++code)
+        table[code] = constantCodeLine(code);
+    return table;
+}
+
+// Codes 0 to 1071 (every code the format has), a constant of the program: each look-up is a load,
+// without the guard of a table made on first use.
+constexpr std::array<CodeLine, 1072> kCodeLines = makeCodeLineTable();
+
+const CodeLine* codeLines() { return kCodeLines.data(); }
+
+// The table as it was made at run time, from makeCodeLine.
+const CodeLine* codeLinesMadeAtRunTime() {
     static const auto* const lines = [] {
         auto* table = new CodeLine[1072];
         for (int code = 0; code < 1072; ++code)
@@ -616,6 +648,13 @@ const CodeLine* codeLines() {
 }
 
 }  // namespace
+
+std::string_view groupCodeLine(int code, bool madeAtRunTime) {
+    if (code < 0 || code >= 1072)
+        return {};
+    const CodeLine& line = (madeAtRunTime ? codeLinesMadeAtRunTime() : codeLines())[code];
+    return std::string_view(line.text, line.size);
+}
 
 void DxfTextWriter::writeRaw(int code, std::string_view value) {
     if (code >= 0 && code < 1072) {

@@ -218,6 +218,11 @@ private:
     const DxfStringEncoder& enc_;
 };
 
+// The text writer's line of a group code from 0 to 1071 (the code right-aligned in three places
+// and a line feed): from the table made at compile time the writers use, or from the one made at
+// run time it replaced (madeAtRunTime). Empty for any other code.
+std::string_view groupCodeLine(int code, bool madeAtRunTime = false);
+
 // Uppercase hexadecimal without prefix.
 std::string hexHandle(duint32 handle);
 // The same into buf (at least 8 characters); returns the length.

@@ -267,3 +267,35 @@ TEST(GroupLines, PlainNamesAsWrittenAsStrings) {
             EXPECT_TRUE(bytes[0] == bytes[1]) << "the names went out otherwise";
         }
 }
+
+// Every code line of the table made at compile time against the table made at run time and the
+// three-place form itself; and whole lines of every code, written through each kind of value,
+// starting with that line (codes past the table through the line made per call).
+TEST(GroupLines, CodeLinesAsTheTableMadeAtRunTime) {
+    for (int code = 0; code < 1072; ++code) {
+        char expected[16];
+        const int n = std::snprintf(expected, sizeof expected, "%3d\n", code);
+        ASSERT_EQ(dxfrw::groupCodeLine(code), std::string_view(expected, size_t(n))) << code;
+        ASSERT_EQ(dxfrw::groupCodeLine(code), dxfrw::groupCodeLine(code, true)) << code;
+    }
+    EXPECT_TRUE(dxfrw::groupCodeLine(-1).empty());
+    EXPECT_TRUE(dxfrw::groupCodeLine(1072).empty());
+    for (int code : {0, 5, 9, 10, 62, 99, 100, 330, 999, 1000, 1071, 1072, 2000, -3}) {
+        std::string sink;
+        {
+            dxfrw::DxfOutput out;
+            out.setSink(&sink);
+            dxfrw::DxfStringEncoder enc;
+            dxfrw::DxfTextWriter w(out, enc);
+            w.writePlain(code, "AcDbLine");
+            w.writeHandle(code, 0x2A);
+            w.writeInt16(code, -7);
+            w.writeDouble(code, 0.5);
+            out.flush();
+        }
+        char head[16];
+        std::snprintf(head, sizeof head, "%3d\n", code);
+        const std::string h(head);
+        EXPECT_EQ(sink, h + "AcDbLine\n" + h + "2A\n" + h + "    -7\n" + h + "0.5\n") << code;
+    }
+}
