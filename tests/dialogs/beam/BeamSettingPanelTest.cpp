@@ -70,6 +70,19 @@ protected:
                     all["(loose)" + key] = value;
         return all;
     }
+
+    // What the panel shows after a refresh, and after a refresh writing every box afresh (the
+    // first form).
+    std::pair<widgetsnapshot::Snapshot, widgetsnapshot::Snapshot> refreshedAndWrittenAfresh() const
+    {
+        panel->refresh();
+        widgetsnapshot::Snapshot refreshed = shownWithLoosePages();
+        {
+            const FieldDisplayFullWrites full;
+            panel->refresh();
+        }
+        return {std::move(refreshed), shownWithLoosePages()};
+    }
 };
 
 TEST_F(BeamSettingPanel, EveryLookedUpNameIsOnItsPageOnceWithItsType)
@@ -568,7 +581,6 @@ TEST_F(BeamSettingPanel, RefreshShowsWhatComputingAndWritingEverythingShows)
         else if (spec.kind == BeamWidgetKind::Option)
             options.push_back(&spec);
     ASSERT_FALSE(numbers.empty());
-    auto shown = [&] { return shownWithLoosePages(); };
     auto savedBytes = [&] {
         std::vector<std::string> out;
         for (const auto& b : beams)
@@ -682,13 +694,7 @@ TEST_F(BeamSettingPanel, RefreshShowsWhatComputingAndWritingEverythingShows)
             break;
         }
         const std::vector<std::string> before = savedBytes();
-        panel->refresh();
-        const widgetsnapshot::Snapshot refreshed = shown();
-        {
-            const FieldDisplayFullWrites full;
-            panel->refresh();
-        }
-        const widgetsnapshot::Snapshot written = shown();
+        const auto [refreshed, written] = refreshedAndWrittenAfresh();
         ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
         EXPECT_EQ(savedBytes(), before);
     }
@@ -708,7 +714,6 @@ TEST_F(BeamSettingPanel, SharedStoredValuesShowWhatReadingEveryBoxAloneShows)
     for (int i = 0; i < 7; ++i)
         beams.push_back(beam(float(i) * 2.0f, i % 3 == 1 ? "KL2" : "KL1"));
     const std::span<const BeamSettingField> fields = beamSettingFields();
-    auto shown = [&] { return shownWithLoosePages(); };
     // A value near the field's present one on the first beam: the same, within or beyond 1e-4.
     const float offsets[] = {0.0f, 0.0f, 0.00004f, -0.00009f, 0.0002f, 0.003f};
     size_t mixed = 0, agreeing = 0;
@@ -760,13 +765,7 @@ TEST_F(BeamSettingPanel, SharedStoredValuesShowWhatReadingEveryBoxAloneShows)
             selector->clearAllSelections();
             selector->setItemSelectState(random() % selector->getItemCount(), true);
         }
-        panel->refresh();
-        const widgetsnapshot::Snapshot refreshed = shown();
-        {
-            const FieldDisplayFullWrites full;
-            panel->refresh();
-        }
-        const widgetsnapshot::Snapshot written = shown();
+        const auto [refreshed, written] = refreshedAndWrittenAfresh();
         ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
         for (const BeamSettingField& field : fields)
             if (w(field.widget) && !field.isHaunchValue())
@@ -811,7 +810,6 @@ TEST_F(BeamSettingPanel, BeamsRepeatingARecordShowWhatReadingEveryBeamShows)
     resetAll();
     const std::span<const BeamSettingField> fields = beamSettingFields();
     const std::span<const BeamSettingSwitch> switches = beamSettingSwitches();
-    auto shown = [&] { return shownWithLoosePages(); };
     enum Change { kNone, kRecordValue, kHaunchValue, kSwitch, kNotANumber, kChanges };
     size_t mixed = 0;
     for (int step = 0; step < 24; ++step) {
@@ -888,13 +886,7 @@ TEST_F(BeamSettingPanel, BeamsRepeatingARecordShowWhatReadingEveryBeamShows)
             selector->clearAllSelections();
             selector->setItemSelectState(size_t(haunch) % selector->getItemCount(), true);
         }
-        panel->refresh();
-        const widgetsnapshot::Snapshot refreshed = shown();
-        {
-            const FieldDisplayFullWrites full;
-            panel->refresh();
-        }
-        const widgetsnapshot::Snapshot written = shown();
+        const auto [refreshed, written] = refreshedAndWrittenAfresh();
         ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
         for (const auto& [key, value] : refreshed)
             mixed += value.find(kMissingValueText) != std::string::npos ? 1 : 0;
