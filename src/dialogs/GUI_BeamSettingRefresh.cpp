@@ -922,9 +922,11 @@ struct OpenBox {
     V first{};
 };
 
-StoredCommons storedCommonsOf(std::span<const BeamSettingField> fields, std::span<CEGUI::Window* const> boxes,
-                              const BeamList& beams, int haunch)
+// The boxes are the panel's fields in table order; what each field shows is worked out once from
+// the table itself.
+StoredCommons storedCommonsOf(std::span<CEGUI::Window* const> boxes, const BeamList& beams, int haunch)
 {
+    const std::span<const BeamSettingField> fields = beamSettingFields();
     StoredCommons out;
     out.kind.assign(fields.size(), StoredCommons::kNone);
     out.count.resize(fields.size());
@@ -932,7 +934,8 @@ StoredCommons storedCommonsOf(std::span<const BeamSettingField> fields, std::spa
     if (FieldDisplayFullWrites::active() || !gSplit)
         return out;
     // What each box shows, from its name and field alone.
-    static const std::vector<uint8_t> kKinds = [fields] {
+    static const std::vector<uint8_t> kKinds = [] {
+        const std::span<const BeamSettingField> fields = beamSettingFields();
         std::vector<uint8_t> kinds(fields.size(), StoredCommons::kNone);
         for (size_t f = 0; f < fields.size(); ++f) {
             const BeamSettingField& field = fields[f];
@@ -946,7 +949,8 @@ StoredCommons storedCommonsOf(std::span<const BeamSettingField> fields, std::spa
         return kinds;
     }();
     // Every member those boxes read lies among the record's plain members.
-    static const bool kPlainFields = [fields] {
+    static const bool kPlainFields = [] {
+        const std::span<const BeamSettingField> fields = beamSettingFields();
         for (size_t f = 0; f < fields.size(); ++f)
             if (kKinds[f] != StoredCommons::kNone &&
                 !(fields[f].haunchInteger || fields[f].haunchReal ? amongPlainMembers(&beamSetting2::haunches)
@@ -1369,7 +1373,7 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
     std::vector<CEGUI::Window*> boxes(fields.size());
     for (size_t f = 0; f < fields.size(); ++f)
         boxes[f] = widget(fields[f].widget);
-    StoredCommons commons = storedCommonsOf(fields, boxes, beams, haunch);
+    StoredCommons commons = storedCommonsOf(boxes, beams, haunch);
     if (gSplit && !FieldDisplayFullWrites::active()) {
         // The working values the boxes of each of the refresh's lists show, each source once.
         const BeamList* lists[] = {&beams, &gSplit->torsion, &gSplit->construction};
