@@ -3,7 +3,8 @@
 // plain ray-edge clipping of the same base lines. Both lay the same bars, X bars every 0.15 m and
 // Z bars every 0.2 m across each panel. The fitting of panels in their regions includes the
 // panel-edge end query of every bar end; the same panels outside any region show the fitting
-// alone. The bars of a panel fitted in one pass share what the end queries gather of the region.
+// alone. The bars of a panel's pass share what the end queries gather of the region, as in the
+// panel's bottom-bar passes; a bar fitted on its own gathers it for itself.
 //
 // The two plain clippings:
 // - BM_ClipBarsPlain casts the bar's ray against the outer loop's edges only and pairs the
@@ -164,7 +165,35 @@ double linesLaid(const std::vector<FitJob>& jobs)
     return double(n);
 }
 
+// The bottom bars fitted as the panel's bottom-bar passes fit them: the X bars of a panel in one
+// pass, then its Z bars in another, each pass in one query scope (the passes of
+// subPlateBottomBars.cpp open one scope a pass).
 void BM_FitBars(benchmark::State& state)
+{
+    Floor& f = seeded();
+    for (auto _ : state) {
+        std::optional<zel::subPlate::EdgeQueryScope> pass;
+        const zel::subPlate* passPanel = nullptr;
+        bool passAlongZ = false;
+        for (const FitJob& job : f.jobs) {
+            if (job.panel != passPanel || job.alongZ != passAlongZ) {
+                pass.reset();
+                pass.emplace(*job.panel);
+                passPanel = job.panel;
+                passAlongZ = job.alongZ;
+            }
+            job.bar->setOffset(job.alongZ ? Vector3(job.across, 0, 0) : Vector3(0, 0, job.across));
+            job.panel->buildBarLine(job.bar.get(), job.alongZ, true, true, nullptr);
+            benchmark::DoNotOptimize(job.bar->shape.lines.size());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(f.jobs.size()));
+    state.counters["lines"] = linesLaid(f.jobs);
+}
+
+// The same bars each fitted on its own, every call opening its own query scope, as a single bar
+// the user places is fitted.
+void BM_FitBarsEachOnItsOwn(benchmark::State& state)
 {
     Floor& f = seeded();
     for (auto _ : state)
@@ -173,29 +202,6 @@ void BM_FitBars(benchmark::State& state)
             job.panel->buildBarLine(job.bar.get(), job.alongZ, true, true, nullptr);
             benchmark::DoNotOptimize(job.bar->shape.lines.size());
         }
-    state.SetItemsProcessed(state.iterations() * int64_t(f.jobs.size()));
-    state.counters["lines"] = linesLaid(f.jobs);
-}
-
-// The same fitting with the bars of each panel fitted in one query scope, as the panel's
-// bottom-bar passes fit them.
-void BM_FitBarsInPasses(benchmark::State& state)
-{
-    Floor& f = seeded();
-    for (auto _ : state) {
-        std::optional<zel::subPlate::EdgeQueryScope> pass;
-        const zel::subPlate* passPanel = nullptr;
-        for (const FitJob& job : f.jobs) {
-            if (job.panel != passPanel) {
-                pass.reset();
-                pass.emplace(*job.panel);
-                passPanel = job.panel;
-            }
-            job.bar->setOffset(job.alongZ ? Vector3(job.across, 0, 0) : Vector3(0, 0, job.across));
-            job.panel->buildBarLine(job.bar.get(), job.alongZ, true, true, nullptr);
-            benchmark::DoNotOptimize(job.bar->shape.lines.size());
-        }
-    }
     state.SetItemsProcessed(state.iterations() * int64_t(f.jobs.size()));
     state.counters["lines"] = linesLaid(f.jobs);
 }
@@ -233,7 +239,7 @@ void BM_ClipBarsPlainAllLoops(benchmark::State& state) { clipBars<true>(state); 
 }  // namespace
 
 BENCHMARK(BM_FitBars)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FitBarsInPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitBarsEachOnItsOwn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitBarsOutsideRegions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipBarsPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipBarsPlainAllLoops)->Unit(benchmark::kMillisecond);
