@@ -65,7 +65,9 @@ void addTubeOccluder(ProjectionData_Arc& A, ProjectionData_Arc& B, std::vector<V
     buffer.push_back(aMinus);
 }
 
-bool isPointHiddenByTubes(const Vector3& p, float minDepth, const std::vector<Vector3>& buffer)
+thread_local bool tubeQuadTestFirstOnThisThread = false;
+
+bool isPointHiddenByTubesQuadTestFirst(const Vector3& p, float minDepth, const std::vector<Vector3>& buffer)
 {
     const float tolerance = 0.000001f;
     VORN::FastArray<Vector2> quad;
@@ -80,6 +82,44 @@ bool isPointHiddenByTubes(const Vector3& p, float minDepth, const std::vector<Ve
             continue;
         const float t = n.dotProduct(buffer[k] - p) / n.z;
         if (minDepth + 0.000001f <= t)
+            return true;
+    }
+    return false;
+}
+
+bool isPointHiddenByTubes(const Vector3& p, float minDepth, const std::vector<Vector3>& buffer)
+{
+    if (tubeQuadTestFirstOnThisThread)
+        return isPointHiddenByTubesQuadTestFirst(p, minDepth, buffer);
+    // A quad hides the point when the point lies in it and its plane stands in front of the point
+    // by minDepth; neither test has side effects, so the plane's few products go first and the
+    // point-in-quad walk (edge tests with square roots) runs only for a quad in front. Most quads
+    // of a tube lie level with the points tested on it.
+    const float tolerance = 0.000001f;
+    VORN::FastArray<Vector2> quad;
+    for (size_t k = 0; k + 3 < buffer.size(); k += 4) {
+        const Vector3 n = (buffer[k + 1] - buffer[k]).crossProduct(buffer[k + 2] - buffer[k]);
+        if (std::abs(n.z) <= 1e-12f)
+            continue;
+        const float t = n.dotProduct(buffer[k] - p) / n.z;
+        if (!(minDepth + 0.000001f <= t))
+            continue;
+        // The point-in-quad test's own first step, its box, made here in its order: a point
+        // outside it is outside the quad.
+        float minX = buffer[k].x, maxX = minX, minY = buffer[k].y, maxY = minY;
+        for (size_t j = 1; j < 4; ++j) {
+            const Vector3& v = buffer[k + j];
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+        if (p.x < minX - tolerance || p.x > maxX + tolerance || p.y < minY - tolerance || p.y > maxY + tolerance)
+            continue;
+        quad.clear();
+        for (size_t j = 0; j < 4; ++j)
+            quad.push_back(buffer[k + j].xy());
+        if (classifyPointToPolygon2D(p.xy(), quad, &tolerance) >= 0)
             return true;
     }
     return false;

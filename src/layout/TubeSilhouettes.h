@@ -20,6 +20,12 @@ using SegmentsByTag = std::map<uint64_t, std::vector<VORN::Vector3>>;
 void addTubeOccluder(ProjectionData_Arc& a, ProjectionData_Arc& b, std::vector<VORN::Vector3>& buffer);
 // True when a quad of the buffer lies in front of the point by at least minDepth.
 bool isPointHiddenByTubes(const VORN::Vector3& point, float minDepth, const std::vector<VORN::Vector3>& buffer);
+// The same, each quad's point-in-quad test made before its depth test as first written (for
+// comparisons).
+bool isPointHiddenByTubesQuadTestFirst(const VORN::Vector3& point, float minDepth,
+                                       const std::vector<VORN::Vector3>& buffer);
+// isPointHiddenByTubes answers as isPointHiddenByTubesQuadTestFirst on this thread.
+extern thread_local bool tubeQuadTestFirstOnThisThread;
 
 void buildSilhouettesAndSections(ProjectionSet& set, SegmentsByTag& segmentsByTag, SectionData& sectionData);
 
