@@ -65,7 +65,9 @@ void addTubeOccluder(ProjectionData_Arc& A, ProjectionData_Arc& B, std::vector<V
     buffer.push_back(aMinus);
 }
 
-bool isPointHiddenByTubes(const Vector3& p, float minDepth, const std::vector<Vector3>& buffer)
+thread_local bool tubeQuadTestFirstOnThisThread = false;
+
+bool isPointHiddenByTubesQuadTestFirst(const Vector3& p, float minDepth, const std::vector<Vector3>& buffer)
 {
     const float tolerance = 0.000001f;
     VORN::FastArray<Vector2> quad;
@@ -83,6 +85,67 @@ bool isPointHiddenByTubes(const Vector3& p, float minDepth, const std::vector<Ve
             return true;
     }
     return false;
+}
+
+std::vector<TubeQuadFacts> tubeQuadFacts(const std::vector<Vector3>& buffer)
+{
+    std::vector<TubeQuadFacts> facts;
+    facts.reserve(buffer.size() / 4);
+    for (size_t k = 0; k + 3 < buffer.size(); k += 4) {
+        TubeQuadFacts f;
+        f.normal = (buffer[k + 1] - buffer[k]).crossProduct(buffer[k + 2] - buffer[k]);
+        // The box in the point-in-quad test's own order.
+        f.minX = f.maxX = buffer[k].x;
+        f.minY = f.maxY = buffer[k].y;
+        for (size_t j = 1; j < 4; ++j) {
+            const Vector3& v = buffer[k + j];
+            f.minX = std::min(f.minX, v.x);
+            f.maxX = std::max(f.maxX, v.x);
+            f.minY = std::min(f.minY, v.y);
+            f.maxY = std::max(f.maxY, v.y);
+        }
+        facts.push_back(f);
+    }
+    return facts;
+}
+
+bool isPointHiddenByTubes(const Vector3& p, float minDepth, const std::vector<Vector3>& buffer,
+                          const std::vector<TubeQuadFacts>& facts)
+{
+    if (tubeQuadTestFirstOnThisThread)
+        return isPointHiddenByTubesQuadTestFirst(p, minDepth, buffer);
+    // A quad hides the point when the point lies in it and its plane stands in front of the point
+    // by minDepth; neither test has side effects, so the plane's few products go first and the
+    // point-in-quad walk (edge tests with square roots) runs only for a quad in front and within
+    // the box that walk would first test. Most quads of a tube lie level with the points tested
+    // on it.
+    const float tolerance = 0.000001f;
+    VORN::FastArray<Vector2> quad;
+    for (size_t q = 0, k = 0; q < facts.size() && k + 3 < buffer.size(); ++q, k += 4) {
+        const TubeQuadFacts& f = facts[q];
+        const Vector3& n = f.normal;
+        if (std::abs(n.z) <= 1e-12f)
+            continue;
+        const float t = n.dotProduct(buffer[k] - p) / n.z;
+        if (!(minDepth + 0.000001f <= t))
+            continue;
+        if (p.x < f.minX - tolerance || p.x > f.maxX + tolerance || p.y < f.minY - tolerance ||
+            p.y > f.maxY + tolerance)
+            continue;
+        quad.clear();
+        for (size_t j = 0; j < 4; ++j)
+            quad.push_back(buffer[k + j].xy());
+        if (classifyPointToPolygon2D(p.xy(), quad, &tolerance) >= 0)
+            return true;
+    }
+    return false;
+}
+
+bool isPointHiddenByTubes(const Vector3& p, float minDepth, const std::vector<Vector3>& buffer)
+{
+    if (tubeQuadTestFirstOnThisThread)
+        return isPointHiddenByTubesQuadTestFirst(p, minDepth, buffer);
+    return isPointHiddenByTubes(p, minDepth, buffer, tubeQuadFacts(buffer));
 }
 
 float angleOfVector2(const Vector2& v)
@@ -299,7 +362,16 @@ void buildSilhouettesAndSections(ProjectionSet& set, SegmentsByTag& segmentsByTa
             if (!isBendChord(*chain[i - 1], *chain[i]))
                 addTubeOccluder(*chain[i - 1], *chain[i], buffer);
 
-    const auto hidden = [&](const Vector3& p, float minDepth) { return isPointHiddenByTubes(p, minDepth, buffer); };
+    // The quads' normals and boxes made once, at the set's first hiding test.
+    std::vector<TubeQuadFacts> facts;
+    bool factsMade = false;
+    const auto hidden = [&](const Vector3& p, float minDepth) {
+        if (!factsMade) {
+            facts = tubeQuadFacts(buffer);
+            factsMade = true;
+        }
+        return isPointHiddenByTubes(p, minDepth, buffer, facts);
+    };
     for (const RingChain& chain : set.chains) {
         for (size_t i = 0; i < chain.size(); ++i) {
             ProjectionData_Arc& e = *chain[i];

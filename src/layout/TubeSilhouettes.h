@@ -20,6 +20,23 @@ using SegmentsByTag = std::map<uint64_t, std::vector<VORN::Vector3>>;
 void addTubeOccluder(ProjectionData_Arc& a, ProjectionData_Arc& b, std::vector<VORN::Vector3>& buffer);
 // True when a quad of the buffer lies in front of the point by at least minDepth.
 bool isPointHiddenByTubes(const VORN::Vector3& point, float minDepth, const std::vector<VORN::Vector3>& buffer);
+// The same, each quad's point-in-quad test made before its depth test as first written (for
+// comparisons).
+bool isPointHiddenByTubesQuadTestFirst(const VORN::Vector3& point, float minDepth,
+                                       const std::vector<VORN::Vector3>& buffer);
+// isPointHiddenByTubes answers as isPointHiddenByTubesQuadTestFirst on this thread.
+extern thread_local bool tubeQuadTestFirstOnThisThread;
+
+// What the hiding test takes of each quad of a buffer, made once for many points: the normal
+// (B - A) x (C - A) of its plane through its first three corners and its box in the view.
+struct TubeQuadFacts {
+    VORN::Vector3 normal;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+std::vector<TubeQuadFacts> tubeQuadFacts(const std::vector<VORN::Vector3>& buffer);
+// isPointHiddenByTubes with the buffer's quad facts made beforehand.
+bool isPointHiddenByTubes(const VORN::Vector3& point, float minDepth, const std::vector<VORN::Vector3>& buffer,
+                          const std::vector<TubeQuadFacts>& facts);
 
 void buildSilhouettesAndSections(ProjectionSet& set, SegmentsByTag& segmentsByTag, SectionData& sectionData);
 

@@ -135,6 +135,75 @@ TEST(TubeOccluders, RingPlaneAlongTheSegmentKeepsTheSidePointsOnIt)
     }
 }
 
+// Occluder buffers of seeded tubes and of loose quads (skewed, with a corner repeated, seen
+// edge-on, tilted steeply) and points on and about every quad: its corners, edge midpoints and
+// centre, each moved a tolerance's step either way across, at depths about the one a hiding quad
+// must stand in front by. The depth-first test answers as the quad-first one, for each quad alone
+// and for the whole buffer.
+TEST(TubeOccluders, DepthFirstHidingAnswersAsTheQuadTestFirst)
+{
+    std::mt19937 random(71);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), radius(0.002f, 0.05f);
+    size_t hidden = 0, shown = 0;
+    const auto compare = [&](const Vector3& p, float minDepth, const std::vector<Vector3>& buffer) {
+        const bool now = isPointHiddenByTubes(p, minDepth, buffer);
+        ASSERT_EQ(now, isPointHiddenByTubesQuadTestFirst(p, minDepth, buffer))
+            << p.x << " " << p.y << " " << p.z << " depth " << minDepth << " quads " << buffer.size() / 4;
+        ++(now ? hidden : shown);
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<Vector3> buffer;
+        std::vector<ProjectionArcPtr> chain;
+        Vector3 at(unit(random), unit(random), unit(random));
+        for (int i = 0, n = 2 + int(random() % 5); i < n; ++i) {
+            const Vector3 step(unit(random), unit(random), 0.5f * unit(random));
+            chain.push_back(ring(at, -step, step, radius(random)));
+            at += step * 0.3f;
+        }
+        for (size_t i = 1; i < chain.size(); ++i)
+            addTubeOccluder(*chain[i - 1], *chain[i], buffer);
+        const Vector3 a(unit(random), unit(random), unit(random)), b(unit(random), unit(random), unit(random));
+        const Vector3 c(unit(random), unit(random), unit(random)), d(unit(random), unit(random), unit(random));
+        const Vector3 lineStep(unit(random), unit(random), 0);
+        for (const std::vector<Vector3>& loose : std::vector<std::vector<Vector3>>{
+                 {a, b, c, d},                                              // skewed
+                 {a, a, c, d},                                              // a corner repeated
+                 {a, a + lineStep, a + lineStep * 2.0f, a + lineStep * 3.0f},  // edge-on
+                 {a, Vector3(b.x, b.y, a.z + 40.0f), Vector3(c.x, c.y, a.z - 40.0f), d}})  // steep
+            buffer.insert(buffer.end(), loose.begin(), loose.end());
+        for (size_t k = 0; k + 3 < buffer.size(); k += 4) {
+            const std::vector<Vector3> alone(buffer.begin() + std::ptrdiff_t(k), buffer.begin() + std::ptrdiff_t(k + 4));
+            std::vector<VORN::Vector2> spots;
+            for (size_t j = 0; j < 4; ++j) {
+                spots.push_back(alone[j].xy());
+                spots.push_back(((alone[j] + alone[(j + 1) % 4]) * 0.5f).xy());
+            }
+            spots.push_back(((alone[0] + alone[1] + alone[2] + alone[3]) * 0.25f).xy());
+            const Vector3 n = (alone[1] - alone[0]).crossProduct(alone[2] - alone[0]);
+            for (const VORN::Vector2& spot : spots)
+                for (float dx : {-2e-6f, -1e-6f, 0.0f, 1e-6f, 2e-6f})
+                    for (float dy : {-1e-6f, 0.0f, 1e-6f}) {
+                        const VORN::Vector2 xy(spot.x + dx, spot.y + dy);
+                        for (float minDepth : {0.0001f, 0.01f}) {
+                            // Where the quad's plane stands over the spot, less the depth it must
+                            // stand in front by.
+                            const float plane = n.z != 0 ? alone[0].z - (n.x * (xy.x - alone[0].x) +
+                                                                         n.y * (xy.y - alone[0].y)) / n.z
+                                                         : alone[0].z;
+                            for (float dz : {-1e-3f, -1e-7f, 0.0f, 1e-7f, 1e-3f}) {
+                                const Vector3 p(xy.x, xy.y, plane - minDepth - 1e-6f + dz);
+                                compare(p, minDepth, alone);
+                                compare(p, minDepth, buffer);
+                            }
+                        }
+                    }
+        }
+    }
+    // Both answers are reached often.
+    EXPECT_GT(hidden, 1000u);
+    EXPECT_GT(shown, 1000u);
+}
+
 TEST(TubeSections, StraightTubeSilhouettesAndEndEllipses)
 {
     // A straight tube along x at depth -1: two silhouette lines; its end caps seen edge-on as lines.

@@ -22,6 +22,7 @@
 #include "layout/LayoutSet_SubPlate.h"
 #include "layout/ProjectionReuseScope.h"
 #include "layout/SectionData.h"
+#include "layout/TubeSilhouettes.h"
 
 namespace zel {
 namespace {
@@ -67,6 +68,7 @@ enum class SheetForm {
     EveryProjection,     // a view drawn again projects its bars afresh
     SortedRecordWalk,    // the tube stage sorts a set's record occurrences
     KeysComparedAfresh,  // the section finish makes both keys of every comparison
+    QuadTestFirst,       // the tube hiding test walks each quad before its depth test
 };
 
 // The saved text of the panels' sheets drawn in the form, each block name the document generated
@@ -80,6 +82,7 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, She
     BoundProcessor::rowSumsOnlyOnThisThread = form == SheetForm::RowSumsOnly;
     BoundProcessor::formerOffsetTestOnThisThread = form == SheetForm::FormerOffsets;
     HiddenLineMesh::formerTubeStageOnThisThread = form == SheetForm::FormerTubeStage;
+    tubeQuadTestFirstOnThisThread = form == SheetForm::QuadTestFirst;
     auto layout = std::make_shared<LayoutSet_SubPlate>("p", LayoutRect(0, 0.42f, 0.594f, 0), 25.0f);
     layout->frameName = "default_A2";
     auto contents = std::make_shared<LayoutSet_Contents>();
@@ -90,7 +93,7 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, She
         {SheetForm::Current, "window.dxf"},         {SheetForm::RowSumsOnly, "rows.dxf"},
         {SheetForm::FormerTubeStage, "former.dxf"}, {SheetForm::FormerOffsets, "offsets.dxf"},
         {SheetForm::EveryProjection, "projections.dxf"}, {SheetForm::SortedRecordWalk, "sorted.dxf"},
-        {SheetForm::KeysComparedAfresh, "keys.dxf"}};
+        {SheetForm::KeysComparedAfresh, "keys.dxf"}, {SheetForm::QuadTestFirst, "quads.dxf"}};
     const std::string path = (dir.path() / fileNames.at(form)).string();
     auto doc = std::make_shared<DXF_IO>();
     doc->exportOptions = std::make_shared<ExportDxfParm>();
@@ -105,6 +108,7 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, She
     ProjectionReuseScope::offOnThisThread = false;
     HiddenLineMesh::sortedRecordWalkOnThisThread = false;
     SectionData::comparingKeysOnThisThread = false;
+    tubeQuadTestFirstOnThisThread = false;
     std::map<std::string, std::string> names;
     for (const dx_ifaceBlock* block : doc->data->blocks)
         names.emplace(block->name, "block " + std::to_string(names.size()));
@@ -203,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormerFormCase{"ViewsDrawnAgainDrawTheSheetsOfEveryProjectionMade", SheetForm::EveryProjection, 31, 4},
         // The text placement's search takes each item's boxes once and skips the parts of a ring
         // no direction has room for.
-        FormerFormCase{"PreparedSearchDrawsTheSheetsOfTheOffsetsFirstWritten", SheetForm::FormerOffsets, 23, 3}),
+        FormerFormCase{"PreparedSearchDrawsTheSheetsOfTheOffsetsFirstWritten", SheetForm::FormerOffsets, 23, 3},
+        // The tube hiding test takes each quad's depth and box before walking its edges.
+        FormerFormCase{"DepthFirstTubeHidingDrawsTheSheetsOfTheQuadTestFirst", SheetForm::QuadTestFirst, 47, 3}),
     [](const ::testing::TestParamInfo<FormerFormCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

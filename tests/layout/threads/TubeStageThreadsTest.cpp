@@ -1,6 +1,7 @@
 // The tube stage keeps a ring frame table and a point buffer for each thread, and numbers its
 // walks over a set's records from one counter: threads projecting seeded bar groups at once give
-// what the former forms give for the same groups on one thread.
+// what the former forms give for the same groups on one thread (the tube hiding test among them
+// in its quad-first form).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +13,7 @@
 
 #include "../ProjectionFixtures.h"
 #include "../TubeStageSeeds.h"
+#include "layout/TubeSilhouettes.h"
 
 using namespace zel;
 using namespace zel::tubetest;
@@ -46,12 +48,14 @@ TEST(TubeStageThreads, EightThreadsProjectAsTheFormerFormOnOne)
     };
     std::mt19937 random(2027);
     HiddenLineMesh::formerTubeStageOnThisThread = true;
+    tubeQuadTestFirstOnThisThread = true;
     for (int i = 0; i < kThreads * kGroups; ++i) {
         Case c{seededGroup(random), seededView(random), {}};
         c.former = project(c);
         cases.push_back(std::move(c));
     }
     HiddenLineMesh::formerTubeStageOnThisThread = false;
+    tubeQuadTestFirstOnThisThread = false;
     std::vector<std::vector<std::string>> got(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
