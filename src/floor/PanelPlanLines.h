@@ -27,4 +27,10 @@ struct PanelPlanLines {
     std::vector<LabelledPlanLine> waterStopLines;
 };
 
+class FloorLayer;
+
+// FloorLayer::collectPanelDrawingLines as it was written first, every list grown line by line;
+// kept as the reference the collection must match.
+void collectPanelDrawingLinesGrowing(const FloorLayer& floor, PanelPlanLines& out);
+
 }  // namespace zel

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/PlaneClassification.h"
+#include "geometry/RaySides.h"
 
 namespace zel {
 
@@ -43,10 +44,220 @@ struct PolygonBounds {
     float highest = -INFINITY;
 };
 
+void growBounds(PolygonBounds& b, const Vector3& p)
+{
+    b.lo[0] = std::min(b.lo[0], p.x);
+    b.lo[1] = std::min(b.lo[1], p.y);
+    b.hi[0] = std::max(b.hi[0], p.x);
+    b.hi[1] = std::max(b.hi[1], p.y);
+    b.highest = std::max(b.highest, p.z);
+}
+
+// One outline side of a polygon as splitEdgeBehindPolygon walks it: from g back to f, with its
+// plan length.
+struct OutlineSide {
+    Vector3 g, f;
+    float length;
+};
+
+// A polygon made ready for the pass: its box, and its outline sides when every index it holds
+// names a point already there (points the pass appends can then never join its outline).
+struct PreparedPolygon {
+    PolygonBounds bounds;
+    uint32_t firstSide = 0, sideCount = 0;
+    bool prepared = false;
+};
+
+// The edge a..b as splitEdgeBehindPolygon sets it up: plan start, unit plan direction, length.
+struct EdgeRay {
+    Vector2 origin, direction;
+    float length = 0;
+};
+
+EdgeRay edgeRay(const Vector3& a, const Vector3& b)
+{
+    EdgeRay r;
+    r.origin = a.xy();
+    Vector2 d = b.xy() - r.origin;
+    r.length = d.length();
+    if (r.length > 0)
+        r.direction = d / r.length;
+    return r;
+}
+
+// splitEdgeBehindPolygon over prepared sides: the cuts, in the order it returns them, appended to
+// viewPoints. Sides wholly beside the edge's line are passed over (they are no hit).
+size_t appendCutsBehind(ViewPoints& viewPoints, const Vector3& a, const Vector3& b, const EdgeRay& ray,
+                        const OutlineSide* sides, uint32_t count, std::vector<std::pair<float, Vector3>>& found)
+{
+    if (!(ray.length > 0))
+        return 0;
+    found.clear();
+    const Vector2 a2 = ray.origin, d = ray.direction;
+    const float length = ray.length;
+    constexpr float kTolerance = 0.00001f;
+    for (uint32_t s = 0; s < count; ++s) {
+        const OutlineSide& side = sides[s];
+        const Vector2 g2 = side.g.xy(), f2 = side.f.xy();
+        if (sidesBesideRay2D(raySide2D(a2, d, g2), raySide2D(a2, d, f2), kTolerance))
+            continue;
+        const RayHit2D hit = rayHitSegment2D(a2, d, g2, f2, kTolerance);
+        if (hit.kind != 1)
+            continue;
+        const float h = hit.t;
+        if (h < 0.00006f || h > length - 0.00006f)
+            continue;
+        const Vector2 p = a2 + d * h;
+        const float edgeDepth = a.z + (b.z - a.z) * h / length;
+        const float gf = side.length;
+        const float outlineDepth = gf > 0 ? side.g.z + (side.f.z - side.g.z) * (p - g2).length() / gf : side.g.z;
+        if (edgeDepth < outlineDepth)
+            found.push_back({h, Vector3(p.x, p.y, edgeDepth)});
+    }
+    if (found.empty())
+        return 0;
+    bool ordered = true;
+    for (const auto& f : found)
+        ordered = ordered && !std::isnan(f.first);
+    if (ordered) {
+        // Insertion sort: stable, and without the buffer stable_sort asks for.
+        for (size_t i = 1; i < found.size(); ++i)
+            for (size_t j = i; j > 0 && found[j].first < found[j - 1].first; --j)
+                std::swap(found[j], found[j - 1]);
+    }
+    else {
+        std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    }
+    for (const auto& f : found)
+        viewPoints.push_back(f.second);
+    return found.size();
+}
+
+// isPointHiddenByPolygon with the polygon's highest point known.
+bool hiddenBy(const Vector3& point, const ViewPoints& viewPoints, const PolygonData& polygon, float highest,
+              float tolerance)
+{
+    if (std::abs(polygon.normal.z) <= 1.1920929e-7f || point.z > highest - tolerance)
+        return false;
+    return isPointHiddenByPolygon(point, viewPoints, polygon, tolerance);
+}
+
 }  // namespace
 
 void removeHiddenEdges(ViewPoints& viewPoints, std::vector<MeshEdge>& edges, const ViewPolygons& viewPolygons,
                        float tolerance)
+{
+    // A polygon can split an edge only where its outline crosses it and hide only a point inside
+    // (or on) its outline and below its highest corner; so a polygon whose box, grown by the
+    // tests' tolerances, misses the edge's box or lies wholly below the edge changes nothing.
+    // Each polygon's box and outline sides are gathered once, and an edge's ray is set up once
+    // for all polygons (again only after a split has moved its end).
+    const int32_t count = int32_t(viewPoints.size());
+    std::vector<PreparedPolygon> ready(viewPolygons.size());
+    std::vector<OutlineSide> sides;
+    for (size_t k = 0; k < viewPolygons.size(); ++k) {
+        PreparedPolygon& r = ready[k];
+        bool inRange = true;
+        for (const auto& loop : viewPolygons[k].loops)
+            for (int32_t i : loop) {
+                if (i >= 0 && i < count)
+                    growBounds(r.bounds, viewPoints[size_t(i)]);
+                inRange = inRange && i < count;
+            }
+        if (!inRange)
+            continue;
+        r.prepared = true;
+        r.firstSide = uint32_t(sides.size());
+        for (const auto& loop : viewPolygons[k].loops) {
+            const size_t n = loop.size();
+            for (size_t i = 0; i < n; ++i) {
+                const int32_t gi = loop[i], fi = loop[(i + n - 1) % n];
+                if (gi < 0 || fi < 0)
+                    continue;
+                const Vector3& g = viewPoints[size_t(gi)];
+                const Vector3& f = viewPoints[size_t(fi)];
+                sides.push_back({g, f, (f.xy() - g.xy()).length()});
+            }
+        }
+        r.sideCount = uint32_t(sides.size()) - r.firstSide;
+    }
+    const float margin = 0.001f;
+    std::vector<MeshEdge> added;
+    std::vector<std::pair<float, Vector3>> found;
+    for (size_t e = 0; e < edges.size(); ++e) {
+        if (edges[e].first < 0)
+            continue;
+        {
+            const Vector3& a = viewPoints[size_t(edges[e].first)];
+            const Vector3& b = viewPoints[size_t(edges[e].second)];
+            if (std::abs(a.x - b.x) <= 0.00006f && std::abs(a.y - b.y) <= 0.00006f) {
+                edges[e].first = -1;
+                continue;
+            }
+        }
+        added.clear();
+        int32_t rayEnd = -1;
+        EdgeRay ray;
+        for (size_t k = 0; k < viewPolygons.size(); ++k) {
+            const PolygonBounds& box = ready[k].bounds;
+            {
+                const Vector3& a = viewPoints[size_t(edges[e].first)];
+                const Vector3& b = viewPoints[size_t(edges[e].second)];
+                if (std::max(a.x, b.x) < box.lo[0] - margin || std::min(a.x, b.x) > box.hi[0] + margin ||
+                    std::max(a.y, b.y) < box.lo[1] - margin || std::min(a.y, b.y) > box.hi[1] + margin ||
+                    std::min(a.z, b.z) > box.highest + margin)
+                    continue;
+            }
+            const PolygonData& polygon = viewPolygons[k];
+            const int32_t oldEnd = edges[e].second;
+            const int32_t base = int32_t(viewPoints.size());
+            size_t cutCount = 0;
+            if (ready[k].prepared) {
+                if (rayEnd != oldEnd) {
+                    ray = edgeRay(viewPoints[size_t(edges[e].first)], viewPoints[size_t(oldEnd)]);
+                    rayEnd = oldEnd;
+                }
+                // The ends are copied: appending the cuts may move the points.
+                const Vector3 a = viewPoints[size_t(edges[e].first)], b = viewPoints[size_t(oldEnd)];
+                cutCount = appendCutsBehind(viewPoints, a, b, ray, sides.data() + ready[k].firstSide,
+                                            ready[k].sideCount, found);
+            }
+            else {
+                const std::vector<Vector3> cuts = splitEdgeBehindPolygon(viewPoints, polygon, edges[e]);
+                for (const Vector3& p : cuts)
+                    viewPoints.push_back(p);
+                cutCount = cuts.size();
+            }
+            // A polygon with indices past the points at the start is measured afresh each time,
+            // as the points it names may have been appended since.
+            const auto hides = [&](const Vector3& point) {
+                return ready[k].prepared ? hiddenBy(point, viewPoints, polygon, box.highest, tolerance)
+                                         : isPointHiddenByPolygon(point, viewPoints, polygon, tolerance);
+            };
+            if (cutCount > 0) {
+                edges[e].second = base;
+                for (size_t c = 0; c < cutCount; ++c) {
+                    const MeshEdge piece{base + int32_t(c), c + 1 < cutCount ? base + int32_t(c) + 1 : oldEnd};
+                    const Vector3 a = viewPoints[size_t(piece.first)], b = viewPoints[size_t(piece.second)];
+                    if ((b - a).squaredLength() >= 0.0000002f && !hides((a + b) * 0.5f))
+                        added.push_back(piece);
+                }
+            }
+            const Vector3 mid =
+                (viewPoints[size_t(edges[e].first)] + viewPoints[size_t(edges[e].second)]) * 0.5f;
+            if (hides(mid)) {
+                edges[e].first = -1;
+                break;
+            }
+        }
+        edges.insert(edges.end(), added.begin(), added.end());
+    }
+    edges.erase(std::remove_if(edges.begin(), edges.end(), [](const MeshEdge& m) { return m.first < 0; }),
+                edges.end());
+}
+
+void removeHiddenEdgesPerPolygonCalls(ViewPoints& viewPoints, std::vector<MeshEdge>& edges,
+                                      const ViewPolygons& viewPolygons, float tolerance)
 {
     // A polygon can split an edge only where its outline crosses it and hide only a point inside
     // (or on) its outline and below its highest corner; so a polygon whose box, grown by the

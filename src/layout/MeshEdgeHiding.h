@@ -35,6 +35,11 @@ void buildVisibleMeshEdges(const VORN::FastArray<VORN::Vector3>& points, const V
 void removeHiddenEdges(ViewPoints& viewPoints, std::vector<MeshEdge>& edges, const ViewPolygons& viewPolygons,
                        float tolerance);
 
+// The same pass calling splitEdgeBehindPolygon and isPointHiddenByPolygon for each polygon whose
+// box meets the edge: the form removeHiddenEdges must match bit for bit.
+void removeHiddenEdgesPerPolygonCalls(ViewPoints& viewPoints, std::vector<MeshEdge>& edges,
+                                      const ViewPolygons& viewPolygons, float tolerance);
+
 // The same, every edge tried against every polygon: the plain pass the boxed one above must match.
 void removeHiddenEdgesAllPairs(ViewPoints& viewPoints, std::vector<MeshEdge>& edges, const ViewPolygons& viewPolygons,
                                float tolerance);

@@ -2,6 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 
 #include "floor/FloorLayer.h"
 #include "floor/PanelPlanLines.h"
@@ -135,6 +138,95 @@ TEST(PlanGeometryTest, PanelLinesGoToTheirListsInWorldCoordinates)
     expectPoint(out.cableBoxLines[1].line.vertices[0].position(), 12, 10.2f);
     ASSERT_EQ(out.waterStopLines.size(), 1u);
     EXPECT_EQ(out.waterStopLines[0].code, "ZS9");
+}
+
+namespace {
+
+void expectSameLine(const SingleLine& a, const SingleLine& b, const std::string& where)
+{
+    ASSERT_EQ(a.vertices.size(), b.vertices.size()) << where;
+    EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SingleLine::Vertex)), 0)
+        << where;
+    EXPECT_EQ(a.closed, b.closed) << where;
+    EXPECT_EQ(a.kind, b.kind) << where;
+    EXPECT_EQ(a.refName, b.refName) << where;
+    EXPECT_EQ(a.refName2, b.refName2) << where;
+    EXPECT_EQ(a.displayFlags, b.displayFlags) << where;
+    EXPECT_EQ(a.arcMode, b.arcMode) << where;
+}
+
+void expectSameLists(const SingleLineList& a, const SingleLineList& b, const std::string& where)
+{
+    ASSERT_EQ(a.size(), b.size()) << where;
+    for (size_t i = 0; i < a.size(); ++i)
+        expectSameLine(a[i], b[i], where + " " + std::to_string(i));
+}
+
+}  // namespace
+
+TEST(PlanGeometryTest, CollectionMatchesTheListsGrownLineByLine)
+{
+    std::mt19937 random(106);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::uniform_int_distribution<int> pick(0, 7);
+    const float widths[] = {0.6f, 0.75f, 1.2f, 1.2005f, 0.9f};
+    for (int round = 0; round < 25; ++round) {
+        auto floor = makeObject<FloorLayer>();
+        const int plates = 1 + round % 3;
+        for (int p = 0; p < plates; ++p) {
+            auto plate = makeObject<Plate>();
+            floor->addChild(plate);
+            plate->setPositionPlain({unit(random) * 20, 0, unit(random) * 20});
+            const int count = pick(random) * 3;
+            for (int k = 0; k < count; ++k) {
+                auto panel = addPanel(*plate, widths[pick(random) % 5], pick(random) % 3 == 0 ? 0 : 2,
+                                      {unit(random) * 9, 0, unit(random) * 9}, 2.4f + unit(random) * 4);
+                if (pick(random) == 0)
+                    panel->editedOutline.addLine(rectangleLine(0, 0, 2, unit(random) + 0.3f));
+                if (pick(random) == 1)
+                    panel->baseOutline.lines.front().vertices.clear();  // an outline with no points
+                const int extra = pick(random);
+                for (int e = 0; e < extra; ++e) {
+                    SingleLine line = rectangleLine(unit(random), unit(random), 1 + unit(random), 1 + unit(random),
+                                                    pick(random) % 6);
+                    if (pick(random) < 3)
+                        line.refName = "XH" + std::to_string(pick(random));
+                    if (pick(random) < 3)
+                        line.refName2 = "ZS" + std::to_string(pick(random));
+                    line.vertices[0].arcValue = pick(random) == 0 ? 0.25f : 0.0f;
+                    if (pick(random) == 0)
+                        line.vertices.clear();
+                    MultiLine& target = pick(random) < 2 ? panel->editedOutline : panel->baseOutline;
+                    if (!target.lines.empty())
+                        target.addLine(line);
+                }
+                if (pick(random) == 2)
+                    panel->setRemoved(true, false, false);
+            }
+        }
+        // Collected twice into the same lists: the second run appends to what is there.
+        PanelPlanLines fast, former;
+        for (int twice = 0; twice < 2; ++twice) {
+            floor->collectPanelDrawingLines(fast);
+            collectPanelDrawingLinesGrowing(*floor, former);
+        }
+        const std::string where = "round " + std::to_string(round);
+        expectSameLists(fast.standardOutlines, former.standardOutlines, where + " standard");
+        expectSameLists(fast.nonStandardOutlines, former.nonStandardOutlines, where + " non-standard");
+        ASSERT_EQ(fast.holes.size(), former.holes.size()) << where;
+        for (auto f = fast.holes.begin(), g = former.holes.begin(); f != fast.holes.end(); ++f, ++g) {
+            ASSERT_EQ(f->first, g->first) << where;
+            expectSameLists(f->second, g->second, where + " holes " + std::to_string(f->first));
+        }
+        for (const auto& [a, b] : {std::pair{&fast.cableBoxLines, &former.cableBoxLines},
+                                   std::pair{&fast.waterStopLines, &former.waterStopLines}}) {
+            ASSERT_EQ(a->size(), b->size()) << where;
+            for (size_t i = 0; i < a->size(); ++i) {
+                EXPECT_EQ((*a)[i].code, (*b)[i].code) << where;
+                expectSameLine((*a)[i].line, (*b)[i].line, where + " marks " + std::to_string(i));
+            }
+        }
+    }
 }
 
 TEST(PlanGeometryTest, NonStandardWidthNeedsSlabTypeTwo)

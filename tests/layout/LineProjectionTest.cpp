@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -257,6 +258,124 @@ TEST(MeshEdgeHiding, BoxedPassMatchesTheAllPairsPass)
         for (size_t i = 0; i < fastPoints.size(); ++i)
             EXPECT_EQ(fastPoints[i], plainPoints[i]);
         EXPECT_LT(fastEdges.size(), 400u);
+    }
+}
+
+// A random scene for the hidden-edge passes: boxes (turned at random, or upright on a coarse grid
+// so that their sides are seen edge-on and their outlines meet and overlap along lines), a square
+// with a square hole, every loop edge of every polygon as buildVisibleMeshEdges lists it, and long
+// free segments across the lot; with ill-formed indices, one polygon names a point past the
+// initial ones and one a negative index.
+struct HidingScene {
+    ViewPoints points;
+    ViewPolygons polygons;
+    std::vector<MeshEdge> edges;
+};
+
+HidingScene randomHidingScene(std::mt19937& random, bool upright, bool illFormed)
+{
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::uniform_int_distribution<int> cell(0, 12);
+    HidingScene scene;
+    const auto addPolygon = [&](PolygonData polygon) {
+        polygon.updateCentroidAndNormal(scene.points);
+        scene.polygons.push_back(polygon);
+    };
+    for (int b = 0; b < 10; ++b) {
+        Vector3 lo, hi;
+        Matrix4 turn = Matrix4::IDENTITY;
+        if (upright) {
+            lo = Vector3(0.25f * float(cell(random)), 0.25f * float(cell(random)), -0.25f * float(cell(random)));
+            hi = lo + Vector3(0.25f * float(1 + cell(random) % 4), 0.25f * float(1 + cell(random) % 4),
+                              0.25f * float(1 + cell(random) % 4));
+        }
+        else {
+            lo = Vector3(unit(random) * 4, unit(random) * 4, -unit(random) * 3);
+            hi = lo + Vector3(0.2f + unit(random), 0.2f + unit(random), 0.2f + unit(random));
+            turn.makeTransform(Vector3::ZERO, Vector3(1, 1, 1),
+                               VORN::Quaternion(VORN::Radian(unit(random)),
+                                                Vector3(unit(random), unit(random), 1).normalisedCopy()));
+        }
+        test::BoxMesh box(lo, hi);
+        const int base = int(scene.points.size());
+        for (const Vector3& p : box.points)
+            scene.points.push_back(turn * p);
+        for (PolygonData polygon : box.polygons) {
+            for (auto& loop : polygon.loops)
+                for (int& i : loop)
+                    i += base;
+            addPolygon(polygon);
+        }
+    }
+    {
+        const int base = int(scene.points.size());
+        const float z = -unit(random) * 2;
+        for (Vector3 p : {Vector3(0.5f, 0.5f, z), Vector3(3.5f, 0.5f, z), Vector3(3.5f, 3.5f, z), Vector3(0.5f, 3.5f, z),
+                          Vector3(1.5f, 1.5f, z), Vector3(1.5f, 2.5f, z), Vector3(2.5f, 2.5f, z), Vector3(2.5f, 1.5f, z)})
+            scene.points.push_back(p);
+        PolygonData ring;
+        ring.loops.push_back(VORN::FastArray<int>{base, base + 1, base + 2, base + 3});
+        ring.loops.push_back(VORN::FastArray<int>{base + 4, base + 5, base + 6, base + 7});
+        addPolygon(ring);
+    }
+    for (const PolygonData& polygon : scene.polygons)
+        for (const auto& loop : polygon.loops)
+            for (size_t i = 0; i < loop.size(); ++i)
+                scene.edges.push_back({loop[i], loop[(i + loop.size() - 1) % loop.size()]});
+    for (int s = 0; s < 30; ++s) {
+        const int32_t at = int32_t(scene.points.size());
+        scene.edges.push_back({at, at + 1});
+        scene.points.push_back(Vector3(unit(random) * 5 - 0.5f, unit(random) * 5 - 0.5f, -unit(random) * 4));
+        scene.points.push_back(Vector3(unit(random) * 5 - 0.5f, unit(random) * 5 - 0.5f, -unit(random) * 4));
+    }
+    if (illFormed) {
+        PolygonData late, negative;
+        // Their planes are taken from the well-formed loops first.
+        late.loops.push_back(VORN::FastArray<int>{0, 9, 10, 17});
+        negative.loops.push_back(VORN::FastArray<int>{8, 12, 14, 15, 13});
+        late.updateCentroidAndNormal(scene.points);
+        negative.updateCentroidAndNormal(scene.points);
+        late.loops[0][2] = int(scene.points.size()) + 3;
+        negative.loops[0][1] = -1;
+        scene.polygons.push_back(late);
+        scene.polygons.push_back(negative);
+    }
+    return scene;
+}
+
+bool sameBits(const Vector3& a, const Vector3& b)
+{
+    return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
+}
+
+TEST(MeshEdgeHiding, PassMatchesThePerPolygonCallsBitForBit)
+{
+    std::mt19937 random(106);
+    for (int round = 0; round < 60; ++round) {
+        const HidingScene scene = randomHidingScene(random, round % 2 == 0, round % 3 == 2);
+        ViewPoints fastPoints = scene.points, formerPoints = scene.points, plainPoints = scene.points;
+        std::vector<MeshEdge> fastEdges = scene.edges, formerEdges = scene.edges, plainEdges = scene.edges;
+        removeHiddenEdges(fastPoints, fastEdges, scene.polygons, 0.0001f);
+        removeHiddenEdgesPerPolygonCalls(formerPoints, formerEdges, scene.polygons, 0.0001f);
+        ASSERT_EQ(fastEdges.size(), formerEdges.size()) << "round " << round;
+        ASSERT_EQ(fastPoints.size(), formerPoints.size()) << "round " << round;
+        for (size_t i = 0; i < fastEdges.size(); ++i) {
+            ASSERT_EQ(fastEdges[i].first, formerEdges[i].first) << "round " << round << " edge " << i;
+            ASSERT_EQ(fastEdges[i].second, formerEdges[i].second) << "round " << round << " edge " << i;
+        }
+        for (size_t i = 0; i < fastPoints.size(); ++i)
+            ASSERT_TRUE(sameBits(fastPoints[i], formerPoints[i])) << "round " << round << " point " << i;
+        if (round % 3 != 2) {
+            // Without ill-formed indices the boxes cull nothing that matters either.
+            removeHiddenEdgesAllPairs(plainPoints, plainEdges, scene.polygons, 0.0001f);
+            ASSERT_EQ(fastEdges.size(), plainEdges.size()) << "round " << round;
+            for (size_t i = 0; i < fastEdges.size(); ++i)
+                ASSERT_EQ(fastEdges[i].second, plainEdges[i].second) << "round " << round << " edge " << i;
+        }
+        // The scene is not trivial: parts are split off and parts hidden.
+        EXPECT_GT(fastPoints.size(), scene.points.size()) << "round " << round;
+        EXPECT_LT(fastEdges.size(), scene.edges.size() + fastPoints.size() - scene.points.size())
+            << "round " << round;
     }
 }
 
