@@ -2,6 +2,8 @@
 #include "DxfGroupWriters.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
+#include <climits>
 #include <unistd.h>
 
 #include <array>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -176,6 +179,8 @@ std::string DxfStringEncoder::encode(std::string_view text) const {
 class DxfOutput::Behind {
 public:
     Behind(std::FILE* file, size_t chunk) : file_(file), chunk_(chunk) {
+        batch_.reserve(kMostInBatch);
+        free_.reserve(kMostBuffers);
         thread_ = std::thread([this] { run(); });
     }
     ~Behind() {
@@ -194,7 +199,10 @@ public:
     // while fewer than kMostBuffers exist (else it waits for one).
     std::unique_ptr<char[]> hand(std::unique_ptr<char[]> buffer, size_t size) {
         std::unique_lock<std::mutex> lock(mutex_);
-        queue_.emplace_back(std::move(buffer), size);
+        Item item;
+        item.buffer = std::move(buffer);
+        item.size = size;
+        queue_.push_back(std::move(item));
         work_.notify_one();
         idle_.wait(lock, [this] { return !free_.empty() || made_ < kMostBuffers; });
         if (!free_.empty()) {
@@ -205,6 +213,34 @@ public:
         ++made_;
         lock.unlock();
         return std::unique_ptr<char[]>(new char[chunk_]);
+    }
+
+    // Queues bytes to be written as they are, after what was queued before; done gets them back
+    // once written (or dropped after a failed write). Waits while more than kMostHandedBytes
+    // handed so are queued.
+    void handWhole(std::string&& bytes, std::function<void(std::string&&)> done) {
+        const size_t size = bytes.size();
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [&] { return handedBytes_ == 0 || handedBytes_ + size <= kMostHandedBytes; });
+        try {
+            queue_.emplace_back();
+        } catch (const std::bad_alloc&) {
+            // Not written: the save fails, as for a failed write.
+            if (!failed_) {
+                failed_ = true;
+                error_ = ENOMEM;
+            }
+            lock.unlock();
+            if (done)
+                done(std::move(bytes));
+            return;
+        }
+        Item& item = queue_.back();
+        item.size = size;
+        item.whole = std::move(bytes);
+        item.done = std::move(done);
+        handedBytes_ += size;
+        work_.notify_one();
     }
 
     // Waits until every queued byte is written. False once any write has failed, with errno set
@@ -220,6 +256,18 @@ public:
 private:
     // At most this many buffers at once, the caller's own among them.
     static constexpr size_t kMostBuffers = 8;
+    // Bytes handed on whole that may wait at once (as many as the buffers hold).
+    static constexpr size_t kMostHandedBytes = size_t(8) << 20;
+    // At most this many items written together.
+    static constexpr size_t kMostInBatch = 64;
+
+    // A full buffer, or bytes handed on whole (with what gets them back).
+    struct Item {
+        std::unique_ptr<char[]> buffer;
+        std::string whole;
+        size_t size = 0;
+        std::function<void(std::string&&)> done;
+    };
     // The system is asked to start writing the file to the disk every this many bytes, so that
     // the sync at the end of a save finds little left to write.
     static constexpr off_t kWriteBackStep = off_t(8) << 20;
@@ -228,23 +276,27 @@ private:
         const int fd = ::fileno(file_);
         off_t writtenBack = fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : off_t(-1);
         for (;;) {
-            std::pair<std::unique_ptr<char[]>, size_t> item;
             bool failed;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
                 if (queue_.empty())
                     return;
-                item = std::move(queue_.front());
-                queue_.pop_front();
+                // A full buffer goes alone; bytes handed on whole are taken together up to a
+                // buffer's worth, so that they go out in writes as large as the buffers'.
+                size_t bytes = 0;
+                do {
+                    bytes += queue_.front().size;
+                    batch_.push_back(std::move(queue_.front()));  // room reserved
+                    queue_.pop_front();
+                } while (!batch_.back().buffer && !queue_.empty() && !queue_.front().buffer && bytes < chunk_ &&
+                         batch_.size() < kMostInBatch);
                 busy_ = true;
                 failed = failed_;
             }
             int error = 0;
-            if (!failed && std::fwrite(item.first.get(), 1, item.second, file_) != item.second) {
+            if (!failed && !writeBatch(fd, error))
                 failed = true;
-                error = errno ? errno : EIO;
-            }
 #ifdef __linux__
             if (!failed && writtenBack >= 0) {
                 const off_t at = ::lseek(fd, 0, SEEK_CUR);
@@ -257,15 +309,75 @@ private:
                 }
             }
 #endif
+            for (Item& item : batch_)
+                if (item.done)
+                    item.done(std::move(item.whole));
             std::lock_guard<std::mutex> lock(mutex_);
             if (failed && !failed_) {
                 failed_ = true;
                 error_ = error;
             }
-            free_.push_back(std::move(item.first));
+            for (Item& item : batch_) {
+                if (item.buffer)
+                    free_.push_back(std::move(item.buffer));  // room reserved
+                else
+                    handedBytes_ -= item.size;
+            }
+            batch_.clear();
             busy_ = false;
             idle_.notify_all();
         }
+    }
+
+    // Writes the batch's bytes in order: one item through the stream, several in one gathered
+    // write to the file itself, the stream then set to the file's position. False (error set)
+    // when a write fails.
+    bool writeBatch(int fd, int& error) {
+        if (batch_.size() == 1) {
+            const Item& item = batch_.front();
+            const char* const bytes = item.buffer ? item.buffer.get() : item.whole.data();
+            if (item.size != 0 && std::fwrite(bytes, 1, item.size, file_) != item.size) {
+                error = errno ? errno : EIO;
+                return false;
+            }
+            return true;
+        }
+        if (fd < 0 || std::fflush(file_) != 0) {
+            error = errno ? errno : EIO;
+            return false;
+        }
+        std::array<iovec, kMostInBatch> parts;
+        size_t count = 0;
+        for (const Item& item : batch_)
+            if (item.size != 0)
+                parts[count++] = iovec{const_cast<char*>(item.whole.data()), item.size};
+        for (size_t first = 0; first < count;) {
+            const ssize_t n = ::writev(fd, parts.data() + first, int(std::min<size_t>(count - first, IOV_MAX)));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                error = errno;
+                return false;
+            }
+            if (n == 0) {
+                error = EIO;
+                return false;
+            }
+            // Steps over what was written, into the part it ended in.
+            size_t left = size_t(n);
+            while (first < count && left >= parts[first].iov_len)
+                left -= parts[first++].iov_len;
+            if (left != 0) {
+                parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + left;
+                parts[first].iov_len -= left;
+            }
+        }
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        if (at < 0 || ::fseeko(file_, at, SEEK_SET) != 0) {
+            error = errno ? errno : EIO;
+            return false;
+        }
+        return true;
     }
 
     std::FILE* const file_;
@@ -273,9 +385,11 @@ private:
     std::mutex mutex_;
     std::condition_variable work_;  // the thread: a buffer queued, or the end
     std::condition_variable idle_;  // the caller: a buffer free, or everything written
-    std::deque<std::pair<std::unique_ptr<char[]>, size_t>> queue_;
+    std::deque<Item> queue_;
+    std::vector<Item> batch_;  // the thread's own: the items being written
     std::vector<std::unique_ptr<char[]>> free_;
     size_t made_ = 1;  // the caller's first buffer
+    size_t handedBytes_ = 0;  // bytes handed on whole, queued or being written
     bool busy_ = false;
     bool stop_ = false;
     bool failed_ = false;
@@ -326,6 +440,19 @@ bool DxfOutput::flush() {
     used_ = 0;
     ++turns_;
     return ok_;
+}
+
+void DxfOutput::putHanded(std::string&& bytes, std::function<void(std::string&&)> done) {
+    // Below this, a copy costs less than a write of its own.
+    constexpr size_t kHandedAtLeast = 16384;
+    if (!behind_ || bytes.size() < kHandedAtLeast) {
+        put(bytes);
+        if (done)
+            done(std::move(bytes));
+        return;
+    }
+    emit();
+    behind_->handWhole(std::move(bytes), std::move(done));
 }
 
 void DxfOutput::spill(std::string_view bytes) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +104,12 @@ public:
         return buffer_.get() + used_;
     }
     void commit(size_t n) { used_ += n; }
+    // Puts bytes as put does, but hands them to the writing thread as they are instead of copying
+    // them into buffers (what the buffer holds going first): done gets them back once written (on
+    // that thread, or here when they were copied after all: no writing thread, or a piece too
+    // small to be worth a write of its own). At most kMostHandedBytes wait at once (beyond, this
+    // waits for the thread). done must not throw.
+    void putHanded(std::string&& bytes, std::function<void(std::string&&)> done);
     // False once any write has failed.
     bool flush();
     bool ok() const { return ok_; }

@@ -111,6 +111,10 @@ public:
     // true (the default): the file's bytes are written by a thread of their own while the next
     // are formatted; false writes them on the calling thread. The same bytes.
     void setWriteBehind(bool on) { writeBehind_ = on; }
+    // With the blocks formatted on workers and written behind: true (the default) hands each
+    // formatted piece to the writing thread as it is; false copies it into the output's buffers
+    // first. The same bytes.
+    void setBlockPiecesHandedWhole(bool on) { piecesHandedWhole_ = on; }
     // true (the default): the groups of an entity after its owner (layer, line type, colour,
     // visibility, weight, space) are formatted once and written again as those bytes for the
     // entities after it that have the same; false formats them for every entity. The same bytes.
@@ -324,6 +328,7 @@ private:
     bool numberDirectly_ = true;
     bool dimensionsApart_ = true;
     bool writeBehind_ = true;
+    bool piecesHandedWhole_ = true;
     bool headReuse_ = true;
     bool tablesShared_ = true;
     bool dimBlocksListed_ = true;

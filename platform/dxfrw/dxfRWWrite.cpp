@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <mutex>
 #include <thread>
@@ -1443,6 +1444,32 @@ struct BlockPiece {
     // Copied into the file's mapping: where the bytes go, once every piece before has its size.
     uint64_t offset = 0;
     bool placed = false;
+    // The bytes a worker formatted, counted ahead of the file until they are written.
+    size_t ahead = 0;
+};
+
+// The formatted pieces' memory once their bytes are in the file, for the next pieces to reuse:
+// given back by whichever thread wrote them (the output's writing thread among them, which may
+// do so after the blocks are done: it holds the shelf as long as it holds a piece).
+class PieceShelf {
+public:
+    void give(std::string&& bytes) {
+        bytes.clear();
+        std::lock_guard<std::mutex> lock(mutex_);
+        spare_.push_back(std::move(bytes));
+    }
+    // Moves a spare string into into (left as it is when there is none).
+    void take(std::string& into) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!spare_.empty()) {
+            into = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> spare_;
 };
 
 // The name-keyed tables a thread lends the writer of each piece it formats or numbers: moved in
@@ -1619,7 +1646,9 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
             piece.error = part.error_;
     };
 
-    // The workers run at most `window` pieces ahead of the file, and reuse the pieces' memory.
+    // The workers run at most `window` pieces and kMostAhead bytes ahead of the file (the piece
+    // the file waits for always taken), and reuse the pieces' memory. Eight pieces a worker: with
+    // fewer, one slow piece soon stops every worker while the writing thread waits for it.
     // A worker that has formatted a piece hands it over and goes on: the writer places the
     // pieces in file order, and whichever worker is free copies a placed piece in. Each side
     // wakes only whom the change concerns: the writer when the piece it waits for is done, one
@@ -1629,13 +1658,15 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     std::condition_variable writerWake;
     size_t taken = 0;     // queue entries handed to a worker
     size_t consumed = 0;  // queue entries written to the file
+    size_t ahead = 0;     // bytes formatted by the workers and not yet written to the file
     size_t awaited = pieces.size();  // the piece the writer waits for
     size_t copying = 0;   // pieces placed and not yet copied in (mapped file only)
     std::deque<size_t> toCopy;  // placed pieces waiting for a thread to copy them in, in file order
     bool stop = false;
     int copyError = 0;    // the first failed copy's error number
-    std::vector<std::string> spare;
-    const size_t window = size_t(blockWorkers_) * 2;
+    const auto shelf = std::make_shared<PieceShelf>();
+    const size_t window = size_t(blockWorkers_) * 8;
+    constexpr size_t kMostAhead = size_t(64) << 20;
     // Copies a placed piece into the file and gives its memory back; a plain piece counts as
     // written.
     const auto copyOut = [&](BlockPiece& piece) {
@@ -1644,8 +1675,8 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         std::lock_guard<std::mutex> lock(mutex);
         if (!copied && copyError == 0)
             copyError = error ? error : EIO;
-        piece.bytes.clear();
-        spare.push_back(std::move(piece.bytes));
+        shelf->give(std::move(piece.bytes));
+        ahead -= piece.ahead;
         if (piece.apart)
             ++consumed;
         --copying;
@@ -1664,7 +1695,8 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 workersWake.wait(lock, [&] {
-                    return stop || !toCopy.empty() || (taken < queue.size() && taken < consumed + window);
+                    return stop || !toCopy.empty() ||
+                           (taken < queue.size() && taken < consumed + window && (ahead < kMostAhead || taken == consumed));
                 });
                 if (stop)
                     return;
@@ -1673,10 +1705,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                     toCopy.pop_front();
                 } else {
                     piece = &pieces[queue[taken++]];
-                    if (!spare.empty()) {
-                        piece->bytes = std::move(spare.back());
-                        spare.pop_back();
-                    }
+                    shelf->take(piece->bytes);
                 }
             }
             if (placed) {
@@ -1691,6 +1720,8 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                     piece->error = "out of memory";
             }
             std::lock_guard<std::mutex> lock(mutex);
+            piece->ahead = piece->bytes.size();
+            ahead += piece->ahead;
             piece->done = true;
             if (size_t(piece - pieces.data()) == awaited)
                 writerWake.notify_one();
@@ -1745,13 +1776,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 // Written by this writer in its turn, into memory, and copied in like the others.
                 if (!own)
                     own = std::make_unique<dxfrw::DxfOutput>();
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    if (!spare.empty()) {
-                        piece.bytes = std::move(spare.back());
-                        spare.pop_back();
-                    }
-                }
+                shelf->take(piece.bytes);
                 own->setSink(&piece.bytes);
                 dxfrw::DxfTextWriter w(*own, st.encoder);
                 dxfWriter* const file = writer_;
@@ -1787,10 +1812,16 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 if (spread) {
                     ok = place(piece);
                 } else {
-                    output_->put(piece.bytes);
+                    if (piecesHandedWhole_) {
+                        // The writing thread writes the bytes as they are and shelves them.
+                        output_->putHanded(std::move(piece.bytes),
+                                           [shelf](std::string&& bytes) { shelf->give(std::move(bytes)); });
+                    } else {
+                        output_->put(piece.bytes);
+                        shelf->give(std::move(piece.bytes));
+                    }
                     std::lock_guard<std::mutex> lock(mutex);
-                    piece.bytes.clear();
-                    spare.push_back(std::move(piece.bytes));
+                    ahead -= piece.ahead;
                     ++consumed;
                     workersWake.notify_one();
                 }

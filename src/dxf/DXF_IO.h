@@ -185,6 +185,10 @@ public:
     // The file's bytes written by a thread of their own while the save formats the next (true),
     // or on the saving thread (false); the same bytes.
     bool saveWriteBehind = true;
+    // With saveWorkers above 1 and saveWriteBehind: the blocks formatted on the threads go to the
+    // writing thread as they are (true), or are copied into the output's buffers first (false);
+    // the same bytes.
+    bool saveHandsPiecesWhole = true;
     // Threads the save's measure of the drawing's extents runs on while saveWorkers is 1: 0 (the
     // default) as many as the processors the program may run on, at most 8, once the drawing's
     // blocks hold kMeasureApartEntities entities (one thread below that); the same extents, counts

@@ -1362,6 +1362,7 @@ bool DXF_IO::save()
     writer.setBlockMapping(saveMapped);
     writer.setDimensionBlocksApart(saveDimensionsApart);
     writer.setWriteBehind(saveWriteBehind);
+    writer.setBlockPiecesHandedWhole(saveHandsPiecesWhole);
     writer.setStateFreedBeside(saveFreesStateBeside);
     writer.setEntitiesApart(saveEntitiesApart);
     writer.setDimensionsDrawnInPlace(saveDrawsDimensionsInPlace);

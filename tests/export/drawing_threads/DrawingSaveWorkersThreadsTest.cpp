@@ -985,6 +985,43 @@ TEST(DrawingSaveWorkers, BytesWrittenBehindAreTheBytesWrittenInTurn)
     }
 }
 
+// The blocks formatted on threads handed to the writing thread as they are give the bytes of the
+// same blocks copied into the output's buffers first, on seeded drawings of many blocks (many
+// pieces written together), with dimensions formatted apart or in turn among them.
+TEST(DrawingSaveWorkers, PiecesHandedWholeGiveTheBytesOfPiecesCopiedIn)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int blocks;
+        int workers;
+        bool dimensionsApart;
+    };
+    const Case cases[] = {
+        {41, 900, 8, true},
+        {42, 700, 3, true},
+        {43, 800, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + " on " + std::to_string(c.workers) + " threads" +
+                     (c.dimensionsApart ? "" : ", dimensions in turn"));
+        const fs::path path = dir.path() / ("handed" + std::to_string(c.seed) + ".dxf");
+        DXF_IO document;
+        document.exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(document.newDocument(path.string(), false));
+        drawRandomDocument(document, c.seed, c.blocks, 0.1);
+        document.saveWorkers = c.workers;
+        document.saveDimensionsApart = c.dimensionsApart;
+        document.saveHandsPiecesWhole = false;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        const std::string copied = fileBytes(path);
+        ASSERT_GT(copied.size(), size_t(2) << 20) << "too small to pass the output's buffer twice";
+        document.saveHandsPiecesWhole = true;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        EXPECT_TRUE(copied == fileBytes(path)) << "the bytes of the pieces handed whole differ";
+    }
+}
+
 // A save over a large drawing lets the old file's cached pages go while it numbers the new one:
 // the new file has the serial bytes, and a save that fails leaves the old file as it was.
 TEST(DrawingSaveWorkers, ASaveOverALargeDrawingKeepsItUntilTheNewOneIsIn)

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -26,9 +27,20 @@ std::string fileBytes(const fs::path& path) {
     return bytes;
 }
 
+// The pieces a run handed on whole, as they came back.
+struct Handed {
+    size_t handed = 0;
+    size_t handedBytes = 0;
+    std::mutex mutex;  // given back on the writing thread, or on the caller's
+    size_t back = 0;
+    size_t backBytes = 0;
+    bool same = true;  // every piece given back with its bytes
+};
+
 // One random run of puts into out, each op drawn from rng; the caller's direct writes go to file
-// after a flush. Returns false when a flush failed.
-bool randomRun(uint32_t seed, dxfrw::DxfOutput& out, std::FILE* file) {
+// after a flush. Whole formatted pieces are handed on as they are (handed set) or put. Returns
+// false when a flush failed.
+bool randomRun(uint32_t seed, dxfrw::DxfOutput& out, std::FILE* file, Handed* handed = nullptr) {
     std::mt19937 rng(seed);
     std::string text;
     bool ok = true;
@@ -56,9 +68,24 @@ bool randomRun(uint32_t seed, dxfrw::DxfOutput& out, std::FILE* file) {
                 p[i] = char('a' + (op + i) % 26);
             out.commit(n);
         } else if (pick < 95) {
-            // Pieces up to and past the buffer's size (1 MiB), as whole formatted blocks come.
-            fill(pick < 94 ? rng() % 40000 : (1u << 20) * (1 + rng() % 2) + rng() % 5000);
-            out.put(text);
+            // Pieces up to and past the buffer's size (1 MiB), as whole formatted blocks come,
+            // many of them in a row at times (as the blocks a save formatted on workers).
+            const int run = pick < 90 ? 1 : 1 + int(rng() % 12);
+            for (int k = 0; k < run; ++k) {
+                fill(pick < 94 ? rng() % 120000 : (1u << 20) * (1 + rng() % 2) + rng() % 5000);
+                if (!handed) {
+                    out.put(text);
+                    continue;
+                }
+                ++handed->handed;
+                handed->handedBytes += text.size();
+                out.putHanded(std::string(text), [handed, expected = text](std::string&& bytes) {
+                    std::lock_guard<std::mutex> lock(handed->mutex);
+                    ++handed->back;
+                    handed->backBytes += bytes.size();
+                    handed->same = handed->same && bytes == expected;
+                });
+            }
         } else if (pick < 98) {
             ok = out.flush() && ok;
         } else {
@@ -70,26 +97,47 @@ bool randomRun(uint32_t seed, dxfrw::DxfOutput& out, std::FILE* file) {
     return out.flush() && ok;
 }
 
+// The pieces handed on whole as well: written in their place among the rest, whether behind or
+// on the calling thread, and each given back once with its bytes.
 TEST(WriteBehind, FileBytesAsWrittenOnTheCallingThread) {
     testsupport::TempDir dir;
+    struct Way {
+        const char* name;
+        bool behind;
+        bool handed;
+    };
+    const Way ways[] = {{"in turn", false, false}, {"behind", true, false}, {"behind, handed whole", true, true},
+                        {"in turn, handed whole", false, true}};
     for (uint32_t seed : {1u, 7u, 20270103u}) {
-        std::string bytes[2];
-        for (int behind = 0; behind < 2; ++behind) {
-            const fs::path path = dir.path() / ("out" + std::to_string(behind) + ".dxf");
+        std::string reference;
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + ", seed " + std::to_string(seed));
+            const fs::path path = dir.path() / "out.dxf";
             std::FILE* file = std::fopen(path.c_str(), "wb");
             ASSERT_NE(file, nullptr);
+            Handed handed;
             {
                 dxfrw::DxfOutput out(file);
-                if (behind)
+                if (way.behind)
                     out.writeBehind();
-                EXPECT_TRUE(randomRun(seed, out, file)) << "seed " << seed;
+                EXPECT_TRUE(randomRun(seed, out, file, way.handed ? &handed : nullptr));
             }
             ASSERT_EQ(std::fclose(file), 0);
-            bytes[behind] = fileBytes(path);
+            const std::string bytes = fileBytes(path);
+            if (!way.behind && !way.handed) {
+                reference = bytes;
+                ASSERT_GT(reference.size(), size_t(1) << 20) << "too little written to pass the buffer";
+                continue;
+            }
+            EXPECT_TRUE(bytes == reference) << "other bytes (" << bytes.size() << " against " << reference.size() << ")";
+            if (way.handed) {
+                EXPECT_GT(handed.handed, 100u);
+                EXPECT_GT(handed.handedBytes, reference.size() / 2);
+                EXPECT_EQ(handed.back, handed.handed) << "pieces not given back";
+                EXPECT_EQ(handed.backBytes, handed.handedBytes);
+                EXPECT_TRUE(handed.same) << "a piece given back with other bytes";
+            }
         }
-        ASSERT_GT(bytes[0].size(), size_t(1) << 20) << "seed " << seed << ": too little written to pass the buffer";
-        EXPECT_TRUE(bytes[0] == bytes[1]) << "seed " << seed << ": the writing thread wrote other bytes ("
-                                          << bytes[0].size() << " against " << bytes[1].size() << ")";
     }
 }
 
@@ -102,11 +150,16 @@ TEST(WriteBehind, FailedWriteReportedByFlushWithItsError) {
             if (behind)
                 out.writeBehind();
             const std::string piece(300000, 'x');
-            for (int i = 0; i < 20; ++i)
+            size_t back = 0;
+            for (int i = 0; i < 20; ++i) {
                 out.put(piece);
+                // Pieces handed on whole after and among the failing writes.
+                out.putHanded(std::string(piece), [&back](std::string&& bytes) { back += bytes.size(); });
+            }
             EXPECT_FALSE(out.flush()) << (behind ? "behind" : "in turn");
             EXPECT_EQ(errno, ENOSPC) << (behind ? "behind" : "in turn");
             EXPECT_FALSE(out.ok());
+            EXPECT_EQ(back, 20 * piece.size()) << "pieces not given back after the failure";
             // Later bytes are dropped, and the failure stays.
             out.put(piece);
             EXPECT_FALSE(out.flush());
