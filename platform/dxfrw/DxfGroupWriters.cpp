@@ -392,8 +392,9 @@ inline int digitCount(std::uint32_t n) {
     return guess + 1 - (n < kPower[guess]);
 }
 
-// n's digits at p (as std::to_chars gives them), with room for 8 bytes past them.
-inline char* wholeDigits(char* p, std::uint64_t n) {
+// n's digits at p (as std::to_chars gives them), with room for 8 bytes past them. Always inlined,
+// as the runs it writes.
+__attribute__((always_inline)) inline char* wholeDigits(char* p, std::uint64_t n) {
     if (n < 100000000)
         return lastDigits(p, std::uint32_t(n), digitCount(std::uint32_t(n)));
     return std::to_chars(p, p + 20, n).ptr;
