@@ -23,6 +23,10 @@
 
 #include "os/CodePage.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace dxfrw {
 
 namespace {
@@ -515,8 +519,9 @@ inline int digitCount(std::uint32_t n) {
     return guess + 1 - (n < kPower[guess]);
 }
 
-// n's digits at p (as std::to_chars gives them), with room for 8 bytes past them.
-inline char* wholeDigits(char* p, std::uint64_t n) {
+// n's digits at p (as std::to_chars gives them), with room for 8 bytes past them. Always inlined,
+// as the runs it writes.
+__attribute__((always_inline)) inline char* wholeDigits(char* p, std::uint64_t n) {
     if (n < 100000000)
         return lastDigits(p, std::uint32_t(n), digitCount(std::uint32_t(n)));
     return std::to_chars(p, p + 20, n).ptr;
@@ -601,11 +606,54 @@ size_t formatDyadic(double value, char* buf) {
     return static_cast<size_t>(p + t - buf);
 }
 
+#ifdef __SSE2__
+// The eight decimal digits of n (below 10^8) as eight 16-bit lanes, the first digit in the lowest:
+// n's halves of four digits (the quotient by 10^4 as a multiplication), each copied into four
+// lanes, divided there by 10^3, 10^2, 10 and 1 (multiplications keeping the high half), and each
+// quotient less ten times the one before it.
+__attribute__((always_inline)) inline __m128i eightDigitLanes(__m128i halves) {
+    // halves: the first four digits' value in the lowest lane and the last four's in the second.
+    const __m128i times4 = _mm_slli_epi64(halves, 2);
+    const __m128i pairs = _mm_unpacklo_epi16(times4, times4);
+    const __m128i spread = _mm_unpacklo_epi32(pairs, pairs);
+    const __m128i quotients = _mm_mulhi_epu16(_mm_mulhi_epu16(spread, _mm_setr_epi16(8389, 5243, 13108, -32768, 8389,
+                                                                                        5243, 13108, -32768)),
+                                              _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11,
+                                                             1 << 13, -32768));
+    return _mm_sub_epi16(quotients, _mm_slli_epi64(_mm_mullo_epi16(quotients, _mm_set1_epi16(10)), 16));
+}
+
+// The sixteen decimal digits of n (below 10^16, leading zeros included) written at p, the first
+// digit first: its two runs of eight converted side by side in one register's lanes.
+__attribute__((always_inline)) inline void sixteenDigits(char* p, std::uint64_t n) {
+    const __m128i runs = _mm_set_epi64x(static_cast<long long>(n % 100000000), static_cast<long long>(n / 100000000));
+    const __m128i high = _mm_srli_epi64(_mm_mul_epu32(runs, _mm_set1_epi32(static_cast<int>(0xd1b71759))), 45);
+    const __m128i low = _mm_sub_epi32(runs, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+    // Each run's halves in the two lowest lanes: the first run's from the low words, the second's
+    // from the high.
+    const __m128i first = eightDigitLanes(_mm_unpacklo_epi16(high, low));
+    const __m128i second = eightDigitLanes(_mm_unpackhi_epi16(high, low));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_add_epi8(_mm_packus_epi16(first, second), _mm_set1_epi8('0')));
+}
+#endif
+
+// The sixteen decimal digits of n (below 10^16) at p in two runs of eight, one after the other:
+// the scalar form of sixteenDigits.
+__attribute__((always_inline)) inline void sixteenDigitsInRuns(char* p, std::uint64_t n) {
+    const std::uint64_t high = eightDigits(std::uint32_t(n / 100000000));
+    const std::uint64_t low = eightDigits(std::uint32_t(n % 100000000));
+    std::memcpy(p, &high, 8);
+    std::memcpy(p + 8, &low, 8);
+}
+
 // formatDyadic's characters for the values of up to 16 decimals and a whole part below 10^8 (the
 // coordinates of a drawing), with no branch on the number of decimals: the fraction scaled to 16
 // decimals (f / 2^t is f * 2^(16 - t) * 5^16 / 10^16), all 16 written in two runs of eight and the
 // first t of them kept. The sign is written and stepped over by its bit. Any other value goes to
-// formatDyadic; 0 where it gives 0.
+// formatDyadic; 0 where it gives 0. kVectorRuns: the two runs side by side in vector lanes (where
+// the processor has them), else one after the other; the same characters.
+template <bool kVectorRuns>
 size_t formatDyadicSixteen(double value, char* buf) {
     BinaryPlaces places;
     if (!binaryPlacesOf(value, places))
@@ -624,17 +672,18 @@ size_t formatDyadicSixteen(double value, char* buf) {
     p = lastDigits(p, whole, digitCount(whole));
     *p++ = '.';
     const std::uint64_t sixteen = ((odd & ((std::uint64_t(1) << t) - 1)) << (16 - t)) * 152587890625ull;
-    const std::uint64_t high = eightDigits(std::uint32_t(sixteen / 100000000));
-    const std::uint64_t low = eightDigits(std::uint32_t(sixteen % 100000000));
     // At most 26 bytes into buf, as formatDyadic's runs.
-    std::memcpy(p, &high, 8);
-    std::memcpy(p + 8, &low, 8);
+#ifdef __SSE2__
+    if constexpr (kVectorRuns)
+        sixteenDigits(p, sixteen);
+    else
+#endif
+        sixteenDigitsInRuns(p, sixteen);
     return static_cast<size_t>(p + t - buf);
 }
 
-}  // namespace
-
-size_t formatDouble(double value, char* buf, bool& finite) {
+template <bool kVectorRuns>
+size_t formatDoubleAs(double value, char* buf, bool& finite) {
     finite = std::isfinite(value);
     if (!finite) {
         std::memcpy(buf, "0.0", 3);
@@ -649,7 +698,7 @@ size_t formatDouble(double value, char* buf, bool& finite) {
     // digit, when that is the shortest that reads back. Tried first: a whole number has no binary
     // places, and is passed on.
     if (value >= 0.001 || value <= -0.001) {
-        if (const size_t n = formatDyadicSixteen(value, buf))
+        if (const size_t n = formatDyadicSixteen<kVectorRuns>(value, buf))
             return n;
     }
     // Whole numbers below 1e5 are written in fixed notation by the shortest form too: their
@@ -683,6 +732,14 @@ size_t formatDouble(double value, char* buf, bool& finite) {
         n += len - mantLen - 1;
     }
     return n;
+}
+
+}  // namespace
+
+size_t formatDouble(double value, char* buf, bool& finite) { return formatDoubleAs<true>(value, buf, finite); }
+
+size_t formatDoubleInScalarRuns(double value, char* buf, bool& finite) {
+    return formatDoubleAs<false>(value, buf, finite);
 }
 
 bool formatDouble(double value, std::string& out) {

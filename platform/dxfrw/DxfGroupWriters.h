@@ -155,6 +155,9 @@ bool formatDouble(double value, std::string& out);
 // value was finite.
 constexpr size_t kDoubleChars = 40;
 size_t formatDouble(double value, char* buf, bool& finite);
+// formatDouble as it was before its digits went through vector lanes (two runs of eight one after
+// the other): the same characters, kept to compare with.
+size_t formatDoubleInScalarRuns(double value, char* buf, bool& finite);
 
 class DxfNullWriter : public dxfWriter {
 public:

@@ -76,6 +76,50 @@ TEST(NumberText, EveryValueWrittenAsItsFormerForm) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The digits of a value's fraction go through vector lanes: every value written as by the runs of
+// eight one after the other, down to the bytes the buffer holds past the number (which the line
+// writers write over), for values of one to sixteen binary places, whole parts of every length up
+// to eight digits, either sign, and any bits at all.
+TEST(NumberText, VectorDigitRunsWriteTheSameBytesAsScalarRuns) {
+    std::mt19937_64 rng(20270104);
+    std::vector<double> values;
+    for (int i = 0; i < 400000; ++i) {
+        const int t = 1 + static_cast<int>(rng() % 16);
+        const std::uint64_t wholeDigits = rng() % 9;
+        std::uint64_t whole = rng() % 100000000;
+        for (std::uint64_t d = wholeDigits; d < 8; ++d)
+            whole /= 10;
+        const std::uint64_t fraction = (rng() >> (64 - t)) | 1;
+        const double v = static_cast<double>(whole) + std::ldexp(static_cast<double>(fraction), -t);
+        values.push_back(i % 2 ? -v : v);
+        values.push_back(static_cast<double>(static_cast<float>(std::ldexp(static_cast<double>(rng() >> 40), -8))));
+        const std::uint64_t bits = rng();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        values.push_back(any);
+    }
+    // Fractions whose sixteen digits are all nines or all zeros but the last, and the largest whole parts.
+    for (double edge : {99999999.9999847412109375, 0.0000152587890625, 12345678.5, 99999999.5, 0.9999847412109375,
+                        0.5, 1.0 - std::ldexp(1.0, -16), std::ldexp(1.0, -16)}) {
+        values.push_back(edge);
+        values.push_back(-edge);
+    }
+    int wrong = 0;
+    for (double v : values) {
+        char vector[dxfrw::kDoubleChars], scalar[dxfrw::kDoubleChars];
+        std::memset(vector, '#', sizeof vector);
+        std::memset(scalar, '#', sizeof scalar);
+        bool vectorFinite = true, scalarFinite = true;
+        const size_t n = dxfrw::formatDouble(v, vector, vectorFinite);
+        const size_t m = dxfrw::formatDoubleInScalarRuns(v, scalar, scalarFinite);
+        if ((n != m || std::memcmp(vector, scalar, sizeof vector) != 0 || vectorFinite != scalarFinite) &&
+            ++wrong <= 10)
+            ADD_FAILURE() << "value " << std::hexfloat << v << ": " << std::string(vector, n) << " instead of "
+                          << std::string(scalar, m);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // A text goes out without a copy exactly when encoding would give it back unchanged (and, for a
 // code page, when it is ASCII): random texts of ASCII, line breaks, NUL bytes, valid and broken
 // UTF-8, of every length around the eight-byte steps.
