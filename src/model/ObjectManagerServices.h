@@ -65,7 +65,7 @@ private:
 // calling thread while it waits and after, and return once every job is done.
 // One worker task a job under a group task that the calling thread waits for.
 void runWaveAsTaskGroup(ThreadPool& pool, std::vector<std::function<void()>> jobs);
-// One task a worker (at most one a job), each taking the next run of `jobsPerTake` jobs not yet
+// One task a worker (at most one a run), each taking the next run of `jobsPerTake` jobs not yet
 // taken (0 counts as 1) and running them in order; the calling thread frees the parked objects
 // as they come. With one job a take, the former form.
 void runWaveOnWorkers(ThreadPool& pool, std::vector<std::function<void()>> jobs, size_t jobsPerTake);
