@@ -99,7 +99,10 @@ namespace {
 struct WorkerWave {
     std::vector<std::function<void()>> jobs;
     size_t count = 0;
-    // The next job to take; goes past count as tasks find none left.
+    // Jobs a task takes at once, one after another: neighbours in the wave (the panels of one
+    // region) then mostly run on one worker instead of meeting on the locks and counts they share.
+    size_t run = 1;
+    // The first job of the next run to take; goes past count as tasks find none left.
     std::atomic<size_t> next{0};
     // Jobs neither done nor dropped: whoever brings it to zero ends the wave.
     std::atomic<size_t> outstanding{0};
@@ -121,14 +124,17 @@ struct WorkerWave {
 
     void takeJobs()
     {
-        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            {
-                DeferredReleaseScope parked(retired);
-                // What the job has refreshed is queued once, when it ends.
-                ObjectRefreshBatch refreshes;
-                jobs[i]();
+        for (size_t first = next.fetch_add(run); first < count; first = next.fetch_add(run)) {
+            const size_t end = std::min(count, first + run);
+            for (size_t i = first; i < end; ++i) {
+                {
+                    DeferredReleaseScope parked(retired);
+                    // What the job has refreshed is queued once, when it ends.
+                    ObjectRefreshBatch refreshes;
+                    jobs[i]();
+                }
+                finish(1);
             }
-            finish(1);
         }
     }
 
@@ -138,6 +144,7 @@ struct WorkerWave {
     {
         if (tasksLeft.fetch_sub(1) != 1)
             return;
+        // Every run before `from` was taken whole by a task that ran it to its end.
         const size_t from = next.exchange(count);
         if (from < count)
             finish(count - from);
@@ -183,7 +190,22 @@ void runWaveAsTaskGroup(ThreadPool& pool, std::vector<std::function<void()>> job
     retired->release();
 }
 
+size_t waveRunLength(size_t jobs, size_t workers)
+{
+    // Runs short enough that every worker still takes a few dozen of them: the last runs to end
+    // keep the others waiting no longer than a few jobs do.
+    constexpr size_t kLongestRun = 8;
+    constexpr size_t kRunsPerWorker = 32;
+    return std::clamp(jobs / (std::max<size_t>(workers, 1) * kRunsPerWorker), size_t(1), kLongestRun);
+}
+
 void runWaveOnWorkers(ThreadPool& pool, std::vector<std::function<void()>> jobs)
+{
+    const size_t run = waveRunLength(jobs.size(), size_t(std::max(pool.workerCount(), 1)));
+    runWaveOnWorkers(pool, std::move(jobs), run);
+}
+
+void runWaveOnWorkers(ThreadPool& pool, std::vector<std::function<void()>> jobs, size_t jobsPerTake)
 {
     if (jobs.empty())
         return;
@@ -191,9 +213,11 @@ void runWaveOnWorkers(ThreadPool& pool, std::vector<std::function<void()>> jobs)
     // turn, and the waiting thread frees what they park as it comes.
     auto wave = std::make_shared<WorkerWave>();
     wave->count = jobs.size();
+    wave->run = std::clamp<size_t>(jobsPerTake, 1, wave->count);
     wave->outstanding.store(jobs.size());
     wave->jobs = std::move(jobs);
-    const size_t taskCount = std::min(wave->count, size_t(std::max(pool.workerCount(), 1)));
+    const size_t runs = (wave->count + wave->run - 1) / wave->run;
+    const size_t taskCount = std::min(runs, size_t(std::max(pool.workerCount(), 1)));
     wave->tasksLeft.store(taskCount);
     std::vector<std::shared_ptr<WorkerWaveTask>> holds;
     std::vector<ThreadTaskBase*> tasks;

@@ -65,9 +65,15 @@ private:
 // calling thread while it waits and after, and return once every job is done.
 // One worker task a job under a group task that the calling thread waits for.
 void runWaveAsTaskGroup(ThreadPool& pool, std::vector<std::function<void()>> jobs);
-// One task a worker (at most one a job), each taking the next job not yet taken; the calling
-// thread frees the parked objects as they come. What runWave does.
+// One task a worker (at most one a run), each taking the next run of `jobsPerTake` jobs not yet
+// taken (0 counts as 1) and running them in order; the calling thread frees the parked objects
+// as they come. With one job a take, the former form.
+void runWaveOnWorkers(ThreadPool& pool, std::vector<std::function<void()>> jobs, size_t jobsPerTake);
+// The same with runs of waveRunLength jobs. What runWave does.
 void runWaveOnWorkers(ThreadPool& pool, std::vector<std::function<void()>> jobs);
+// Jobs a worker takes at once from a wave of `jobs` on `workers`: one for short waves, up to a
+// few as the wave grows.
+size_t waveRunLength(size_t jobs, size_t workers);
 
 // Where a floor's labels go in a phase, and what marks it.
 struct FloorLabelPlace {

@@ -1,8 +1,8 @@
 // The waves of jobs the object manager runs on the worker pool: the wave on worker tasks that take
-// the jobs in turn against the wave on a group task (one task a job), on random waves, back to
-// back (tasks of a wave that come after it has ended), and under a pool that stops while a wave
-// waits; truss bars rebuilt in waves (their new member bars on the vertex lists of the old ones)
-// against rebuilds on fresh lists; parking on recycled lists against the former lists; locks
+// the jobs in turn (one at a time, and in runs) against the wave on a group task (one task a job),
+// on random waves, back to back (tasks of a wave that come after it has ended), and under a pool
+// that stops while a wave waits; truss bars rebuilt in waves (their new member bars on the vertex
+// lists of the old ones) against rebuilds on fresh lists; parking on recycled lists against the former lists; locks
 // taken spinning first against plain ones; the lock-free hand-over against the former lists;
 // run under ThreadSanitizer as well.
 #include <gtest/gtest.h>
@@ -35,7 +35,18 @@ struct WaveForm {
     const char* name;
     WaveRunner run;
 };
-const WaveForm kForms[] = {{"group task", &runWaveAsTaskGroup}, {"worker tasks", &runWaveOnWorkers}};
+// The group task first, as the reference; then the worker tasks taking runs of jobs as runWave
+// does, one job a take (the former form) and runs of a few or of more jobs than most waves hold.
+const WaveForm kForms[] = {
+    {"group task", &runWaveAsTaskGroup},
+    {"worker tasks", &runWaveOnWorkers},
+    {"worker tasks, one job a take",
+     [](ThreadPool& pool, std::vector<std::function<void()>> jobs) { runWaveOnWorkers(pool, std::move(jobs), 1); }},
+    {"worker tasks, runs of 3",
+     [](ThreadPool& pool, std::vector<std::function<void()>> jobs) { runWaveOnWorkers(pool, std::move(jobs), 3); }},
+    {"worker tasks, runs of 64",
+     [](ThreadPool& pool, std::vector<std::function<void()>> jobs) { runWaveOnWorkers(pool, std::move(jobs), 64); }},
+};
 
 class WaveObject : public BaseObject {
 public:
@@ -117,25 +128,30 @@ WaveOutcome runRandomWave(const WaveForm& form, ThreadPool& pool, uint32_t seed,
     return out;
 }
 
-// Both forms on the same random waves: every job runs once and leaves the same slots, every
-// object parked is freed on the calling thread before the wave returns, every refresh asked is
-// queued by then.
+// Every form on the same random waves (up to a few thousand jobs, so that runWave's runs grow
+// past one and the last run of a wave is mostly cut short): every job runs once and leaves the
+// same slots, every object parked is freed on the calling thread before the wave returns, every
+// refresh asked is queued by then.
 TEST(WaveThreads, WorkerTasksDoWhatTheGroupTaskDoesOnRandomWaves)
 {
     ThreadPool pool(6);
     std::mt19937 sizes(20270104);
     for (uint32_t seed = 1; seed <= 40; ++seed) {
-        const size_t count = std::uniform_int_distribution<size_t>(1, 300)(sizes);
+        const size_t count = std::uniform_int_distribution<size_t>(1, seed % 4 == 0 ? 3000 : 300)(sizes);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(count) + " jobs");
         const WaveOutcome reference = runRandomWave(kForms[0], pool, seed, count);
-        const WaveOutcome outcome = runRandomWave(kForms[1], pool, seed, count);
-        EXPECT_EQ(outcome.slots, reference.slots);
-        EXPECT_EQ(outcome.runs, std::vector<int>(count, 1));
         EXPECT_EQ(reference.runs, std::vector<int>(count, 1));
-        for (const WaveOutcome* o : {&reference, &outcome}) {
-            EXPECT_EQ(o->freed, o->parked);
-            EXPECT_EQ(o->freedElsewhere, 0);
-            EXPECT_EQ(o->refreshesMissing, 0);
+        EXPECT_EQ(reference.freed, reference.parked);
+        for (size_t f = 1; f < std::size(kForms); ++f) {
+            SCOPED_TRACE(kForms[f].name);
+            const WaveOutcome outcome = runRandomWave(kForms[f], pool, seed, count);
+            EXPECT_EQ(outcome.slots, reference.slots);
+            EXPECT_EQ(outcome.runs, std::vector<int>(count, 1));
+            for (const WaveOutcome* o : {&reference, &outcome}) {
+                EXPECT_EQ(o->freed, o->parked);
+                EXPECT_EQ(o->freedElsewhere, 0);
+                EXPECT_EQ(o->refreshesMissing, 0);
+            }
         }
     }
 }

@@ -1,18 +1,23 @@
 // Random slab regions whose panels run the late rebuild steps (gap bars beside trusses, bars under
 // trusses, lifting points, final heights and truss end bars) on the application thread one after
 // another, and on two and eight worker threads taking panels from a shared counter, as the
-// threaded refresh does: siblings of one region read one another's published outlines at once.
+// threaded refresh does: siblings of one region read one another's published outlines at once;
+// and in waves on the worker pool whose workers take the panels one at a time or in runs.
 // Every bar, truss bar and lifting point must end bit for bit as in the run on one thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "../pipeline/PipelineFixtures.h"
 #include "foundation/DeferredRelease.h"
+#include "model/ObjectManagerServices.h"
+#include "runtime/ThreadPool.h"
 #include "render/SceneNodePool.h"
 
 using namespace zel;
@@ -258,5 +263,31 @@ TEST(PanelPipelineThreads, GatheredAndParkingStepsEndAsUngatheredOnes)
         runParking(freedMeanwhile, meanwhile, true);
         EXPECT_EQ(meanwhile.pending(), 0u);
         EXPECT_EQ(fingerprint(freedMeanwhile), expected);
+    }
+}
+
+// The panels as jobs of a wave on eight workers, taken one at a time (the former hand-out), in
+// runs as runWave takes them, and in runs that split regions or cover several: siblings of one
+// region then run on one worker, or on several at once; every form ends as the run on one thread.
+TEST(PanelPipelineThreads, PanelsTakenInRunsEndAsPanelsTakenOneByOne)
+{
+    setModelScene(nullptr);  // this thread is the application thread
+    ThreadPool workers(8);
+    for (const uint32_t seed : {3u, 4242u, 60601u}) {
+        SCOPED_TRACE(seed);
+        Slab one = randomSlab(seed);
+        runAll(one, 1);
+        const auto expected = fingerprint(one);
+        ASSERT_GT(expected.size(), 1000u);
+        const size_t panels = one.panels.size();
+        for (const size_t run : {size_t(1), waveRunLength(panels, 8), size_t(2), size_t(5), panels}) {
+            SCOPED_TRACE("runs of " + std::to_string(run));
+            Slab waved = randomSlab(seed);
+            std::vector<std::function<void()>> jobs;
+            for (const auto& panel : waved.panels)
+                jobs.push_back([panel = panel.get()] { runSteps(*panel); });
+            runWaveOnWorkers(workers, std::move(jobs), run);
+            EXPECT_EQ(fingerprint(waved), expected);
+        }
     }
 }
