@@ -314,13 +314,6 @@ struct BeamIdFacts {
             list->clear();
         for (HoopGroupFacts* group : {&hoops, &additionalHoops})
             group->hoops.clear(), group->entries.clear();
-        // The groups' locks and lists are asked for ahead, all at once, while the setting is looked
-        // up: each group is a record of its own, and they are read one after another below.
-        for (RebarBatch* group : beam.barSlots)
-            if (group) {
-                __builtin_prefetch(&group->mutex);
-                __builtin_prefetch(&group->rebars);
-            }
         if (!beam.findDrawingSetting())
             return;
         drawn = true;
