@@ -18,6 +18,7 @@
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/ComponentNumbering.h"
 #include "catalogue/PropertyLookups.h"
+#include "foundation/RoundHalfAway.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarKinds.h"
@@ -30,7 +31,7 @@ namespace {
 
 // Millimetres biased by 32000 so that the value stays positive in 16 bits (summed in 64 bits: a
 // length near the int32 limit must not overflow; the low 32 bits are those of the narrow sum).
-uint32_t offsetMm(float metres) { return uint32_t(int64_t(std::lround(double(metres) * 1000.0)) + 32000); }
+uint32_t offsetMm(float metres) { return uint32_t(roundHalfAway(double(metres) * 1000.0) + 32000); }
 
 // A point turned half a turn about Y when mirrored.
 VORN::Vector3 turned(const VORN::Vector3& p, bool mirrored) { return mirrored ? VORN::Vector3(-p.x, p.y, -p.z) : p; }
@@ -150,7 +151,7 @@ private:
 
 uint64_t sortKey(const VORN::Vector3& p)
 {
-    auto field = [](float v) { return uint64_t(int64_t(std::lround(double(v) * 1000.0)) + 200000) & 0xFFFFF; };
+    auto field = [](float v) { return uint64_t(roundHalfAway(double(v) * 1000.0) + 200000) & 0xFFFFF; };
     return (field(p.x) << 40) | (field(p.z) << 20) | field(p.y);
 }
 
