@@ -239,6 +239,17 @@ const std::vector<std::string>& savedBlocks()
     return blocks;
 }
 
+// glibc keeps the small blocks freed when the search objects are dropped unmerged until the next
+// request of a large block, which then merges all of them: a request of that size made here does
+// the merging while the timing is paused, where the dropping is, instead of at the first large
+// request of the next timed reads.
+void mergeFreedBlocks()
+{
+    void* block = std::malloc(64 * 1024);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 // The blocks read into fresh search objects; making and dropping the objects is not timed.
 template <class Read>
 void timeBlockReads(benchmark::State& state, Read read)
@@ -257,6 +268,7 @@ void timeBlockReads(benchmark::State& state, Read read)
         }
         state.PauseTiming();
         searches.clear();
+        mergeFreedBlocks();
         state.ResumeTiming();
     }
 }
