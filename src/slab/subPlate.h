@@ -297,11 +297,12 @@ public:
     ColumnHit findColumnAhead(const VORN::Vector2& origin, const VORN::Vector2& direction, float maxDistance) const;
     // While one lives on a thread, the edge queries of its panel on that thread reuse what the
     // first of them gathered: the region and its settings, the placements, the region's panel
-    // loops and the columns linked around the region. Both ends of a bar, and the bars of one
-    // bottom-bar pass, ask the same region, so a bar is fitted inside one and so is such a pass;
-    // nothing the scope keeps may be moved or edited on this thread while it lives. The panel's
-    // effective settings are the gathered ones then. An inner scope on the same thread leaves the
-    // outer one in charge.
+    // loops, the columns linked around the region and the panel's bar outline. Both ends of a
+    // bar, and the bars of one bottom-bar pass, ask the same region, so a bar is fitted inside one
+    // and so is such a pass; nothing the scope keeps may be moved or edited on this thread while
+    // it lives (nor the bar outline published again). The panel's effective settings and bar
+    // outline are the gathered ones then. An inner scope on the same thread leaves the outer one
+    // in charge.
     class EdgeQueryScope {
     public:
         explicit EdgeQueryScope(const subPlate& panel);
@@ -310,6 +311,12 @@ public:
         EdgeQueryScope& operator=(const EdgeQueryScope&) = delete;
         // The settings a scope of the panel on this thread gathered, or none.
         static std::shared_ptr<plateSetting> keptSetting(const subPlate& panel);
+        // The bar outline a scope of the panel on this thread keeps (gathered at this first
+        // ask), or null without one.
+        static const std::shared_ptr<const MultiLine>* keptOutline(const subPlate& panel);
+        // Whether scopes on this thread keep the bar outline (the default) or leave every ask to
+        // read it afresh, as before scopes kept it.
+        static void setOutlineKept(bool keep);
 
     private:
         bool active_ = false;
@@ -318,6 +325,8 @@ public:
     // when the settings exclude them. Computed on the application thread and published; other
     // threads read what was published last (the active outline until then).
     std::shared_ptr<const MultiLine> outlineWithoutColumns() const;
+    // outlineWithoutColumns read afresh, past what an edge query scope keeps.
+    std::shared_ptr<const MultiLine> freshOutlineWithoutColumns() const;
     // Computes and publishes outlineWithoutColumns (application thread).
     void publishOutlineWithoutColumns() const;
     // What publishOutlineWithoutColumns published last; null before the first publication.

@@ -198,9 +198,15 @@ struct GatheredRegion {
     const VORN::Matrix4* panelMatrix = nullptr;
     const VORN::Matrix4* regionMatrix = nullptr;
     const VORN::Matrix4* toWorld = nullptr;
+    // The panel's bar outline (outlineWithoutColumns), taken at the first ask: every bar of a
+    // pass reads it.
+    bool outlineReady = false;
+    std::shared_ptr<const MultiLine> outline;
 };
 
 thread_local GatheredRegion gathered;
+// Whether scopes on this thread keep the panel's bar outline (off: every ask reads it afresh).
+thread_local bool scopesKeepOutline = true;
 thread_local GatheredRegion* activeGathering = nullptr;
 // Counts the fillings of the thread's loop lists.
 thread_local uint64_t loopGeneration = 0;
@@ -375,6 +381,20 @@ std::shared_ptr<plateSetting> subPlate::EdgeQueryScope::keptSetting(const subPla
     return kept && kept->regionReady ? kept->setting : nullptr;
 }
 
+const std::shared_ptr<const MultiLine>* subPlate::EdgeQueryScope::keptOutline(const subPlate& panel)
+{
+    GatheredRegion* kept = gatheringFor(panel);
+    if (!kept || !scopesKeepOutline)
+        return nullptr;
+    if (!kept->outlineReady) {
+        kept->outline = panel.freshOutlineWithoutColumns();
+        kept->outlineReady = true;
+    }
+    return &kept->outline;
+}
+
+void subPlate::EdgeQueryScope::setOutlineKept(bool keep) { scopesKeepOutline = keep; }
+
 subPlate::EdgeQueryScope::~EdgeQueryScope()
 {
     if (!active_)
@@ -384,6 +404,8 @@ subPlate::EdgeQueryScope::~EdgeQueryScope()
     gathered.panel = nullptr;
     gathered.regionReady = gathered.loopsReady = gathered.columnsReady = gathered.matricesReady = false;
     gathered.recordReady = false;
+    gathered.outlineReady = false;
+    gathered.outline.reset();
     gathered.plate.reset();
     gathered.setting.reset();
     gathered.record.reset();

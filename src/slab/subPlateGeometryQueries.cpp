@@ -201,6 +201,14 @@ std::shared_ptr<const MultiLine> subPlate::publishedOutlineWithoutColumns() cons
 
 std::shared_ptr<const MultiLine> subPlate::outlineWithoutColumns() const
 {
+    // Inside an edge query scope of the panel, the outline read at the scope's first ask.
+    if (const auto* kept = EdgeQueryScope::keptOutline(*this))
+        return *kept;
+    return freshOutlineWithoutColumns();
+}
+
+std::shared_ptr<const MultiLine> subPlate::freshOutlineWithoutColumns() const
+{
     if (auto published = publishedOutlineWithoutColumns())
         return published;
     if (onApplicationThread()) {

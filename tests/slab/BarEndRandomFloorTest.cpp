@@ -337,6 +337,133 @@ TEST(BarEndRandomFloor, BarsFittedWithTheBoxTestAreThoseOfTheFullPointTest)
     EXPECT_GT(bars, 3000u);
 }
 
+// Scopes keep the panel's bar outline for every bar they fit. On shaken floors with holes that
+// cut bars, holes the bars crank around and cable boxes, every bar fitted in the passes of a
+// panel (its X bars, then its Z bars, one scope a pass) and every bar fitted on its own must
+// come out as the scopes that read the outline afresh at each ask lay it: lines, base axis,
+// end records and the extra end lengths.
+TEST(BarEndRandomFloor, BarsFittedWithTheKeptOutlineAreThoseOfTheFreshOne)
+{
+    struct Fitted {
+        std::vector<std::vector<Vector3>> lines;
+        Vector3 axisStart, axisEnd;
+        int32_t types[2];
+        float values[2][4];
+        bool operator==(const Fitted& o) const
+        {
+            if (lines.size() != o.lines.size() || std::memcmp(&axisStart, &o.axisStart, sizeof axisStart) != 0 ||
+                std::memcmp(&axisEnd, &o.axisEnd, sizeof axisEnd) != 0 || std::memcmp(types, o.types, sizeof types) != 0 ||
+                std::memcmp(values, o.values, sizeof values) != 0)
+                return false;
+            for (size_t l = 0; l < lines.size(); ++l)
+                if (lines[l].size() != o.lines[l].size() ||
+                    std::memcmp(lines[l].data(), o.lines[l].data(), lines[l].size() * sizeof(Vector3)) != 0)
+                    return false;
+            return true;
+        }
+    };
+    const auto take = [](const RebarData& bar) {
+        Fitted f;
+        for (const auto& line : bar.shape.lines) {
+            f.lines.emplace_back();
+            for (const auto& v : line.vertices)
+                f.lines.back().emplace_back(v.x, v.y, v.z);
+        }
+        f.axisStart = bar.axisStart, f.axisEnd = bar.axisEnd;
+        for (int e = 0; e < 2; ++e) {
+            f.types[e] = bar.endPoints[e].type;
+            f.values[e][0] = bar.endPoints[e].extension, f.values[e][1] = bar.endPoints[e].hookLength;
+            f.values[e][2] = bar.endPoints[e].hookParamA, f.values[e][3] = bar.endPoints[e].hookParamB;
+        }
+        return f;
+    };
+    size_t bars = 0;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        ref::SeededFloor f(seed * 6151u);
+        FloorShaker shaker(seed + 700);
+        shaker.shake(f);
+        for (const auto& region : f.regions)
+            region->effectivePlateSetting()->cableMoveType = int32_t(shaker.below(3));
+        for (subPlate* panel : f.panels()) {
+            Vector3 hi, lo;
+            panel->baseOutline.getBounds(hi, lo);
+            if (!(hi.x > lo.x) || !(hi.z > lo.z))
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const float size = k == 0 ? 0.5f : 0.1f + 0.1f * shaker.unit();
+                const float x = lo.x + (hi.x - lo.x - size) * shaker.unit(), z = lo.z + (hi.z - lo.z - size) * shaker.unit();
+                SingleLine hole;
+                for (const Vector3& p : {Vector3(x, 0, z), Vector3(x + size, 0, z), Vector3(x + size, 0, z + size),
+                                         Vector3(x, 0, z + size)})
+                    hole.vertices.emplace_back(p);
+                hole.closed = true;
+                hole.kind = k == 2 ? 3 : 1;
+                panel->baseOutline.lines.push_back(hole);
+            }
+            panel->publishOutlineWithoutColumns();
+            panel->ensureBarGroup(panel->rxBars);
+            // X bars, then Z bars, as the passes lay them; some on the outline's edges.
+            std::vector<std::pair<bool, float>> lines;
+            for (int pass = 0; pass < 2; ++pass)
+                for (int k = 0; k < 8; ++k) {
+                    const bool alongZ = pass == 1;
+                    float across = alongZ ? lo.x + (hi.x - lo.x) * shaker.unit() : lo.z + (hi.z - lo.z) * shaker.unit();
+                    if (k < 2)
+                        across = alongZ ? (k ? hi.x : lo.x) : (k ? hi.z : lo.z);
+                    lines.emplace_back(alongZ, across);
+                }
+            std::vector<std::shared_ptr<RebarData>> fresh, passed, alone;
+            for (size_t k = 0; k < lines.size(); ++k) {
+                fresh.push_back(panel->rxBars->addRebar(RebarKind::Plain));
+                passed.push_back(panel->rxBars->addRebar(RebarKind::Plain));
+                alone.push_back(panel->rxBars->addRebar(RebarKind::Plain));
+            }
+            const auto fit = [&](RebarData& bar, size_t k) {
+                bar.setOffset(lines[k].first ? Vector3(lines[k].second, 0, 0) : Vector3(0, 0, lines[k].second));
+                panel->buildBarLine(&bar, lines[k].first, true, true, nullptr);
+            };
+            const auto extras = [&] {
+                std::vector<std::vector<float>> e;
+                for (const auto& list : panel->endExtraLengths)
+                    e.push_back(list);
+                for (auto& list : panel->endExtraLengths)
+                    list.clear();
+                return e;
+            };
+            extras();
+            subPlate::EdgeQueryScope::setOutlineKept(false);
+            for (int pass = 0; pass < 2; ++pass) {
+                const subPlate::EdgeQueryScope scope(*panel);
+                for (size_t k = 0; k < lines.size(); ++k)
+                    if (lines[k].first == (pass == 1))
+                        fit(*fresh[k], k);
+            }
+            subPlate::EdgeQueryScope::setOutlineKept(true);
+            const auto freshExtras = extras();
+            for (int pass = 0; pass < 2; ++pass) {
+                const subPlate::EdgeQueryScope scope(*panel);
+                for (size_t k = 0; k < lines.size(); ++k)
+                    if (lines[k].first == (pass == 1))
+                        fit(*passed[k], k);
+            }
+            const auto passedExtras = extras();
+            for (size_t k = 0; k < lines.size(); ++k)
+                fit(*alone[k], k);
+            const auto aloneExtras = extras();
+            SCOPED_TRACE(::testing::Message() << "seed " << seed);
+            EXPECT_EQ(freshExtras, passedExtras);
+            EXPECT_EQ(freshExtras, aloneExtras);
+            for (size_t k = 0; k < lines.size(); ++k) {
+                const Fitted expected = take(*fresh[k]);
+                EXPECT_TRUE(expected == take(*passed[k])) << k;
+                EXPECT_TRUE(expected == take(*alone[k])) << k;
+                ++bars;
+            }
+        }
+    }
+    EXPECT_GT(bars, 2000u);
+}
+
 // Bars fitted and queries asked one at a time between edits of the floor: what a fitting or a
 // query keeps of the panels it met (their loops in the region frame, the matrices of the
 // placements) must follow every move, turn, new outline and record read back, also an outline
