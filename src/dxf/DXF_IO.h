@@ -590,6 +590,20 @@ public:
     bool blockBoxesSortEach = false;
     // The first form of findBlock: the document's block list scanned. Off: the name index above.
     bool findBlockScans = false;
+    // The first form of the name look-ups across content boxes: every name a walk has not met yet
+    // looked up in the index under the document mutex. Off: each thread keeps the blocks it found
+    // for the current drawing and the index as it stands (the first block of a name stays the
+    // first while blocks are only appended), and asks the index only for the names it has not
+    // found yet.
+    bool blockNamesLookedUpEach = false;
+    // The first form of closing a block: the thread's stack found and shortened under the document
+    // mutex. Off: a block closed inside another of the thread's blocks leaves the thread's own
+    // stack, read through its cached pointer, without the lock (the mutex is taken only when the
+    // stack is left empty and goes from the map).
+    bool blockEndsLocked = false;
+    // The first form of an unnamed block's name: its counter value and the time taken under the
+    // document mutex. Off: taken without it (the counter is shared safely on its own).
+    bool generatedNamesLocked = false;
     std::set<int32_t> sectionCodesXU, sectionCodesXD, sectionCodesYL, sectionCodesYR;
     std::set<int32_t> cableBoxCodes, waterStopCodes, legendMarkCodes;
     std::set<std::string> cableBoxLayers, waterStopLayers;
@@ -624,12 +638,21 @@ private:
         std::unordered_map<std::string, dx_ifaceBlock*, NameHash, std::equal_to<>> first;
     };
     BlockNameIndex blockNameIndex_;
+    // Counts the times the index was begun anew (the list reordered, shortened, or another
+    // drawing): a thread's kept answers hold for one count only.
+    std::atomic<uint64_t> blockIndexGeneration_{0};
     // The first block of that name, through the index brought up to date; the mutex held.
     dx_ifaceBlock* indexedBlockLocked(std::string_view name);
+    // The first block of that name for a content box: the calling thread's kept answer, else the
+    // index's under the mutex (kept when found).
+    const dx_ifaceBlock* threadFoundBlock(std::string_view name);
 
     std::pair<DRW_Insert*, dx_ifaceBlock*> openBlock(std::string_view name, const DRW_Coord& position,
                                                      std::string_view layer, bool insertIt);
     void endScopedBlock(dx_ifaceBlock* block);
+    // The calling thread's block stack for closing a block without the mutex (null: the first
+    // form, or no stack cached for this drawing).
+    std::vector<dx_ifaceBlock*>* threadStackUnlocked();
     // Whether a block of that name is open on the calling thread.
     bool insertsOpenBlock(std::string_view name);
     // addEntity, telling whether the entity was kept (false: it was deleted, or destroyed in its
