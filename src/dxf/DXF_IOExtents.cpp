@@ -227,6 +227,7 @@ struct FoundBlockNames {
     const void* data = nullptr;
     uint64_t epoch = 0;
     uint64_t generation = 0;
+    const dx_ifaceBlock* front = nullptr;  // the list's first block when the answers were kept
     std::unordered_map<std::string, const dx_ifaceBlock*, NameHash, std::equal_to<>> found;
 };
 thread_local FoundBlockNames foundBlockNames;
@@ -267,25 +268,33 @@ const dx_ifaceBlock* DXF_IO::threadFoundBlock(std::string_view name)
 {
     FoundBlockNames& kept = foundBlockNames;
     const uint64_t epoch = epoch_.load(std::memory_order_relaxed);
-    if (kept.document == this && kept.data == data.get() && kept.epoch == epoch &&
-        kept.generation == blockIndexGeneration_.load(std::memory_order_acquire)) {
+    // The index is begun anew when the list's front changed; the answers kept go with it. The
+    // list holds the kept blocks, so it is not empty, and appending to a list that is not empty
+    // leaves the link to its first node alone: it is read without the mutex.
+    if (kept.document == this && kept.data == data.get() && kept.epoch == epoch && !kept.found.empty() &&
+        kept.generation == blockIndexGeneration_.load(std::memory_order_acquire) &&
+        *data->blocks.begin() == kept.front) {
         auto it = kept.found.find(name);
         if (it != kept.found.end())
             return it->second;
     }
     const dx_ifaceBlock* named = nullptr;
+    const dx_ifaceBlock* front = nullptr;
     uint64_t generation = 0;
     {
         DocumentLock lock(mutex);
         named = indexedBlockLocked(name);
         generation = blockIndexGeneration_.load(std::memory_order_relaxed);
+        front = data->blocks.empty() ? nullptr : data->blocks.front();
     }
-    if (kept.document != this || kept.data != data.get() || kept.epoch != epoch || kept.generation != generation) {
+    if (kept.document != this || kept.data != data.get() || kept.epoch != epoch || kept.generation != generation ||
+        kept.front != front) {
         kept.found.clear();
         kept.document = this;
         kept.data = data.get();
         kept.epoch = epoch;
         kept.generation = generation;
+        kept.front = front;
     }
     // A name not found yet may be defined by another thread at any time: only blocks are kept.
     if (named)
