@@ -553,7 +553,6 @@ void DXF_IO::putSheetsInOrder()
         order(data->modelSpace->entities);
         // The name index follows the list's order (the first block of a name): made anew.
         blockNameIndex_ = BlockNameIndex{};
-        blockIndexGeneration_.fetch_add(1, std::memory_order_release);
     }
     sheetPlaces_.clear();
 }

@@ -590,12 +590,6 @@ public:
     bool blockBoxesSortEach = false;
     // The first form of findBlock: the document's block list scanned. Off: the name index above.
     bool findBlockScans = false;
-    // The first form of the name look-ups across content boxes: every name a walk has not met yet
-    // looked up in the index under the document mutex. Off: each thread keeps the blocks it found
-    // for the current drawing and the index as it stands (the first block of a name stays the
-    // first while blocks are only appended), and asks the index only for the names it has not
-    // found yet.
-    bool blockNamesLookedUpEach = false;
     // The first form of closing a block: the thread's stack found and shortened under the document
     // mutex. Off: a block closed inside another of the thread's blocks leaves the thread's own
     // stack, read through its cached pointer, without the lock (the mutex is taken only when the
@@ -638,14 +632,8 @@ private:
         std::unordered_map<std::string, dx_ifaceBlock*, NameHash, std::equal_to<>> first;
     };
     BlockNameIndex blockNameIndex_;
-    // Counts the times the index was begun anew (the list reordered, shortened, or another
-    // drawing): a thread's kept answers hold for one count only.
-    std::atomic<uint64_t> blockIndexGeneration_{0};
     // The first block of that name, through the index brought up to date; the mutex held.
     dx_ifaceBlock* indexedBlockLocked(std::string_view name);
-    // The first block of that name for a content box: the calling thread's kept answer, else the
-    // index's under the mutex (kept when found).
-    const dx_ifaceBlock* threadFoundBlock(std::string_view name);
 
     std::pair<DRW_Insert*, dx_ifaceBlock*> openBlock(std::string_view name, const DRW_Coord& position,
                                                      std::string_view layer, bool insertIt);

@@ -6,9 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <numbers>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "dxf/BlockBoxLookup.h"
@@ -215,23 +213,6 @@ constexpr size_t kKeptBlockNames = 32;
 
 std::atomic<bool> lockEachInsert{false};
 
-// The blocks the calling thread's content boxes found by name in one drawing of one document, for
-// one generation of its name index: the first block of a name stays the first while the list is
-// only appended to, so an answer found once holds until the index is begun anew.
-struct FoundBlockNames {
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-    };
-    const void* document = nullptr;
-    const void* data = nullptr;
-    uint64_t epoch = 0;
-    uint64_t generation = 0;
-    const dx_ifaceBlock* front = nullptr;  // the list's first block when the answers were kept
-    std::unordered_map<std::string, const dx_ifaceBlock*, NameHash, std::equal_to<>> found;
-};
-thread_local FoundBlockNames foundBlockNames;
-
 }  // namespace
 
 // A sheet measures every view it draws, and the document may hold some ten thousand blocks by
@@ -246,7 +227,6 @@ dx_ifaceBlock* DXF_IO::indexedBlockLocked(std::string_view name)
     if (index.data != data.get() || index.epoch != epoch || blocks.size() < index.count ||
         (index.count > 0 && blocks.front() != index.front)) {
         index.first.clear();
-        blockIndexGeneration_.fetch_add(1, std::memory_order_relaxed);
         index.data = data.get();
         index.epoch = epoch;
         index.count = 0;
@@ -262,44 +242,6 @@ dx_ifaceBlock* DXF_IO::indexedBlockLocked(std::string_view name)
     }
     auto found = index.first.find(name);
     return found == index.first.end() ? nullptr : found->second;
-}
-
-const dx_ifaceBlock* DXF_IO::threadFoundBlock(std::string_view name)
-{
-    FoundBlockNames& kept = foundBlockNames;
-    const uint64_t epoch = epoch_.load(std::memory_order_relaxed);
-    // The index is begun anew when the list's front changed; the answers kept go with it. The
-    // list holds the kept blocks, so it is not empty, and appending to a list that is not empty
-    // leaves the link to its first node alone: it is read without the mutex.
-    if (kept.document == this && kept.data == data.get() && kept.epoch == epoch && !kept.found.empty() &&
-        kept.generation == blockIndexGeneration_.load(std::memory_order_acquire) &&
-        *data->blocks.begin() == kept.front) {
-        auto it = kept.found.find(name);
-        if (it != kept.found.end())
-            return it->second;
-    }
-    const dx_ifaceBlock* named = nullptr;
-    const dx_ifaceBlock* front = nullptr;
-    uint64_t generation = 0;
-    {
-        DocumentLock lock(mutex);
-        named = indexedBlockLocked(name);
-        generation = blockIndexGeneration_.load(std::memory_order_relaxed);
-        front = data->blocks.empty() ? nullptr : data->blocks.front();
-    }
-    if (kept.document != this || kept.data != data.get() || kept.epoch != epoch || kept.generation != generation ||
-        kept.front != front) {
-        kept.found.clear();
-        kept.document = this;
-        kept.data = data.get();
-        kept.epoch = epoch;
-        kept.generation = generation;
-        kept.front = front;
-    }
-    // A name not found yet may be defined by another thread at any time: only blocks are kept.
-    if (named)
-        kept.found.emplace(std::string(name), named);
-    return named;
 }
 
 void setBlockBoxesLockEachInsert(bool on) { lockEachInsert.store(on, std::memory_order_relaxed); }
@@ -345,11 +287,9 @@ bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double n
                 if (known == name)
                     return kept;
             const dx_ifaceBlock* named = nullptr;
-            if (blockNamesLookedUpEach) {
+            {
                 DocumentLock lock(mutex);
                 named = indexedBlockLocked(name);
-            } else {
-                named = threadFoundBlock(name);
             }
             if (found.size() < kKeptBlockNames)
                 found.emplace_back(name, named);

@@ -228,46 +228,5 @@ TEST(BlockContentBox, ViewsMeasuredOnEightThreadsWhileOthersDraw)
     }
 }
 
-// A thread keeps the blocks its content boxes found; when the sheets are put in order and another
-// block of a name comes first, the boxes follow it as a look-up of every name under the mutex
-// does. The table: which sheet defines the name first in the drawing and which comes first after.
-TEST(BlockContentBox, KeptFoundBlocksFollowTheBlocksPutInSheetOrder)
-{
-    struct Case {
-        uint64_t firstDrawn, secondDrawn;  // the sheets defining "D", in the order they draw it
-        float firstWidth, secondWidth;
-    };
-    const Case cases[] = {{1, 0, 100, 500}, {0, 1, 100, 500}, {3, 2, 40, 900}};
-    for (const Case& k : cases) {
-        SCOPED_TRACE("sheets " + std::to_string(k.firstDrawn) + ", " + std::to_string(k.secondDrawn));
-        DXF_IO doc;
-        ASSERT_TRUE(doc.newDocument("unused.dxf", false));
-        const auto define = [&doc](uint64_t sheet, float width) {
-            DXF_IO::SheetScope scope = doc.beginSheet(sheet);
-            DXF_IO::BlockScope d = doc.beginBlock("D", Vector3(0, 0, 0), "0", false);
-            doc.addLine(Vector3(0, 0, 0), Vector3(width, 10, 0), "0", "BYLAYER", 256);
-        };
-        define(k.firstDrawn, k.firstWidth);
-        DXF_IO::BlockScope view = doc.beginBlock("V", Vector3(0, 0, 0), "0", false);
-        doc.addInsert(Vector3(0, 0, 0), "0", "D", 1.0f, 0.0f, Vector3(0, 0, 1));
-        view.end();
-        define(k.secondDrawn, k.secondWidth);
-        const auto measure = [&doc, &view](bool eachUnderLock) {
-            doc.blockNamesLookedUpEach = eachUnderLock;
-            std::array<double, 4> box{};
-            EXPECT_TRUE(doc.blockContentBox(view.block(), box.data()));
-            doc.blockNamesLookedUpEach = false;
-            return box;
-        };
-        const std::array<double, 4> drawn = measure(false);
-        EXPECT_EQ(drawn[2], k.firstWidth);
-        EXPECT_EQ(drawn, measure(true));
-        doc.putSheetsInOrder();
-        const std::array<double, 4> ordered = measure(false);
-        EXPECT_EQ(ordered, measure(true));
-        EXPECT_EQ(ordered[2], k.firstDrawn < k.secondDrawn ? k.firstWidth : k.secondWidth);
-    }
-}
-
 }  // namespace
 }  // namespace zel

@@ -8,9 +8,9 @@
 // sorted walk and the keys compared afresh; and sheets drawn on eight threads at once into one
 // document, each filed under its sheet, with the document mutex tried again before a thread
 // sleeps, saved as the same sheets drawn in turn with the mutex taken the first way; and such
-// sheets with their inner blocks closed, unnamed blocks named and inserted blocks found without
-// the mutex, saved as the sheets drawn in turn with all of that under it; and sheets drawn at
-// once with the kept text advances, saved as the sheets drawn in turn measuring each advance.
+// sheets with their inner blocks closed and unnamed blocks named without the mutex, saved as the
+// sheets drawn in turn with both under it; and sheets drawn at once with the kept text advances,
+// saved as the sheets drawn in turn measuring each advance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -238,10 +238,10 @@ TEST(SheetLookupForms, SheetsDrawnAtOnceIntoOneDocumentSaveTheBytesOfTheSheetsIn
                         << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
 }
 
-// Sheets drawn at once on eight threads into one document, their inner blocks closed, unnamed
-// blocks named and inserted blocks found by each thread without the document mutex, save the
-// bytes of the same sheets drawn in turn with every one of those under the mutex; on random
-// panels for the sheets, one to three sheets a thread, each thread's sheets taken up or down.
+// Sheets drawn at once on eight threads into one document, their inner blocks closed and unnamed
+// blocks named without the document mutex, save the bytes of the same sheets drawn in turn with
+// both under the mutex; on random panels for the sheets, one to three sheets a thread, each
+// thread's sheets taken up or down.
 TEST(SheetLookupForms, SheetsDrawnAtOnceWithoutTheMutexSaveTheBytesOfTheLockedFormsInTurn)
 {
     constexpr int kThreads = 8;
@@ -263,7 +263,6 @@ TEST(SheetLookupForms, SheetsDrawnAtOnceWithoutTheMutexSaveTheBytesOfTheLockedFo
         const std::string inTurnPath = (dir.path() / ("locked" + std::to_string(seed) + ".dxf")).string();
         const std::string atOncePath = (dir.path() / ("unlocked" + std::to_string(seed) + ".dxf")).string();
         auto inTurn = set.document(inTurnPath);
-        inTurn->blockNamesLookedUpEach = true;
         inTurn->blockEndsLocked = true;
         inTurn->generatedNamesLocked = true;
         for (int sheet = 0; sheet < sheets; ++sheet)
