@@ -264,9 +264,12 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
         block->name = std::string(name);
     } else {
         uint32_t n = 0, t = 0;
-        {
+        if (generatedNamesLocked) {
             DocumentLock lock(mutex);
             n = nextRuntimeId();
+            t = static_cast<uint32_t>(std::time(nullptr));
+        } else {
+            n = nextRuntimeId();  // taken atomically; no document state goes into the name
             t = static_cast<uint32_t>(std::time(nullptr));
         }
         block->name = generatedBlockName(t, n);
@@ -300,8 +303,21 @@ DXF_IO::BlockScope DXF_IO::beginBlock(std::string_view name, const VORN::Vector3
     return BlockScope(this, block, insert);
 }
 
+std::vector<dx_ifaceBlock*>* DXF_IO::threadStackUnlocked()
+{
+    if (blockEndsLocked || threadTop.epoch != epoch_.load(std::memory_order_relaxed) || !threadTop.stack)
+        return nullptr;
+    // The thread's own node of blockStacks, which no other thread changes.
+    return const_cast<std::vector<dx_ifaceBlock*>*>(threadTop.stack);
+}
+
 void DXF_IO::endBlock()
 {
+    if (auto* stack = threadStackUnlocked(); stack && stack->size() > 1) {
+        stack->pop_back();
+        rememberStack(stack);
+        return;
+    }
     DocumentLock lock(mutex);
     auto it = blockStacks.find(threadToken());
     if (it == blockStacks.end())
@@ -318,6 +334,14 @@ void DXF_IO::endBlock()
 
 void DXF_IO::endScopedBlock(dx_ifaceBlock* block)
 {
+    if (auto* stack = threadStackUnlocked()) {
+        auto pos = std::find(stack->begin(), stack->end(), block);
+        if (pos != stack->end() && pos != stack->begin()) {
+            stack->erase(pos, stack->end());  // the stack keeps its outer blocks: its node stays
+            rememberStack(stack);
+            return;
+        }
+    }
     DocumentLock lock(mutex);
     auto it = blockStacks.find(threadToken());
     if (it == blockStacks.end())

@@ -590,6 +590,14 @@ public:
     bool blockBoxesSortEach = false;
     // The first form of findBlock: the document's block list scanned. Off: the name index above.
     bool findBlockScans = false;
+    // The first form of closing a block: the thread's stack found and shortened under the document
+    // mutex. Off: a block closed inside another of the thread's blocks leaves the thread's own
+    // stack, read through its cached pointer, without the lock (the mutex is taken only when the
+    // stack is left empty and goes from the map).
+    bool blockEndsLocked = false;
+    // The first form of an unnamed block's name: its counter value and the time taken under the
+    // document mutex. Off: taken without it (the counter is shared safely on its own).
+    bool generatedNamesLocked = false;
     std::set<int32_t> sectionCodesXU, sectionCodesXD, sectionCodesYL, sectionCodesYR;
     std::set<int32_t> cableBoxCodes, waterStopCodes, legendMarkCodes;
     std::set<std::string> cableBoxLayers, waterStopLayers;
@@ -630,6 +638,9 @@ private:
     std::pair<DRW_Insert*, dx_ifaceBlock*> openBlock(std::string_view name, const DRW_Coord& position,
                                                      std::string_view layer, bool insertIt);
     void endScopedBlock(dx_ifaceBlock* block);
+    // The calling thread's block stack for closing a block without the mutex (null: the first
+    // form, or no stack cached for this drawing).
+    std::vector<dx_ifaceBlock*>* threadStackUnlocked();
     // Whether a block of that name is open on the calling thread.
     bool insertsOpenBlock(std::string_view name);
     // addEntity, telling whether the entity was kept (false: it was deleted, or destroyed in its

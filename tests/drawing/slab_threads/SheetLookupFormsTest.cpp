@@ -7,9 +7,13 @@
 // made once, each into a document of its own, saved as the same sheets drawn in turn with the
 // sorted walk and the keys compared afresh; and sheets drawn on eight threads at once into one
 // document, each filed under its sheet, with the document mutex tried again before a thread
-// sleeps, saved as the same sheets drawn in turn with the mutex taken the first way.
+// sleeps, saved as the same sheets drawn in turn with the mutex taken the first way; and such
+// sheets with their inner blocks closed and unnamed blocks named without the mutex, saved as the
+// sheets drawn in turn with both under it; and sheets drawn at once with the kept text advances,
+// saved as the sheets drawn in turn measuring each advance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -30,6 +34,7 @@
 #include "layout/HiddenLineMesh.h"
 #include "layout/LayoutSet_SubPlate.h"
 #include "layout/SectionData.h"
+#include "layout/TextAdvanceTable.h"
 
 namespace zel {
 namespace {
@@ -229,6 +234,106 @@ TEST(SheetLookupForms, SheetsDrawnAtOnceIntoOneDocumentSaveTheBytesOfTheSheetsIn
     ASSERT_TRUE(atOnce->save()) << atOnce->lastError();
     const std::string a = fileBytes(inTurnPath), b = fileBytes(atOncePath);
     ASSERT_GT(a.size(), 100000u);
+    ASSERT_TRUE(a == b) << "the files differ from byte "
+                        << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+}
+
+// Sheets drawn at once on eight threads into one document, their inner blocks closed and unnamed
+// blocks named without the document mutex, save the bytes of the same sheets drawn in turn with
+// both under the mutex; on random panels for the sheets, one to three sheets a thread, each
+// thread's sheets taken up or down.
+TEST(SheetLookupForms, SheetsDrawnAtOnceWithoutTheMutexSaveTheBytesOfTheLockedFormsInTurn)
+{
+    constexpr int kThreads = 8;
+    const SheetSet set(kThreads);
+    testsupport::TempDir dir;
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed * 104729u);
+        std::vector<size_t> panelOfSlot(kThreads);
+        for (size_t i = 0; i < panelOfSlot.size(); ++i)
+            panelOfSlot[i] = i;
+        std::shuffle(panelOfSlot.begin(), panelOfSlot.end(), rng);
+        const int sheets = kThreads * std::uniform_int_distribution<int>(1, 3)(rng);
+        std::vector<bool> downwards(kThreads);
+        for (int t = 0; t < kThreads; ++t)
+            downwards[size_t(t)] = rng() % 2 == 0;
+        // A panel is drawn by one thread at a time, as the export draws it.
+        const auto panelOf = [&](int sheet) { return panelOfSlot[size_t(sheet % kThreads)]; };
+        const std::string inTurnPath = (dir.path() / ("locked" + std::to_string(seed) + ".dxf")).string();
+        const std::string atOncePath = (dir.path() / ("unlocked" + std::to_string(seed) + ".dxf")).string();
+        auto inTurn = set.document(inTurnPath);
+        inTurn->blockEndsLocked = true;
+        inTurn->generatedNamesLocked = true;
+        for (int sheet = 0; sheet < sheets; ++sheet)
+            set.draw(inTurn, sheet, panelOf(sheet));
+        auto atOnce = set.document(atOncePath);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                std::vector<int> mine;
+                for (int sheet = t; sheet < sheets; sheet += kThreads)
+                    mine.push_back(sheet);
+                if (downwards[size_t(t)])
+                    std::reverse(mine.begin(), mine.end());
+                for (int sheet : mine) {
+                    DXF_IO::SheetScope scope = atOnce->beginSheet(uint64_t(sheet));
+                    set.draw(atOnce, sheet, panelOf(sheet));
+                    scope.end();
+                    atOnce->closeThreadBlocks();
+                }
+            });
+        for (auto& thread : threads)
+            thread.join();
+        atOnce->putSheetsInOrder();
+        EXPECT_TRUE(atOnce->blockStacks.empty());
+        takeNames(*inTurn, *atOnce);
+        ASSERT_TRUE(inTurn->save()) << inTurn->lastError();
+        ASSERT_TRUE(atOnce->save()) << atOnce->lastError();
+        const std::string a = fileBytes(inTurnPath), b = fileBytes(atOncePath);
+        ASSERT_GT(a.size(), 100000u);
+        ASSERT_TRUE(a == b) << "the files differ from byte "
+                            << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+    }
+}
+
+// Whole sheets whose texts' boxes take the advances kept for code points beyond the prebuilt
+// table, drawn on eight threads at once, save the bytes of the same sheets drawn in turn with
+// every advance measured through the font on each call; the sheets hold such code points.
+TEST(SheetLookupForms, SheetsDrawnWithKeptAdvancesSaveTheBytesOfMeasuringEachCall)
+{
+    constexpr int kThreads = 8;
+    const SheetSet set(kThreads);
+    testsupport::TempDir dir;
+    const std::string eachPath = (dir.path() / "each.dxf").string();
+    const std::string keptPath = (dir.path() / "kept.dxf").string();
+    const auto panelOf = [](int sheet) { return size_t(sheet % kThreads); };
+    TextAdvanceTable::setMeasureEachCall(true);
+    auto each = set.document(eachPath);
+    for (int sheet = 0; sheet < 2 * kThreads; ++sheet)
+        set.draw(each, sheet, panelOf(sheet));
+    TextAdvanceTable::setMeasureEachCall(false);
+    auto kept = set.document(keptPath);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int sheet = t; sheet < 2 * kThreads; sheet += kThreads) {
+                DXF_IO::SheetScope scope = kept->beginSheet(uint64_t(sheet));
+                set.draw(kept, sheet, panelOf(sheet));
+                scope.end();
+                kept->closeThreadBlocks();
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    kept->putSheetsInOrder();
+    takeNames(*each, *kept);
+    ASSERT_TRUE(each->save()) << each->lastError();
+    ASSERT_TRUE(kept->save()) << kept->lastError();
+    const std::string a = fileBytes(eachPath), b = fileBytes(keptPath);
+    ASSERT_GT(a.size(), 100000u);
+    // Three-byte UTF-8 (U+0800 on): the texts reach past the prebuilt table.
+    ASSERT_NE(std::find_if(a.begin(), a.end(), [](char c) { return (unsigned char)c >= 0xE0; }), a.end());
     ASSERT_TRUE(a == b) << "the files differ from byte "
                         << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
 }
