@@ -261,6 +261,27 @@ TEST(BarEndRandomFloor, BarsFittedAloneAndInPassesAreTheSame)
     }
 }
 
+namespace {
+
+// A hole that cuts bars, a small hole the bars crank around and a cable box, each at a place
+// drawn from the shaker inside the panel's bounds (some near its edges).
+void addHolesAndCableBox(subPlate& panel, const Vector3& lo, const Vector3& hi, FloorShaker& shaker)
+{
+    for (int k = 0; k < 3; ++k) {
+        const float size = k == 0 ? 0.5f : 0.1f + 0.1f * shaker.unit();
+        const float x = lo.x + (hi.x - lo.x - size) * shaker.unit(), z = lo.z + (hi.z - lo.z - size) * shaker.unit();
+        SingleLine hole;
+        for (const Vector3& p :
+             {Vector3(x, 0, z), Vector3(x + size, 0, z), Vector3(x + size, 0, z + size), Vector3(x, 0, z + size)})
+            hole.vertices.emplace_back(p);
+        hole.closed = true;
+        hole.kind = k == 2 ? 3 : 1;
+        panel.baseOutline.lines.push_back(hole);
+    }
+}
+
+}  // namespace
+
 // The fitting tests the points of a bar's base line against a rectangular outer loop by its box
 // where they lie deep inside it, and passes over the loop and hole edges that lie beside the
 // base line: on shaken floors (panels turned a little, squashed, given
@@ -280,18 +301,7 @@ TEST(BarEndRandomFloor, BarsFittedWithTheBoxTestAreThoseOfTheFullPointTest)
             panel->baseOutline.getBounds(hi, lo);
             if (!(hi.x > lo.x) || !(hi.z > lo.z))
                 continue;
-            // Holes that cut bars and small ones the bars crank around, some near the edges.
-            for (int k = 0; k < 3; ++k) {
-                const float size = k == 0 ? 0.5f : 0.1f + 0.1f * shaker.unit();
-                const float x = lo.x + (hi.x - lo.x - size) * shaker.unit(), z = lo.z + (hi.z - lo.z - size) * shaker.unit();
-                SingleLine hole;
-                for (const Vector3& p : {Vector3(x, 0, z), Vector3(x + size, 0, z), Vector3(x + size, 0, z + size),
-                                         Vector3(x, 0, z + size)})
-                    hole.vertices.emplace_back(p);
-                hole.closed = true;
-                hole.kind = k == 2 ? 3 : 1;
-                panel->baseOutline.lines.push_back(hole);
-            }
+            addHolesAndCableBox(*panel, lo, hi, shaker);
             panel->publishOutlineWithoutColumns();
             rectangles += axisRectangleOf(panel->outlineWithoutColumns()->lines.front()).valid ? 1 : 0;
             panel->ensureBarGroup(panel->rxBars);
@@ -389,17 +399,7 @@ TEST(BarEndRandomFloor, BarsFittedWithTheKeptOutlineAreThoseOfTheFreshOne)
             panel->baseOutline.getBounds(hi, lo);
             if (!(hi.x > lo.x) || !(hi.z > lo.z))
                 continue;
-            for (int k = 0; k < 3; ++k) {
-                const float size = k == 0 ? 0.5f : 0.1f + 0.1f * shaker.unit();
-                const float x = lo.x + (hi.x - lo.x - size) * shaker.unit(), z = lo.z + (hi.z - lo.z - size) * shaker.unit();
-                SingleLine hole;
-                for (const Vector3& p : {Vector3(x, 0, z), Vector3(x + size, 0, z), Vector3(x + size, 0, z + size),
-                                         Vector3(x, 0, z + size)})
-                    hole.vertices.emplace_back(p);
-                hole.closed = true;
-                hole.kind = k == 2 ? 3 : 1;
-                panel->baseOutline.lines.push_back(hole);
-            }
+            addHolesAndCableBox(*panel, lo, hi, shaker);
             panel->publishOutlineWithoutColumns();
             panel->ensureBarGroup(panel->rxBars);
             // X bars, then Z bars, as the passes lay them; some on the outline's edges.

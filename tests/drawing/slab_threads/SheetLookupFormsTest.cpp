@@ -110,6 +110,42 @@ void takeNames(const DXF_IO& from, DXF_IO& to)
     rename(to.data->modelSpace);
 }
 
+// Two sheets a panel, the panels' sheets apart in the order (a panel is drawn by one thread at a
+// time, as the export draws it): sheet s is drawn of panel s % threads.
+size_t panelOfSheet(int sheet, int threads) { return size_t(sheet % threads); }
+
+// The sheets drawn one after the other on this thread.
+void drawSheetsInTurn(const SheetSet& set, const std::shared_ptr<DXF_IO>& doc, int threads)
+{
+    for (int sheet = 0; sheet < 2 * threads; ++sheet)
+        set.draw(doc, sheet, panelOfSheet(sheet, threads));
+}
+
+// The same sheets drawn at once on as many threads, thread t drawing sheets t and t + threads
+// each in its sheet scope, then put in sheet order.
+void drawSheetsAtOnce(const SheetSet& set, const std::shared_ptr<DXF_IO>& doc, int threads)
+{
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int sheet = t; sheet < 2 * threads; sheet += threads) {
+                DXF_IO::SheetScope scope = doc->beginSheet(uint64_t(sheet));
+                set.draw(doc, sheet, panelOfSheet(sheet, threads));
+                scope.end();
+                doc->closeThreadBlocks();
+            }
+        });
+    for (auto& worker : workers)
+        worker.join();
+    doc->putSheetsInOrder();
+}
+
+// Where two saved files first differ, for a failure's message.
+std::ptrdiff_t firstDifference(const std::string& a, const std::string& b)
+{
+    return std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+}
+
 TEST(SheetLookupForms, IndexedLookupsSaveTheBytesOfTheListScans)
 {
     const SheetSet set;
@@ -135,7 +171,7 @@ TEST(SheetLookupForms, IndexedLookupsSaveTheBytesOfTheListScans)
         ASSERT_TRUE(indexed->save()) << indexed->lastError();
         const std::string a = fileBytes(formerPath), b = fileBytes(indexedPath);
         ASSERT_FALSE(a.empty());
-        ASSERT_TRUE(a == b) << "the files differ from byte " << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+        ASSERT_TRUE(a == b) << "the files differ from byte " << firstDifference(a, b);
     }
 }
 
@@ -195,8 +231,7 @@ TEST(SheetLookupForms, SheetsDrawnOnEightThreadsSaveTheBytesOfTheFormerViewStage
         ASSERT_TRUE(now[size_t(t)]->save()) << now[size_t(t)]->lastError();
         const std::string a = fileBytes(pathOf("former", t)), b = fileBytes(pathOf("now", t));
         ASSERT_GT(a.size(), 100000u) << t;
-        ASSERT_TRUE(a == b) << t << ": the files differ from byte "
-                            << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+        ASSERT_TRUE(a == b) << t << ": the files differ from byte " << firstDifference(a, b);
     }
 }
 
@@ -207,35 +242,18 @@ TEST(SheetLookupForms, SheetsDrawnAtOnceIntoOneDocumentSaveTheBytesOfTheSheetsIn
     testsupport::TempDir dir;
     const std::string inTurnPath = (dir.path() / "in-turn.dxf").string();
     const std::string atOncePath = (dir.path() / "at-once.dxf").string();
-    // Two sheets a panel, the panels' sheets apart in the order (a panel is drawn by one thread
-    // at a time, as the export draws it).
-    const auto panelOf = [](int sheet) { return size_t(sheet % kThreads); };
     setDocumentLockSleepsAtOnce(true);
     auto inTurn = set.document(inTurnPath);
-    for (int sheet = 0; sheet < 2 * kThreads; ++sheet)
-        set.draw(inTurn, sheet, panelOf(sheet));
+    drawSheetsInTurn(set, inTurn, kThreads);
     setDocumentLockSleepsAtOnce(false);
     auto atOnce = set.document(atOncePath);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            for (int sheet = t; sheet < 2 * kThreads; sheet += kThreads) {
-                DXF_IO::SheetScope scope = atOnce->beginSheet(uint64_t(sheet));
-                set.draw(atOnce, sheet, panelOf(sheet));
-                scope.end();
-                atOnce->closeThreadBlocks();
-            }
-        });
-    for (auto& thread : threads)
-        thread.join();
-    atOnce->putSheetsInOrder();
+    drawSheetsAtOnce(set, atOnce, kThreads);
     takeNames(*inTurn, *atOnce);
     ASSERT_TRUE(inTurn->save()) << inTurn->lastError();
     ASSERT_TRUE(atOnce->save()) << atOnce->lastError();
     const std::string a = fileBytes(inTurnPath), b = fileBytes(atOncePath);
     ASSERT_GT(a.size(), 100000u);
-    ASSERT_TRUE(a == b) << "the files differ from byte "
-                        << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+    ASSERT_TRUE(a == b) << "the files differ from byte " << firstDifference(a, b);
 }
 
 // Sheets drawn at once on eight threads into one document, their inner blocks closed and unnamed
@@ -292,8 +310,7 @@ TEST(SheetLookupForms, SheetsDrawnAtOnceWithoutTheMutexSaveTheBytesOfTheLockedFo
         ASSERT_TRUE(atOnce->save()) << atOnce->lastError();
         const std::string a = fileBytes(inTurnPath), b = fileBytes(atOncePath);
         ASSERT_GT(a.size(), 100000u);
-        ASSERT_TRUE(a == b) << "the files differ from byte "
-                            << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+        ASSERT_TRUE(a == b) << "the files differ from byte " << firstDifference(a, b);
     }
 }
 
@@ -307,26 +324,12 @@ TEST(SheetLookupForms, SheetsDrawnWithKeptAdvancesSaveTheBytesOfMeasuringEachCal
     testsupport::TempDir dir;
     const std::string eachPath = (dir.path() / "each.dxf").string();
     const std::string keptPath = (dir.path() / "kept.dxf").string();
-    const auto panelOf = [](int sheet) { return size_t(sheet % kThreads); };
     TextAdvanceTable::setMeasureEachCall(true);
     auto each = set.document(eachPath);
-    for (int sheet = 0; sheet < 2 * kThreads; ++sheet)
-        set.draw(each, sheet, panelOf(sheet));
+    drawSheetsInTurn(set, each, kThreads);
     TextAdvanceTable::setMeasureEachCall(false);
     auto kept = set.document(keptPath);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            for (int sheet = t; sheet < 2 * kThreads; sheet += kThreads) {
-                DXF_IO::SheetScope scope = kept->beginSheet(uint64_t(sheet));
-                set.draw(kept, sheet, panelOf(sheet));
-                scope.end();
-                kept->closeThreadBlocks();
-            }
-        });
-    for (auto& thread : threads)
-        thread.join();
-    kept->putSheetsInOrder();
+    drawSheetsAtOnce(set, kept, kThreads);
     takeNames(*each, *kept);
     ASSERT_TRUE(each->save()) << each->lastError();
     ASSERT_TRUE(kept->save()) << kept->lastError();
@@ -334,8 +337,7 @@ TEST(SheetLookupForms, SheetsDrawnWithKeptAdvancesSaveTheBytesOfMeasuringEachCal
     ASSERT_GT(a.size(), 100000u);
     // Three-byte UTF-8 (U+0800 on): the texts reach past the prebuilt table.
     ASSERT_NE(std::find_if(a.begin(), a.end(), [](char c) { return (unsigned char)c >= 0xE0; }), a.end());
-    ASSERT_TRUE(a == b) << "the files differ from byte "
-                        << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+    ASSERT_TRUE(a == b) << "the files differ from byte " << firstDifference(a, b);
 }
 
 }  // namespace
