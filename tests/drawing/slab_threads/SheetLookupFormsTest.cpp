@@ -146,6 +146,20 @@ std::ptrdiff_t firstDifference(const std::string& a, const std::string& b)
     return std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
 }
 
+// Saves the second document under the first one's block names and both files, which must hold
+// the same bytes (more than 100 kB of them); the first file's bytes go to firstBytes.
+void expectSavedAlike(DXF_IO& first, const std::string& firstPath, DXF_IO& second, const std::string& secondPath,
+                      std::string& firstBytes)
+{
+    takeNames(first, second);
+    ASSERT_TRUE(first.save()) << first.lastError();
+    ASSERT_TRUE(second.save()) << second.lastError();
+    firstBytes = fileBytes(firstPath);
+    const std::string b = fileBytes(secondPath);
+    ASSERT_GT(firstBytes.size(), 100000u);
+    ASSERT_TRUE(firstBytes == b) << "the files differ from byte " << firstDifference(firstBytes, b);
+}
+
 TEST(SheetLookupForms, IndexedLookupsSaveTheBytesOfTheListScans)
 {
     const SheetSet set;
@@ -248,12 +262,8 @@ TEST(SheetLookupForms, SheetsDrawnAtOnceIntoOneDocumentSaveTheBytesOfTheSheetsIn
     setDocumentLockSleepsAtOnce(false);
     auto atOnce = set.document(atOncePath);
     drawSheetsAtOnce(set, atOnce, kThreads);
-    takeNames(*inTurn, *atOnce);
-    ASSERT_TRUE(inTurn->save()) << inTurn->lastError();
-    ASSERT_TRUE(atOnce->save()) << atOnce->lastError();
-    const std::string a = fileBytes(inTurnPath), b = fileBytes(atOncePath);
-    ASSERT_GT(a.size(), 100000u);
-    ASSERT_TRUE(a == b) << "the files differ from byte " << firstDifference(a, b);
+    std::string bytes;
+    expectSavedAlike(*inTurn, inTurnPath, *atOnce, atOncePath, bytes);
 }
 
 // Sheets drawn at once on eight threads into one document, their inner blocks closed and unnamed
@@ -305,12 +315,8 @@ TEST(SheetLookupForms, SheetsDrawnAtOnceWithoutTheMutexSaveTheBytesOfTheLockedFo
             thread.join();
         atOnce->putSheetsInOrder();
         EXPECT_TRUE(atOnce->blockStacks.empty());
-        takeNames(*inTurn, *atOnce);
-        ASSERT_TRUE(inTurn->save()) << inTurn->lastError();
-        ASSERT_TRUE(atOnce->save()) << atOnce->lastError();
-        const std::string a = fileBytes(inTurnPath), b = fileBytes(atOncePath);
-        ASSERT_GT(a.size(), 100000u);
-        ASSERT_TRUE(a == b) << "the files differ from byte " << firstDifference(a, b);
+        std::string bytes;
+        expectSavedAlike(*inTurn, inTurnPath, *atOnce, atOncePath, bytes);
     }
 }
 
@@ -330,14 +336,11 @@ TEST(SheetLookupForms, SheetsDrawnWithKeptAdvancesSaveTheBytesOfMeasuringEachCal
     TextAdvanceTable::setMeasureEachCall(false);
     auto kept = set.document(keptPath);
     drawSheetsAtOnce(set, kept, kThreads);
-    takeNames(*each, *kept);
-    ASSERT_TRUE(each->save()) << each->lastError();
-    ASSERT_TRUE(kept->save()) << kept->lastError();
-    const std::string a = fileBytes(eachPath), b = fileBytes(keptPath);
-    ASSERT_GT(a.size(), 100000u);
+    std::string a;
+    expectSavedAlike(*each, eachPath, *kept, keptPath, a);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     // Three-byte UTF-8 (U+0800 on): the texts reach past the prebuilt table.
     ASSERT_NE(std::find_if(a.begin(), a.end(), [](char c) { return (unsigned char)c >= 0xE0; }), a.end());
-    ASSERT_TRUE(a == b) << "the files differ from byte " << firstDifference(a, b);
 }
 
 }  // namespace
