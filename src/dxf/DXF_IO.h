@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -590,6 +591,11 @@ public:
     bool blockBoxesSortEach = false;
     // The first form of findBlock: the document's block list scanned. Off: the name index above.
     bool findBlockScans = false;
+    // The first form of the look-ups through the name index: every one under the document mutex,
+    // the index brought up to date there. Off: the index takes in each block as it is opened (the
+    // mutex held already), and a look-up reads the first blocks it holds without the mutex; a name
+    // not among them is looked up under the mutex as before. The same answers.
+    bool blockLookupsLocked = false;
     // The first form of closing a block: the thread's stack found and shortened under the document
     // mutex. Off: a block closed inside another of the thread's blocks leaves the thread's own
     // stack, read through its cached pointer, without the lock (the mutex is taken only when the
@@ -634,6 +640,43 @@ private:
     BlockNameIndex blockNameIndex_;
     // The first block of that name, through the index brought up to date; the mutex held.
     dx_ifaceBlock* indexedBlockLocked(std::string_view name);
+    // The index brought up to date with the document's list; the mutex held. A block the calling
+    // thread is opening (opening) is published as its own, the others as closed.
+    void updateBlockNameIndexLocked(const dx_ifaceBlock* opening = nullptr);
+    // The index emptied (the list reordered, or new data); the mutex held, nobody drawing.
+    void resetBlockNameIndexLocked();
+    // The index's first blocks again, for look-ups without the mutex: open addressing by the hash
+    // of the name, a slot filled only while the mutex is held and never changed after, stored with
+    // release and read with acquire. A block still open on the thread that made it (maker: that
+    // thread's token) is an answer for that thread alone; the maker marks it closed (maker 0, a
+    // release) under the mutex when its last open block closes, after which every thread sees
+    // what it holds. Tables outgrown or dropped with the index, and the entries, stay allocated
+    // while the document lives, since a reader may still be probing them.
+    struct PublishedBlock {
+        dx_ifaceBlock* block = nullptr;
+        std::atomic<uint64_t> maker{0};
+    };
+    struct PublishedBlocks {
+        explicit PublishedBlocks(size_t capacity);
+        size_t mask = 0;
+        size_t used = 0;
+        std::unique_ptr<std::atomic<PublishedBlock*>[]> slots;
+    };
+    std::atomic<PublishedBlocks*> publishedBlocks_{nullptr};
+    std::vector<std::unique_ptr<PublishedBlocks>> publishedTables_;
+    std::deque<PublishedBlock> publishedEntries_;
+    // Adds a block the index took in as the first of its name; the mutex held.
+    void publishBlockLocked(dx_ifaceBlock* block, uint64_t maker);
+    // The published entry of that name, or null.
+    PublishedBlock* publishedEntry(std::string_view name) const;
+    // The first block of that name among those published and closed or the calling thread's own,
+    // or null (then ask the index).
+    dx_ifaceBlock* publishedBlock(std::string_view name) const;
+    // Marks the blocks the calling thread published while its blocks were open as closed; the
+    // mutex held, the thread's last open block closed.
+    void closePublishedLocked();
+    // A published block drawn anew on the calling thread: its own again until closed; the mutex held.
+    void reopenPublishedLocked(const dx_ifaceBlock* block);
 
     std::pair<DRW_Insert*, dx_ifaceBlock*> openBlock(std::string_view name, const DRW_Coord& position,
                                                      std::string_view layer, bool insertIt);
