@@ -275,21 +275,61 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
         block->name = generatedBlockName(t, n);
     }
     DRW_Insert* insert = nullptr;
+    const bool inOpenBlock = threadTop.epoch == epoch_.load(std::memory_order_relaxed) && threadTop.top;
     if (insertIt) {
         insert = newRecord<DRW_Insert>();
         insert->name = block->name;
         insert->layer = layer;
         insert->basePoint = position;
-        addEntity(insert);
+        if (blockOpensLockedApart || inOpenBlock) {
+            if (!store(insert))
+                insert = nullptr;  // dropped (a position not finite): there is no insert to hand back
+        } else if (!entityIsFinite(insert)) {
+            ++dropped_;
+            delete insert;  // made on its own: the thread has no open block
+            insert = nullptr;
+        }
+    }
+    if (blockOpensLockedApart) {
+        DocumentLock lock(mutex);
+        data->blocks.push_back(block);
+        fileUnderSheetLocked(block);
+        if (!blockLookupsLocked)
+            updateBlockNameIndexLocked(block);
+        auto& stack = blockStacks[threadToken()];
+        stack.push_back(block);
+        rememberStack(&stack);
+        return {insert, block};
+    }
+    // The list's node, and the thread's stack where it has none, made before the mutex is taken;
+    // a top-level block's insert goes to model space in the same hold.
+    const uint64_t token = threadToken();
+    std::list<dx_ifaceBlock*> listed{block};
+    decltype(blockStacks)::node_type freshStack;
+    if (!inOpenBlock) {
+        decltype(blockStacks) one;
+        one.try_emplace(token).first->second.reserve(8);
+        freshStack = one.extract(one.begin());
     }
     DocumentLock lock(mutex);
-    data->blocks.push_back(block);
+    auto it = blockStacks.find(token);
+    const bool enclosed = it != blockStacks.end() && !it->second.empty();
+    if (insert && !inOpenBlock) {
+        if (enclosed) {
+            it->second.back()->entities.push_back(insert);
+        } else {
+            data->modelSpace->entities.push_back(insert);
+            fileUnderSheetLocked(insert);
+        }
+    }
+    data->blocks.splice(data->blocks.end(), listed);
     fileUnderSheetLocked(block);
     if (!blockLookupsLocked)
         updateBlockNameIndexLocked(block);  // look-ups of the block then need no mutex
-    auto& stack = blockStacks[threadToken()];
-    stack.push_back(block);
-    rememberStack(&stack);
+    if (it == blockStacks.end())
+        it = freshStack ? blockStacks.insert(std::move(freshStack)).position : blockStacks.try_emplace(token).first;
+    it->second.push_back(block);
+    rememberStack(&it->second);
     return {insert, block};
 }
 
@@ -345,6 +385,7 @@ void DXF_IO::endScopedBlock(dx_ifaceBlock* block)
             return;
         }
     }
+    decltype(blockStacks)::node_type emptied;  // freed after the mutex is let go
     DocumentLock lock(mutex);
     auto it = blockStacks.find(threadToken());
     if (it == blockStacks.end())
@@ -354,7 +395,10 @@ void DXF_IO::endScopedBlock(dx_ifaceBlock* block)
     if (pos != stack.end())
         stack.erase(pos, stack.end());  // the block and any its owner left open inside it
     if (stack.empty()) {
-        blockStacks.erase(it);
+        if (blockOpensLockedApart)
+            blockStacks.erase(it);
+        else
+            emptied = blockStacks.extract(it);
         rememberStack(nullptr);
         closePublishedLocked();
     } else {

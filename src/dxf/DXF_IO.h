@@ -601,6 +601,11 @@ public:
     // stack, read through its cached pointer, without the lock (the mutex is taken only when the
     // stack is left empty and goes from the map).
     bool blockEndsLocked = false;
+    // The first form of opening and closing a block: a block's insert into model space stored
+    // under the document mutex apart from the block's listing, and the nodes of the block list and
+    // of the thread's stack made and freed while the mutex is held. Off: one hold lists both, the
+    // nodes made before it and freed after it.
+    bool blockOpensLockedApart = false;
     // The first form of an unnamed block's name: its counter value and the time taken under the
     // document mutex. Off: taken without it (the counter is shared safely on its own).
     bool generatedNamesLocked = false;
