@@ -656,7 +656,7 @@ void DXF_IO::updateBlockNameIndexLocked(const dx_ifaceBlock* opening)
     if (blocks.size() > index.count) {
         auto it = index.count == 0 ? blocks.begin() : std::next(index.last);
         for (; it != blocks.end(); ++it) {
-            if (index.first.try_emplace((*it)->name, *it).second)
+            if (!publishedEntry((*it)->name))
                 publishBlockLocked(*it, *it == opening ? threadToken() : 0);
             index.last = it;
             ++index.count;
@@ -668,8 +668,8 @@ void DXF_IO::updateBlockNameIndexLocked(const dx_ifaceBlock* opening)
 dx_ifaceBlock* DXF_IO::indexedBlockLocked(std::string_view name)
 {
     updateBlockNameIndexLocked();
-    auto found = blockNameIndex_.first.find(name);
-    return found == blockNameIndex_.first.end() ? nullptr : found->second;
+    const PublishedBlock* e = publishedEntry(name);
+    return e ? e->block : nullptr;
 }
 
 void DXF_IO::resetBlockNameIndexLocked()

@@ -628,19 +628,14 @@ private:
     // Set during measureNormalisingForSave: by place in the list of blocks by name, whether the
     // block was normalised.
     std::vector<char>* normaliseOnEntry_ = nullptr;
-    // The first block of each name (in document order) of the document's list, as far as `count`
-    // blocks from its front; the blocks appended since are taken in on the next look-up.
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-    };
+    // How far the name index below has taken in the document's list: `count` blocks from its
+    // front, the last of them `last`; the blocks appended since are taken in on the next update.
     struct BlockNameIndex {
         const void* data = nullptr;
         uint64_t epoch = 0;
         size_t count = 0;
         const dx_ifaceBlock* front = nullptr;
         std::list<dx_ifaceBlock*>::const_iterator last;  // the last block taken in
-        std::unordered_map<std::string, dx_ifaceBlock*, NameHash, std::equal_to<>> first;
     };
     BlockNameIndex blockNameIndex_;
     // The first block of that name, through the index brought up to date; the mutex held.
@@ -650,13 +645,14 @@ private:
     void updateBlockNameIndexLocked(const dx_ifaceBlock* opening = nullptr);
     // The index emptied (the list reordered, or new data); the mutex held, nobody drawing.
     void resetBlockNameIndexLocked();
-    // The index's first blocks again, for look-ups without the mutex: open addressing by the hash
-    // of the name, a slot filled only while the mutex is held and never changed after, stored with
-    // release and read with acquire. A block still open on the thread that made it (maker: that
-    // thread's token) is an answer for that thread alone; the maker marks it closed (maker 0, a
-    // release) under the mutex when its last open block closes, after which every thread sees
-    // what it holds. Tables outgrown or dropped with the index, and the entries, stay allocated
-    // while the document lives, since a reader may still be probing them.
+    // The name index: the first block of each name (in document order) of the blocks taken in,
+    // by open addressing on the hash of the name. A slot is filled only while the mutex is held
+    // and never changed after, stored with release and read with acquire, so that look-ups may
+    // read it without the mutex. A block still open on the thread that made it (maker: that
+    // thread's token) is an answer without the mutex for that thread alone; the maker marks it
+    // closed (maker 0, a release) under the mutex when its last open block closes, after which
+    // every thread sees what it holds. Tables outgrown or dropped with the index, and the
+    // entries, stay allocated while the document lives, since a reader may still be probing them.
     struct PublishedBlock {
         dx_ifaceBlock* block = nullptr;
         std::atomic<uint64_t> maker{0};
