@@ -469,5 +469,68 @@ TEST(BlockStacks, ABlockAtAPositionNotFiniteHandsBackNoInsert)
             }
 }
 
+// A block another thread drew is measured through its name once that thread closed it, the
+// answer found without the mutex: the waiting thread learns of the close through a relaxed flag
+// alone and opened its own blocks before, so only the name index's hand-over orders the other
+// thread's entities before the measure (ThreadSanitizer checks that it does).
+TEST(BlockStacks, ABlockClosedOnAnotherThreadIsMeasuredThroughItsName)
+{
+    for (const bool lockedLookups : {false, true}) {
+        SCOPED_TRACE(lockedLookups ? "every look-up under the mutex" : "look-ups without it");
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument("x.dxf", false));
+        doc.blockLookupsLocked = lockedLookups;
+        std::atomic<bool> drawn{false};
+        std::thread other([&] {
+            auto scope = doc.beginBlock("drawn_elsewhere", Vector3(), "0", false);
+            for (int k = 0; k < 50; ++k)
+                doc.addLine(Vector3(float(k), 0, 0), Vector3(float(k), 2, 0), "0", "BYLAYER", 256);
+            scope.end();
+            drawn.store(true, std::memory_order_relaxed);
+        });
+        auto outer = doc.beginBlock("outer", Vector3(), "0", false);
+        auto inner = doc.beginBlock("inner", Vector3(), "0", false);
+        while (!drawn.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+        ASSERT_NE(doc.addInsert(Vector3(1000, 0, 0), "0", "drawn_elsewhere", 1.0f, 0.0f, Vector3(0, 0, 1)), nullptr);
+        dx_ifaceBlock* measured = inner.block();
+        inner.end();  // an inner block: closed without the mutex
+        double box[4] = {0, 0, 0, 0};
+        ASSERT_TRUE(doc.blockContentBox(measured, box));
+        EXPECT_EQ(box[0], 1000.0);
+        EXPECT_EQ(box[1], 0.0);
+        EXPECT_EQ(box[2], 1049.0);
+        EXPECT_EQ(box[3], 2.0);
+        other.join();
+    }
+}
+
+// After the sheets are put in order, and in a new drawing, a name finds the first block of that
+// name in the list as it is then: the sheet drawn later defined its block first.
+TEST(BlockStacks, TheNameIndexFollowsTheSheetsOrderAndANewDrawing)
+{
+    for (const bool lockedLookups : {false, true}) {
+        SCOPED_TRACE(lockedLookups ? "every look-up under the mutex" : "look-ups without it");
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument("x.dxf", false));
+        doc.blockLookupsLocked = lockedLookups;
+        const dx_ifaceBlock* bySheet[2] = {nullptr, nullptr};
+        for (const uint64_t sheet : {1u, 0u}) {
+            DXF_IO::SheetScope scope = doc.beginSheet(sheet);
+            auto block = doc.beginBlock("twice", Vector3(), "0", true);
+            bySheet[sheet] = block.block();
+        }
+        EXPECT_EQ(doc.findBlock("twice"), bySheet[1]);
+        doc.putSheetsInOrder();
+        EXPECT_EQ(doc.findBlock("twice"), bySheet[0]);
+        { auto again = doc.beginBlock("twice", Vector3(), "0", false); }
+        EXPECT_EQ(doc.findBlock("twice"), bySheet[0]);
+        ASSERT_TRUE(doc.newDocument("y.dxf", false));
+        EXPECT_EQ(doc.findBlock("twice"), nullptr);
+        auto fresh = doc.beginBlock("twice", Vector3(), "0", false);
+        EXPECT_EQ(doc.findBlock("twice"), fresh.block());
+    }
+}
+
 }  // namespace
 }  // namespace zel
