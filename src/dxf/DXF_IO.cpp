@@ -722,6 +722,7 @@ void DXF_IO::publishBlockLocked(dx_ifaceBlock* block, uint64_t maker)
     if (!table || 2 * (table->used + 1) > table->mask + 1) {
         // A new table, twice as big, filled before it is published: readers see it whole.
         auto grown = std::make_unique<PublishedBlocks>(table ? 2 * (table->mask + 1) : 1024);
+        grown->front = data->blocks.front();
         if (table)
             for (size_t i = 0; i <= table->mask; ++i)
                 if (PublishedBlock* e = table->slots[i].load(std::memory_order_relaxed))
@@ -735,7 +736,11 @@ void DXF_IO::publishBlockLocked(dx_ifaceBlock* block, uint64_t maker)
 
 DXF_IO::PublishedBlock* DXF_IO::publishedEntry(std::string_view name) const
 {
-    const PublishedBlocks* table = publishedBlocks_.load(std::memory_order_acquire);
+    return publishedEntry(publishedBlocks_.load(std::memory_order_acquire), name);
+}
+
+DXF_IO::PublishedBlock* DXF_IO::publishedEntry(const PublishedBlocks* table, std::string_view name)
+{
     if (!table)
         return nullptr;
     for (size_t i = publishedSlot(name, table->mask);; i = (i + 1) & table->mask) {
@@ -747,7 +752,12 @@ DXF_IO::PublishedBlock* DXF_IO::publishedEntry(std::string_view name) const
 
 dx_ifaceBlock* DXF_IO::publishedBlock(std::string_view name) const
 {
-    const PublishedBlock* e = publishedEntry(name);
+    const PublishedBlocks* table = publishedBlocks_.load(std::memory_order_acquire);
+    // A list whose front changed (blocks put before the others by hand) is indexed anew under the
+    // mutex. The list held blocks when the table was made: its front is read without a writer.
+    if (!table || data->blocks.front() != table->front)
+        return nullptr;
+    const PublishedBlock* e = publishedEntry(table, name);
     if (!e)
         return nullptr;
     const uint64_t maker = e->maker.load(std::memory_order_acquire);

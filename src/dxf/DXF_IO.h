@@ -661,6 +661,7 @@ private:
         explicit PublishedBlocks(size_t capacity);
         size_t mask = 0;
         size_t used = 0;
+        const dx_ifaceBlock* front = nullptr;  // the list's front block when the table was made
         std::unique_ptr<std::atomic<PublishedBlock*>[]> slots;
     };
     std::atomic<PublishedBlocks*> publishedBlocks_{nullptr};
@@ -670,6 +671,7 @@ private:
     void publishBlockLocked(dx_ifaceBlock* block, uint64_t maker);
     // The published entry of that name, or null.
     PublishedBlock* publishedEntry(std::string_view name) const;
+    static PublishedBlock* publishedEntry(const PublishedBlocks* table, std::string_view name);
     // The first block of that name among those published and closed or the calling thread's own,
     // or null (then ask the index).
     dx_ifaceBlock* publishedBlock(std::string_view name) const;
