@@ -45,6 +45,9 @@ struct ThreadTop {
 };
 thread_local ThreadTop threadTop;
 
+// The hash a name is published under in the name index.
+size_t nameHash(std::string_view name) { return std::hash<std::string_view>()(name); }
+
 // The sheet the calling thread draws into one drawing of one document (none: document null).
 struct ThreadSheet {
     const void* document = nullptr;
@@ -656,8 +659,9 @@ void DXF_IO::updateBlockNameIndexLocked(const dx_ifaceBlock* opening)
     if (blocks.size() > index.count) {
         auto it = index.count == 0 ? blocks.begin() : std::next(index.last);
         for (; it != blocks.end(); ++it) {
-            if (!publishedEntry((*it)->name))
-                publishBlockLocked(*it, *it == opening ? threadToken() : 0);
+            const size_t hash = nameHash((*it)->name);
+            if (!publishedEntry(publishedBlocks_.load(std::memory_order_relaxed), (*it)->name, hash))
+                publishBlockLocked(*it, *it == opening ? threadToken() : 0, hash);
             index.last = it;
             ++index.count;
         }
@@ -687,9 +691,6 @@ DXF_IO::PublishedBlocks::PublishedBlocks(size_t capacity)
 
 namespace {
 
-// The slot a name's probe starts from.
-size_t publishedSlot(std::string_view name, size_t mask) { return std::hash<std::string_view>()(name) & mask; }
-
 // The entries the calling thread published while its blocks were open, in the drawing `epoch`
 // (of another drawing: dropped, their entries left to the locked look-ups).
 struct ThreadPublished {
@@ -700,10 +701,11 @@ thread_local ThreadPublished threadPublished;
 
 }  // namespace
 
-void DXF_IO::publishBlockLocked(dx_ifaceBlock* block, uint64_t maker)
+void DXF_IO::publishBlockLocked(dx_ifaceBlock* block, uint64_t maker, size_t hash)
 {
     PublishedBlock& entry = publishedEntries_.emplace_back();
     entry.block = block;
+    entry.hash = hash;
     entry.maker.store(maker, std::memory_order_relaxed);
     if (maker) {
         const uint64_t epoch = epoch_.load(std::memory_order_relaxed);
@@ -712,7 +714,7 @@ void DXF_IO::publishBlockLocked(dx_ifaceBlock* block, uint64_t maker)
         threadPublished.entries.push_back(&entry);
     }
     const auto place = [](PublishedBlocks& into, PublishedBlock* e) {
-        size_t i = publishedSlot(e->block->name, into.mask);
+        size_t i = e->hash & into.mask;
         while (into.slots[i].load(std::memory_order_relaxed))
             i = (i + 1) & into.mask;
         into.slots[i].store(e, std::memory_order_release);
@@ -721,7 +723,7 @@ void DXF_IO::publishBlockLocked(dx_ifaceBlock* block, uint64_t maker)
     PublishedBlocks* table = publishedBlocks_.load(std::memory_order_relaxed);
     if (!table || 2 * (table->used + 1) > table->mask + 1) {
         // A new table, twice as big, filled before it is published: readers see it whole.
-        auto grown = std::make_unique<PublishedBlocks>(table ? 2 * (table->mask + 1) : 1024);
+        auto grown = std::make_unique<PublishedBlocks>(table ? 2 * (table->mask + 1) : 4096);
         grown->front = data->blocks.front();
         if (table)
             for (size_t i = 0; i <= table->mask; ++i)
@@ -736,16 +738,16 @@ void DXF_IO::publishBlockLocked(dx_ifaceBlock* block, uint64_t maker)
 
 DXF_IO::PublishedBlock* DXF_IO::publishedEntry(std::string_view name) const
 {
-    return publishedEntry(publishedBlocks_.load(std::memory_order_acquire), name);
+    return publishedEntry(publishedBlocks_.load(std::memory_order_acquire), name, nameHash(name));
 }
 
-DXF_IO::PublishedBlock* DXF_IO::publishedEntry(const PublishedBlocks* table, std::string_view name)
+DXF_IO::PublishedBlock* DXF_IO::publishedEntry(const PublishedBlocks* table, std::string_view name, size_t hash)
 {
     if (!table)
         return nullptr;
-    for (size_t i = publishedSlot(name, table->mask);; i = (i + 1) & table->mask) {
+    for (size_t i = hash & table->mask;; i = (i + 1) & table->mask) {
         PublishedBlock* e = table->slots[i].load(std::memory_order_acquire);
-        if (!e || e->block->name == name)
+        if (!e || (e->hash == hash && e->block->name == name))
             return e;
     }
 }
@@ -757,7 +759,7 @@ dx_ifaceBlock* DXF_IO::publishedBlock(std::string_view name) const
     // mutex. The list held blocks when the table was made: its front is read without a writer.
     if (!table || data->blocks.front() != table->front)
         return nullptr;
-    const PublishedBlock* e = publishedEntry(table, name);
+    const PublishedBlock* e = publishedEntry(table, name, nameHash(name));
     if (!e)
         return nullptr;
     const uint64_t maker = e->maker.load(std::memory_order_acquire);

@@ -655,6 +655,7 @@ private:
     // entries, stay allocated while the document lives, since a reader may still be probing them.
     struct PublishedBlock {
         dx_ifaceBlock* block = nullptr;
+        size_t hash = 0;  // of the block's name
         std::atomic<uint64_t> maker{0};
     };
     struct PublishedBlocks {
@@ -668,10 +669,10 @@ private:
     std::vector<std::unique_ptr<PublishedBlocks>> publishedTables_;
     std::deque<PublishedBlock> publishedEntries_;
     // Adds a block the index took in as the first of its name; the mutex held.
-    void publishBlockLocked(dx_ifaceBlock* block, uint64_t maker);
+    void publishBlockLocked(dx_ifaceBlock* block, uint64_t maker, size_t hash);
     // The published entry of that name, or null.
     PublishedBlock* publishedEntry(std::string_view name) const;
-    static PublishedBlock* publishedEntry(const PublishedBlocks* table, std::string_view name);
+    static PublishedBlock* publishedEntry(const PublishedBlocks* table, std::string_view name, size_t hash);
     // The first block of that name among those published and closed or the calling thread's own,
     // or null (then ask the index).
     dx_ifaceBlock* publishedBlock(std::string_view name) const;
