@@ -584,10 +584,10 @@ public:
     // are allocated on their own as before.
     bool entitiesAllocatedEach = false;
     // The first form of blockContentBox's block lookup: every call sorts a copy of the document's
-    // blocks by name. Off: an insert's block is looked up (under the mutex) in an index of the
-    // first block of each name kept beside the document, which takes in the blocks appended since
-    // the last look-up; a list whose front changed or that got shorter is indexed anew (the writers
-    // only append).
+    // blocks by name. Off: an insert's block is looked up in an index of the first block of each
+    // name kept beside the document (see blockLookupsLocked), which takes in the blocks appended
+    // since it was last brought up to date; a list whose front changed or that got shorter is
+    // indexed anew (the writers only append).
     bool blockBoxesSortEach = false;
     // The first form of findBlock: the document's block list scanned. Off: the name index above.
     bool findBlockScans = false;
