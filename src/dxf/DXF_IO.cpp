@@ -45,6 +45,9 @@ struct ThreadTop {
 };
 thread_local ThreadTop threadTop;
 
+// The hash a name is published under in the name index.
+size_t nameHash(std::string_view name) { return std::hash<std::string_view>()(name); }
+
 // The sheet the calling thread draws into one drawing of one document (none: document null).
 struct ThreadSheet {
     const void* document = nullptr;
@@ -275,19 +278,61 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
         block->name = generatedBlockName(t, n);
     }
     DRW_Insert* insert = nullptr;
+    const bool inOpenBlock = threadTop.epoch == epoch_.load(std::memory_order_relaxed) && threadTop.top;
     if (insertIt) {
         insert = newRecord<DRW_Insert>();
         insert->name = block->name;
         insert->layer = layer;
         insert->basePoint = position;
-        addEntity(insert);
+        if (blockOpensLockedApart || inOpenBlock) {
+            if (!store(insert))
+                insert = nullptr;  // dropped (a position not finite): there is no insert to hand back
+        } else if (!entityIsFinite(insert)) {
+            ++dropped_;
+            delete insert;  // made on its own: the thread has no open block
+            insert = nullptr;
+        }
+    }
+    if (blockOpensLockedApart) {
+        DocumentLock lock(mutex);
+        data->blocks.push_back(block);
+        fileUnderSheetLocked(block);
+        if (!blockLookupsLocked)
+            updateBlockNameIndexLocked(block);
+        auto& stack = blockStacks[threadToken()];
+        stack.push_back(block);
+        rememberStack(&stack);
+        return {insert, block};
+    }
+    // The list's node, and the thread's stack where it has none, made before the mutex is taken;
+    // a top-level block's insert goes to model space in the same hold.
+    const uint64_t token = threadToken();
+    std::list<dx_ifaceBlock*> listed{block};
+    decltype(blockStacks)::node_type freshStack;
+    if (!inOpenBlock) {
+        decltype(blockStacks) one;
+        one.try_emplace(token).first->second.reserve(8);
+        freshStack = one.extract(one.begin());
     }
     DocumentLock lock(mutex);
-    data->blocks.push_back(block);
+    auto it = blockStacks.find(token);
+    const bool enclosed = it != blockStacks.end() && !it->second.empty();
+    if (insert && !inOpenBlock) {
+        if (enclosed) {
+            it->second.back()->entities.push_back(insert);
+        } else {
+            data->modelSpace->entities.push_back(insert);
+            fileUnderSheetLocked(insert);
+        }
+    }
+    data->blocks.splice(data->blocks.end(), listed);
     fileUnderSheetLocked(block);
-    auto& stack = blockStacks[threadToken()];
-    stack.push_back(block);
-    rememberStack(&stack);
+    if (!blockLookupsLocked)
+        updateBlockNameIndexLocked(block);  // look-ups of the block then need no mutex
+    if (it == blockStacks.end())
+        it = freshStack ? blockStacks.insert(std::move(freshStack)).position : blockStacks.try_emplace(token).first;
+    it->second.push_back(block);
+    rememberStack(&it->second);
     return {insert, block};
 }
 
@@ -327,6 +372,7 @@ void DXF_IO::endBlock()
     if (it->second.empty()) {
         blockStacks.erase(it);
         rememberStack(nullptr);
+        closePublishedLocked();
     } else {
         rememberStack(&it->second);
     }
@@ -342,6 +388,7 @@ void DXF_IO::endScopedBlock(dx_ifaceBlock* block)
             return;
         }
     }
+    decltype(blockStacks)::node_type emptied;  // freed after the mutex is let go
     DocumentLock lock(mutex);
     auto it = blockStacks.find(threadToken());
     if (it == blockStacks.end())
@@ -351,8 +398,12 @@ void DXF_IO::endScopedBlock(dx_ifaceBlock* block)
     if (pos != stack.end())
         stack.erase(pos, stack.end());  // the block and any its owner left open inside it
     if (stack.empty()) {
-        blockStacks.erase(it);
+        if (blockOpensLockedApart)
+            blockStacks.erase(it);
+        else
+            emptied = blockStacks.extract(it);
         rememberStack(nullptr);
+        closePublishedLocked();
     } else {
         rememberStack(&stack);
     }
@@ -374,6 +425,7 @@ size_t DXF_IO::closeThreadBlocks()
     const size_t n = it->second.size();
     blockStacks.erase(it);
     rememberStack(nullptr);
+    closePublishedLocked();
     return n;
 }
 
@@ -552,7 +604,7 @@ void DXF_IO::putSheetsInOrder()
         order(data->blocks);
         order(data->modelSpace->entities);
         // The name index follows the list's order (the first block of a name): made anew.
-        blockNameIndex_ = BlockNameIndex{};
+        resetBlockNameIndexLocked();
     }
     sheetPlaces_.clear();
 }
@@ -575,6 +627,9 @@ dx_ifaceBlock* DXF_IO::findBlock(std::string_view name)
 {
     if (!data)
         return nullptr;
+    if (!findBlockScans && !blockLookupsLocked)
+        if (dx_ifaceBlock* published = publishedBlock(name))
+            return published;
     DocumentLock lock(mutex);
     if (!findBlockScans)
         return indexedBlockLocked(name);
@@ -582,6 +637,153 @@ dx_ifaceBlock* DXF_IO::findBlock(std::string_view name)
         if (b->name == name)
             return b;
     return nullptr;
+}
+
+// ------------------------------------------------------------------------------ block names
+
+// A sheet measures every view it draws, and the document may hold some ten thousand blocks by
+// then: the blocks are only ever appended, so the index takes in the blocks appended since the
+// last look-up, from the last one it took in, and keeps the first block of each name, as a stable
+// sort of the whole list finds it. A list that got shorter or whose front changed is indexed anew.
+void DXF_IO::updateBlockNameIndexLocked(const dx_ifaceBlock* opening)
+{
+    BlockNameIndex& index = blockNameIndex_;
+    const auto& blocks = data->blocks;
+    const uint64_t epoch = epoch_.load(std::memory_order_relaxed);
+    if (index.data != data.get() || index.epoch != epoch || blocks.size() < index.count ||
+        (index.count > 0 && blocks.front() != index.front)) {
+        resetBlockNameIndexLocked();
+        index.data = data.get();
+        index.epoch = epoch;
+    }
+    if (blocks.size() > index.count) {
+        auto it = index.count == 0 ? blocks.begin() : std::next(index.last);
+        for (; it != blocks.end(); ++it) {
+            const size_t hash = nameHash((*it)->name);
+            if (!publishedEntry(publishedBlocks_.load(std::memory_order_relaxed), (*it)->name, hash))
+                publishBlockLocked(*it, *it == opening ? threadToken() : 0, hash);
+            index.last = it;
+            ++index.count;
+        }
+        index.front = blocks.front();
+    }
+}
+
+dx_ifaceBlock* DXF_IO::indexedBlockLocked(std::string_view name)
+{
+    updateBlockNameIndexLocked();
+    const PublishedBlock* e = publishedEntry(name);
+    return e ? e->block : nullptr;
+}
+
+void DXF_IO::resetBlockNameIndexLocked()
+{
+    blockNameIndex_ = BlockNameIndex{};
+    publishedBlocks_.store(nullptr, std::memory_order_release);  // the table stays in publishedTables_
+}
+
+DXF_IO::PublishedBlocks::PublishedBlocks(size_t capacity)
+    : mask(capacity - 1), slots(std::make_unique<std::atomic<PublishedBlock*>[]>(capacity))
+{
+    for (size_t i = 0; i < capacity; ++i)
+        slots[i].store(nullptr, std::memory_order_relaxed);
+}
+
+namespace {
+
+// The entries the calling thread published while its blocks were open, in the drawing `epoch`
+// (of another drawing: dropped, their entries left to the locked look-ups).
+struct ThreadPublished {
+    uint64_t epoch = 0;
+    std::vector<void*> entries;
+};
+thread_local ThreadPublished threadPublished;
+
+}  // namespace
+
+void DXF_IO::publishBlockLocked(dx_ifaceBlock* block, uint64_t maker, size_t hash)
+{
+    PublishedBlock& entry = publishedEntries_.emplace_back();
+    entry.block = block;
+    entry.hash = hash;
+    entry.maker.store(maker, std::memory_order_relaxed);
+    if (maker) {
+        const uint64_t epoch = epoch_.load(std::memory_order_relaxed);
+        if (threadPublished.epoch != epoch)
+            threadPublished = {epoch, {}};
+        threadPublished.entries.push_back(&entry);
+    }
+    const auto place = [](PublishedBlocks& into, PublishedBlock* e) {
+        size_t i = e->hash & into.mask;
+        while (into.slots[i].load(std::memory_order_relaxed))
+            i = (i + 1) & into.mask;
+        into.slots[i].store(e, std::memory_order_release);
+        ++into.used;
+    };
+    PublishedBlocks* table = publishedBlocks_.load(std::memory_order_relaxed);
+    if (!table || 2 * (table->used + 1) > table->mask + 1) {
+        // A new table, twice as big, filled before it is published: readers see it whole.
+        auto grown = std::make_unique<PublishedBlocks>(table ? 2 * (table->mask + 1) : 4096);
+        grown->front = data->blocks.front();
+        if (table)
+            for (size_t i = 0; i <= table->mask; ++i)
+                if (PublishedBlock* e = table->slots[i].load(std::memory_order_relaxed))
+                    place(*grown, e);
+        table = grown.get();
+        publishedTables_.push_back(std::move(grown));
+        publishedBlocks_.store(table, std::memory_order_release);
+    }
+    place(*table, &entry);
+}
+
+DXF_IO::PublishedBlock* DXF_IO::publishedEntry(std::string_view name) const
+{
+    return publishedEntry(publishedBlocks_.load(std::memory_order_acquire), name, nameHash(name));
+}
+
+DXF_IO::PublishedBlock* DXF_IO::publishedEntry(const PublishedBlocks* table, std::string_view name, size_t hash)
+{
+    if (!table)
+        return nullptr;
+    for (size_t i = hash & table->mask;; i = (i + 1) & table->mask) {
+        PublishedBlock* e = table->slots[i].load(std::memory_order_acquire);
+        if (!e || (e->hash == hash && e->block->name == name))
+            return e;
+    }
+}
+
+dx_ifaceBlock* DXF_IO::publishedBlock(std::string_view name) const
+{
+    const PublishedBlocks* table = publishedBlocks_.load(std::memory_order_acquire);
+    // A list whose front changed (blocks put before the others by hand) is indexed anew under the
+    // mutex. The list held blocks when the table was made: its front is read without a writer.
+    if (!table || data->blocks.front() != table->front)
+        return nullptr;
+    const PublishedBlock* e = publishedEntry(table, name, nameHash(name));
+    if (!e)
+        return nullptr;
+    const uint64_t maker = e->maker.load(std::memory_order_acquire);
+    return maker == 0 || maker == threadToken() ? e->block : nullptr;
+}
+
+void DXF_IO::reopenPublishedLocked(const dx_ifaceBlock* block)
+{
+    PublishedBlock* e = publishedEntry(block->name);
+    if (!e || e->block != block)
+        return;
+    e->maker.store(threadToken(), std::memory_order_relaxed);
+    const uint64_t epoch = epoch_.load(std::memory_order_relaxed);
+    if (threadPublished.epoch != epoch)
+        threadPublished = {epoch, {}};
+    threadPublished.entries.push_back(e);
+}
+
+void DXF_IO::closePublishedLocked()
+{
+    if (threadPublished.epoch == epoch_.load(std::memory_order_relaxed))
+        for (void* e : threadPublished.entries)
+            static_cast<PublishedBlock*>(e)->maker.store(0, std::memory_order_release);
+    threadPublished.entries.clear();
 }
 
 // ------------------------------------------------------------------------------ writers

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -583,18 +584,28 @@ public:
     // are allocated on their own as before.
     bool entitiesAllocatedEach = false;
     // The first form of blockContentBox's block lookup: every call sorts a copy of the document's
-    // blocks by name. Off: an insert's block is looked up (under the mutex) in an index of the
-    // first block of each name kept beside the document, which takes in the blocks appended since
-    // the last look-up; a list whose front changed or that got shorter is indexed anew (the writers
-    // only append).
+    // blocks by name. Off: an insert's block is looked up in an index of the first block of each
+    // name kept beside the document (see blockLookupsLocked), which takes in the blocks appended
+    // since it was last brought up to date; a list whose front changed or that got shorter is
+    // indexed anew (the writers only append).
     bool blockBoxesSortEach = false;
     // The first form of findBlock: the document's block list scanned. Off: the name index above.
     bool findBlockScans = false;
+    // The first form of the look-ups through the name index: every one under the document mutex,
+    // the index brought up to date there. Off: the index takes in each block as it is opened (the
+    // mutex held already), and a look-up reads the first blocks it holds without the mutex; a name
+    // not among them is looked up under the mutex as before. The same answers.
+    bool blockLookupsLocked = false;
     // The first form of closing a block: the thread's stack found and shortened under the document
     // mutex. Off: a block closed inside another of the thread's blocks leaves the thread's own
     // stack, read through its cached pointer, without the lock (the mutex is taken only when the
     // stack is left empty and goes from the map).
     bool blockEndsLocked = false;
+    // The first form of opening and closing a block: a block's insert into model space stored
+    // under the document mutex apart from the block's listing, and the nodes of the block list and
+    // of the thread's stack made and freed while the mutex is held. Off: one hold lists both, the
+    // nodes made before it and freed after it.
+    bool blockOpensLockedApart = false;
     // The first form of an unnamed block's name: its counter value and the time taken under the
     // document mutex. Off: taken without it (the counter is shared safely on its own).
     bool generatedNamesLocked = false;
@@ -617,23 +628,59 @@ private:
     // Set during measureNormalisingForSave: by place in the list of blocks by name, whether the
     // block was normalised.
     std::vector<char>* normaliseOnEntry_ = nullptr;
-    // The first block of each name (in document order) of the document's list, as far as `count`
-    // blocks from its front; the blocks appended since are taken in on the next look-up.
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-    };
+    // How far the name index below has taken in the document's list: `count` blocks from its
+    // front, the last of them `last`; the blocks appended since are taken in on the next update.
     struct BlockNameIndex {
         const void* data = nullptr;
         uint64_t epoch = 0;
         size_t count = 0;
         const dx_ifaceBlock* front = nullptr;
         std::list<dx_ifaceBlock*>::const_iterator last;  // the last block taken in
-        std::unordered_map<std::string, dx_ifaceBlock*, NameHash, std::equal_to<>> first;
     };
     BlockNameIndex blockNameIndex_;
     // The first block of that name, through the index brought up to date; the mutex held.
     dx_ifaceBlock* indexedBlockLocked(std::string_view name);
+    // The index brought up to date with the document's list; the mutex held. A block the calling
+    // thread is opening (opening) is published as its own, the others as closed.
+    void updateBlockNameIndexLocked(const dx_ifaceBlock* opening = nullptr);
+    // The index emptied (the list reordered, or new data); the mutex held, nobody drawing.
+    void resetBlockNameIndexLocked();
+    // The name index: the first block of each name (in document order) of the blocks taken in,
+    // by open addressing on the hash of the name. A slot is filled only while the mutex is held
+    // and never changed after, stored with release and read with acquire, so that look-ups may
+    // read it without the mutex. A block still open on the thread that made it (maker: that
+    // thread's token) is an answer without the mutex for that thread alone; the maker marks it
+    // closed (maker 0, a release) under the mutex when its last open block closes, after which
+    // every thread sees what it holds. Tables outgrown or dropped with the index, and the
+    // entries, stay allocated while the document lives, since a reader may still be probing them.
+    struct PublishedBlock {
+        dx_ifaceBlock* block = nullptr;
+        size_t hash = 0;  // of the block's name
+        std::atomic<uint64_t> maker{0};
+    };
+    struct PublishedBlocks {
+        explicit PublishedBlocks(size_t capacity);
+        size_t mask = 0;
+        size_t used = 0;
+        const dx_ifaceBlock* front = nullptr;  // the list's front block when the table was made
+        std::unique_ptr<std::atomic<PublishedBlock*>[]> slots;
+    };
+    std::atomic<PublishedBlocks*> publishedBlocks_{nullptr};
+    std::vector<std::unique_ptr<PublishedBlocks>> publishedTables_;
+    std::deque<PublishedBlock> publishedEntries_;
+    // Adds a block the index took in as the first of its name; the mutex held.
+    void publishBlockLocked(dx_ifaceBlock* block, uint64_t maker, size_t hash);
+    // The published entry of that name, or null.
+    PublishedBlock* publishedEntry(std::string_view name) const;
+    static PublishedBlock* publishedEntry(const PublishedBlocks* table, std::string_view name, size_t hash);
+    // The first block of that name among those published and closed or the calling thread's own,
+    // or null (then ask the index).
+    dx_ifaceBlock* publishedBlock(std::string_view name) const;
+    // Marks the blocks the calling thread published while its blocks were open as closed; the
+    // mutex held, the thread's last open block closed.
+    void closePublishedLocked();
+    // A published block drawn anew on the calling thread: its own again until closed; the mutex held.
+    void reopenPublishedLocked(const dx_ifaceBlock* block);
 
     std::pair<DRW_Insert*, dx_ifaceBlock*> openBlock(std::string_view name, const DRW_Coord& position,
                                                      std::string_view layer, bool insertIt);

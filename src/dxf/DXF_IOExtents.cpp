@@ -215,35 +215,6 @@ std::atomic<bool> lockEachInsert{false};
 
 }  // namespace
 
-// A sheet measures every view it draws, and the document may hold some ten thousand blocks by
-// then: the blocks are only ever appended, so the index takes in the blocks appended since the
-// last look-up, from the last one it took in, and keeps the first block of each name, as a stable
-// sort of the whole list finds it. A list that got shorter or whose front changed is indexed anew.
-dx_ifaceBlock* DXF_IO::indexedBlockLocked(std::string_view name)
-{
-    BlockNameIndex& index = blockNameIndex_;
-    const auto& blocks = data->blocks;
-    const uint64_t epoch = epoch_.load(std::memory_order_relaxed);
-    if (index.data != data.get() || index.epoch != epoch || blocks.size() < index.count ||
-        (index.count > 0 && blocks.front() != index.front)) {
-        index.first.clear();
-        index.data = data.get();
-        index.epoch = epoch;
-        index.count = 0;
-    }
-    if (blocks.size() > index.count) {
-        auto it = index.count == 0 ? blocks.begin() : std::next(index.last);
-        for (; it != blocks.end(); ++it) {
-            index.first.try_emplace((*it)->name, *it);
-            index.last = it;
-            ++index.count;
-        }
-        index.front = blocks.front();
-    }
-    auto found = index.first.find(name);
-    return found == index.first.end() ? nullptr : found->second;
-}
-
 void setBlockBoxesLockEachInsert(bool on) { lockEachInsert.store(on, std::memory_order_relaxed); }
 
 bool blockBoxesLockEachInsert() { return lockEachInsert.load(std::memory_order_relaxed); }
@@ -286,8 +257,8 @@ bool DXF_IO::blockContentBox(const dx_ifaceBlock* block, double box[4], double n
             for (const auto& [known, kept] : found)
                 if (known == name)
                     return kept;
-            const dx_ifaceBlock* named = nullptr;
-            {
+            const dx_ifaceBlock* named = blockLookupsLocked ? nullptr : publishedBlock(name);
+            if (!named) {
                 DocumentLock lock(mutex);
                 named = indexedBlockLocked(name);
             }
@@ -319,6 +290,7 @@ DXF_IO::BlockScope DXF_IO::redrawBlock(dx_ifaceBlock* block, DRW_Insert* insert)
     block->entities.clear();
     block->hatches.clear();
     DocumentLock lock(mutex);
+    reopenPublishedLocked(block);
     auto& stack = blockStacks[threadToken()];
     stack.push_back(block);
     rememberStack(&stack);

@@ -47,6 +47,7 @@ bool DXF_IO::newDocument(const std::string& targetFile, bool binaryFile)
         firstRowInserts_.clear();
         namesTables_.clear();
         epoch_ = nextEpoch();  // the threads' cached blocks belong to the old drawing
+        resetBlockNameIndexLocked();  // its blocks go with the old data
         data = std::make_shared<dx_data>();
     }
     DRW_Header& h = data->header;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <sstream>
@@ -337,6 +338,198 @@ TEST(BlockStacks, InsertCheckMatchesTheLockedLookup)
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_GT(refused.load(), 100);  // the script does meet its own open blocks
     EXPECT_EQ(blockContents(fast), blockContents(locked));
+}
+
+// Blocks opened with their model-space insert under one hold of the mutex and found by name
+// without it against the former forms (insert and listing under the mutex apart, every look-up
+// under it): four threads run one random script each on both documents in turn, as above, with
+// blocks at positions that are not finite among them and enough own names to outgrow the name
+// table twice; a look-up of a thread's own name finds the same block (by the order the thread
+// made its blocks) in both, and every block found is, once the threads are done, the first of
+// its name in its document's list.
+TEST(BlockStacks, OneHoldOpensAndUnlockedLookUpsMatchTheLockedForms)
+{
+    DXF_IO fast, locked;
+    ASSERT_TRUE(fast.newDocument("fast.dxf", false));
+    ASSERT_TRUE(locked.newDocument("locked.dxf", false));
+    locked.blockOpensLockedApart = true;
+    locked.blockLookupsLocked = true;
+    DXF_IO* docs[2] = {&fast, &locked};
+    constexpr int kThreads = 4;
+    std::atomic<int> mismatches{0}, found{0}, noInsert{0};
+    std::vector<std::vector<std::pair<std::string, const dx_ifaceBlock*>>> seen[2];
+    seen[0].resize(kThreads);
+    seen[1].resize(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            std::mt19937 rng(uint32_t(7919 + t));
+            auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+            auto name = [&](bool own) {
+                return own ? "t" + std::to_string(t) + "_" + std::to_string(pick(700))
+                           : std::string(pick(2) ? "shared" : "shared2");
+            };
+            std::vector<DXF_IO::BlockScope> scopes[2];
+            std::vector<const dx_ifaceBlock*> made[2];
+            for (int step = 0; step < 4000; ++step) {
+                const int op = pick(20);
+                const bool own = pick(5) != 0;
+                const std::string block = name(own);
+                const bool insertIt = pick(2) == 0;
+                const size_t which = scopes[0].empty() ? 0 : size_t(pick(int(scopes[0].size())));
+                const float x = pick(25) == 0 ? std::numeric_limits<float>::quiet_NaN() : float(pick(100));
+                const Vector3 at(x, float(t), 0);
+                long answer[2] = {-2, -2};
+                for (int d = 0; d < 2; ++d) {
+                    DXF_IO& doc = *docs[d];
+                    if (op < 6) {
+                        if (scopes[d].size() < 10) {
+                            scopes[d].push_back(doc.beginBlock(block, at, "0", insertIt));
+                            made[d].push_back(scopes[d].back().block());
+                            noInsert += d == 0 && insertIt && !scopes[d].back().insert();
+                        }
+                    } else if (op < 7) {
+                        doc.endBlock();
+                    } else if (op < 10) {
+                        if (which < scopes[d].size())
+                            scopes[d].erase(scopes[d].begin() + std::ptrdiff_t(which));
+                    } else if (op < 11) {
+                        doc.closeThreadBlocks();
+                    } else if (op < 13) {
+                        doc.addLine(at, Vector3(0, 0, 0), "0", "BYLAYER", 256);
+                    } else if (op < 15) {
+                        doc.addInsert(at, "0", block, 1.0f, 0.0f, Vector3(0, 0, 1));
+                    } else {
+                        const dx_ifaceBlock* b = doc.findBlock(block);
+                        if (b) {
+                            seen[d][size_t(t)].emplace_back(block, b);
+                            if (b->name != block)
+                                ++mismatches;
+                        }
+                        const auto mine = std::find(made[d].begin(), made[d].end(), b);
+                        answer[d] = !b ? -1 : mine == made[d].end() ? -3 : long(mine - made[d].begin());
+                    }
+                }
+                if (own && answer[0] != answer[1])
+                    ++mismatches;
+                found += answer[0] >= 0;
+                if (fast.openBlockCount() != locked.openBlockCount())
+                    ++mismatches;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_GT(found.load(), 1000);   // the script does find its own blocks
+    EXPECT_GT(noInsert.load(), 10);  // and opens blocks at positions not finite
+    for (int d = 0; d < 2; ++d) {
+        SCOPED_TRACE(d == 0 ? "one hold, unlocked look-ups" : "former forms");
+        for (const auto& list : seen[d])
+            for (const auto& [name, block] : list) {
+                const auto& blocks = docs[d]->data->blocks;
+                const auto first = std::find_if(blocks.begin(), blocks.end(),
+                                                [&name](const dx_ifaceBlock* b) { return b->name == name; });
+                ASSERT_TRUE(first != blocks.end() && *first == block) << name;
+            }
+    }
+    EXPECT_EQ(fast.droppedEntities(), locked.droppedEntities());
+    EXPECT_GT(fast.droppedEntities(), 10);
+    EXPECT_EQ(blockContents(fast), blockContents(locked));
+    EXPECT_TRUE(fast.blockStacks.empty());
+}
+
+// A block opened at a position that is not finite is listed and open, its insert dropped (and
+// counted) and none handed back, in both forms of the opening, inside another block or not.
+TEST(BlockStacks, ABlockAtAPositionNotFiniteHandsBackNoInsert)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const bool apart : {false, true})
+        for (const bool nested : {false, true})
+            for (const Vector3& at : {Vector3(nan, 0, 0), Vector3(0, inf, 0), Vector3(0, 0, -inf)}) {
+                SCOPED_TRACE(std::string(apart ? "apart" : "one hold") + (nested ? ", nested" : ""));
+                DXF_IO doc;
+                ASSERT_TRUE(doc.newDocument("x.dxf", false));
+                doc.blockOpensLockedApart = apart;
+                const size_t blocksBefore = doc.data->blocks.size();
+                DXF_IO::BlockScope outer;
+                if (nested)
+                    outer = doc.beginBlock("outer", Vector3(), "0", false);
+                DXF_IO::BlockScope scope = doc.beginBlock("far", at, "0", true);
+                ASSERT_NE(scope.block(), nullptr);
+                EXPECT_EQ(scope.insert(), nullptr);
+                EXPECT_EQ(doc.droppedEntities(), 1);
+                EXPECT_EQ(doc.openBlockCount(), nested ? 2u : 1u);
+                EXPECT_EQ(doc.data->blocks.size(), blocksBefore + (nested ? 2 : 1));
+                EXPECT_TRUE(doc.data->modelSpace->entities.empty());
+                if (nested)
+                    EXPECT_TRUE(outer.block()->entities.empty());
+                // The block still takes what is drawn into it.
+                doc.addLine(Vector3(0, 0, 0), Vector3(1, 0, 0), "0", "BYLAYER", 256);
+                EXPECT_EQ(scope.block()->entities.size(), 1u);
+            }
+}
+
+// A block another thread drew is measured through its name once that thread closed it, the
+// answer found without the mutex: the waiting thread learns of the close through a relaxed flag
+// alone and opened its own blocks before, so only the name index's hand-over orders the other
+// thread's entities before the measure (ThreadSanitizer checks that it does).
+TEST(BlockStacks, ABlockClosedOnAnotherThreadIsMeasuredThroughItsName)
+{
+    for (const bool lockedLookups : {false, true}) {
+        SCOPED_TRACE(lockedLookups ? "every look-up under the mutex" : "look-ups without it");
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument("x.dxf", false));
+        doc.blockLookupsLocked = lockedLookups;
+        std::atomic<bool> drawn{false};
+        std::thread other([&] {
+            auto scope = doc.beginBlock("drawn_elsewhere", Vector3(), "0", false);
+            for (int k = 0; k < 50; ++k)
+                doc.addLine(Vector3(float(k), 0, 0), Vector3(float(k), 2, 0), "0", "BYLAYER", 256);
+            scope.end();
+            drawn.store(true, std::memory_order_relaxed);
+        });
+        auto outer = doc.beginBlock("outer", Vector3(), "0", false);
+        auto inner = doc.beginBlock("inner", Vector3(), "0", false);
+        while (!drawn.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+        ASSERT_NE(doc.addInsert(Vector3(1000, 0, 0), "0", "drawn_elsewhere", 1.0f, 0.0f, Vector3(0, 0, 1)), nullptr);
+        dx_ifaceBlock* measured = inner.block();
+        inner.end();  // an inner block: closed without the mutex
+        double box[4] = {0, 0, 0, 0};
+        ASSERT_TRUE(doc.blockContentBox(measured, box));
+        EXPECT_EQ(box[0], 1000.0);
+        EXPECT_EQ(box[1], 0.0);
+        EXPECT_EQ(box[2], 1049.0);
+        EXPECT_EQ(box[3], 2.0);
+        other.join();
+    }
+}
+
+// After the sheets are put in order, and in a new drawing, a name finds the first block of that
+// name in the list as it is then: the sheet drawn later defined its block first.
+TEST(BlockStacks, TheNameIndexFollowsTheSheetsOrderAndANewDrawing)
+{
+    for (const bool lockedLookups : {false, true}) {
+        SCOPED_TRACE(lockedLookups ? "every look-up under the mutex" : "look-ups without it");
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument("x.dxf", false));
+        doc.blockLookupsLocked = lockedLookups;
+        const dx_ifaceBlock* bySheet[2] = {nullptr, nullptr};
+        for (const uint64_t sheet : {1u, 0u}) {
+            DXF_IO::SheetScope scope = doc.beginSheet(sheet);
+            auto block = doc.beginBlock("twice", Vector3(), "0", true);
+            bySheet[sheet] = block.block();
+        }
+        EXPECT_EQ(doc.findBlock("twice"), bySheet[1]);
+        doc.putSheetsInOrder();
+        EXPECT_EQ(doc.findBlock("twice"), bySheet[0]);
+        { auto again = doc.beginBlock("twice", Vector3(), "0", false); }
+        EXPECT_EQ(doc.findBlock("twice"), bySheet[0]);
+        ASSERT_TRUE(doc.newDocument("y.dxf", false));
+        EXPECT_EQ(doc.findBlock("twice"), nullptr);
+        auto fresh = doc.beginBlock("twice", Vector3(), "0", false);
+        EXPECT_EQ(doc.findBlock("twice"), fresh.block());
+    }
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 // document, each filed under its sheet, with the document mutex tried again before a thread
 // sleeps, saved as the same sheets drawn in turn with the mutex taken the first way; and such
 // sheets with their inner blocks closed and unnamed blocks named without the mutex, saved as the
-// sheets drawn in turn with both under it; and sheets drawn at once with the kept text advances,
-// saved as the sheets drawn in turn measuring each advance.
+// sheets drawn in turn with both under it, and with blocks opened with their insert under one
+// hold of the mutex and found by name without it, saved as the sheets drawn in turn in the former
+// forms; and sheets drawn at once with the kept text advances, saved as the sheets drawn in turn
+// measuring each advance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -266,18 +269,17 @@ TEST(SheetLookupForms, SheetsDrawnAtOnceIntoOneDocumentSaveTheBytesOfTheSheetsIn
     expectSavedAlike(*inTurn, inTurnPath, *atOnce, atOncePath, bytes);
 }
 
-// Sheets drawn at once on eight threads into one document, their inner blocks closed and unnamed
-// blocks named without the document mutex, save the bytes of the same sheets drawn in turn with
-// both under the mutex; on random panels for the sheets, one to three sheets a thread, each
-// thread's sheets taken up or down.
-TEST(SheetLookupForms, SheetsDrawnAtOnceWithoutTheMutexSaveTheBytesOfTheLockedFormsInTurn)
+// Sheets drawn at once on eight threads into one document save the bytes of the same sheets
+// drawn in turn into a document in the former forms `former` sets; on random panels for the
+// sheets, one to three sheets a thread, each thread's sheets taken up or down.
+void expectAtOnceSavesTheFormerFormsInTurn(const std::function<void(DXF_IO&)>& former, uint32_t seedFactor)
 {
     constexpr int kThreads = 8;
     const SheetSet set(kThreads);
     testsupport::TempDir dir;
     for (uint32_t seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 rng(seed * 104729u);
+        std::mt19937 rng(seed * seedFactor);
         std::vector<size_t> panelOfSlot(kThreads);
         for (size_t i = 0; i < panelOfSlot.size(); ++i)
             panelOfSlot[i] = i;
@@ -291,8 +293,7 @@ TEST(SheetLookupForms, SheetsDrawnAtOnceWithoutTheMutexSaveTheBytesOfTheLockedFo
         const std::string inTurnPath = (dir.path() / ("locked" + std::to_string(seed) + ".dxf")).string();
         const std::string atOncePath = (dir.path() / ("unlocked" + std::to_string(seed) + ".dxf")).string();
         auto inTurn = set.document(inTurnPath);
-        inTurn->blockEndsLocked = true;
-        inTurn->generatedNamesLocked = true;
+        former(*inTurn);
         for (int sheet = 0; sheet < sheets; ++sheet)
             set.draw(inTurn, sheet, panelOf(sheet));
         auto atOnce = set.document(atOncePath);
@@ -318,6 +319,29 @@ TEST(SheetLookupForms, SheetsDrawnAtOnceWithoutTheMutexSaveTheBytesOfTheLockedFo
         std::string bytes;
         expectSavedAlike(*inTurn, inTurnPath, *atOnce, atOncePath, bytes);
     }
+}
+
+// Inner blocks closed and unnamed blocks named without the document mutex, against both under it.
+TEST(SheetLookupForms, SheetsDrawnAtOnceWithoutTheMutexSaveTheBytesOfTheLockedFormsInTurn)
+{
+    expectAtOnceSavesTheFormerFormsInTurn(
+        [](DXF_IO& doc) {
+            doc.blockEndsLocked = true;
+            doc.generatedNamesLocked = true;
+        },
+        104729u);
+}
+
+// Blocks opened with their insert under one hold of the mutex and found by name without it,
+// against the insert and the listing under the mutex apart and every look-up under it.
+TEST(SheetLookupForms, SheetsDrawnAtOnceWithOneHoldOpensAndUnlockedLookUpsSaveTheBytesOfTheLockedFormsInTurn)
+{
+    expectAtOnceSavesTheFormerFormsInTurn(
+        [](DXF_IO& doc) {
+            doc.blockOpensLockedApart = true;
+            doc.blockLookupsLocked = true;
+        },
+        7727u);
 }
 
 // Whole sheets whose texts' boxes take the advances kept for code points beyond the prebuilt
