@@ -214,6 +214,7 @@ void BoundProcessor::TextData::computeBox()
 
 thread_local bool BoundProcessor::rowSumsOnlyOnThisThread = false;
 thread_local bool BoundProcessor::formerOffsetTestOnThisThread = false;
+thread_local bool BoundProcessor::formerGridSumsOnThisThread = false;
 
 BoundProcessor::~BoundProcessor() = default;
 
@@ -266,9 +267,19 @@ uint32_t BoundProcessor::rowSum(int32_t row, int32_t start, int32_t end)
     uint32_t* p = prefix_.data() + size_t(row) * (columns + 1);
     if (rowDirty_[size_t(row)]) {
         const uint16_t* g = grid.data() + size_t(row) * columns;
+        // Summing the run costs its length, making the running sums the row's: a row asked for
+        // a few runs before it changes again is summed run by run (the same sum, modulo 2^32).
+        uint64_t& summed = rowCellsSummed_[size_t(row)];
+        if (!formerGridSums && end > start && summed + uint64_t(end - start) <= columns) {
+            summed += uint64_t(end - start);
+            uint32_t sum = 0;
+            for (int32_t c = start; c < end; ++c) sum += g[c];
+            return sum;
+        }
         p[0] = 0;
         for (uint64_t c = 0; c < columns; ++c) p[c + 1] = p[c] + g[c];
         rowDirty_[size_t(row)] = 0;
+        summed = 0;
     }
     return p[end] - p[start];
 }
@@ -324,6 +335,7 @@ void BoundProcessor::buildGrid()
     std::fill(grid.begin(), grid.begin() + ptrdiff_t(cells), uint16_t(0));
     prefix_.assign(size_t(rows * (columns + 1)), 0);
     rowDirty_.assign(size_t(rows), 1);
+    rowCellsSummed_.assign(size_t(rows), 0);
     for (auto& item : items)
         if (item->enabled) {
             rasterise(*item);
@@ -597,11 +609,18 @@ void BoundProcessor::buildWindowTable()
 {
     SearchWindow& w = window_;
     const size_t width = size_t(w.x1 - w.x0), height = size_t(w.y1 - w.y0), stride = width + 1;
-    w.table.assign((height + 1) * stride, 0u);
+    if (formerGridSums) {
+        w.table.assign((height + 1) * stride, 0u);
+    } else {
+        // Every cell but the first row's and the first column's is written below.
+        w.table.resize((height + 1) * stride);
+        std::fill_n(w.table.begin(), stride, 0u);
+    }
     for (size_t y = 0; y < height; ++y) {
         const uint16_t* g = grid.data() + size_t(w.y0 + int32_t(y)) * columns + size_t(w.x0);
         const uint32_t* below = w.table.data() + y * stride;
         uint32_t* here = w.table.data() + (y + 1) * stride;
+        here[0] = 0;
         uint32_t run = 0;
         for (size_t x = 0; x < width; ++x) {
             run += g[x];

@@ -135,6 +135,7 @@ public:
     std::vector<uint16_t> scratch;
     std::vector<uint32_t> prefix_;  // per row: columns + 1 running sums
     std::vector<uint8_t> rowDirty_;
+    std::vector<uint64_t> rowCellsSummed_;  // per row: cells summed run by run since its running sums were made
     uint64_t columns = 0, rows = 0;
     float gridLeft = 0, gridTop = 0, gridRight = 0, gridBottom = 0;
     float cellSize = 0;
@@ -158,6 +159,13 @@ public:
     // overlaps, the steps and the placement are the same.
     bool formerOffsetTest = formerOffsetTestOnThisThread;
     static thread_local bool formerOffsetTestOnThisThread;
+    // Makes a changed row's running sums at its first sum after the change and zeroes the whole
+    // window table before filling it, as first written. By default a changed row is summed over
+    // each run asked for until those runs have covered as many cells as the row holds, and only
+    // then are its running sums made again; the table's first row and column alone are zeroed.
+    // The sums are the same.
+    bool formerGridSums = formerGridSumsOnThisThread;
+    static thread_local bool formerGridSumsOnThisThread;
 
     // One placement search of arrange: the item, the cell it started from (none when it overlapped
     // nothing and was left alone) and the cells it moved by.

@@ -11,6 +11,8 @@ namespace zel {
 using VORN::Vector2;
 using VORN::Vector3;
 
+thread_local bool polygonOutlineFirstOnThisThread = false;
+
 void buildVisibleMeshEdges(const VORN::FastArray<Vector3>& points, const ViewPolygons& polygons,
                            const VORN::Matrix4& viewMatrix, ViewPoints& viewPoints, ViewPolygons& viewPolygons,
                            std::vector<MeshEdge>& edges)
@@ -188,6 +190,8 @@ bool hiddenBy(const Vector3& point, const ViewPoints& viewPoints, const PolygonD
 {
     if (std::abs(polygon.normal.z) <= 1.1920929e-7f || point.z > highest - tolerance)
         return false;
+    if (polygonOutlineFirstOnThisThread)
+        return isPointHiddenByPolygonOutlineFirst(point, viewPoints, polygon, tolerance);
     return behindPlane(point, polygon, tolerance) && withinOutline(point, viewPoints, polygon);
 }
 

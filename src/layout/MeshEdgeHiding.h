@@ -56,5 +56,8 @@ bool isPointHiddenByPolygon(const VORN::Vector3& point, const ViewPoints& viewPo
 // as on every input.
 bool isPointHiddenByPolygonOutlineFirst(const VORN::Vector3& point, const ViewPoints& viewPoints,
                                         const PolygonData& polygon, float tolerance);
+// Set on a thread, the hidden-edge passes and isPointHiddenByPolygon there ask the outline first
+// (the drawings' tests compare whole sheets drawn either way).
+extern thread_local bool polygonOutlineFirstOnThisThread;
 
 }  // namespace zel
