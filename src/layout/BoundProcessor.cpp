@@ -328,11 +328,15 @@ void BoundProcessor::buildGrid()
     }
     cellSize = width / float(columns);
     const size_t cells = size_t(columns * rows);
+    // A grid allocated here starts zeroed.
+    bool zeroed = false;
     if (grid.size() < cells) {
+        zeroed = grid.empty() && !formerGridSums;
         grid.resize(cells);
         scratch.resize(cells);
     }
-    std::fill(grid.begin(), grid.begin() + ptrdiff_t(cells), uint16_t(0));
+    if (!zeroed)
+        std::fill(grid.begin(), grid.begin() + ptrdiff_t(cells), uint16_t(0));
     prefix_.assign(size_t(rows * (columns + 1)), 0);
     rowDirty_.assign(size_t(rows), 1);
     rowCellsSummed_.assign(size_t(rows), 0);
@@ -454,7 +458,7 @@ int64_t BoundProcessor::tryOffset(BoundData& item, int32_t dx, int32_t dy, int32
     }
     if (w.built && dx >= windowDx_[0] && dx <= windowDx_[1] && dy >= windowDy_[0] && dy <= windowDy_[1]) {
         const size_t stride = size_t(w.x1 - w.x0) + 1;
-        const uint32_t* table = w.table.data();
+        const uint32_t* table = w.table.get();
         for (const BoxCells& b : boxCells_) {
             const size_t ya = size_t(b.row0 + dy - w.y0), yb = size_t(b.row1 + dy - w.y0 + 1);
             const size_t xa = size_t(b.col0 + dx - w.x0), xb = size_t(b.col1 + dx - w.x0);
@@ -538,7 +542,7 @@ int64_t BoundProcessor::tryOffsetAsFirstWritten(BoundData& item, int32_t dx, int
                 }
             if (summed) {
                 const size_t stride = size_t(w.x1 - w.x0) + 1;
-                const uint32_t* table = w.table.data();
+                const uint32_t* table = w.table.get();
                 for (const auto& [first, end] : item.boxRuns)
                     if (first < end) {
                         const Run& b = item.runs[size_t(first)];
@@ -609,17 +613,18 @@ void BoundProcessor::buildWindowTable()
 {
     SearchWindow& w = window_;
     const size_t width = size_t(w.x1 - w.x0), height = size_t(w.y1 - w.y0), stride = width + 1;
-    if (formerGridSums) {
-        w.table.assign((height + 1) * stride, 0u);
-    } else {
-        // Every cell but the first row's and the first column's is written below.
-        w.table.resize((height + 1) * stride);
-        std::fill_n(w.table.begin(), stride, 0u);
+    const size_t n = (height + 1) * stride;
+    if (w.capacity < n) {
+        w.table.reset(new uint32_t[n]);
+        w.capacity = n;
     }
+    uint32_t* table = w.table.get();
+    // Every cell but the first row's and the first column's is written below.
+    std::fill_n(table, formerGridSums ? n : stride, 0u);
     for (size_t y = 0; y < height; ++y) {
         const uint16_t* g = grid.data() + size_t(w.y0 + int32_t(y)) * columns + size_t(w.x0);
-        const uint32_t* below = w.table.data() + y * stride;
-        uint32_t* here = w.table.data() + (y + 1) * stride;
+        const uint32_t* below = table + y * stride;
+        uint32_t* here = table + (y + 1) * stride;
         here[0] = 0;
         uint32_t run = 0;
         for (size_t x = 0; x < width; ++x) {

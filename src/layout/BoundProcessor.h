@@ -159,11 +159,12 @@ public:
     // overlaps, the steps and the placement are the same.
     bool formerOffsetTest = formerOffsetTestOnThisThread;
     static thread_local bool formerOffsetTestOnThisThread;
-    // Makes a changed row's running sums at its first sum after the change and zeroes the whole
-    // window table before filling it, as first written. By default a changed row is summed over
-    // each run asked for until those runs have covered as many cells as the row holds, and only
-    // then are its running sums made again; the table's first row and column alone are zeroed.
-    // The sums are the same.
+    // Makes a changed row's running sums at its first sum after the change, and zeroes the whole
+    // window table before filling it and a grid made afresh before stamping it, as first
+    // written. By default a changed row is summed over each run asked for until those runs have
+    // covered as many cells as the row holds, and only then are its running sums made again; the
+    // table's first row and column alone are zeroed, and a new grid is taken as it is allocated
+    // (zeroed). The sums are the same.
     bool formerGridSums = formerGridSumsOnThisThread;
     static thread_local bool formerGridSumsOnThisThread;
 
@@ -185,7 +186,8 @@ private:
         int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // columns [x0, x1), rows [y0, y1)
         uint64_t rowsSummed = 0;
         bool built = false;
-        std::vector<uint32_t> table;  // (rows + 1) x (columns + 1), wrapping sums
+        std::unique_ptr<uint32_t[]> table;  // (rows + 1) x (columns + 1), wrapping sums
+        size_t capacity = 0;
     };
     void openWindow(const BoundData& item, int32_t left, int32_t right, int32_t down, int32_t up);
     void buildWindowTable();
