@@ -262,25 +262,23 @@ uint32_t BoundProcessor::cellSum(const std::vector<Run>& list, size_t first, siz
     return sum;
 }
 
-uint32_t BoundProcessor::rowSum(int32_t row, int32_t start, int32_t end)
+uint32_t BoundProcessor::changedRowSum(int32_t row, int32_t start, int32_t end)
 {
     uint32_t* p = prefix_.data() + size_t(row) * (columns + 1);
-    if (rowDirty_[size_t(row)]) {
-        const uint16_t* g = grid.data() + size_t(row) * columns;
-        // Summing the run costs its length, making the running sums the row's: a row asked for
-        // a few runs before it changes again is summed run by run (the same sum, modulo 2^32).
-        uint64_t& summed = rowCellsSummed_[size_t(row)];
-        if (!formerGridSums && end > start && summed + uint64_t(end - start) <= columns) {
-            summed += uint64_t(end - start);
-            uint32_t sum = 0;
-            for (int32_t c = start; c < end; ++c) sum += g[c];
-            return sum;
-        }
-        p[0] = 0;
-        for (uint64_t c = 0; c < columns; ++c) p[c + 1] = p[c] + g[c];
-        rowDirty_[size_t(row)] = 0;
-        summed = 0;
+    const uint16_t* g = grid.data() + size_t(row) * columns;
+    // Summing the run costs its length, making the running sums the row's: a row asked for a few
+    // runs before it changes again is summed run by run (the same sum, modulo 2^32).
+    uint64_t& summed = rowCellsSummed_[size_t(row)];
+    if (!formerGridSums && end > start && summed + uint64_t(end - start) <= columns) {
+        summed += uint64_t(end - start);
+        uint32_t sum = 0;
+        for (int32_t c = start; c < end; ++c) sum += g[c];
+        return sum;
     }
+    p[0] = 0;
+    for (uint64_t c = 0; c < columns; ++c) p[c + 1] = p[c] + g[c];
+    rowDirty_[size_t(row)] = 0;
+    summed = 0;
     return p[end] - p[start];
 }
 

@@ -180,7 +180,14 @@ public:
 
 private:
     // Sum of grid row `row` over columns [start, end), from the row's running sums.
-    uint32_t rowSum(int32_t row, int32_t start, int32_t end);
+    uint32_t rowSum(int32_t row, int32_t start, int32_t end)
+    {
+        if (rowDirty_[size_t(row)]) return changedRowSum(row, start, end);
+        const uint32_t* p = prefix_.data() + size_t(row) * (columns + 1);
+        return p[end] - p[start];
+    }
+    // rowSum of a row changed since its running sums were made.
+    uint32_t changedRowSum(int32_t row, int32_t start, int32_t end);
     // The cells of the grid one item's search can reach, and their summed-area table once built.
     struct SearchWindow {
         int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // columns [x0, x1), rows [y0, y1)
