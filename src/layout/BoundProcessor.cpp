@@ -214,6 +214,7 @@ void BoundProcessor::TextData::computeBox()
 
 thread_local bool BoundProcessor::rowSumsOnlyOnThisThread = false;
 thread_local bool BoundProcessor::formerOffsetTestOnThisThread = false;
+thread_local bool BoundProcessor::formerGridSumsOnThisThread = false;
 
 BoundProcessor::~BoundProcessor() = default;
 
@@ -261,15 +262,23 @@ uint32_t BoundProcessor::cellSum(const std::vector<Run>& list, size_t first, siz
     return sum;
 }
 
-uint32_t BoundProcessor::rowSum(int32_t row, int32_t start, int32_t end)
+uint32_t BoundProcessor::changedRowSum(int32_t row, int32_t start, int32_t end)
 {
     uint32_t* p = prefix_.data() + size_t(row) * (columns + 1);
-    if (rowDirty_[size_t(row)]) {
-        const uint16_t* g = grid.data() + size_t(row) * columns;
-        p[0] = 0;
-        for (uint64_t c = 0; c < columns; ++c) p[c + 1] = p[c] + g[c];
-        rowDirty_[size_t(row)] = 0;
+    const uint16_t* g = grid.data() + size_t(row) * columns;
+    // Summing the run costs its length, making the running sums the row's: a row asked for a few
+    // runs before it changes again is summed run by run (the same sum, modulo 2^32).
+    uint64_t& summed = rowCellsSummed_[size_t(row)];
+    if (!formerGridSums && end > start && summed + uint64_t(end - start) <= columns) {
+        summed += uint64_t(end - start);
+        uint32_t sum = 0;
+        for (int32_t c = start; c < end; ++c) sum += g[c];
+        return sum;
     }
+    p[0] = 0;
+    for (uint64_t c = 0; c < columns; ++c) p[c + 1] = p[c] + g[c];
+    rowDirty_[size_t(row)] = 0;
+    summed = 0;
     return p[end] - p[start];
 }
 
@@ -317,13 +326,18 @@ void BoundProcessor::buildGrid()
     }
     cellSize = width / float(columns);
     const size_t cells = size_t(columns * rows);
+    // A grid allocated here starts zeroed.
+    bool zeroed = false;
     if (grid.size() < cells) {
+        zeroed = grid.empty() && !formerGridSums;
         grid.resize(cells);
         scratch.resize(cells);
     }
-    std::fill(grid.begin(), grid.begin() + ptrdiff_t(cells), uint16_t(0));
+    if (!zeroed)
+        std::fill(grid.begin(), grid.begin() + ptrdiff_t(cells), uint16_t(0));
     prefix_.assign(size_t(rows * (columns + 1)), 0);
     rowDirty_.assign(size_t(rows), 1);
+    rowCellsSummed_.assign(size_t(rows), 0);
     for (auto& item : items)
         if (item->enabled) {
             rasterise(*item);
@@ -442,7 +456,7 @@ int64_t BoundProcessor::tryOffset(BoundData& item, int32_t dx, int32_t dy, int32
     }
     if (w.built && dx >= windowDx_[0] && dx <= windowDx_[1] && dy >= windowDy_[0] && dy <= windowDy_[1]) {
         const size_t stride = size_t(w.x1 - w.x0) + 1;
-        const uint32_t* table = w.table.data();
+        const uint32_t* table = w.table.get();
         for (const BoxCells& b : boxCells_) {
             const size_t ya = size_t(b.row0 + dy - w.y0), yb = size_t(b.row1 + dy - w.y0 + 1);
             const size_t xa = size_t(b.col0 + dx - w.x0), xb = size_t(b.col1 + dx - w.x0);
@@ -526,7 +540,7 @@ int64_t BoundProcessor::tryOffsetAsFirstWritten(BoundData& item, int32_t dx, int
                 }
             if (summed) {
                 const size_t stride = size_t(w.x1 - w.x0) + 1;
-                const uint32_t* table = w.table.data();
+                const uint32_t* table = w.table.get();
                 for (const auto& [first, end] : item.boxRuns)
                     if (first < end) {
                         const Run& b = item.runs[size_t(first)];
@@ -597,11 +611,19 @@ void BoundProcessor::buildWindowTable()
 {
     SearchWindow& w = window_;
     const size_t width = size_t(w.x1 - w.x0), height = size_t(w.y1 - w.y0), stride = width + 1;
-    w.table.assign((height + 1) * stride, 0u);
+    const size_t n = (height + 1) * stride;
+    if (w.capacity < n) {
+        w.table.reset(new uint32_t[n]);
+        w.capacity = n;
+    }
+    uint32_t* table = w.table.get();
+    // Every cell but the first row's and the first column's is written below.
+    std::fill_n(table, formerGridSums ? n : stride, 0u);
     for (size_t y = 0; y < height; ++y) {
         const uint16_t* g = grid.data() + size_t(w.y0 + int32_t(y)) * columns + size_t(w.x0);
-        const uint32_t* below = w.table.data() + y * stride;
-        uint32_t* here = w.table.data() + (y + 1) * stride;
+        const uint32_t* below = table + y * stride;
+        uint32_t* here = table + (y + 1) * stride;
+        here[0] = 0;
         uint32_t run = 0;
         for (size_t x = 0; x < width; ++x) {
             run += g[x];

@@ -135,6 +135,7 @@ public:
     std::vector<uint16_t> scratch;
     std::vector<uint32_t> prefix_;  // per row: columns + 1 running sums
     std::vector<uint8_t> rowDirty_;
+    std::vector<uint64_t> rowCellsSummed_;  // per row: cells summed run by run since its running sums were made
     uint64_t columns = 0, rows = 0;
     float gridLeft = 0, gridTop = 0, gridRight = 0, gridBottom = 0;
     float cellSize = 0;
@@ -158,6 +159,14 @@ public:
     // overlaps, the steps and the placement are the same.
     bool formerOffsetTest = formerOffsetTestOnThisThread;
     static thread_local bool formerOffsetTestOnThisThread;
+    // Makes a changed row's running sums at its first sum after the change, and zeroes the whole
+    // window table before filling it and a grid made afresh before stamping it, as first
+    // written. By default a changed row is summed over each run asked for until those runs have
+    // covered as many cells as the row holds, and only then are its running sums made again; the
+    // table's first row and column alone are zeroed, and a new grid is taken as it is allocated
+    // (zeroed). The sums are the same.
+    bool formerGridSums = formerGridSumsOnThisThread;
+    static thread_local bool formerGridSumsOnThisThread;
 
     // One placement search of arrange: the item, the cell it started from (none when it overlapped
     // nothing and was left alone) and the cells it moved by.
@@ -171,13 +180,21 @@ public:
 
 private:
     // Sum of grid row `row` over columns [start, end), from the row's running sums.
-    uint32_t rowSum(int32_t row, int32_t start, int32_t end);
+    uint32_t rowSum(int32_t row, int32_t start, int32_t end)
+    {
+        if (rowDirty_[size_t(row)]) return changedRowSum(row, start, end);
+        const uint32_t* p = prefix_.data() + size_t(row) * (columns + 1);
+        return p[end] - p[start];
+    }
+    // rowSum of a row changed since its running sums were made.
+    uint32_t changedRowSum(int32_t row, int32_t start, int32_t end);
     // The cells of the grid one item's search can reach, and their summed-area table once built.
     struct SearchWindow {
         int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // columns [x0, x1), rows [y0, y1)
         uint64_t rowsSummed = 0;
         bool built = false;
-        std::vector<uint32_t> table;  // (rows + 1) x (columns + 1), wrapping sums
+        std::unique_ptr<uint32_t[]> table;  // (rows + 1) x (columns + 1), wrapping sums
+        size_t capacity = 0;
     };
     void openWindow(const BoundData& item, int32_t left, int32_t right, int32_t down, int32_t up);
     void buildWindowTable();

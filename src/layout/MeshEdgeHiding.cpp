@@ -11,6 +11,8 @@ namespace zel {
 using VORN::Vector2;
 using VORN::Vector3;
 
+thread_local bool polygonOutlineFirstOnThisThread = false;
+
 void buildVisibleMeshEdges(const VORN::FastArray<Vector3>& points, const ViewPolygons& polygons,
                            const VORN::Matrix4& viewMatrix, ViewPoints& viewPoints, ViewPolygons& viewPolygons,
                            std::vector<MeshEdge>& edges)
@@ -133,13 +135,64 @@ size_t appendCutsBehind(ViewPoints& viewPoints, const Vector3& a, const Vector3&
     return found.size();
 }
 
-// isPointHiddenByPolygon with the polygon's highest point known.
+// Whether the ray from the point along +z meets the polygon's plane further on than the
+// tolerance, the point not lying within the tolerance of the plane (normal.z is not zero).
+bool behindPlane(const Vector3& point, const PolygonData& polygon, float tolerance)
+{
+    const Vector3& normal = polygon.normal;
+    const float distance = normal.dotProduct(point - polygon.centroid);
+    if (std::abs(distance) < tolerance)
+        return false;
+    const float t = -distance / normal.z;
+    return t > tolerance;
+}
+
+// Whether the point lies on a loop's outline or inside an odd number of the loops (loops of
+// fewer than three points in range left out).
+bool withinOutline(const Vector3& point, const ViewPoints& viewPoints, const PolygonData& polygon)
+{
+    const int32_t n = int32_t(viewPoints.size());
+    int containing = 0;
+    // The loops' points gathered into one buffer of the thread's, kept between calls.
+    static thread_local VORN::FastArray<Vector2> ring;
+    for (const auto& loop : polygon.loops) {
+        ring.clear();
+        for (int32_t i : loop)
+            if (i >= 0 && i < n)
+                ring.push_back(viewPoints[size_t(i)].xy());
+        if (ring.size() < 3)
+            continue;
+        const int side = classifyPointToPolygon2D(point.xy(), ring);
+        if (side == 0)
+            return true;
+        if (side == 1)
+            ++containing;
+    }
+    return containing % 2 != 0;
+}
+
+float highestPoint(const ViewPoints& viewPoints, const PolygonData& polygon)
+{
+    const int32_t n = int32_t(viewPoints.size());
+    float highest = -INFINITY;
+    for (const auto& loop : polygon.loops)
+        for (int32_t i : loop)
+            if (i >= 0 && i < n)
+                highest = std::max(highest, viewPoints[size_t(i)].z);
+    return highest;
+}
+
+// isPointHiddenByPolygon with the polygon's highest point known. The plane is asked first: it
+// costs a dot product, the outline a walk of every loop, and a point in front of the plane (or
+// on it) is never hidden, wherever it lies.
 bool hiddenBy(const Vector3& point, const ViewPoints& viewPoints, const PolygonData& polygon, float highest,
               float tolerance)
 {
     if (std::abs(polygon.normal.z) <= 1.1920929e-7f || point.z > highest - tolerance)
         return false;
-    return isPointHiddenByPolygon(point, viewPoints, polygon, tolerance);
+    if (polygonOutlineFirstOnThisThread)
+        return isPointHiddenByPolygonOutlineFirst(point, viewPoints, polygon, tolerance);
+    return behindPlane(point, polygon, tolerance) && withinOutline(point, viewPoints, polygon);
 }
 
 }  // namespace
@@ -419,6 +472,14 @@ std::vector<Vector3> splitEdgeBehindPolygon(const ViewPoints& viewPoints, const 
 
 bool isPointHiddenByPolygon(const Vector3& point, const ViewPoints& viewPoints, const PolygonData& polygon,
                             float tolerance)
+{
+    if (std::abs(polygon.normal.z) <= 1.1920929e-7f)
+        return false;  // seen edge-on
+    return hiddenBy(point, viewPoints, polygon, highestPoint(viewPoints, polygon), tolerance);
+}
+
+bool isPointHiddenByPolygonOutlineFirst(const Vector3& point, const ViewPoints& viewPoints, const PolygonData& polygon,
+                                        float tolerance)
 {
     if (std::abs(polygon.normal.z) <= 1.1920929e-7f)
         return false;  // seen edge-on

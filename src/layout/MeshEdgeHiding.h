@@ -48,8 +48,16 @@ void removeHiddenEdgesAllPairs(ViewPoints& viewPoints, std::vector<MeshEdge>& ed
 std::vector<VORN::Vector3> splitEdgeBehindPolygon(const ViewPoints& viewPoints, const PolygonData& polygon,
                                                   const MeshEdge& edge);
 
-// True when the polygon hides the view-space point.
+// True when the polygon hides the view-space point: the point lies below the polygon's highest
+// corner, behind its plane and within its outline (the plane asked before the outline).
 bool isPointHiddenByPolygon(const VORN::Vector3& point, const ViewPoints& viewPoints, const PolygonData& polygon,
                             float tolerance);
+// The same with the outline asked before the plane: the form isPointHiddenByPolygon must answer
+// as on every input.
+bool isPointHiddenByPolygonOutlineFirst(const VORN::Vector3& point, const ViewPoints& viewPoints,
+                                        const PolygonData& polygon, float tolerance);
+// Set on a thread, the hidden-edge passes and isPointHiddenByPolygon there ask the outline first
+// (the drawings' tests compare whole sheets drawn either way).
+extern thread_local bool polygonOutlineFirstOnThisThread;
 
 }  // namespace zel

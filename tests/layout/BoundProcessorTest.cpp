@@ -2,6 +2,7 @@
 // boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -352,6 +353,71 @@ TEST(BoundProcessorTest, PreparedBoxesSearchAsTheOffsetsFirstWritten)
         EXPECT_EQ(switched[0], switched[1]) << c.seed;
         EXPECT_GT(steps[0].size(), size_t(c.items)) << c.seed;
         if (!c.rowSumsOnly && c.room >= 1.0f)
+            EXPECT_GT(switched[1], 0u) << c.seed;
+    }
+}
+
+// Changed rows summed run by run until they are asked for as many cells as they hold, and the
+// window table's first row and column alone zeroed, against the running sums made at a changed
+// row's first sum and the table zeroed whole: on seeded scenes spread wide (rows far longer than
+// the runs, so mostly summed run by run) and packed close (rows soon made again), with the
+// window's table and with row sums only, the same steps, table switches and placement, and the
+// overlaps read from the grid afterwards the same.
+TEST(BoundProcessorTest, RunByRunRowSumsSearchAsTheRunningSums)
+{
+    struct Case {
+        uint32_t seed;
+        float spread, room;
+        int items;
+        bool rowSumsOnly;
+    };
+    for (const Case c : {Case{41, 12.0f, 0.8f, 18, true}, Case{42, 12.0f, 1.5f, 14, false},
+                         Case{43, 1.5f, 0.6f, 24, true}, Case{44, 1.5f, 1.2f, 20, false},
+                         Case{45, 30.0f, 3.0f, 10, false}, Case{46, 4.0f, 0.3f, 30, true}}) {
+        std::vector<Vector2> placed[2];
+        std::vector<std::array<int32_t, 6>> steps[2];
+        std::vector<uint32_t> overlaps[2];
+        uint64_t switched[2] = {0, 0};
+        for (int form = 0; form < 2; ++form) {
+            std::mt19937 rng(c.seed);
+            std::uniform_real_distribution<float> pos(0, c.spread), size(0.02f, 0.4f), room(0, c.room);
+            BoundProcessor p;
+            p.formerGridSums = form == 0;
+            p.rowSumsOnly = c.rowSumsOnly;
+            std::vector<BoundProcessor::SearchStep> log;
+            p.searchLog = &log;
+            for (int i = 0; i < c.items; ++i) {
+                // Clustered in threes, so that neighbours crowd each other.
+                const Vector2 at = i % 3 == 0 ? Vector2(pos(rng), pos(rng) * 0.2f)
+                                              : p.items.back()->position + Vector2(size(rng), size(rng) * 0.5f);
+                const float r = room(rng);
+                auto* b = p.addBox(at, at - Vector2(r, r * 0.6f), at + Vector2(r * 0.8f, r), 3, 1 + int(rng() % 4));
+                const float w = size(rng), h = size(rng) * 0.5f;
+                b->boxes.push_back({at.x - w, at.y + h, at.x + w, at.y - h});
+                if (i % 4 == 1)
+                    b->boxes.push_back({at.x - w / 2, at.y + 2 * h, at.x + w / 2, at.y});
+                b->computeBox();
+                if (i % 5 == 2)
+                    p.addFixedBox({at.x - w, at.y + 3 * h, at.x + 3 * w, at.y + h}, 1 + int(rng() % 3));
+            }
+            p.addText({c.spread / 2, 0.1f}, {0, 0}, {c.spread, c.spread * 0.2f}, "L1\\PL2", 0.15f, 1, 0, 0, 2, false);
+            p.addText({1, 0.2f}, {0.5f, 0}, {2.5f, 0.6f}, "TURNED 1200", 0.12f, 1, 3, 1.5708f, 3, false);
+            p.arrange(0.1f);
+            for (auto& it : p.items) {
+                placed[form].push_back(it->placed());
+                overlaps[form].push_back(it->overlapCount());
+            }
+            for (const auto& s : log)
+                steps[form].push_back({s.searched, s.moved, s.cx, s.cy, s.dx, s.dy});
+            switched[form] = p.windowSearches;
+        }
+        EXPECT_EQ(placed[0], placed[1]) << c.seed;
+        EXPECT_EQ(steps[0], steps[1]) << c.seed;
+        EXPECT_EQ(overlaps[0], overlaps[1]) << c.seed;
+        EXPECT_EQ(switched[0], switched[1]) << c.seed;
+        // Items were moved: the rows they left and reached were summed after changing.
+        EXPECT_TRUE(std::any_of(steps[1].begin(), steps[1].end(), [](const auto& s) { return s[1] != 0; })) << c.seed;
+        if (!c.rowSumsOnly)
             EXPECT_GT(switched[1], 0u) << c.seed;
     }
 }

@@ -379,6 +379,84 @@ TEST(MeshEdgeHiding, PassMatchesThePerPolygonCallsBitForBit)
     }
 }
 
+TEST(MeshEdgeHiding, PlaneFirstHidingAnswersAsTheOutlineFirst)
+{
+    // Points at and about every polygon's corners, side midpoints and centre, and at random in
+    // its box, each set on the polygon's plane, on its highest corner and just off both by the
+    // tolerance's order; the polygons those of the random hiding scenes, ill-formed ones among
+    // them, and the points sometimes past the ones the polygons index.
+    std::mt19937 random(116);
+    std::uniform_real_distribution<float> unit(0, 1);
+    size_t hidden = 0, shown = 0, insideInFront = 0, behindOutside = 0;
+    for (int round = 0; round < 12; ++round) {
+        const HidingScene scene = randomHidingScene(random, round % 2 == 0, round % 3 == 2);
+        ViewPoints points = scene.points;
+        for (int extra = 0; extra < 6; ++extra)
+            points.push_back(Vector3(unit(random) * 5, unit(random) * 5, -unit(random) * 4));
+        for (const PolygonData& polygon : scene.polygons) {
+            std::vector<Vector2> spots;
+            float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY}, highest = -INFINITY;
+            for (const auto& loop : polygon.loops)
+                for (size_t i = 0; i < loop.size(); ++i) {
+                    if (loop[i] < 0 || size_t(loop[i]) >= points.size())
+                        continue;
+                    const Vector3& p = points[size_t(loop[i])];
+                    const int32_t j = loop[(i + 1) % loop.size()];
+                    spots.push_back(p.xy());
+                    if (j >= 0 && size_t(j) < points.size())
+                        spots.push_back(((p + points[size_t(j)]) * 0.5f).xy());
+                    lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y);
+                    hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y);
+                    highest = std::max(highest, p.z);
+                }
+            spots.push_back(polygon.centroid.xy());
+            for (int k = 0; k < 12; ++k)
+                spots.push_back(Vector2(lo[0] + (hi[0] - lo[0]) * (unit(random) * 1.4f - 0.2f),
+                                        lo[1] + (hi[1] - lo[1]) * (unit(random) * 1.4f - 0.2f)));
+            const Vector3& n = polygon.normal;
+            for (const Vector2& spot : spots)
+                for (float tolerance : {0.0001f, 0.005f}) {
+                    const float plane =
+                        n.z != 0 ? polygon.centroid.z - (n.x * (spot.x - polygon.centroid.x) +
+                                                         n.y * (spot.y - polygon.centroid.y)) / n.z
+                                 : polygon.centroid.z;
+                    for (float base : {plane, highest - tolerance, plane - 1.0f})
+                        for (float dz : {-2 * tolerance, -tolerance, -1e-6f, 0.0f, 1e-6f, tolerance, 0.5f}) {
+                            const Vector3 p(spot.x, spot.y, base + dz);
+                            const bool now = isPointHiddenByPolygon(p, points, polygon, tolerance);
+                            ASSERT_EQ(now, isPointHiddenByPolygonOutlineFirst(p, points, polygon, tolerance))
+                                << "round " << round << " at " << p.x << " " << p.y << " " << p.z;
+                            ++(now ? hidden : shown);
+                            // Both halves of the test decide some points on their own.
+                            const bool inFront = p.z >= plane;
+                            const bool inside = spot.x > lo[0] && spot.x < hi[0] && spot.y > lo[1] && spot.y < hi[1];
+                            insideInFront += inFront && inside && p.z < highest - tolerance;
+                            behindOutside += !inFront && !inside;
+                        }
+                }
+        }
+    }
+    EXPECT_GT(hidden, 2000u);
+    EXPECT_GT(shown, 2000u);
+    EXPECT_GT(insideInFront, 200u);
+    EXPECT_GT(behindOutside, 200u);
+    // Edge-on, with no corner in range, and with a point that is not a number: never hidden.
+    const HidingScene scene = randomHidingScene(random, false, false);
+    PolygonData edgeOn = scene.polygons.front(), outOfRange = scene.polygons.front();
+    edgeOn.normal = Vector3(1, 0, 0);
+    for (auto& loop : outOfRange.loops)
+        for (int& i : loop)
+            i = int(scene.points.size()) + 2;
+    const Vector3 below = scene.polygons.front().centroid - Vector3(0, 0, 1);
+    for (const PolygonData* polygon : {&edgeOn, &outOfRange}) {
+        EXPECT_FALSE(isPointHiddenByPolygon(below, scene.points, *polygon, 0.0001f));
+        EXPECT_FALSE(isPointHiddenByPolygonOutlineFirst(below, scene.points, *polygon, 0.0001f));
+    }
+    const Vector3 notANumber(below.x, below.y, NAN);
+    EXPECT_FALSE(isPointHiddenByPolygon(notANumber, scene.points, scene.polygons.front(), 0.0001f));
+    EXPECT_FALSE(isPointHiddenByPolygonOutlineFirst(notANumber, scene.points, scene.polygons.front(), 0.0001f));
+}
+
 TEST(LineProjection, BoxOutlineInViewKinds)
 {
     test::BoxMesh box;

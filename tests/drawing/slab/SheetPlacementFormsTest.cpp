@@ -18,6 +18,7 @@
 #include "layout/BoundProcessor.h"
 #include "layout/HiddenLineMesh.h"
 #include "layout/LayoutManager.h"
+#include "layout/MeshEdgeHiding.h"
 #include "layout/LayoutSet_Contents.h"
 #include "layout/LayoutSet_SubPlate.h"
 #include "layout/ProjectionReuseScope.h"
@@ -69,6 +70,8 @@ enum class SheetForm {
     SortedRecordWalk,    // the tube stage sorts a set's record occurrences
     KeysComparedAfresh,  // the section finish makes both keys of every comparison
     QuadTestFirst,       // the tube hiding test walks each quad before its depth test
+    PrefixesRemade,      // the text placement makes a changed row's running sums at its first sum
+    OutlineFirst,        // the polygon hiding test walks the outline before its plane test
 };
 
 // The saved text of the panels' sheets drawn in the form, each block name the document generated
@@ -83,6 +86,8 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, She
     BoundProcessor::formerOffsetTestOnThisThread = form == SheetForm::FormerOffsets;
     HiddenLineMesh::formerTubeStageOnThisThread = form == SheetForm::FormerTubeStage;
     tubeQuadTestFirstOnThisThread = form == SheetForm::QuadTestFirst;
+    BoundProcessor::formerGridSumsOnThisThread = form == SheetForm::PrefixesRemade;
+    polygonOutlineFirstOnThisThread = form == SheetForm::OutlineFirst;
     auto layout = std::make_shared<LayoutSet_SubPlate>("p", LayoutRect(0, 0.42f, 0.594f, 0), 25.0f);
     layout->frameName = "default_A2";
     auto contents = std::make_shared<LayoutSet_Contents>();
@@ -93,7 +98,8 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, She
         {SheetForm::Current, "window.dxf"},         {SheetForm::RowSumsOnly, "rows.dxf"},
         {SheetForm::FormerTubeStage, "former.dxf"}, {SheetForm::FormerOffsets, "offsets.dxf"},
         {SheetForm::EveryProjection, "projections.dxf"}, {SheetForm::SortedRecordWalk, "sorted.dxf"},
-        {SheetForm::KeysComparedAfresh, "keys.dxf"}, {SheetForm::QuadTestFirst, "quads.dxf"}};
+        {SheetForm::KeysComparedAfresh, "keys.dxf"}, {SheetForm::QuadTestFirst, "quads.dxf"},
+        {SheetForm::PrefixesRemade, "prefixes.dxf"}, {SheetForm::OutlineFirst, "outlines.dxf"}};
     const std::string path = (dir.path() / fileNames.at(form)).string();
     auto doc = std::make_shared<DXF_IO>();
     doc->exportOptions = std::make_shared<ExportDxfParm>();
@@ -109,6 +115,8 @@ std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, She
     HiddenLineMesh::sortedRecordWalkOnThisThread = false;
     SectionData::comparingKeysOnThisThread = false;
     tubeQuadTestFirstOnThisThread = false;
+    BoundProcessor::formerGridSumsOnThisThread = false;
+    polygonOutlineFirstOnThisThread = false;
     std::map<std::string, std::string> names;
     for (const dx_ifaceBlock* block : doc->data->blocks)
         names.emplace(block->name, "block " + std::to_string(names.size()));
@@ -209,7 +217,12 @@ INSTANTIATE_TEST_SUITE_P(
         // no direction has room for.
         FormerFormCase{"PreparedSearchDrawsTheSheetsOfTheOffsetsFirstWritten", SheetForm::FormerOffsets, 23, 3},
         // The tube hiding test takes each quad's depth and box before walking its edges.
-        FormerFormCase{"DepthFirstTubeHidingDrawsTheSheetsOfTheQuadTestFirst", SheetForm::QuadTestFirst, 47, 3}),
+        FormerFormCase{"DepthFirstTubeHidingDrawsTheSheetsOfTheQuadTestFirst", SheetForm::QuadTestFirst, 47, 3},
+        // The text placement sums a changed row run by run until it has been asked for as many
+        // cells as it holds, and zeroes only the window table's first row and column.
+        FormerFormCase{"RunByRunRowSumsDrawTheSheetsOfTheRunningSumsRemade", SheetForm::PrefixesRemade, 53, 3},
+        // The polygon hiding test asks the polygon's plane before its outline.
+        FormerFormCase{"PlaneFirstPolygonHidingDrawsTheSheetsOfTheOutlineFirst", SheetForm::OutlineFirst, 59, 3}),
     [](const ::testing::TestParamInfo<FormerFormCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
