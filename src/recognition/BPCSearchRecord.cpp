@@ -134,8 +134,10 @@ void readResultsInPlace(BPCSearch& search, Loader& l, int32_t version, BPCSearch
     // Sized once, so that the places taken below stay.
     entries.reserve(entries.size() + size_t(count));
     byId.reserve(byId.size() + size_t(count));
+    // The results' running numbers, as many made one after another take them.
+    RuntimeIdRun running{uint32_t(count)};
     for (int32_t i = 0; i < count; ++i) {
-        auto result = std::make_shared<SearchResult>(search.floor, 0);
+        auto result = std::make_shared<SearchResult>(search.floor, 0, running.next());
         result->load(l, version);
         const int32_t id = int32_t(result->fileId);
         entries.push_back(std::move(result));

@@ -112,6 +112,11 @@ SearchResult::SearchResult(int32_t kind_) { kind = kind_; }
 
 SearchResult::SearchResult(FloorLayer* owner, int32_t kind_) : kind(kind_), ownerFloor(owner) {}
 
+SearchResult::SearchResult(FloorLayer* owner, int32_t kind_, uint32_t running)
+    : LoadableIDObject(running), kind(kind_), ownerFloor(owner)
+{
+}
+
 SearchResult::SearchResult(const SearchResult& other) : LoadableIDObject(), std::enable_shared_from_this<SearchResult>()
 {
     ownerFloor = other.ownerFloor;

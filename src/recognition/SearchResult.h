@@ -89,6 +89,8 @@ public:
     SearchResult();
     explicit SearchResult(int32_t kind);
     SearchResult(FloorLayer* owner, int32_t kind);
+    // With the given running number (one of a RuntimeIdRun).
+    SearchResult(FloorLayer* owner, int32_t kind, uint32_t running);
     // A new result (own running id) holding the copy of the other's recognised data.
     SearchResult(const SearchResult& other);
     SearchResult& operator=(const SearchResult&) = delete;

@@ -43,6 +43,25 @@ uint32_t nextRuntimeId()
 
 LoadableIDObject::LoadableIDObject() : runtimeId(nextRuntimeId()) {}
 
+RuntimeIdRun::RuntimeIdRun(uint32_t count)
+{
+    // Worker threads take their numbers from their own blocks, one by one.
+    if (count == 0 || !onApplicationThread())
+        return;
+    next_ = runtimeIdCounter.fetch_add(count, std::memory_order_relaxed) + 1;
+    end_ = next_ + count;
+}
+
+RuntimeIdRun::~RuntimeIdRun()
+{
+    if (next_ == end_)
+        return;
+    // The counter holds the last number taken: while that is still the run's last, the numbers
+    // from next_ on were never handed out.
+    uint32_t last = end_ - 1;
+    runtimeIdCounter.compare_exchange_strong(last, next_ - 1, std::memory_order_relaxed);
+}
+
 void LoadableIDObject::load(Loader& loader, int32_t version)
 {
     int32_t id = 0;

@@ -11,6 +11,7 @@
 #include "foundation/Loader.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "render/LoadableIDObject.h"
 
 namespace zel {
 namespace {
@@ -394,6 +395,101 @@ TEST(SearchBlockLoad, PointListsOfAnyBytesReadAsTheLoadersFloats)
     // Both outcomes come up often.
     EXPECT_GT(failed, 800u);
     EXPECT_GT(read, 1500u);
+}
+
+// The running numbers a reading of the block takes: each result's, counted from the first number
+// the reading could take, list by list; then how many numbers the reading took in all (the next
+// object made shows it), whether it read the block or failed.
+std::vector<uint32_t> runningNumbersOfReading(const std::string& bytes, int32_t version, bool plain)
+{
+    BPCSearch s;
+    Loader l(bytes);
+    const uint32_t before = nextRuntimeId();
+    try {
+        if (plain)
+            test::referenceReadRecords(s, l, version);
+        else
+            s.readRecords(l, version);
+    } catch (const LoaderError&) {
+    }
+    const uint32_t after = nextRuntimeId();
+    std::vector<uint32_t> out;
+    for (int n = 1; n <= 11; ++n)
+        for (const auto& r : s.list(n))
+            out.push_back(r->runtimeId - before);
+    out.push_back(after - before);
+    return out;
+}
+
+// The block reading takes the numbers of a list's results at once: the results get the numbers
+// they got made one by one, in the same order, and the numbers of records a damaged block does
+// not hold go back, so the objects made after the reading are numbered as before.
+TEST(SearchBlockLoad, ResultsTakeTheRunningNumbersOfResultsMadeOneByOne)
+{
+    std::mt19937 random(8111);
+    size_t damaged = 0;
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        std::string bytes = randomBlock(random, round % 3 ? StoredIdForm::made : StoredIdForm::shuffled);
+        switch (round % 3) {
+        case 1:  // cut off
+            bytes.resize(size_t(random() % bytes.size()));
+            break;
+        case 2:  // a few bytes changed: counts that run past the block among them
+            for (int k = 0; k < 3; ++k)
+                bytes[size_t(random() % bytes.size())] = char(random() % 256);
+            break;
+        default: break;
+        }
+        const auto got = runningNumbersOfReading(bytes, 516, false);
+        const auto want = runningNumbersOfReading(bytes, 516, true);
+        EXPECT_EQ(got, want);
+        damaged += round % 3 != 0 ? 1 : 0;
+    }
+    EXPECT_GT(damaged, 90u);
+}
+
+// A run hands out the numbers as calls of nextRuntimeId would; what it does not hand out goes
+// back unless a number was taken behind the run meanwhile.
+TEST(SearchBlockLoad, RunsOfRunningNumbersHandOutWhatCallsWouldTake)
+{
+    struct Case {
+        uint32_t count;      // numbers the run takes
+        uint32_t handedOut;  // numbers asked of it
+        bool takenBehind;    // a number taken by another object while the run lasts
+    };
+    const Case cases[] = {{0, 0, false}, {0, 3, false}, {5, 5, false}, {5, 2, false}, {5, 0, false},
+                          {5, 8, false}, {5, 2, true},  {1, 1, true},  {4, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " " << c.handedOut << " " << c.takenBehind);
+        const uint32_t first = nextRuntimeId() + 1;
+        std::vector<uint32_t> got;
+        uint32_t behind = 0;
+        {
+            RuntimeIdRun run(c.count);
+            for (uint32_t i = 0; i < c.handedOut; ++i) {
+                got.push_back(run.next());
+                if (c.takenBehind && i == 0)
+                    behind = nextRuntimeId();
+            }
+            if (c.takenBehind && c.handedOut == 0)
+                behind = nextRuntimeId();
+        }
+        const uint32_t next = nextRuntimeId();
+        // One by one: the run's numbers, then the one taken behind it, then those asked beyond
+        // the run's count.
+        std::vector<uint32_t> want;
+        for (uint32_t i = 0; i < c.handedOut && i < c.count; ++i)
+            want.push_back(first + i);
+        uint32_t expected = first + c.count;
+        if (c.takenBehind)
+            EXPECT_EQ(behind, expected++);
+        for (uint32_t i = c.count; i < c.handedOut; ++i)
+            want.push_back(expected++);
+        EXPECT_EQ(got, want);
+        // What was not handed out went back, unless a number lies behind the run.
+        EXPECT_EQ(next, c.takenBehind ? expected : first + c.handedOut);
+    }
 }
 
 }  // namespace
