@@ -69,87 +69,6 @@ constexpr uint32_t kAllButDimensions = 0xffdfffff;
 
 }  // namespace
 
-namespace {
-
-// Holes of non-standard panels are keyed after the standard list (one running number over both
-// lists), which is only known at the end: they wait here with their count in the non-standard list.
-using WaitingHoles = std::vector<std::pair<size_t, SingleLine>>;
-
-// Calls visit(panel, outline) for every slab panel of the floor with an outline to draw, in the
-// order of the plan.
-template <class Visit>
-void forEachPanelOutline(const FloorLayer& floor, Visit&& visit)
-{
-    for (const auto& plate : liveChildrenOfType(floor, Plate::kTypeFlag)) {
-        for (const auto& child : liveChildrenOfType(*plate, subPlate::kTypeFlag)) {
-            const auto* panel = dynamic_cast<const subPlate*>(child.get());
-            if (!panel)
-                continue;
-            const MultiLine& outline = panel->editedOutline.lines.empty() ? panel->baseOutline : panel->editedOutline;
-            if (!outline.lines.empty())
-                visit(*panel, outline);
-        }
-    }
-}
-
-// One panel's lines put into world coordinates and filed into their lists.
-void placePanelLines(const subPlate& panel, const MultiLine& outline, bool nonStandard, PanelPlanLines& out,
-                     WaitingHoles& nonStandardHoles)
-{
-    const WorldMap world = worldMapOf(panel);
-    SingleLineList& target = nonStandard ? out.nonStandardOutlines : out.standardOutlines;
-    auto append = [&](SingleLineList& list, const SingleLine& line) {
-        list.push_back(line);
-        world.apply(list.back());
-    };
-    if (panel.effectivePlateSetting()->slabType == 2) {
-        std::vector<VORN::Vector3> joints;
-        panel.tcModuleJointLines(joints, false);
-        for (size_t k = 0; k + 1 < joints.size(); k += 2) {
-            SingleLine joint;
-            joint.addPoint(joints[k]);
-            joint.addPoint(joints[k + 1]);
-            append(target, joint);
-        }
-    }
-    if (!outline.lines.front().vertices.empty())
-        append(target, outline.lines.front());
-    for (size_t i = 1; i < outline.lines.size(); ++i) {
-        const SingleLine& line = outline.lines[i];
-        if (line.vertices.empty())
-            continue;
-        switch (line.kind) {
-        case 1:
-        case 2:
-            if (nonStandard) {
-                nonStandardHoles.push_back({out.nonStandardOutlines.size(), line});
-                world.apply(nonStandardHoles.back().second);
-            }
-            else {
-                append(out.holes[int(out.standardOutlines.size()) - 1], line);
-            }
-            break;
-        case 3:
-            out.cableBoxLines.push_back({line, line.refName.empty() ? std::string("XH") : line.refName});
-            world.apply(out.cableBoxLines.back().line);
-            break;
-        case 4:
-            out.waterStopLines.push_back({line, line.refName2.empty() ? std::string("ZSJ") : line.refName2});
-            world.apply(out.waterStopLines.back().line);
-            break;
-        default: break;
-        }
-    }
-}
-
-void fileWaitingHoles(WaitingHoles& nonStandardHoles, PanelPlanLines& out)
-{
-    for (auto& [count, line] : nonStandardHoles)
-        out.holes[int(out.standardOutlines.size() + count) - 1].push_back(std::move(line));
-}
-
-}  // namespace
-
 void FloorLayer::collectPanelDrawingLines(PanelPlanLines& out) const
 {
     // The panels first, with the lines each list will take, so that the lists are made at their
@@ -161,37 +80,150 @@ void FloorLayer::collectPanelDrawingLines(PanelPlanLines& out) const
     };
     std::vector<Panel> panels;
     size_t standard = 0, nonStandardCount = 0, cableBoxes = 0, waterStops = 0;
-    forEachPanelOutline(*this, [&](const subPlate& panel, const MultiLine& outline) {
-        const bool nonStandard = panel.isNonStandardWidth();
-        panels.push_back({&panel, &outline, nonStandard});
-        if (!outline.lines.front().vertices.empty())
-            ++(nonStandard ? nonStandardCount : standard);
-        for (size_t i = 1; i < outline.lines.size(); ++i) {
-            const SingleLine& line = outline.lines[i];
-            if (!line.vertices.empty()) {
-                cableBoxes += line.kind == 3;
-                waterStops += line.kind == 4;
+    for (const auto& plate : liveChildrenOfType(*this, Plate::kTypeFlag)) {
+        for (const auto& child : liveChildrenOfType(*plate, subPlate::kTypeFlag)) {
+            const auto* panel = dynamic_cast<const subPlate*>(child.get());
+            if (!panel)
+                continue;
+            const MultiLine& outline = panel->editedOutline.lines.empty() ? panel->baseOutline : panel->editedOutline;
+            if (outline.lines.empty())
+                continue;
+            const bool nonStandard = panel->isNonStandardWidth();
+            panels.push_back({panel, &outline, nonStandard});
+            if (!outline.lines.front().vertices.empty())
+                ++(nonStandard ? nonStandardCount : standard);
+            for (size_t i = 1; i < outline.lines.size(); ++i) {
+                const SingleLine& line = outline.lines[i];
+                if (!line.vertices.empty()) {
+                    cableBoxes += line.kind == 3;
+                    waterStops += line.kind == 4;
+                }
             }
         }
-    });
+    }
     out.standardOutlines.reserve(out.standardOutlines.size() + standard);
     out.nonStandardOutlines.reserve(out.nonStandardOutlines.size() + nonStandardCount);
     out.cableBoxLines.reserve(out.cableBoxLines.size() + cableBoxes);
     out.waterStopLines.reserve(out.waterStopLines.size() + waterStops);
-    WaitingHoles nonStandardHoles;
-    for (const Panel& entry : panels)
-        placePanelLines(*entry.panel, *entry.outline, entry.nonStandard, out, nonStandardHoles);
-    fileWaitingHoles(nonStandardHoles, out);
+    // Holes of non-standard panels are keyed after the standard list (one running number over
+    // both lists), which is only known at the end.
+    std::vector<std::pair<size_t, SingleLine>> nonStandardHoles;
+    for (const Panel& entry : panels) {
+        const subPlate* panel = entry.panel;
+        const MultiLine& outline = *entry.outline;
+        const WorldMap world = worldMapOf(*panel);
+        const bool nonStandard = entry.nonStandard;
+        SingleLineList& target = nonStandard ? out.nonStandardOutlines : out.standardOutlines;
+        auto append = [&](SingleLineList& list, const SingleLine& line) {
+            list.push_back(line);
+            world.apply(list.back());
+        };
+        if (panel->effectivePlateSetting()->slabType == 2) {
+            std::vector<VORN::Vector3> joints;
+            panel->tcModuleJointLines(joints, false);
+            for (size_t k = 0; k + 1 < joints.size(); k += 2) {
+                SingleLine joint;
+                joint.addPoint(joints[k]);
+                joint.addPoint(joints[k + 1]);
+                append(target, joint);
+            }
+        }
+        if (!outline.lines.front().vertices.empty())
+            append(target, outline.lines.front());
+        for (size_t i = 1; i < outline.lines.size(); ++i) {
+            const SingleLine& line = outline.lines[i];
+            if (line.vertices.empty())
+                continue;
+            switch (line.kind) {
+            case 1:
+            case 2:
+                if (nonStandard) {
+                    nonStandardHoles.push_back({out.nonStandardOutlines.size(), line});
+                    world.apply(nonStandardHoles.back().second);
+                }
+                else {
+                    append(out.holes[int(out.standardOutlines.size()) - 1], line);
+                }
+                break;
+            case 3:
+                out.cableBoxLines.push_back({line, line.refName.empty() ? std::string("XH") : line.refName});
+                world.apply(out.cableBoxLines.back().line);
+                break;
+            case 4:
+                out.waterStopLines.push_back({line, line.refName2.empty() ? std::string("ZSJ") : line.refName2});
+                world.apply(out.waterStopLines.back().line);
+                break;
+            default: break;
+            }
+        }
+    }
+    for (auto& [count, line] : nonStandardHoles)
+        out.holes[int(out.standardOutlines.size() + count) - 1].push_back(std::move(line));
 }
 
 // The same collection with every list grown line by line: the reference the one above must match.
 void collectPanelDrawingLinesGrowing(const FloorLayer& floor, PanelPlanLines& out)
 {
-    WaitingHoles nonStandardHoles;
-    forEachPanelOutline(floor, [&](const subPlate& panel, const MultiLine& outline) {
-        placePanelLines(panel, outline, panel.isNonStandardWidth(), out, nonStandardHoles);
-    });
-    fileWaitingHoles(nonStandardHoles, out);
+    // Holes of non-standard panels are keyed after the standard list (one running number over
+    // both lists), which is only known at the end.
+    std::vector<std::pair<size_t, SingleLine>> nonStandardHoles;
+    for (const auto& plate : liveChildrenOfType(floor, Plate::kTypeFlag)) {
+        for (const auto& child : liveChildrenOfType(*plate, subPlate::kTypeFlag)) {
+            const auto* panel = dynamic_cast<const subPlate*>(child.get());
+            if (!panel)
+                continue;
+            const MultiLine& outline = panel->editedOutline.lines.empty() ? panel->baseOutline : panel->editedOutline;
+            if (outline.lines.empty())
+                continue;
+            const WorldMap world = worldMapOf(*panel);
+            const bool nonStandard = panel->isNonStandardWidth();
+            SingleLineList& target = nonStandard ? out.nonStandardOutlines : out.standardOutlines;
+            auto append = [&](SingleLineList& list, const SingleLine& line) {
+                list.push_back(line);
+                world.apply(list.back());
+            };
+            if (panel->effectivePlateSetting()->slabType == 2) {
+                std::vector<VORN::Vector3> joints;
+                panel->tcModuleJointLines(joints, false);
+                for (size_t k = 0; k + 1 < joints.size(); k += 2) {
+                    SingleLine joint;
+                    joint.addPoint(joints[k]);
+                    joint.addPoint(joints[k + 1]);
+                    append(target, joint);
+                }
+            }
+            if (!outline.lines.front().vertices.empty())
+                append(target, outline.lines.front());
+            for (size_t i = 1; i < outline.lines.size(); ++i) {
+                const SingleLine& line = outline.lines[i];
+                if (line.vertices.empty())
+                    continue;
+                switch (line.kind) {
+                case 1:
+                case 2:
+                    if (nonStandard) {
+                        nonStandardHoles.push_back({out.nonStandardOutlines.size(), line});
+                        world.apply(nonStandardHoles.back().second);
+                    }
+                    else {
+                        append(out.holes[int(out.standardOutlines.size()) - 1], line);
+                    }
+                    break;
+                case 3:
+                    out.cableBoxLines.push_back({line, line.refName.empty() ? std::string("XH") : line.refName});
+                    world.apply(out.cableBoxLines.back().line);
+                    break;
+                case 4:
+                    out.waterStopLines.push_back({line, line.refName2.empty() ? std::string("ZSJ") : line.refName2});
+                    world.apply(out.waterStopLines.back().line);
+                    break;
+                default: break;
+                }
+            }
+        }
+    }
+    for (auto& [count, line] : nonStandardHoles)
+        out.holes[int(out.standardOutlines.size() + count) - 1].push_back(std::move(line));
 }
 
 void FloorLayer::partPlanRectangle(std::vector<std::vector<VORN::Vector3>>& out, const BaseObject& part, float width,
