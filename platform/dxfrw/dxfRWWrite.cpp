@@ -769,6 +769,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.head = {};
     st.replayingRecords = false;
     st.replayedRecordCalls = 0;
+    st.forgetInsertRecord();
     if (pass == 1) {
         st.blockRecords.clear();
         st.recordCalls.clear();
@@ -873,6 +874,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
 
     // ---------------------------------------------------------------- tables
     st.section = DxfWriteState::Section::Tables;
+    st.forgetInsertRecord();
     sectionBegin(w, "TABLES");
     auto count = [&](const char* t) { return pass == 2 ? st.tableCounts[t] : 0; };
 
@@ -974,6 +976,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
 
     // ---------------------------------------------------------------- blocks
     st.section = DxfWriteState::Section::Blocks;
+    st.forgetInsertRecord();
     sectionBegin(w, "BLOCKS");
     writeBlockBegin(w, {fixed::ModelSpaceRecord, fixed::ModelSpaceBlock, fixed::ModelSpaceEnd}, "*Model_Space", 0,
                     DRW_Coord(), "0", false, "");
@@ -1008,6 +1011,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
 
     // ---------------------------------------------------------------- entities
     st.section = DxfWriteState::Section::Entities;
+    st.forgetInsertRecord();
     st.owner = fixed::ModelSpaceRecord;
     sectionBegin(w, "ENTITIES");
     if (!writeModelEntities(iface))
@@ -1016,6 +1020,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
 
     // ---------------------------------------------------------------- objects
     st.section = DxfWriteState::Section::None;
+    st.forgetInsertRecord();
     sectionBegin(w, "OBJECTS");
     std::vector<std::pair<std::string, duint32>> root = {{"ACAD_GROUP", fixed::GroupDictionary},
                                                          {"ACAD_LAYOUT", fixed::LayoutDictionary},
@@ -2509,6 +2514,7 @@ bool dxfRW::writeDimensionBlock(const dxfrw::DimBlock& d) {
 
 void dxfRW::closeBlock() {
     DxfWriteState& st = *ws_;
+    st.forgetInsertRecord();
     if (st.blockOpen && !st.blockSuppressed)
         writeBlockEnd(*writer_, st.openBlock, "0", false);
     st.blockOpen = false;
@@ -3176,6 +3182,14 @@ bool dxfRW::writeAttrib(DRW_Attrib* src, DRW_Insert* owner) {
     return true;
 }
 
+duint32 dxfRW::insertRecordOf(const std::string& name) {
+    DxfWriteState& st = *ws_;
+    if (insertRecordsKept_)
+        return st.insertRecord(name);
+    const dxfrw::BlockHandles* rec = st.findBlockRecord(name);
+    return rec ? rec->record : 0;
+}
+
 bool dxfRW::writeInsert(DRW_Insert* ent) {
     if (!ws_ || !ent)
         return false;
@@ -3183,10 +3197,8 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     // Without attributes an insert is one record: numbered, and its block's record noted, as
     // writing it would.
     if (ent->attlist.empty() && numberedDirectly(ent)) {
-        if (!st.countOnly) {
-            const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
-            ent->blockRecH = rec ? rec->record : 0;
-        }
+        if (!st.countOnly)
+            ent->blockRecH = insertRecordOf(ent->name);
         return true;
     }
     dxfWriter& w = *writer_;
@@ -3215,10 +3227,8 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     writeExtrusion(w, ent->extPoint());
     DXF_END_ENTITY(ent);
     // A dimension's arrow (written from its geometry block, never read again) notes no record.
-    if (!st.replay) {
-        const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
-        ent->blockRecH = rec ? rec->record : 0;
-    }
+    if (!st.replay)
+        ent->blockRecH = insertRecordOf(ent->name);
     if (ent->attlist.empty())
         return true;
     const duint32 savedOwner = st.owner;
