@@ -264,6 +264,13 @@ public:
     std::string keptInsertName;
     duint32 keptInsertRecord = 0;
     bool insertRecordKept = false;
+    // The numbers n of the block records named "*D<n>" (those the dimensions' geometry blocks
+    // are named past), sorted, as found when the tables held keptDimNumbersAt records: between
+    // two of the points forgetKeptLookups marks (where a pass or section begins), records are
+    // only added, so as many records hold the same names.
+    std::vector<size_t> keptDimNumbers;
+    size_t keptDimNumbersAt = 0;
+    bool dimNumbersKept = false;
 
     // The base points found by the numbering pass's pieces of blocks, being merged into blockBase
     // beside the numbering of the model space's entities (which reads none); joined before
@@ -303,6 +310,11 @@ public:
         return keptInsertRecord;
     }
     void forgetInsertRecord() { insertRecordKept = false; }
+    // Drops insertRecord's record and the numbers of the "*D<n>" records kept.
+    void forgetKeptLookups() {
+        insertRecordKept = false;
+        dimNumbersKept = false;
+    }
     // The base point of a block by exact name, likewise.
     const DRW_Coord* findBlockBase(const std::string& name) const {
         if (const auto it = blockBase.find(name); it != blockBase.end())

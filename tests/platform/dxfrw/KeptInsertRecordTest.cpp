@@ -4,7 +4,11 @@
 // block, blocks handed over without a record, which get theirs late), some inserts with
 // attributes, in one piece and with blocks and entities formatted apart, give the bytes and every
 // insert's handle, owner and block record of looking every insert's block up; and the numbering
-// pass alone gives the records it gives then.
+// pass alone gives the records it gives then. The numbers of the drawing's own "*D<n>" blocks,
+// which the dimensions' geometry blocks are named past, found once and kept while no record is
+// added: random drawings of dimensions among blocks of such names (some handed over without a
+// record, so that records are added between the dimensions) give the bytes of finding them for
+// every dimension.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +38,12 @@ public:
                 writer->writeBlockRecord(b.record.name);
     }
     size_t blockCount() const override { return blocks.size(); }
-    BlockShare blockShare(size_t) const override { return BlockShare::Plain; }
+    BlockShare blockShare(size_t n) const override {
+        for (const auto& e : blocks[n].entities)
+            if (DRW::isDimensionKind(e->eType))
+                return BlockShare::Dimensions;
+        return BlockShare::Plain;
+    }
     void writeBlockAt(dxfRW& to, size_t n) override {
         dxfwritetest::Block& b = blocks[n];
         to.writeBlock(&b.record);
@@ -42,13 +51,17 @@ public:
             writeTo(to, e.get());
     }
     size_t entityCount() const override { return modelSpace.size(); }
-    BlockShare entityShare(size_t) const override { return BlockShare::Plain; }
+    BlockShare entityShare(size_t n) const override {
+        return DRW::isDimensionKind(modelSpace[n]->eType) ? BlockShare::Dimensions : BlockShare::Plain;
+    }
     void writeEntityAt(dxfRW& to, size_t n) override { writeTo(to, modelSpace[n].get()); }
 
 private:
     static void writeTo(dxfRW& to, DRW_Entity* e) {
         if (e->eType == DRW::INSERT)
             to.writeInsert(static_cast<DRW_Insert*>(e));
+        else if (DRW::isDimensionKind(e->eType))
+            to.writeDimension(static_cast<DRW_Dimension*>(e));
         else
             to.writeLine(static_cast<DRW_Line*>(e));
     }
@@ -202,5 +215,88 @@ TEST(DxfKeptInsertRecord, KeptRecordsGiveTheBytesAndRecordsOfLookingEveryInsertU
             ++(i[2] != 0 ? found : none);
         EXPECT_GT(found, 0u);
         EXPECT_GT(none, 0u);
+    }
+}
+
+namespace keptinsertrecord {
+
+// Names of blocks the dimensions' geometry blocks are named past ("*D<n>"), or not (a leading
+// zero, no number, letters after it, too long).
+const char* const kDimNames[] = {"*D1", "*D2", "*D4", "*D9", "*D10", "*D02", "*D", "*D7x", "*D123456789012345678901"};
+
+void fillDimensions(Drawing& doc, unsigned seed, int perBlock) {
+    doc.header.addStr("$ACADVER", "AC1021", 1);
+    DRW_Layer zero;
+    zero.name = "0";
+    doc.layers.push_back(zero);
+    DRW_Dimstyle standard;
+    standard.name = "Standard";
+    doc.dimStyles = {standard};
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const auto coord = [&pick] { return double(pick(4001)) - 2000.0; };
+    const auto fill = [&](int n, bool inBlock) {
+        for (int i = 0; i < n; ++i) {
+            if (pick(4) == 0) {
+                auto l = std::make_unique<DRW_Line>();
+                l->basePoint = DRW_Coord(coord(), coord(), 0);
+                l->secPoint = DRW_Coord(coord(), coord(), 0);
+                doc.add(std::move(l), inBlock);
+                continue;
+            }
+            auto d = std::make_unique<DRW_DimLinear>();
+            d->setDef1Point(DRW_Coord(coord(), coord(), 0));
+            d->setDef2Point(DRW_Coord(coord(), coord(), 0));
+            d->setDefPoint(DRW_Coord(coord(), coord(), 0));
+            d->setTextPoint(DRW_Coord(coord(), coord(), 0));
+            d->setStyle("Standard");
+            d->type = 32;
+            doc.add(std::move(d), inBlock);
+        }
+    };
+    std::vector<int> order(std::size(kDimNames));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::shuffle(order.begin(), order.end(), rng);
+    order.resize(2 + size_t(pick(int(order.size()) - 1)));
+    for (size_t b = 0; b < order.size(); ++b) {
+        // Plain blocks between them, so that a record may be added within a run of dimensions.
+        doc.addBlock("P" + std::to_string(b));
+        fill(perBlock, true);
+        doc.addBlock(kDimNames[order[b]]);
+        if (pick(2) == 0)
+            doc.unlisted.insert(kDimNames[order[b]]);
+        fill(perBlock, true);
+    }
+    fill(perBlock * 2, false);
+}
+
+std::string writeDimensions(unsigned seed, int perBlock, bool kept, int workers) {
+    testsupport::TempDir dir;
+    const auto path = dir.path() / "d.dxf";
+    Drawing doc;
+    fillDimensions(doc, seed, perBlock);
+    dxfRW w(path.string().c_str());
+    w.setDimensionNumbersKept(kept);
+    w.setBlockWorkers(workers);
+    doc.writer = &w;
+    EXPECT_TRUE(w.write(&doc, DRW::AC1021, false)) << w.lastError();
+    doc.writer = nullptr;
+    return testsupport::readFileBytes(path);
+}
+
+}  // namespace keptinsertrecord
+
+TEST(DxfKeptInsertRecord, KeptDimensionNumbersGiveTheBytesOfFindingThemForEveryDimension) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        const int workers = seed % 3 == 0 ? 1 : int(seed % 3) * 4;
+        const int perBlock = seed % 4 == 0 ? 400 : 3 + int(seed * 5 % 17);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " workers " + std::to_string(workers));
+        const auto found = keptinsertrecord::writeDimensions(seed, perBlock, false, workers);
+        const auto kept = keptinsertrecord::writeDimensions(seed, perBlock, true, workers);
+        ASSERT_GT(found.size(), 2000u);
+        EXPECT_TRUE(found == kept);
+        // The geometry blocks were named past the drawing's own.
+        EXPECT_NE(found.find("\n*D3\n"), std::string::npos);
     }
 }
