@@ -24,7 +24,7 @@
 #include "WriterDocument.h"
 #include "dxfrw/dxfRW.h"
 
-namespace keptinsertrecord {
+namespace keptlookups {
 
 // A drawing that hands its blocks and model-space entities over one at a time too (so that the
 // writer may format them apart), and lists the records of only some of its blocks.
@@ -188,9 +188,9 @@ Written write(unsigned seed, int perBlock, bool kept, int workers, bool binary) 
     return out;
 }
 
-}  // namespace keptinsertrecord
+}  // namespace keptlookups
 
-TEST(DxfKeptInsertRecord, KeptRecordsGiveTheBytesAndRecordsOfLookingEveryInsertUp) {
+TEST(DxfKeptLookups, KeptRecordsGiveTheBytesAndRecordsOfLookingEveryInsertUp) {
     struct Case {
         int workers;
         bool binary;
@@ -202,8 +202,8 @@ TEST(DxfKeptInsertRecord, KeptRecordsGiveTheBytesAndRecordsOfLookingEveryInsertU
         const int perBlock = seed % 5 == 0 ? 1500 : 20 + int(seed * 17 % 120);
         SCOPED_TRACE("seed " + std::to_string(seed) + " workers " + std::to_string(c.workers) +
                      (c.binary ? " binary" : " text"));
-        const auto lookedUp = keptinsertrecord::write(seed, perBlock, false, c.workers, c.binary);
-        const auto kept = keptinsertrecord::write(seed, perBlock, true, c.workers, c.binary);
+        const auto lookedUp = keptlookups::write(seed, perBlock, false, c.workers, c.binary);
+        const auto kept = keptlookups::write(seed, perBlock, true, c.workers, c.binary);
         ASSERT_GT(lookedUp.bytes.size(), 2000u);
         EXPECT_TRUE(lookedUp.bytes == kept.bytes);
         EXPECT_EQ(lookedUp.inserts, kept.inserts);
@@ -218,7 +218,7 @@ TEST(DxfKeptInsertRecord, KeptRecordsGiveTheBytesAndRecordsOfLookingEveryInsertU
     }
 }
 
-namespace keptinsertrecord {
+namespace keptlookups {
 
 // Names of blocks the dimensions' geometry blocks are named past ("*D<n>"), or not (a leading
 // zero, no number, letters after it, too long).
@@ -285,15 +285,15 @@ std::string writeDimensions(unsigned seed, int perBlock, bool kept, int workers)
     return testsupport::readFileBytes(path);
 }
 
-}  // namespace keptinsertrecord
+}  // namespace keptlookups
 
-TEST(DxfKeptInsertRecord, KeptDimensionNumbersGiveTheBytesOfFindingThemForEveryDimension) {
+TEST(DxfKeptLookups, KeptDimensionNumbersGiveTheBytesOfFindingThemForEveryDimension) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         const int workers = seed % 3 == 0 ? 1 : int(seed % 3) * 4;
         const int perBlock = seed % 4 == 0 ? 400 : 3 + int(seed * 5 % 17);
         SCOPED_TRACE("seed " + std::to_string(seed) + " workers " + std::to_string(workers));
-        const auto found = keptinsertrecord::writeDimensions(seed, perBlock, false, workers);
-        const auto kept = keptinsertrecord::writeDimensions(seed, perBlock, true, workers);
+        const auto found = keptlookups::writeDimensions(seed, perBlock, false, workers);
+        const auto kept = keptlookups::writeDimensions(seed, perBlock, true, workers);
         ASSERT_GT(found.size(), 2000u);
         EXPECT_TRUE(found == kept);
         // The geometry blocks were named past the drawing's own.
