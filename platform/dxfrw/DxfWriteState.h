@@ -260,6 +260,18 @@ public:
     const std::map<std::string, BlockHandles>* sharedBlockRecords = nullptr;
     const std::map<std::string, DRW_Coord>* sharedBlockBase = nullptr;
 
+    // insertRecord's kept record.
+    std::string keptInsertName;
+    duint32 keptInsertRecord = 0;
+    bool insertRecordKept = false;
+    // The numbers n of the block records named "*D<n>" (those the dimensions' geometry blocks
+    // are named past), sorted, as found when the tables held keptDimNumbersAt records: between
+    // two of the points forgetKeptLookups marks (where a pass or section begins), records are
+    // only added, so as many records hold the same names.
+    std::vector<size_t> keptDimNumbers;
+    size_t keptDimNumbersAt = 0;
+    bool dimNumbersKept = false;
+
     // The base points found by the numbering pass's pieces of blocks, being merged into blockBase
     // beside the numbering of the model space's entities (which reads none); joined before
     // blockBase is read. Declared last: joined before anything of the state is freed.
@@ -280,6 +292,28 @@ public:
             if (const auto it = sharedBlockRecords->find(name); it != sharedBlockRecords->end())
                 return &it->second;
         return nullptr;
+    }
+    // The record of the block an insert names (0 if none), as findBlockRecord finds it. The one
+    // found last is kept, a copy of its name and record, for the inserts after it that name the
+    // same block (a block's inserts mostly name one block again and again); forgetInsertRecord
+    // drops it wherever the tables of records may be made again, handed on or lent (a block or
+    // section beginning or ending): in between, records are only added, never changed.
+    duint32 insertRecord(const std::string& name) {
+        if (insertRecordKept && name == keptInsertName)
+            return keptInsertRecord;
+        const BlockHandles* found = findBlockRecord(name);
+        if (!found)
+            return 0;
+        keptInsertName = name;
+        keptInsertRecord = found->record;
+        insertRecordKept = true;
+        return keptInsertRecord;
+    }
+    void forgetInsertRecord() { insertRecordKept = false; }
+    // Drops insertRecord's record and the numbers of the "*D<n>" records kept.
+    void forgetKeptLookups() {
+        insertRecordKept = false;
+        dimNumbersKept = false;
     }
     // The base point of a block by exact name, likewise.
     const DRW_Coord* findBlockBase(const std::string& name) const {

@@ -191,6 +191,14 @@ public:
     // apart look at what its blocks hand over just before its count; false looks at every block
     // first, on the workers. The same bytes.
     void setBlockSharesInCount(bool on) { sharesInCount_ = on; }
+    // true (the default): an insert takes the block record the insert before it in the same
+    // block (or the model space) found when it names the same block; false looks every insert's
+    // block up in the table of records. The same records and bytes.
+    void setInsertRecordsKept(bool on) { insertRecordsKept_ = on; }
+    // true (the default): the numbers of the drawing's own "*D<n>" blocks, which the dimensions'
+    // geometry blocks are named past, are found once and kept while no block record is added;
+    // false finds them again for every dimension. The same names and bytes.
+    void setDimensionNumbersKept(bool on) { dimNumbersKept_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -302,6 +310,10 @@ private:
     // were started.
     void finishReplayedRecordsApart(size_t calls);
     void closeBlock();
+    // The record of the block an insert names (0: none), kept from the insert before or looked up.
+    duint32 insertRecordOf(const std::string& name);
+    // The name of the index-th (from 1) geometry block drawn for the dimensions.
+    std::string dimensionBlockName(size_t index);
     // Writes a dimension's geometry block with the handles the numbering pass gave it; false
     // (error_ set) when the records drawn now are not as many as the numbering pass counted.
     bool writeDimensionBlock(const dxfrw::DimBlock& d);
@@ -346,6 +358,8 @@ private:
     bool countsOnly_ = true;
     bool basesBeside_ = true;
     bool sharesInCount_ = true;
+    bool insertRecordsKept_ = true;
+    bool dimNumbersKept_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

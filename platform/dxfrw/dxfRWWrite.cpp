@@ -769,6 +769,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.head = {};
     st.replayingRecords = false;
     st.replayedRecordCalls = 0;
+    st.forgetKeptLookups();
     if (pass == 1) {
         st.blockRecords.clear();
         st.recordCalls.clear();
@@ -873,6 +874,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
 
     // ---------------------------------------------------------------- tables
     st.section = DxfWriteState::Section::Tables;
+    st.forgetKeptLookups();
     sectionBegin(w, "TABLES");
     auto count = [&](const char* t) { return pass == 2 ? st.tableCounts[t] : 0; };
 
@@ -974,6 +976,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
 
     // ---------------------------------------------------------------- blocks
     st.section = DxfWriteState::Section::Blocks;
+    st.forgetKeptLookups();
     sectionBegin(w, "BLOCKS");
     writeBlockBegin(w, {fixed::ModelSpaceRecord, fixed::ModelSpaceBlock, fixed::ModelSpaceEnd}, "*Model_Space", 0,
                     DRW_Coord(), "0", false, "");
@@ -1008,6 +1011,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
 
     // ---------------------------------------------------------------- entities
     st.section = DxfWriteState::Section::Entities;
+    st.forgetKeptLookups();
     st.owner = fixed::ModelSpaceRecord;
     sectionBegin(w, "ENTITIES");
     if (!writeModelEntities(iface))
@@ -1016,6 +1020,7 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
 
     // ---------------------------------------------------------------- objects
     st.section = DxfWriteState::Section::None;
+    st.forgetKeptLookups();
     sectionBegin(w, "OBJECTS");
     std::vector<std::pair<std::string, duint32>> root = {{"ACAD_GROUP", fixed::GroupDictionary},
                                                          {"ACAD_LAYOUT", fixed::LayoutDictionary},
@@ -2509,6 +2514,7 @@ bool dxfRW::writeDimensionBlock(const dxfrw::DimBlock& d) {
 
 void dxfRW::closeBlock() {
     DxfWriteState& st = *ws_;
+    st.forgetInsertRecord();
     if (st.blockOpen && !st.blockSuppressed)
         writeBlockEnd(*writer_, st.openBlock, "0", false);
     st.blockOpen = false;
@@ -3176,6 +3182,14 @@ bool dxfRW::writeAttrib(DRW_Attrib* src, DRW_Insert* owner) {
     return true;
 }
 
+duint32 dxfRW::insertRecordOf(const std::string& name) {
+    DxfWriteState& st = *ws_;
+    if (insertRecordsKept_)
+        return st.insertRecord(name);
+    const dxfrw::BlockHandles* rec = st.findBlockRecord(name);
+    return rec ? rec->record : 0;
+}
+
 bool dxfRW::writeInsert(DRW_Insert* ent) {
     if (!ws_ || !ent)
         return false;
@@ -3183,10 +3197,8 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     // Without attributes an insert is one record: numbered, and its block's record noted, as
     // writing it would.
     if (ent->attlist.empty() && numberedDirectly(ent)) {
-        if (!st.countOnly) {
-            const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
-            ent->blockRecH = rec ? rec->record : 0;
-        }
+        if (!st.countOnly)
+            ent->blockRecH = insertRecordOf(ent->name);
         return true;
     }
     dxfWriter& w = *writer_;
@@ -3215,10 +3227,8 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     writeExtrusion(w, ent->extPoint());
     DXF_END_ENTITY(ent);
     // A dimension's arrow (written from its geometry block, never read again) notes no record.
-    if (!st.replay) {
-        const dxfrw::BlockHandles* rec = st.findBlockRecord(ent->name);
-        ent->blockRecH = rec ? rec->record : 0;
-    }
+    if (!st.replay)
+        ent->blockRecH = insertRecordOf(ent->name);
     if (ent->attlist.empty())
         return true;
     const duint32 savedOwner = st.owner;
@@ -3535,10 +3545,8 @@ void dxfRW::writeGeneratedEntity(DRW_Entity* ent) {
 
 namespace {
 
-// The name of the index-th (from 1) geometry block the writer draws: "*D<n>" with n the
-// index-th number no block of the drawing already uses as "*D<n>", so names drawn one after
-// another never meet each other or a block of the drawing.
-std::string dimensionBlockName(size_t index, const dxfrw::DxfWriteState& records) {
+// The numbers n of the block records named "*D<n>" (no leading zero, at most 20 digits), sorted.
+std::vector<size_t> dimensionNumbersInUse(const dxfrw::DxfWriteState& records) {
     std::vector<size_t> used;
     records.visitBlockRecords("*D", [&used](const std::string& name, const dxfrw::BlockHandles&) {
         if (name.compare(0, 2, "*D") != 0)
@@ -3552,6 +3560,13 @@ std::string dimensionBlockName(size_t index, const dxfrw::DxfWriteState& records
         return true;
     });
     std::sort(used.begin(), used.end());
+    return used;
+}
+
+// The name of the index-th (from 1) geometry block the writer draws: "*D<n>" with n the
+// index-th number not in `used` (the sorted numbers of the drawing's own "*D<n>" blocks), so
+// names drawn one after another never meet each other or a block of the drawing.
+std::string dimensionBlockNameAmong(size_t index, const std::vector<size_t>& used) {
     size_t n = index;
     for (size_t u : used)
         if (u <= n)
@@ -3569,6 +3584,19 @@ DRW_Dimstyle standardDimstyle() {
 }
 
 }  // namespace
+
+std::string dxfRW::dimensionBlockName(size_t index) {
+    DxfWriteState& st = *ws_;
+    if (!dimNumbersKept_)
+        return dimensionBlockNameAmong(index, dimensionNumbersInUse(st));
+    const size_t records = st.blockRecordCount();
+    if (!st.dimNumbersKept || st.keptDimNumbersAt != records) {
+        st.keptDimNumbers = dimensionNumbersInUse(st);
+        st.keptDimNumbersAt = records;
+        st.dimNumbersKept = true;
+    }
+    return dimensionBlockNameAmong(index, st.keptDimNumbers);
+}
 
 bool dxfRW::writeDimension(DRW_Dimension* ent) {
     if (!ws_ || !ent)
@@ -3607,7 +3635,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
             // the geometry taken as it is, its name and handles given anew.
             dxfrw::DimBlock d;
             d.entities = std::move((*st.drawnBefore)[st.drawnBeforeCursor++].entities);
-            d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
+            d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1);
             d.handles.record = st.next();
             d.handles.block = st.next();
             d.handles.end = st.next();
@@ -3624,7 +3652,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
             const DRW_Dimstyle* from = sit != st.dimstyles.end() ? &sit->second : nullptr;
             dxfrw::DimBlock d;
             if (!st.countOnly)
-                d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1, st);
+                d.name = dimensionBlockName(st.dimBase + st.dimBlocks.size() + 1);
             d.handles.record = st.next();
             d.handles.block = st.next();
             d.handles.end = st.next();
