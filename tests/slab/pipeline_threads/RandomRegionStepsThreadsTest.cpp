@@ -333,37 +333,38 @@ std::vector<uint32_t> fingerprint(const std::vector<std::shared_ptr<RebarData>>&
 
 }  // namespace
 
-// The late steps building their lists in the threads' list pools, on one thread, on eight threads
-// and in a wave on the worker pool, end bit for bit as the steps building them on the heap (the
+// The late steps building their lists in the pool workers' list pools, in waves whose workers take
+// the panels one at a time and in runs, end bit for bit as the steps building them on the heap (the
 // former form); the bars of every other panel, kept after the panels are gone (the chunks they
 // share with their neighbours' lists given back piece by piece, here), read as before.
 TEST(PanelPipelineThreads, PooledStepListsEndAsHeapLists)
 {
     setModelScene(nullptr);  // this thread is the application thread
     ThreadPool workers(8);
+    const auto runWave = [&workers](const Slab& slab, size_t run) {
+        std::vector<std::function<void()>> jobs;
+        for (const auto& panel : slab.panels)
+            jobs.push_back([panel = panel.get()] { runSteps(*panel); });
+        runWaveOnWorkers(workers, std::move(jobs), run);
+    };
     for (const uint32_t seed : {8u, 1999u, 424243u}) {
         SCOPED_TRACE(seed);
         std::vector<uint32_t> expected, expectedKept;
+        size_t panels = 0;
         {
             const PooledStepLists heap(false);
-            Slab one = randomSlab(seed);
-            runAll(one, 1);
-            expected = fingerprint(one);
-            expectedKept = fingerprint(keepEveryOtherPanelsBars(one));
+            Slab slab = randomSlab(seed);
+            panels = slab.panels.size();
+            runWave(slab, 1);
+            expected = fingerprint(slab);
+            expectedKept = fingerprint(keepEveryOtherPanelsBars(slab));
         }
         ASSERT_GT(expected.size(), 1000u);
         const PooledStepLists pooled(true);
-        for (const int form : {1, 8, 0}) {
-            SCOPED_TRACE(form == 0 ? std::string("wave") : std::to_string(form) + " threads");
+        for (const size_t run : {size_t(1), waveRunLength(panels, 8), size_t(7)}) {
+            SCOPED_TRACE("runs of " + std::to_string(run));
             Slab slab = randomSlab(seed);
-            if (form != 0) {
-                runAll(slab, form);
-            } else {
-                std::vector<std::function<void()>> jobs;
-                for (const auto& panel : slab.panels)
-                    jobs.push_back([panel = panel.get()] { runSteps(*panel); });
-                runWaveOnWorkers(workers, std::move(jobs));
-            }
+            runWave(slab, run);
             EXPECT_EQ(fingerprint(slab), expected);
             const auto kept = keepEveryOtherPanelsBars(slab);
             slab = {};
