@@ -75,6 +75,28 @@ thread_local Parking parking;
 
 }  // namespace
 
+void DeferredReleases::dropInOrder(List& list) const
+{
+    if (!lookAhead) {
+        list.clear();
+        return;
+    }
+    // The objects were last touched on the threads that parked them: asking for the first lines
+    // of those a few places on (and of the counts made in one block with them, just before) lets
+    // their loads overlap the drops before them. The order of the drops stays the list's.
+    constexpr size_t kAhead = 8;
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            if (const auto* next = static_cast<const char*>(list[i + kAhead].get())) {
+                __builtin_prefetch(next - 16);
+                __builtin_prefetch(next + 48);
+            }
+        list[i].reset();
+    }
+    list.clear();
+}
+
 void DeferredReleases::releaseChain()
 {
     Link* head = nullptr;
@@ -93,7 +115,7 @@ void DeferredReleases::releaseChain()
     }
     while (first) {
         Link* next = first->next;
-        first->list.clear();  // the references drop here, on this thread
+        dropInOrder(first->list);  // the references drop here, on this thread
         // From here the link is its thread's again (or, its thread gone, this one's to delete).
         if (first->state.exchange(kLinkFree, std::memory_order_acq_rel) == kLinkOrphaned)
             delete first;

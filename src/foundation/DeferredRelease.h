@@ -57,6 +57,11 @@ public:
     // of no account. Clear: the locked hand-over above. Set it before the collector is shared.
     bool handOverWithoutLock = true;
 
+    // Set: the lock-free chain's lists are dropped looking a few references ahead (their objects'
+    // first lines asked for before their turn). Clear: each list cleared at once, the former form.
+    // Either way every list's references drop in its order.
+    bool lookAhead = true;
+
     // A parking thread's list on its way to a collector (see DeferredRelease.cpp).
     struct Link;
 
@@ -66,6 +71,8 @@ private:
     // chain, in the order they came, and gives the links back to their threads. It takes mutex_
     // only to take the chain (which excludes pending's walk of it): call it without mutex_ held.
     void releaseChain();
+    // Drops the list's references front to back and empties it.
+    void dropInOrder(List& list) const;
     List takeWithoutLock(List&& parked, bool closing);
     // Emptied lists kept at most for take to hand back.
     static constexpr size_t kKeptLists = 512;

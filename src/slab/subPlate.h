@@ -482,6 +482,10 @@ public:
     std::array<float, 2> zBarDiameters() const;
     // Calls recorded by the regeneration chain (for tests of its order); empty unless enabled.
     static inline std::atomic<bool> recordSteps{false};
+    // Set: the lines and vertex lists the late steps build on a pool worker (gap bars, lifting
+    // points and rings, truss member bars, truss end bars) take their storage from the worker's
+    // list pool (ListPoolScope) instead of a heap block each. Clear: from the heap, the former form.
+    static inline std::atomic<bool> poolStepLists{true};
     std::vector<std::string> stepLog;
 
     std::shared_ptr<plateSetting> ownSetting;

@@ -87,6 +87,7 @@ void subPlate::finishBarLayout()
     steps.barHeightsDirty = 0;
     if (!getOwner().lock())
         return;
+    const StepListPool lists;
     const auto setting = effectivePlateSetting();
     const plateSetting& S = *setting;
     const auto B = layerReferenceHeights();

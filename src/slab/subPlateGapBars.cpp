@@ -99,6 +99,7 @@ void subPlate::fillTrussGapBars()
     steps.trussGapBarsDirty = 0;
     if (steps.xBarsDirty)
         return;  // the X bars are laid afresh anyway
+    const StepListPool lists;
     steps.barsUnderTrussDirty = 1;
     // The bars put back ask one region: one gathering serves all their fittings.
     const EdgeQueryScope scope(*this);

@@ -250,6 +250,7 @@ void subPlate::layoutLiftingBars()
     if (!steps.liftingBarsDirty)
         return;
     steps.liftingBarsDirty = 0;
+    const StepListPool lists;
     const std::vector<std::shared_ptr<walkingReinforcement>> trussList =
         trusses ? trusses->copyWalkingList() : std::vector<std::shared_ptr<walkingReinforcement>>{};
     // The lifting points of the last layout go (kept, removed, for undo).
@@ -356,6 +357,7 @@ void subPlate::layoutLiftPointBars()
     if (!steps.liftPointBarsDirty)
         return;
     steps.liftPointBarsDirty = 0;
+    const StepListPool lists;
     if (liftPointBars)
         liftPointBars->clear();
     if (!trusses)

@@ -3,10 +3,11 @@
 // on random waves, back to back (tasks of a wave that come after it has ended), and under a pool
 // that stops while a wave waits; truss bars rebuilt in waves (their new member bars on the vertex
 // lists of the old ones) against rebuilds on fresh lists; parking on recycled lists against the former lists; locks
-// taken spinning first against plain ones; the lock-free hand-over against the former lists;
-// run under ThreadSanitizer as well.
+// taken spinning first against plain ones; the lock-free hand-over against the former lists; lists
+// dropped looking ahead against lists cleared at once; run under ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -511,6 +512,95 @@ TEST(WaveThreads, ListsHandedOverWithoutTheLockFreeWhatTheFormerListsFreeWhereAn
             EXPECT_EQ(chained[i].freedByRelease, former[i].freedByRelease);
             EXPECT_EQ(chained[i].freedElsewhere, 0);
         }
+    }
+}
+
+// Random scopes on one parking thread, each parking a random mix of objects made with their counts
+// and apart from them, references to parts of others and empty references, some scopes past a
+// batch; then a release here with the collector looking ahead or clearing each
+// list at once (the former form). Returns the objects' numbers in the order they were freed, and
+// whether any was freed elsewhere or before the release.
+struct DropOrder {
+    std::vector<int> order;
+    bool early = false;
+    bool elsewhere = false;
+    bool operator==(const DropOrder&) const = default;
+};
+
+struct Numbered {
+    std::vector<int>* order;
+    std::thread::id home;
+    bool* elsewhere;
+    int number;
+    int part = 0;  // a member a reference may point at
+    Numbered(std::vector<int>* o, std::thread::id h, bool* e, int n) : order(o), home(h), elsewhere(e), number(n) {}
+    Numbered(const Numbered&) = delete;
+    Numbered& operator=(const Numbered&) = delete;
+    ~Numbered()
+    {
+        order->push_back(number);
+        if (std::this_thread::get_id() != home)
+            *elsewhere = true;
+    }
+};
+
+DropOrder dropRandomScopes(uint32_t seed, bool lookAhead)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> scopes(1, 9), counts(0, 30), large(0, 7), kind(0, 3);
+    DropOrder out;
+    DeferredReleases collector;
+    collector.lookAhead = lookAhead;
+    std::vector<std::vector<int>> plan(size_t(scopes(random)));
+    for (auto& scope : plan) {
+        scope.resize(size_t(large(random) == 0 ? 1024 + counts(random) * 40 : counts(random)));
+        for (int& k : scope)
+            k = kind(random);
+    }
+    const std::thread::id releaser = std::this_thread::get_id();
+    std::thread parker([&] {
+        int number = 0;
+        for (const auto& scope : plan) {
+            DeferredReleaseScope parked(collector);
+            for (const int k : scope) {
+                if (k == 3) {
+                    releaseLater(nullptr);
+                    continue;
+                }
+                const int n = number++;
+                // Made with its count in one block (as make_shared makes the model's objects), or apart.
+                std::shared_ptr<Numbered> whole = k == 1
+                                                      ? std::shared_ptr<Numbered>(new Numbered(&out.order, releaser, &out.elsewhere, n))
+                                                      : std::make_shared<Numbered>(&out.order, releaser, &out.elsewhere, n);
+                if (k == 2) {
+                    const int* part = &whole->part;
+                    releaseLater(std::shared_ptr<const int>(whole, part));
+                } else {
+                    releaseLater(std::move(whole));
+                }
+            }
+        }
+    });
+    parker.join();
+    out.early = !out.order.empty();
+    collector.release();
+    return out;
+}
+
+// The collector looking ahead frees, on the same random scopes, every parked object as the former
+// form does: in the order they were parked, on the releasing thread, none before the release.
+TEST(WaveThreads, ListsDroppedLookingAheadFreeWhatTheFormerFormFreesInTheSameOrder)
+{
+    for (const uint32_t seed : {2u, 71u, 3331u, 90001u, 20263u}) {
+        SCOPED_TRACE(seed);
+        const auto former = dropRandomScopes(seed, false);
+        const auto ahead = dropRandomScopes(seed, true);
+        EXPECT_EQ(ahead, former);
+        EXPECT_FALSE(ahead.elsewhere);
+        EXPECT_FALSE(ahead.early);
+        ASSERT_FALSE(ahead.order.empty());
+        EXPECT_TRUE(std::is_sorted(ahead.order.begin(), ahead.order.end()));
+        EXPECT_EQ(std::adjacent_find(ahead.order.begin(), ahead.order.end()), ahead.order.end());
     }
 }
 

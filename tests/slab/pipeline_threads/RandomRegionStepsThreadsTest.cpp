@@ -291,3 +291,84 @@ TEST(PanelPipelineThreads, PanelsTakenInRunsEndAsPanelsTakenOneByOne)
         }
     }
 }
+
+namespace {
+
+// Sets subPlate::poolStepLists for the scope and puts it back after.
+struct PooledStepLists {
+    bool before = subPlate::poolStepLists.load();
+    explicit PooledStepLists(bool on) { subPlate::poolStepLists.store(on); }
+    ~PooledStepLists() { subPlate::poolStepLists.store(before); }
+};
+
+// The bars of every other panel (bottom bars, lifting rings, truss chords) with their lines, held
+// apart from the panels.
+std::vector<std::shared_ptr<RebarData>> keepEveryOtherPanelsBars(const Slab& slab)
+{
+    std::vector<std::shared_ptr<RebarData>> kept;
+    for (size_t i = 0; i < slab.panels.size(); i += 2) {
+        const subPlate& panel = *slab.panels[i];
+        for (const RebarBatch* g : {panel.rxBars, panel.liftingBars, panel.liftPointBars, panel.trusses})
+            if (g) {
+                for (auto& bar : g->copyRebarList(true))
+                    kept.push_back(std::move(bar));
+                for (auto& ring : g->copyRingRebarList())
+                    kept.push_back(std::move(ring));
+            }
+        for (const auto& truss : panel.trusses->copyWalkingList())
+            for (const auto& chord : truss->getChordShape())
+                if (chord)
+                    kept.push_back(chord);
+    }
+    return kept;
+}
+
+std::vector<uint32_t> fingerprint(const std::vector<std::shared_ptr<RebarData>>& bars)
+{
+    std::vector<uint32_t> out;
+    for (const auto& bar : bars)
+        putBar(out, *bar);
+    return out;
+}
+
+}  // namespace
+
+// The late steps building their lists in the pool workers' list pools, in waves whose workers take
+// the panels one at a time and in runs, end bit for bit as the steps building them on the heap (the
+// former form); the bars of every other panel, kept after the panels are gone (the chunks they
+// share with their neighbours' lists given back piece by piece, here), read as before.
+TEST(PanelPipelineThreads, PooledStepListsEndAsHeapLists)
+{
+    setModelScene(nullptr);  // this thread is the application thread
+    ThreadPool workers(8);
+    const auto runWave = [&workers](const Slab& slab, size_t run) {
+        std::vector<std::function<void()>> jobs;
+        for (const auto& panel : slab.panels)
+            jobs.push_back([panel = panel.get()] { runSteps(*panel); });
+        runWaveOnWorkers(workers, std::move(jobs), run);
+    };
+    for (const uint32_t seed : {8u, 1999u, 424243u}) {
+        SCOPED_TRACE(seed);
+        std::vector<uint32_t> expected, expectedKept;
+        size_t panels = 0;
+        {
+            const PooledStepLists heap(false);
+            Slab slab = randomSlab(seed);
+            panels = slab.panels.size();
+            runWave(slab, 1);
+            expected = fingerprint(slab);
+            expectedKept = fingerprint(keepEveryOtherPanelsBars(slab));
+        }
+        ASSERT_GT(expected.size(), 1000u);
+        const PooledStepLists pooled(true);
+        for (const size_t run : {size_t(1), waveRunLength(panels, 8), size_t(7)}) {
+            SCOPED_TRACE("runs of " + std::to_string(run));
+            Slab slab = randomSlab(seed);
+            runWave(slab, run);
+            EXPECT_EQ(fingerprint(slab), expected);
+            const auto kept = keepEveryOtherPanelsBars(slab);
+            slab = {};
+            EXPECT_EQ(fingerprint(kept), expectedKept);
+        }
+    }
+}
