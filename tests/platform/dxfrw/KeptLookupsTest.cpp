@@ -136,20 +136,29 @@ void fill(Drawing& doc, unsigned seed, int perBlock) {
     make.fill(doc, perBlock * 3, false);
 }
 
+// The bytes of the drawing written on `workers` block workers by a writer `set` prepares.
+template <class Set>
+std::string writeBytes(Drawing& doc, Set&& set, int workers, bool binary) {
+    testsupport::TempDir dir;
+    const auto path = dir.path() / "d.dxf";
+    dxfRW w(path.string().c_str());
+    set(w);
+    w.setBlockWorkers(workers);
+    doc.writer = &w;
+    EXPECT_TRUE(w.write(&doc, DRW::AC1021, binary)) << w.lastError();
+    doc.writer = nullptr;
+    return testsupport::readFileBytes(path);
+}
+
 // Each insert's handle, owner and block record, in the drawing's order.
 using Inserts = std::vector<std::array<duint32, 3>>;
 
 Inserts insertsOf(const Drawing& doc) {
     Inserts out;
-    const auto note = [&out](const DRW_Entity& e) {
+    doc.forEachEntity([&out](const DRW_Entity& e) {
         if (e.eType == DRW::INSERT)
             out.push_back({e.handle, e.parentHandle, static_cast<const DRW_Insert&>(e).blockRecH});
-    };
-    for (const auto& b : doc.blocks)
-        for (const auto& e : b.entities)
-            note(*e);
-    for (const auto& e : doc.modelSpace)
-        note(*e);
+    });
     return out;
 }
 
@@ -162,23 +171,15 @@ struct Written {
 
 Written write(unsigned seed, int perBlock, bool kept, int workers, bool binary) {
     Written out;
-    testsupport::TempDir dir;
-    const auto path = dir.path() / "d.dxf";
     {
         Drawing doc;
         fill(doc, seed, perBlock);
-        dxfRW w(path.string().c_str());
-        w.setInsertRecordsKept(kept);
-        w.setBlockWorkers(workers);
-        doc.writer = &w;
-        EXPECT_TRUE(w.write(&doc, DRW::AC1021, binary)) << w.lastError();
-        doc.writer = nullptr;
-        out.bytes = testsupport::readFileBytes(path);
+        out.bytes = writeBytes(doc, [kept](dxfRW& w) { w.setInsertRecordsKept(kept); }, workers, binary);
         out.inserts = insertsOf(doc);
     }
     Drawing doc;
     fill(doc, seed, perBlock);
-    dxfRW w(path.string().c_str());
+    dxfRW w("unused.dxf");
     w.setInsertRecordsKept(kept);
     w.setBlockWorkers(workers);
     doc.writer = &w;
@@ -272,17 +273,9 @@ void fillDimensions(Drawing& doc, unsigned seed, int perBlock) {
 }
 
 std::string writeDimensions(unsigned seed, int perBlock, bool kept, int workers) {
-    testsupport::TempDir dir;
-    const auto path = dir.path() / "d.dxf";
     Drawing doc;
     fillDimensions(doc, seed, perBlock);
-    dxfRW w(path.string().c_str());
-    w.setDimensionNumbersKept(kept);
-    w.setBlockWorkers(workers);
-    doc.writer = &w;
-    EXPECT_TRUE(w.write(&doc, DRW::AC1021, false)) << w.lastError();
-    doc.writer = nullptr;
-    return testsupport::readFileBytes(path);
+    return writeBytes(doc, [kept](dxfRW& w) { w.setDimensionNumbersKept(kept); }, workers, false);
 }
 
 }  // namespace keptlookups

@@ -361,11 +361,7 @@ Written write(unsigned seed, int n, bool direct, bool binary, DRW::Version ver) 
     std::ostringstream all;
     all << in.rdbuf();
     out.bytes = all.str();
-    for (const auto& b : doc.blocks)
-        for (const auto& e : b.entities)
-            out.handles.emplace_back(e->handle, e->parentHandle);
-    for (const auto& e : doc.modelSpace)
-        out.handles.emplace_back(e->handle, e->parentHandle);
+    doc.forEachEntity([&out](const DRW_Entity& e) { out.handles.emplace_back(e.handle, e.parentHandle); });
     return out;
 }
 
@@ -388,15 +384,10 @@ Numbered numbered(unsigned seed, int n, bool direct) {
     Numbered out;
     out.seed = w.numberHandles(&doc, DRW::AC1021, &out.records);
     doc.writer = nullptr;
-    const auto note = [&out](const DRW_Entity& e) {
+    doc.forEachEntity([&out](const DRW_Entity& e) {
         const duint32 record = e.eType == DRW::INSERT ? static_cast<const DRW_Insert&>(e).blockRecH : 0;
         out.entities.push_back({e.handle, e.parentHandle, record});
-    };
-    for (const auto& b : doc.blocks)
-        for (const auto& e : b.entities)
-            note(*e);
-    for (const auto& e : doc.modelSpace)
-        note(*e);
+    });
     return out;
 }
 

@@ -45,6 +45,15 @@ public:
         return raw;
     }
     Block& addBlock(const std::string& name, DRW_Coord base = {});
+    // Calls visit(entity) for every entity: the blocks' in their order, then model space's.
+    template <class Visit>
+    void forEachEntity(Visit&& visit) const {
+        for (const auto& b : blocks)
+            for (const auto& e : b.entities)
+                visit(*e);
+        for (const auto& e : modelSpace)
+            visit(*e);
+    }
 
     // The writer's dispatch by kind; kinds without a writer are skipped.
     void writeEntity(DRW_Entity* e);
