@@ -935,10 +935,10 @@ StoredCommons storedCommonsOf(std::span<CEGUI::Window* const> boxes, const BeamL
         return out;
     // What each box shows, from its name and field alone.
     static const std::vector<uint8_t> kKinds = [] {
-        const std::span<const BeamSettingField> fields = beamSettingFields();
-        std::vector<uint8_t> kinds(fields.size(), StoredCommons::kNone);
-        for (size_t f = 0; f < fields.size(); ++f) {
-            const BeamSettingField& field = fields[f];
+        const std::span<const BeamSettingField> table = beamSettingFields();
+        std::vector<uint8_t> kinds(table.size(), StoredCommons::kNone);
+        for (size_t f = 0; f < table.size(); ++f) {
+            const BeamSettingField& field = table[f];
             if (planValueOf(field.widget) || field.input == BeamFieldInput::DiameterMultiple)
                 continue;
             if (field.isInteger())
@@ -950,12 +950,12 @@ StoredCommons storedCommonsOf(std::span<CEGUI::Window* const> boxes, const BeamL
     }();
     // Every member those boxes read lies among the record's plain members.
     static const bool kPlainFields = [] {
-        const std::span<const BeamSettingField> fields = beamSettingFields();
-        for (size_t f = 0; f < fields.size(); ++f)
+        const std::span<const BeamSettingField> table = beamSettingFields();
+        for (size_t f = 0; f < table.size(); ++f)
             if (kKinds[f] != StoredCommons::kNone &&
-                !(fields[f].haunchInteger || fields[f].haunchReal ? amongPlainMembers(&beamSetting2::haunches)
-                  : fields[f].integer                            ? amongPlainMembers(fields[f].integer)
-                                                                 : amongPlainMembers(fields[f].real)))
+                !(table[f].haunchInteger || table[f].haunchReal ? amongPlainMembers(&beamSetting2::haunches)
+                  : table[f].integer                          ? amongPlainMembers(table[f].integer)
+                                                              : amongPlainMembers(table[f].real)))
                 return false;
         return true;
     }();
