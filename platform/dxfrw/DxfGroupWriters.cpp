@@ -111,7 +111,10 @@ std::string DxfStringEncoder::sanitize(std::string_view text) {
     return out;
 }
 
-bool DxfStringEncoder::isPlain(std::string_view text) const {
+namespace {
+
+// isPlain for an encoder of UTF-8 (utf8) or of a code page.
+bool plainText(std::string_view text, bool utf8) {
     // Eight bytes at a time while they are ASCII without a line break or NUL byte.
     size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
@@ -131,7 +134,7 @@ bool DxfStringEncoder::isPlain(std::string_view text) const {
             ++i;
             continue;
         }
-        if (!utf8_)
+        if (!utf8)
             return false;
         const size_t n = utf8SequenceLength(text, i);
         if (n == 0)
@@ -140,6 +143,12 @@ bool DxfStringEncoder::isPlain(std::string_view text) const {
     }
     return true;
 }
+
+}  // namespace
+
+bool DxfStringEncoder::isPlain(std::string_view text) const { return plainText(text, utf8_); }
+
+bool DxfStringEncoder::isClean(std::string_view text) { return plainText(text, true); }
 
 std::string DxfStringEncoder::encode(std::string_view text) const {
     std::string clean = sanitize(text);

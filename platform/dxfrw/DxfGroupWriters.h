@@ -31,6 +31,9 @@ public:
     // True when encode gives the text back as it is (valid UTF-8 without line breaks or NUL
     // bytes, and ASCII only for a code page): the writers then write it without a copy.
     bool isPlain(std::string_view text) const;
+    // True when sanitize gives the text back as it is (valid UTF-8 without line breaks or NUL
+    // bytes).
+    static bool isClean(std::string_view text);
 
 private:
     bool utf8_ = true;

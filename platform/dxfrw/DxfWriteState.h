@@ -115,7 +115,7 @@ struct EntityHeadCache {
 
 // The last few such heads (drawings mix a few layers and kinds), the oldest replaced first.
 struct EntityHeadCaches {
-    static constexpr size_t kCount = 4;
+    static constexpr size_t kCount = 8;
     EntityHeadCache entries[kCount];
     size_t next = 0;
 };

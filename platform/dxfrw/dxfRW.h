@@ -119,6 +119,10 @@ public:
     // visibility, weight, space) are formatted once and written again as those bytes for the
     // entities after it that have the same; false formats them for every entity. The same bytes.
     void setEntityHeadReuse(bool on) { headReuse_ = on; }
+    // true (the default): an MTEXT whose text has no line break, NUL byte or invalid UTF-8 and
+    // fits one group writes its text as it is; false makes the body of every MTEXT (line breaks
+    // as paragraph codes, then sanitized) and writes that. The same bytes.
+    void setMTextPlainBodyDirect(bool on) { mtextBodyDirect_ = on; }
     // With more than one block worker: true (the default) lets the pieces of blocks numbered or
     // formatted apart read the writer's table of block records and base points; false gives
     // every worker a copy of its own. The same bytes.
@@ -342,6 +346,7 @@ private:
     bool writeBehind_ = true;
     bool piecesHandedWhole_ = true;
     bool headReuse_ = true;
+    bool mtextBodyDirect_ = true;
     bool tablesShared_ = true;
     bool dimBlocksListed_ = true;
     bool recordsReplayed_ = true;

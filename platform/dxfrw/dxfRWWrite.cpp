@@ -3099,7 +3099,11 @@ bool dxfRW::writeMText(DRW_MText* ent) {
     w.writeInt16(72, ent->alignH == DRW_Text::HLeft ? 1 : static_cast<int>(ent->alignH));
     // Line breaks become paragraph codes; the text goes out in pieces of 250 bytes. The numbering
     // pass writes nothing: the body is made for the output pass only.
-    if (ws_->pass == 2) {
+    if (ws_->pass == 2 && mtextBodyDirect_ && ent->text.size() <= 250 &&
+        dxfrw::DxfStringEncoder::isClean(ent->text)) {
+        // Without line breaks the body is the text, and a clean text is its own sanitized form.
+        w.writeString(1, ent->text);
+    } else if (ws_->pass == 2) {
         const std::string body = dxfrw::DxfStringEncoder::sanitize(mtextBody(ent->text));
         if (body.size() <= 250) {
             w.writeString(1, body);
