@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "WriterDocument.h"
@@ -127,6 +128,30 @@ public:
         }
     }
 
+    // n entities each of one of `heads` picked at random (as a drawing mixes its layers and kinds),
+    // every one of them changed now and then.
+    void fillMixed(WriterDocument& doc, int n, bool inBlock, std::vector<Head>& heads) {
+        for (int i = 0; i < n; ++i) {
+            Head& h = heads[size_t(pick(int(heads.size())))];
+            if (pick(changeEvery_ * 8) == 0)
+                change(h);
+            auto e = entity();
+            apply(h, *e, inBlock);
+            doc.add(std::move(e), inBlock);
+        }
+    }
+
+    // `count` heads, each its own: a layer of its own, a few of them changed further.
+    std::vector<Head> distinctHeads(int count) {
+        std::vector<Head> heads(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            heads[size_t(i)].layer = "PC-层" + std::to_string(i);
+            if (pick(3) == 0)
+                change(heads[size_t(i)]);
+        }
+        return heads;
+    }
+
 private:
     std::mt19937 rng_;
     const int changeEvery_;
@@ -153,17 +178,27 @@ struct Written {
     int nonFinite = 0;
 };
 
-Written write(unsigned seed, int perBlock, bool reuse, bool binary, DRW::Version version, int workers) {
+// mixedHeads: 0 for entities in runs of a shared head, else each entity of one of that many
+// heads picked at random.
+Written write(unsigned seed, int perBlock, bool reuse, bool binary, DRW::Version version, int workers,
+              int mixedHeads = 0) {
     testsupport::TempDir dir;
     WriterDocument doc;
     tables(doc, version);
     // The large files change often, so that many copies are taken where the buffer is handed on.
     Maker make(seed, perBlock > 1000 ? 2 : 12);
+    std::vector<Head> heads = make.distinctHeads(mixedHeads);
+    const auto fill = [&](int n, bool inBlock) {
+        if (mixedHeads > 0)
+            make.fillMixed(doc, n, inBlock, heads);
+        else
+            make.fill(doc, n, inBlock);
+    };
     for (int b = 0; b < 12; ++b) {
         doc.addBlock("S" + std::to_string(b), DRW_Coord(b * 100.0, 0, 0));
-        make.fill(doc, perBlock, true);
+        fill(perBlock, true);
     }
-    make.fill(doc, perBlock * 2, false);
+    fill(perBlock * 2, false);
     const auto path = dir.path() / "d.dxf";
     dxfRW w(path.string().c_str());
     w.setEntityHeadReuse(reuse);
@@ -192,6 +227,30 @@ TEST(DxfEntityHeadReuse, CopiedGroupsGiveTheBytesOfGroupsFormattedForEveryEntity
                      std::to_string(c.workers));
         const auto formatted = headreuse::write(seed, perBlock, false, c.binary, c.version, c.workers);
         const auto reused = headreuse::write(seed, perBlock, true, c.binary, c.version, c.workers);
+        ASSERT_GT(formatted.bytes.size(), 10000u);
+        EXPECT_TRUE(formatted.bytes == reused.bytes);
+        EXPECT_EQ(formatted.nonFinite, reused.nonFinite);
+    }
+}
+
+// Entities of a few heads mixed at random, as a drawing mixes its layers and kinds: fewer heads
+// than the writer keeps, as many, and more (so that kept heads are replaced while others are
+// copied), each written as the writer that formats every entity's groups writes it.
+TEST(DxfEntityHeadReuse, MixedHeadsGiveTheBytesOfGroupsFormattedForEveryEntity) {
+    struct Case {
+        int heads;
+        bool binary;
+        int workers;
+    };
+    const Case cases[] = {{2, false, 1}, {5, false, 1}, {7, true, 1}, {8, false, 4},
+                          {9, false, 1}, {12, true, 1}, {16, false, 3}};
+    unsigned seed = 40;
+    for (const Case& c : cases) {
+        ++seed;
+        SCOPED_TRACE(std::to_string(c.heads) + " heads" + (c.binary ? " binary" : " text") + " workers " +
+                     std::to_string(c.workers));
+        const auto formatted = headreuse::write(seed, 300, false, c.binary, DRW::AC1021, c.workers, c.heads);
+        const auto reused = headreuse::write(seed, 300, true, c.binary, DRW::AC1021, c.workers, c.heads);
         ASSERT_GT(formatted.bytes.size(), 10000u);
         EXPECT_TRUE(formatted.bytes == reused.bytes);
         EXPECT_EQ(formatted.nonFinite, reused.nonFinite);
