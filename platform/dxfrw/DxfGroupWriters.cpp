@@ -669,8 +669,11 @@ size_t formatDyadicSixteen(double value, char* buf) {
         return 0;
     const std::uint64_t bits = places.bits, odd = places.odd;
     const int t = places.t;
+    // A whole number (no binary places) is none of formatDyadic's either.
+    if (t <= 0)
+        return 0;
     // Beyond 16 decimals, or a whole part too long for one run: formatDyadic's own steps.
-    if (t > 16 || t <= 0 || (odd >> t) >= 100000000)
+    if (t > 16 || (odd >> t) >= 100000000)
         return formatDyadic(value, buf);
     if (!exactDecimalIsShortest(places))
         return 0;
@@ -691,8 +694,9 @@ size_t formatDyadicSixteen(double value, char* buf) {
     return static_cast<size_t>(p + t - buf);
 }
 
+// Always inlined: the writers' lines call it in place, their finiteness kept in a register.
 template <bool kVectorRuns>
-size_t formatDoubleAs(double value, char* buf, bool& finite) {
+__attribute__((always_inline)) inline size_t formatDoubleAs(double value, char* buf, bool& finite) {
     finite = std::isfinite(value);
     if (!finite) {
         std::memcpy(buf, "0.0", 3);
@@ -928,7 +932,7 @@ void DxfTextWriter::writeDouble(int code, double value) {
         const CodeLine& line = codeLines()[code];
         char* p = out_.claim(8 + kDoubleChars + 1);
         std::memcpy(p, line.text, 8);
-        const size_t n = formatDouble(value, p + line.size, finite);
+        const size_t n = formatDoubleAs<true>(value, p + line.size, finite);
         p[line.size + n] = '\n';
         out_.commit(line.size + n + 1);
     }
@@ -950,7 +954,7 @@ void DxfTextWriter::writeDoubles(int code, const double* values, int n) {
         const CodeLine& line = lines[code + 10 * i];
         std::memcpy(p, line.text, 8);
         bool finite = true;
-        const size_t len = formatDouble(values[i], p + line.size, finite);
+        const size_t len = formatDoubleAs<true>(values[i], p + line.size, finite);
         p[line.size + len] = '\n';
         p += line.size + len + 1;
         if (!finite)
