@@ -967,17 +967,14 @@ void DxfTextWriter::writeBool(int code, bool value) {
     writeRaw(code, value ? "     1" : "     0");
 }
 
-void DxfTextWriter::writeHandle(int code, duint32 handle) {
-    if (code < 0 || code >= 1072) {
-        char buf[16];
-        writeRaw(code, std::string_view(buf, hexHandle(handle, buf)));
-        return;
-    }
-    const CodeLine& line = codeLines()[code];
-    char* p = out_.claim(8 + 8 + 1);
+namespace {
+
+// A handle's line of a code line at p (room for the line's 8 bytes, 8 digits and a line feed):
+// the eight hexadecimal digits in one word, the leading zeros (but for the last) dropped: the
+// handle's nibbles spread one to a byte, each made its digit, the first digit put first. Returns
+// the line's end.
+__attribute__((always_inline)) inline char* handleLine(char* p, const CodeLine& line, duint32 handle) {
     std::memcpy(p, line.text, 8);
-    // The eight hexadecimal digits in one word, the leading zeros (but for the last) dropped: the
-    // handle's nibbles spread one to a byte, each made its digit, the first digit put first.
     std::uint64_t x = handle;
     x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
     x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
@@ -988,7 +985,39 @@ void DxfTextWriter::writeHandle(int code, duint32 handle) {
     x >>= 8 * (8 - n);
     std::memcpy(p + line.size, &x, 8);
     p[line.size + n] = '\n';
-    out_.commit(line.size + size_t(n) + 1);
+    return p + line.size + n + 1;
+}
+
+}  // namespace
+
+void DxfTextWriter::writeHandle(int code, duint32 handle) {
+    if (code < 0 || code >= 1072) {
+        char buf[16];
+        writeRaw(code, std::string_view(buf, hexHandle(handle, buf)));
+        return;
+    }
+    char* p = out_.claim(8 + 8 + 1);
+    out_.commit(static_cast<size_t>(handleLine(p, codeLines()[code], handle) - p));
+}
+
+void DxfTextWriter::writeEntityOpening(std::string_view kind, duint32 handle, duint32 owner) {
+    // Kinds are short names; a longer text goes the way of the three calls.
+    constexpr size_t kLongestKind = 64;
+    if (kind.size() > kLongestKind) {
+        dxfWriter::writeEntityOpening(kind, handle, owner);
+        return;
+    }
+    const CodeLine* lines = codeLines();
+    char* const start = out_.claim(8 + kLongestKind + 1 + 2 * (8 + 8 + 1));
+    char* p = start;
+    std::memcpy(p, lines[0].text, 8);
+    p += lines[0].size;
+    std::memcpy(p, kind.data(), kind.size());
+    p += kind.size();
+    *p++ = '\n';
+    p = handleLine(p, lines[5], handle);
+    p = handleLine(p, lines[330], owner);
+    out_.commit(static_cast<size_t>(p - start));
 }
 
 void DxfTextWriter::writeBinary(int code, std::string_view bytes) {

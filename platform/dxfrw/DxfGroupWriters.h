@@ -174,6 +174,7 @@ public:
     void writeBool(int, bool) override {}
     void writeHandle(int, duint32) override {}
     void writeBinary(int, std::string_view) override {}
+    void writeEntityOpening(std::string_view, duint32, duint32) override {}
 };
 
 class DxfTextWriter : public dxfWriter {
@@ -191,6 +192,8 @@ public:
     void writeBool(int code, bool value) override;
     void writeHandle(int code, duint32 handle) override;
     void writeBinary(int code, std::string_view bytes) override;
+    // The three lines in one room of the buffer.
+    void writeEntityOpening(std::string_view kind, duint32 handle, duint32 owner) override;
     bool startRecording() override {
         mark_ = out_.mark();
         return true;

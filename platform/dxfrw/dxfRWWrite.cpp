@@ -2605,15 +2605,20 @@ bool dxfRW::numberedDirectly(DRW_Entity* ent) {
 void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
     DxfWriteState& st = *ws_;
     dxfWriter& w = *writer_;
-    w.writePlain(0, name);
-    w.writeHandle(5, entityHandle(ent));
+    const duint32 handle = entityHandle(ent);
     duint32 owner = st.owner;
     const bool paper = st.section == DxfWriteState::Section::Entities && ent->space == DRW::PaperSpace;
     if (st.section == DxfWriteState::Section::Entities)
         owner = paper ? fixed::PaperSpaceRecord : fixed::ModelSpaceRecord;
     if (!st.countOnly)
         ent->parentHandle = owner;
-    w.writeHandle(330, owner);
+    if (openingInOneCall_) {
+        w.writeEntityOpening(name, handle, owner);
+    } else {
+        w.writePlain(0, name);
+        w.writeHandle(5, handle);
+        w.writeHandle(330, owner);
+    }
     if (!headReuse_ || st.pass != 2) {
         writeEntityHead(ent, paper);
         return;

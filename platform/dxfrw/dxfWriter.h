@@ -32,6 +32,13 @@ public:
     virtual void writeHandle(int code, duint32 handle) = 0;
     // Binary chunk data (310-319): hexadecimal digits in text files, raw bytes in binary ones.
     virtual void writeBinary(int code, std::string_view bytes) = 0;
+    // An entity's first groups: its kind (0, printable ASCII), its handle (5) and its owner's
+    // (330), as writePlain and writeHandle write them one after another.
+    virtual void writeEntityOpening(std::string_view kind, duint32 handle, duint32 owner) {
+        writePlain(0, kind);
+        writeHandle(5, handle);
+        writeHandle(330, owner);
+    }
 
     // Recording a run of groups to write again as the same bytes: startRecording marks where the
     // run begins (false: this writer does not record, every run is written group by group);

@@ -181,7 +181,7 @@ struct Written {
 // mixedHeads: 0 for entities in runs of a shared head, else each entity of one of that many
 // heads picked at random.
 Written write(unsigned seed, int perBlock, bool reuse, bool binary, DRW::Version version, int workers,
-              int mixedHeads = 0) {
+              int mixedHeads = 0, bool openingInOneCall = true) {
     testsupport::TempDir dir;
     WriterDocument doc;
     tables(doc, version);
@@ -202,6 +202,7 @@ Written write(unsigned seed, int perBlock, bool reuse, bool binary, DRW::Version
     const auto path = dir.path() / "d.dxf";
     dxfRW w(path.string().c_str());
     w.setEntityHeadReuse(reuse);
+    w.setEntityOpeningInOneCall(openingInOneCall);
     w.setBlockWorkers(workers);
     doc.writer = &w;
     EXPECT_TRUE(w.write(&doc, version, binary)) << w.lastError();
@@ -254,5 +255,29 @@ TEST(DxfEntityHeadReuse, MixedHeadsGiveTheBytesOfGroupsFormattedForEveryEntity) 
         ASSERT_GT(formatted.bytes.size(), 10000u);
         EXPECT_TRUE(formatted.bytes == reused.bytes);
         EXPECT_EQ(formatted.nonFinite, reused.nonFinite);
+    }
+}
+
+// An entity's kind, handle and owner written in one call: random drawings (handles of one to five
+// digits, paper space, polylines' vertices, files past several of the writer's buffers), as text
+// and binary, in one piece and with blocks formatted apart, give the bytes of the three calls.
+TEST(DxfEntityOpening, OneCallGivesTheBytesOfTheKindHandleAndOwnerWrittenApart) {
+    struct Case {
+        bool binary;
+        bool reuse;
+        int workers;
+        int perBlock;
+    };
+    const Case cases[] = {{false, true, 1, 80},   {false, false, 1, 3000}, {true, true, 1, 200},
+                          {false, true, 4, 3000}, {false, true, 3, 150},   {true, false, 1, 40}};
+    unsigned seed = 70;
+    for (const Case& c : cases) {
+        ++seed;
+        SCOPED_TRACE("seed " + std::to_string(seed) + (c.binary ? " binary" : " text") + " workers " +
+                     std::to_string(c.workers));
+        const auto apart = headreuse::write(seed, c.perBlock, c.reuse, c.binary, DRW::AC1021, c.workers, 0, false);
+        const auto once = headreuse::write(seed, c.perBlock, c.reuse, c.binary, DRW::AC1021, c.workers, 0, true);
+        ASSERT_GT(apart.bytes.size(), 10000u);
+        EXPECT_TRUE(apart.bytes == once.bytes);
     }
 }
