@@ -123,8 +123,8 @@ public:
     // fits one group writes its text as it is; false makes the body of every MTEXT (line breaks
     // as paragraph codes, then sanitized) and writes that. The same bytes.
     void setMTextPlainBodyDirect(bool on) { mtextBodyDirect_ = on; }
-    // true (the default): an entity's kind, handle and owner go to the group writer in one call;
-    // false in one call each. The same bytes.
+    // true (the default): an entity's or block's kind, handle and owner go to the group writer in
+    // one call; false in one call each. The same bytes.
     void setEntityOpeningInOneCall(bool on) { openingInOneCall_ = on; }
     // With more than one block worker: true (the default) lets the pieces of blocks numbered or
     // formatted apart read the writer's table of block records and base points; false gives

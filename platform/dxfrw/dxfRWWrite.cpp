@@ -659,15 +659,25 @@ void writeBlockRecordEntry(dxfWriter& w, duint32 handle, const std::string& name
     w.writeInt16(281, 0);
 }
 
+// Where a block's kind, handle and owner go in one call (dxfRW::setEntityOpeningInOneCall).
+void writeBlockOpening(dxfWriter& w, const char* kind, duint32 handle, duint32 owner, bool inOneCall) {
+    if (inOneCall) {
+        w.writeEntityOpening(kind, handle, owner);
+        return;
+    }
+    w.writeString(0, kind);
+    w.writeHandle(5, handle);
+    w.writeHandle(330, owner);
+}
+
 void writeBlockBegin(dxfWriter& w, const dxfrw::BlockHandles& h, const std::string& name, int flags,
-                     const DRW_Coord& base, const std::string& layer, bool paper, const std::string& xref) {
-    w.writeString(0, "BLOCK");
-    w.writeHandle(5, h.block);
-    w.writeHandle(330, h.record);
+                     const DRW_Coord& base, const std::string& layer, bool paper, const std::string& xref,
+                     bool openingInOneCall) {
+    writeBlockOpening(w, "BLOCK", h.block, h.record, openingInOneCall);
     w.writePlain(100, "AcDbEntity");
     if (paper)
         w.writeInt16(67, 1);
-    w.writeString(8, layer.empty() ? std::string("0") : layer);
+    w.writeString(8, layer.empty() ? std::string_view("0") : std::string_view(layer));
     w.writePlain(100, "AcDbBlockBegin");
     w.writeString(2, name);
     w.writeInt16(70, flags);
@@ -676,10 +686,9 @@ void writeBlockBegin(dxfWriter& w, const dxfrw::BlockHandles& h, const std::stri
     w.writeString(1, xref);
 }
 
-void writeBlockEnd(dxfWriter& w, const dxfrw::BlockHandles& h, const std::string& layer, bool paper) {
-    w.writeString(0, "ENDBLK");
-    w.writeHandle(5, h.end);
-    w.writeHandle(330, h.record);
+void writeBlockEnd(dxfWriter& w, const dxfrw::BlockHandles& h, const std::string& layer, bool paper,
+                   bool openingInOneCall) {
+    writeBlockOpening(w, "ENDBLK", h.end, h.record, openingInOneCall);
     w.writePlain(100, "AcDbEntity");
     if (paper)
         w.writeInt16(67, 1);
@@ -979,11 +988,13 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     st.forgetKeptLookups();
     sectionBegin(w, "BLOCKS");
     writeBlockBegin(w, {fixed::ModelSpaceRecord, fixed::ModelSpaceBlock, fixed::ModelSpaceEnd}, "*Model_Space", 0,
-                    DRW_Coord(), "0", false, "");
-    writeBlockEnd(w, {fixed::ModelSpaceRecord, fixed::ModelSpaceBlock, fixed::ModelSpaceEnd}, "0", false);
+                    DRW_Coord(), "0", false, "", openingInOneCall_);
+    writeBlockEnd(w, {fixed::ModelSpaceRecord, fixed::ModelSpaceBlock, fixed::ModelSpaceEnd}, "0", false,
+                  openingInOneCall_);
     writeBlockBegin(w, {fixed::PaperSpaceRecord, fixed::PaperSpaceBlock, fixed::PaperSpaceEnd}, "*Paper_Space", 0,
-                    DRW_Coord(), "0", true, "");
-    writeBlockEnd(w, {fixed::PaperSpaceRecord, fixed::PaperSpaceBlock, fixed::PaperSpaceEnd}, "0", true);
+                    DRW_Coord(), "0", true, "", openingInOneCall_);
+    writeBlockEnd(w, {fixed::PaperSpaceRecord, fixed::PaperSpaceBlock, fixed::PaperSpaceEnd}, "0", true,
+                  openingInOneCall_);
     if (pass == 1) {
         st.blockStarts.clear();
         st.blockDimStarts.clear();
@@ -2501,13 +2512,13 @@ bool dxfRW::writeDimensionBlock(const dxfrw::DimBlock& d) {
         for (auto& e : st.drawn)
             e->handle = ++handle;
     }
-    writeBlockBegin(*writer_, d.handles, d.name, 1, DRW_Coord(), "0", false, "");
+    writeBlockBegin(*writer_, d.handles, d.name, 1, DRW_Coord(), "0", false, "", openingInOneCall_);
     st.owner = d.handles.record;
     st.replay = true;
     for (const auto& e : d.dimension ? st.drawn : d.entities)
         writeGeneratedEntity(e.get());
     st.replay = false;
-    writeBlockEnd(*writer_, d.handles, "0", false);
+    writeBlockEnd(*writer_, d.handles, "0", false, openingInOneCall_);
     st.owner = fixed::ModelSpaceRecord;
     return true;
 }
@@ -2516,7 +2527,7 @@ void dxfRW::closeBlock() {
     DxfWriteState& st = *ws_;
     st.forgetInsertRecord();
     if (st.blockOpen && !st.blockSuppressed)
-        writeBlockEnd(*writer_, st.openBlock, "0", false);
+        writeBlockEnd(*writer_, st.openBlock, "0", false, openingInOneCall_);
     st.blockOpen = false;
     st.blockSuppressed = false;
     st.owner = fixed::ModelSpaceRecord;
@@ -2566,7 +2577,8 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
         flags |= 1;
     if (!ent->attdefs.empty())
         flags |= 2;
-    writeBlockBegin(*writer_, h, ent->name, flags, ent->basePoint, ent->layer, false, ent->xrefPath);
+    writeBlockBegin(*writer_, h, ent->name, flags, ent->basePoint, ent->layer, false, ent->xrefPath,
+                    openingInOneCall_);
     return true;
 }
 
@@ -3214,7 +3226,7 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
     writeEntityCommon("INSERT", ent);
     const duint32 self = ent->handle;
     const bool array = ent->colcount > 1 || ent->rowcount > 1;
-    w.writeString(100, array ? "AcDbMInsertBlock" : "AcDbBlockReference");
+    w.writePlain(100, array ? "AcDbMInsertBlock" : "AcDbBlockReference");
     if (!ent->attlist.empty())
         w.writeInt16(66, 1);
     w.writeString(2, ent->name);

@@ -258,9 +258,10 @@ TEST(DxfEntityHeadReuse, MixedHeadsGiveTheBytesOfGroupsFormattedForEveryEntity) 
     }
 }
 
-// An entity's kind, handle and owner written in one call: random drawings (handles of one to five
-// digits, paper space, polylines' vertices, files past several of the writer's buffers), as text
-// and binary, in one piece and with blocks formatted apart, give the bytes of the three calls.
+// An entity's or block's kind, handle and owner written in one call: random drawings (handles of
+// one to five digits, paper space, polylines' vertices, blocks, files past several of the writer's
+// buffers), as text and binary, in one piece and with blocks formatted apart, give the bytes of
+// the three calls.
 TEST(DxfEntityOpening, OneCallGivesTheBytesOfTheKindHandleAndOwnerWrittenApart) {
     struct Case {
         bool binary;

@@ -277,7 +277,8 @@ TEST(GroupLines, WrittenInPlaceAsTheirFormerForm) {
 // through the binary writer, give the bytes writeString gives them.
 TEST(GroupLines, PlainNamesAsWrittenAsStrings) {
     std::mt19937 rng(20270104);
-    std::vector<std::string> names = {"", "LINE", "AcDbEntity", "AcDbPolyline", "AcDb3PointAngularDimension"};
+    std::vector<std::string> names = {"",      "LINE",   "AcDbEntity",       "AcDbPolyline", "AcDb3PointAngularDimension",
+                                      "BLOCK", "ENDBLK", "AcDbMInsertBlock", "AcDbBlockReference"};
     for (int i = 0; i < 60000; ++i) {
         std::string n(rng() % 40, ' ');
         for (char& c : n)
