@@ -205,6 +205,17 @@ std::string upperName(const std::string& s) {
 
 namespace {
 void writeBlockRecordEntry(dxfWriter& w, duint32 handle, const std::string& name, duint32 layout);
+
+// The dimensions whose geometry blocks the output pass draws lie apart in memory, last read in
+// the numbering pass: the record of the block a few places after block i, to ask for while block
+// i is drawn (null for none). The caller asks for it: a function doing so alone would count as
+// one without effects, and its calls be dropped.
+constexpr size_t kDimensionAhead = 4;
+
+inline const char* dimensionAhead(const std::vector<dxfrw::DimBlock>& blocks, size_t i) {
+    return i + kDimensionAhead < blocks.size() ? reinterpret_cast<const char*>(blocks[i + kDimensionAhead].dimension)
+                                               : nullptr;
+}
 }  // namespace
 
 namespace dxfrw {
@@ -1014,9 +1025,13 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
         st.blocksDimEnd = st.dimBlocks.size();
     }
     if (pass == 2 && !dimensionBlocksWritten) {
-        for (const auto& d : st.dimBlocks)
-            if (!writeDimensionBlock(d))
+        for (size_t i = 0; i < st.dimBlocks.size(); ++i) {
+            if (const char* ahead = dimensionAhead(st.dimBlocks, i))
+                for (size_t offset = 0; offset < sizeof(DRW_Dimension); offset += 64)
+                    __builtin_prefetch(ahead + offset);
+            if (!writeDimensionBlock(st.dimBlocks[i]))
                 return false;
+        }
     }
     sectionEnd(w);
 
@@ -1648,6 +1663,9 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 iface->writeBlockAt(part, n);
             } else {
                 part.closeBlock();
+                if (const char* ahead = dimensionAhead(st.dimBlocks, n - count))
+                    for (size_t offset = 0; offset < sizeof(DRW_Dimension); offset += 64)
+                        __builtin_prefetch(ahead + offset);
                 if (!part.writeDimensionBlock(st.dimBlocks[n - count]))
                     break;
             }
