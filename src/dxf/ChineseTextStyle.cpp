@@ -1,6 +1,7 @@
 #include "dxf/ChineseTextStyle.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace zel {
 
@@ -10,6 +11,19 @@ bool hasChineseCharacters(std::string_view text)
     const auto* end = p + text.size();
     while (p < end) {
         const unsigned char lead = *p;
+        if (lead < 0x80) {
+            // ASCII is none of those characters, nor the start of one: passed over eight bytes
+            // at a time while they are all ASCII.
+            ++p;
+            while (end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, sizeof word);
+                if (word & 0x8080808080808080ull)
+                    break;
+                p += 8;
+            }
+            continue;
+        }
         int extra = 0;
         std::uint32_t code = lead;
         if (lead >= 0xF0 && lead < 0xF8) {

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string_view>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -27,6 +31,65 @@ TEST(ChineseTextStyle, FindsTheCharactersThatNeedABigFont)
         {"", false},     {"\xE4\xB8", false},     {"2-2剖面", true},   {"×", false},      {"\xF0\xA0\x80\x80", true}};
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(hasChineseCharacters(text), expected) << text;
+}
+
+// The look for such characters as it went byte by byte through ASCII too.
+bool hasChineseCharactersByteByByte(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char lead = *p;
+        int extra = 0;
+        std::uint32_t code = lead;
+        if (lead >= 0xF0 && lead < 0xF8) {
+            extra = 3;
+            code = lead & 0x07u;
+        } else if (lead >= 0xE0) {
+            extra = 2;
+            code = lead & 0x0Fu;
+        } else if (lead >= 0xC0) {
+            extra = 1;
+            code = lead & 0x1Fu;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0u) != 0x80u)
+                return false;
+            code = (code << 6) | (p[i] & 0x3Fu);
+        }
+        p += extra + 1;
+        if ((code >= 0x2E80 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF) ||
+            (code >= 0xFF00 && code <= 0xFFEF) || (code >= 0x20000 && code <= 0x2FA1F))
+            return true;
+    }
+    return false;
+}
+
+// ASCII runs passed over a word at a time: random texts of ASCII runs of every length about the
+// eight-byte steps, Chinese and other characters, broken and cut-off UTF-8, as the byte-by-byte
+// look finds them.
+TEST(ChineseTextStyle, FoundAsByTheByteByByteLook)
+{
+    const std::vector<std::string> pieces = {"a", "KB-12\\P", "2C8@200 ", "\xE6\x9D\xBF", "\xC3\x97", "\xE2\x80\x94",
+                                             "\xEF\xBC\x88", "\xF0\xA0\x80\x80", "\xE4\xB8", "\x80", "\xFF", "\xC3",
+                                             std::string(1, '\0'), "\x7F"};
+    std::mt19937 rng(5081);
+    int wrong = 0, found = 0;
+    for (int i = 0; i < 60000; ++i) {
+        std::string text;
+        const bool mostlyAscii = rng() % 4 != 0;
+        for (int k = 0, n = int(rng() % 12); k < n; ++k)
+            text += mostlyAscii && rng() % 12 != 0 ? pieces[rng() % 3] : pieces[rng() % pieces.size()];
+        const bool expected = hasChineseCharactersByteByByte(text);
+        found += expected;
+        if (hasChineseCharacters(text) != expected && ++wrong <= 5)
+            ADD_FAILURE() << "text of " << text.size() << " bytes";
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(found, 3000);
+    EXPECT_LT(found, 57000);
 }
 
 TEST(ChineseTextStyle, ChineseTextsAreWrittenOnTheStyleReadersCanShow)
