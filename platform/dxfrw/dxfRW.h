@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DRW_Base.h"
@@ -233,7 +234,7 @@ public:
     duint32 nextHandle();
     // The groups that start every entity: 0 name, 5 handle (taken with nextHandle and stored in
     // the record), 330 owner, 100 AcDbEntity, 67, 8, 6, 48, 62, 420, 370, 440.
-    void writeEntityCommon(const char* name, DRW_Entity* ent);
+    void writeEntityCommon(std::string_view name, DRW_Entity* ent);
 
     // Table entries, in the receiver's write operations.
     bool writeLineType(DRW_LType* ent);

@@ -2632,7 +2632,7 @@ bool dxfRW::numberedDirectly(DRW_Entity* ent) {
     return true;
 }
 
-void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
+void dxfRW::writeEntityCommon(std::string_view name, DRW_Entity* ent) {
     DxfWriteState& st = *ws_;
     dxfWriter& w = *writer_;
     const duint32 handle = entityHandle(ent);
