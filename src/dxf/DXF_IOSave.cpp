@@ -1021,6 +1021,7 @@ namespace {
 
 std::atomic<bool> seedsHatchesInTurn{false};
 std::atomic<bool> listsBlocksInRuns{true};
+std::atomic<bool> measuresBesideWorkers{true};
 
 // A block's place by name: the first 16 bytes of its name as two numbers that compare as the
 // bytes do (unsigned, zero past the name's end), and the block's place in its list.
@@ -1139,6 +1140,10 @@ bool saveSeedsHatchesInTurn() { return seedsHatchesInTurn.load(std::memory_order
 void setSaveListsBlocksInRuns(bool on) { listsBlocksInRuns.store(on, std::memory_order_relaxed); }
 
 bool saveListsBlocksInRuns() { return listsBlocksInRuns.load(std::memory_order_relaxed); }
+
+void setSaveMeasuresBesideWorkers(bool on) { measuresBesideWorkers.store(on, std::memory_order_relaxed); }
+
+bool saveMeasuresBesideWorkers() { return measuresBesideWorkers.load(std::memory_order_relaxed); }
 
 void sortBlocksByName(std::vector<dx_ifaceBlock*>& blocks)
 {
@@ -1328,7 +1333,8 @@ bool DXF_IO::save()
             else
                 sortByName();
         }
-        if (saveWorkers <= 1 && saveMeasuresBesideNumbering && measurers > 1) {
+        const bool besideNumbering = saveWorkers <= 1 ? saveMeasuresBesideNumbering : saveMeasuresBesideWorkers();
+        if (besideNumbering && measurers > 1) {
             try {
                 measurer.thread = std::thread([this, &byName, &measurer, measurers] {
                     try {
