@@ -1021,6 +1021,7 @@ namespace {
 
 std::atomic<bool> seedsHatchesInTurn{false};
 std::atomic<bool> listsBlocksInRuns{true};
+std::atomic<bool> measuresBesideWorkers{true};
 
 // A block's place by name: the first 16 bytes of its name as two numbers that compare as the
 // bytes do (unsigned, zero past the name's end), and the block's place in its list.
@@ -1140,6 +1141,10 @@ void setSaveListsBlocksInRuns(bool on) { listsBlocksInRuns.store(on, std::memory
 
 bool saveListsBlocksInRuns() { return listsBlocksInRuns.load(std::memory_order_relaxed); }
 
+void setSaveMeasuresBesideWorkers(bool on) { measuresBesideWorkers.store(on, std::memory_order_relaxed); }
+
+bool saveMeasuresBesideWorkers() { return measuresBesideWorkers.load(std::memory_order_relaxed); }
+
 void sortBlocksByName(std::vector<dx_ifaceBlock*>& blocks)
 {
     std::vector<BlockNameKey> keys(blocks.size());
@@ -1225,6 +1230,12 @@ bool DXF_IO::save()
         vp.height = std::max(double(float(w * 0.7)), h);
         vp.center = DRW_Coord(cx, cy, 0);
     };
+    // The blocks in the list's order, and by name, for the measure to find inserted blocks in
+    // (as long as it runs) and the writer to take the block records from; the names' keys the
+    // blocks by name are sorted from. Made before the measurer below: they outlive its thread
+    // also when the writer gives up before it joins the measure.
+    std::vector<dx_ifaceBlock*> listed, byName;
+    std::vector<BlockNameKey> keys;
     // The measure on threads of its own while this thread numbers the records: the numbering
     // pass reads none of what the measure writes (the extents, counts and skipped entities) and
     // writes nothing the measure reads (only handles, owners and counts of records), so the two
@@ -1239,9 +1250,6 @@ bool DXF_IO::save()
                 thread.join();
         }
     } measurer;
-    // The blocks in the list's order, and by name, for the measure to find inserted blocks in
-    // (as long as it runs) and the writer to take the block records from.
-    std::vector<dx_ifaceBlock*> listed, byName;
     if (!data->viewports.empty()) {
         for (int i = 0; i < 3; ++i) {
             extentsMax[i] = -FLT_MAX;
@@ -1256,8 +1264,14 @@ bool DXF_IO::save()
         // On several threads the list is walked once, while the other threads normalise the
         // blocks walked so far and take their names' keys, from which the blocks are sorted.
         const bool inRuns = saveWorkers > 1 && saveListsBlocksInRuns();
+        // With the measure beside the numbering, the blocks are sorted by name on the measure's
+        // thread before it measures (the writer takes them in the list's order).
+        const bool sortBeside = inRuns && saveMeasuresBesideWorkers();
+        const auto sortKeys = [&keys, &listed, &byName] {
+            sortBlockNameKeys(keys, listed);
+            byName = blocksOfKeys(keys, listed);
+        };
         if (inRuns) {
-            std::vector<BlockNameKey> keys;
             listBlocksInRuns(data->blocks, listed, keys, saveWorkers, [&seedHatch, seedOnWorkers](dx_ifaceBlock* b) {
                 if (seedOnWorkers)
                     for (DRW_Hatch* h : b->hatches)
@@ -1265,8 +1279,8 @@ bool DXF_IO::save()
                 for (DRW_Entity* e : b->entities)
                     normaliseExtrusion(e);
             });
-            sortBlockNameKeys(keys, listed);
-            byName = blocksOfKeys(keys, listed);
+            if (!sortBeside)
+                sortKeys();
         } else {
             listed.assign(data->blocks.begin(), data->blocks.end());
             byName = listed;
@@ -1279,7 +1293,7 @@ bool DXF_IO::save()
         // On one thread the measure normalises the blocks as it walks into them.
         const bool normaliseInMeasure = saveWorkers <= 1 && measurers <= 1 && saveNormalisesInMeasure;
         if (inRuns) {
-            // Normalised and sorted above.
+            // Normalised above, and sorted above or beside the numbering.
         } else if (normaliseInMeasure) {
             sortByName();
         } else if (saveWorkers <= 1) {
@@ -1328,19 +1342,26 @@ bool DXF_IO::save()
             else
                 sortByName();
         }
-        if (saveWorkers <= 1 && saveMeasuresBesideNumbering && measurers > 1) {
+        const bool besideNumbering = saveWorkers <= 1 ? saveMeasuresBesideNumbering : saveMeasuresBesideWorkers();
+        bool sortedBeside = false;
+        if (besideNumbering && measurers > 1) {
             try {
-                measurer.thread = std::thread([this, &byName, &measurer, measurers] {
+                measurer.thread = std::thread([this, &byName, &measurer, measurers, sortBeside, sortKeys] {
                     try {
+                        if (sortBeside)
+                            sortKeys();
                         measureForSave(byName, measurers - 1);
                     } catch (...) {
                         measurer.failure = std::current_exception();
                     }
                 });
+                sortedBeside = sortBeside;
             } catch (const std::system_error&) {
                 // Measured first, on this thread and the others.
             }
         }
+        if (sortBeside && !sortedBeside)
+            sortKeys();
         if (normaliseInMeasure) {
             measureNormalisingForSave(byName);
             placeViewport();

@@ -21,6 +21,15 @@ bool saveSeedsHatchesInTurn();
 void setSaveListsBlocksInRuns(bool on);
 bool saveListsBlocksInRuns();
 
+// On, the default: a save on several threads sorts the blocks by name and measures the drawing's
+// extents on threads of its own, one fewer than it saves on, while the writer's threads number the
+// records (the numbering's stretches on one thread leave the other processors free); the viewport
+// is set from the extents before anything is written. Off (the first form): the blocks are sorted
+// on the saving thread and measured on the save's threads first, then the writer numbers and
+// writes. Process-wide; the same extents, counts, skipped entities and bytes.
+void setSaveMeasuresBesideWorkers(bool on);
+bool saveMeasuresBesideWorkers();
+
 // The blocks in the order std::stable_sort by name gives them (equal names in the order they
 // had), sorted by keys made of their names' first bytes, the names themselves compared only
 // where those are equal.

@@ -709,6 +709,74 @@ TEST(DrawingSaveWorkers, ASerialSaveMeasuresOnThreadsAsOnItsOwn)
     }
 }
 
+// A save on several threads measures beside the numbering of the records: random drawings (the
+// far corners in the model space's first and last entities, so that the viewport follows the
+// measure; dimensions and hatches the numbering fills in while the measure walks) saved on 2, 3,
+// 5 and 8 threads measure and write as the first form, which measures first and then writes.
+TEST(DrawingSaveWorkers, ASaveOnThreadsMeasuringBesideTheNumberingGivesTheBytesOfMeasuringFirst)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        bool sheets;  // drawSheetBlocks, else drawMeasuredDocument
+        int size;
+        int workers;
+    };
+    const Case cases[] = {{81, false, 600, 2}, {82, false, 3000, 8}, {83, true, 120, 3},
+                          {84, true, 40, 8},   {85, true, 300, 5},   {86, false, 150, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        DXF_IO first, beside;
+        const fs::path firstPath = dir.path() / "first.dxf", besidePath = dir.path() / "beside.dxf";
+        for (DXF_IO* d : {&first, &beside}) {
+            d->exportOptions = std::make_shared<ExportDxfParm>();
+            ASSERT_TRUE(d->newDocument((d == &first ? firstPath : besidePath).string(), false));
+            d->addLine(Vector3(-9e7f, -7e7f, 0), Vector3(-8e7f, -6e7f, 0), "PC-板", "BYLAYER", 256);
+            if (c.sheets)
+                drawSheetBlocks(*d, c.seed, c.size);
+            else
+                drawMeasuredDocument(*d, c.seed, c.size);
+            {
+                auto scope = d->beginBlock("DIMS" + std::to_string(c.seed), Vector3(3000, 2000, 0), "0", true);
+                for (int k = 0; k < 40; ++k) {
+                    const float x = float(k) * 700;
+                    d->addLinearDimension(Vector3(x, 300, 0), Vector3(x + 50, 300, 0), Vector3(x, 0, 0),
+                                          Vector3(x + 600, 0, 0), "PC-dim1", 0, 0);
+                    DRW_LWPolyline* box = d->addPolyline(
+                        {Vector3(x, 500, 0), Vector3(x + 100, 500, 0), Vector3(x + 100, 600, 0)}, "PC-填充", 0,
+                        "BYLAYER", 256);
+                    box->flags |= 1;
+                    DXF_IO::addHatchBoundary(d->addHatch(Vector3(), "PC-填充", "SOLID"), box);
+                }
+            }
+            d->addLine(Vector3(9e7f, 7e7f, 0), Vector3(8e7f, 6e7f, 0), "PC-板", "BYLAYER", 256);
+            d->saveWorkers = c.workers;
+        }
+        ASSERT_EQ(beside.measureWorkers(), c.workers);
+        setSaveMeasuresBesideWorkers(false);
+        const bool firstSaved = first.save();
+        setSaveMeasuresBesideWorkers(true);
+        ASSERT_TRUE(firstSaved) << first.lastError();
+        ASSERT_TRUE(beside.save()) << beside.lastError();
+        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bits(first.extentsMin[i]), bits(beside.extentsMin[i])) << "axis " << i;
+            EXPECT_EQ(bits(first.extentsMax[i]), bits(beside.extentsMax[i])) << "axis " << i;
+        }
+        // The far corners are in: the viewport follows what the measure found.
+        EXPECT_LE(first.extentsMin[0], -9e7);
+        EXPECT_GE(first.extentsMax[0], 9e7);
+        EXPECT_GT(first.pointCount, 100u);
+        EXPECT_EQ(first.pointCount, beside.pointCount);
+        EXPECT_EQ(first.insertDepthExceeded, beside.insertDepthExceeded);
+        const std::vector<std::string> skipped = skippedPlaces(first);
+        EXPECT_FALSE(skipped.empty());
+        EXPECT_EQ(skipped, skippedPlaces(beside));
+        EXPECT_TRUE(fileBytes(firstPath) == fileBytes(besidePath))
+            << "the measure beside the numbering on " << c.workers << " threads gave other bytes";
+    }
+}
+
 // Blocks of mirrored entities (extrusion 0, 0, -1) of the kinds the save turns, named
 // "F<seed>_<n>": inserted from the model space (turned, scaled, mirrored, in rows and columns),
 // only inside other blocks, inserted twice, inside themselves, or not at all.
