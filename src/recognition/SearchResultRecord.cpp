@@ -1,10 +1,6 @@
 // The archive record of a recognised component: written in the current form, read in every form
 // since the early data versions. Links are stored as the running ids of their targets; the block
 // reader turns the ids read here into links once every record of the block is read.
-#include <bit>
-#include <cstdint>
-#include <string>
-
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
 #include "foundation/ArchiveWriter.h"
@@ -37,58 +33,6 @@ void writePointList(ArchiveWriter& w, const VORN::FastArray<VORN::Vector3>& poin
     return count;
 }
 
-// Words read one after another as calls of Loader::readInt read them: each a varint of at most
-// six bytes (fewer where the stream ends first), taken to its low 32 bits. The cursor walks the
-// bytes on its own and the reader's position is set once, by finish(); at a word that cannot be
-// read the position is left at its start, where a failed readInt leaves it, and the loader's
-// error is raised.
-class WordCursor {
-public:
-    explicit WordCursor(Loader& l)
-        : loader_(l), data_(reinterpret_cast<const uint8_t*>(l.bytes().data())), size_(l.bytes().size()),
-          at_(size_t(l.position()))
-    {
-    }
-
-    [[gnu::always_inline]] uint32_t next()
-    {
-        if (at_ >= size_)
-            fail();
-        const uint8_t* const p = data_ + at_;
-        const size_t limit = size_ - at_ < 6 ? size_ - at_ : 6;
-        uint8_t byte = p[0];
-        uint64_t magnitude = byte & 0x3F;
-        const bool negative = (byte & 0x40) != 0;
-        size_t count = 1;
-        if (byte & 0x80) {
-            unsigned shift = 6;
-            do {
-                if (count >= limit)
-                    fail();
-                byte = p[count];
-                magnitude |= uint64_t(byte & 0x7F) << shift;
-                shift += 7;
-                ++count;
-            } while (byte & 0x80);
-        }
-        at_ += count;
-        return uint32_t(negative ? uint64_t{0} - magnitude : magnitude);
-    }
-    void finish() { loader_.moveTo(at_); }
-
-private:
-    [[noreturn]] void fail()
-    {
-        loader_.moveTo(at_);
-        throw LoaderError();
-    }
-
-    Loader& loader_;
-    const uint8_t* const data_;
-    const size_t size_;
-    size_t at_;
-};
-
 // A count, then that many points of three floats; the count is bounded by the bytes left (a
 // point takes at least three bytes), so a damaged count cannot size the list. The floats are
 // read as readFloatOrThrow reads them, the stream's format flag looked at once: a stream of the
@@ -97,30 +41,24 @@ void readPointList(Loader& l, VORN::FastArray<VORN::Vector3>& points)
 {
     const int32_t count = readCount(l, 3);
     points.resize(size_t(count));
-    if (count == 0)
-        return;
-    if (l.streamFormatFlag())
+    if (count > 0 && l.streamFormatFlag())
         throw LoaderError();
-    WordCursor words(l);
-    for (VORN::Vector3& p : points) {
-        p.x = std::bit_cast<float>(words.next());
-        p.y = std::bit_cast<float>(words.next());
-        p.z = std::bit_cast<float>(words.next());
-    }
-    words.finish();
+    for (VORN::Vector3& p : points)
+        if (!l.readFloat(p.x) || !l.readFloat(p.y) || !l.readFloat(p.z))
+            throw LoaderError();
 }
 
 void readIdList(Loader& l, std::vector<int32_t>& ids)
 {
     const int32_t count = readCount(l, 1);
     ids.clear();
-    if (count == 0)
-        return;
     ids.reserve(size_t(count));
-    WordCursor words(l);
-    for (int32_t i = 0; i < count; ++i)
-        ids.push_back(int32_t(words.next()));
-    words.finish();
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        if (!l.readInt(id))
+            throw LoaderError();
+        ids.push_back(id);
+    }
 }
 
 // While a second project is merged into the current one, its library names carry "2_".
