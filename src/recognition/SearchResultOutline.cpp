@@ -53,9 +53,10 @@ void setOutlineOfRing(FastArray<Vector3>& out, const cgal::RingD& ring)
 double signedAreaOfOutline(const FastArray<Vector3>& pts)
 {
     double a = 0;
+    // The next corner's place is counted on, not divided out, for every edge.
     for (size_t i = 0, n = pts.size(); i < n; ++i) {
         const Vector3& p = pts[i];
-        const Vector3& q = pts[(i + 1) % n];
+        const Vector3& q = pts[i + 1 == n ? 0 : i + 1];
         a += double(p.x) * q.z - double(q.x) * p.z;
     }
     return a / 2;
@@ -177,9 +178,12 @@ bool convexOffset(const FastArray<Vector3>& outline, double inward, cgal::RingD&
     const size_t n = clean.size();
     if (n < 3)
         return false;
+    // Each corner's neighbours are counted on, not divided out: a slab's pass after loading
+    // takes every outline through here.
+    const auto after = [n](size_t i) { return i + 1 == n ? 0 : i + 1; };
     double area = 0;
     for (size_t i = 0; i < n; ++i)
-        area += clean[i].x * clean[(i + 1) % n].y - clean[(i + 1) % n].x * clean[i].y;
+        area += clean[i].x * clean[after(i)].y - clean[after(i)].x * clean[i].y;
     if (!(std::fabs(area) > 1e-12))
         return false;
     const double turn = area > 0 ? 1.0 : -1.0;
@@ -189,20 +193,20 @@ bool convexOffset(const FastArray<Vector3>& outline, double inward, cgal::RingD&
     double* const dx = directions.data();
     double* const dy = dx + n;
     for (size_t i = 0; i < n; ++i) {
-        const double ex = clean[(i + 1) % n].x - clean[i].x, ey = clean[(i + 1) % n].y - clean[i].y;
+        const double ex = clean[after(i)].x - clean[i].x, ey = clean[after(i)].y - clean[i].y;
         const double length = std::hypot(ex, ey);
         if (!(length > 1e-9))
             return false;
         dx[i] = ex / length, dy[i] = ey / length;
     }
     for (size_t i = 0; i < n; ++i) {
-        const size_t next = (i + 1) % n;
+        const size_t next = after(i);
         if (!(turn * (dx[i] * dy[next] - dy[i] * dx[next]) > 1e-9))
             return false;  // a reflex or straight corner
     }
     out.assign(n, {});
     for (size_t i = 0; i < n; ++i) {
-        const size_t before = (i + n - 1) % n;
+        const size_t before = i == 0 ? n - 1 : i - 1;
         // Inward normals: left of the edges of a counter-clockwise loop, right of a clockwise one.
         const double n0x = -dy[before] * turn, n0y = dx[before] * turn;
         const double n1x = -dy[i] * turn, n1y = dx[i] * turn;
@@ -214,7 +218,7 @@ bool convexOffset(const FastArray<Vector3>& outline, double inward, cgal::RingD&
         out[i] = {ax + s * dx[before], ay + s * dy[before]};
     }
     for (size_t i = 0; i < n; ++i) {
-        const size_t next = (i + 1) % n;
+        const size_t next = after(i);
         const double ex = out[next].x - out[i].x, ey = out[next].y - out[i].y;
         if (!(ex * dx[i] + ey * dy[i] > 1e-9))
             return false;
