@@ -41,12 +41,22 @@ FastArray<Vector3> outlineOfRing(const cgal::RingD& ring)
     return out;
 }
 
+// outlineOfRing into an outline that keeps its storage when it is large enough.
+void setOutlineOfRing(FastArray<Vector3>& out, const cgal::RingD& ring)
+{
+    out.clear();
+    out.reserve(ring.size());
+    for (const cgal::PointD& p : ring)
+        out.push_back(Vector3(float(p.x), 0.0f, float(p.y)));
+}
+
 double signedAreaOfOutline(const FastArray<Vector3>& pts)
 {
     double a = 0;
+    // The next corner's place is counted on, not divided out, for every edge.
     for (size_t i = 0, n = pts.size(); i < n; ++i) {
         const Vector3& p = pts[i];
-        const Vector3& q = pts[(i + 1) % n];
+        const Vector3& q = pts[i + 1 == n ? 0 : i + 1];
         a += double(p.x) * q.z - double(q.x) * p.z;
     }
     return a / 2;
@@ -151,8 +161,10 @@ Vector2 shiftedCorner(const FastArray<Vector3>& outline, size_t i, float x)
 bool convexOffset(const FastArray<Vector3>& outline, double inward, cgal::RingD& out)
 {
     // The plan ring without repeated points; an outline with a coordinate that is not finite
-    // has none (as ringOfOutline gives it).
-    cgal::RingD clean;
+    // has none (as ringOfOutline gives it). The ring and the directions below are working
+    // buffers the thread keeps from one outline to the next.
+    thread_local cgal::RingD clean;
+    clean.clear();
     clean.reserve(outline.size());
     for (const Vector3& v : outline) {
         if (!std::isfinite(v.x) || !std::isfinite(v.z))
@@ -166,31 +178,35 @@ bool convexOffset(const FastArray<Vector3>& outline, double inward, cgal::RingD&
     const size_t n = clean.size();
     if (n < 3)
         return false;
+    // Each corner's neighbours are counted on, not divided out: a slab's pass after loading
+    // takes every outline through here.
+    const auto after = [n](size_t i) { return i + 1 == n ? 0 : i + 1; };
     double area = 0;
     for (size_t i = 0; i < n; ++i)
-        area += clean[i].x * clean[(i + 1) % n].y - clean[(i + 1) % n].x * clean[i].y;
+        area += clean[i].x * clean[after(i)].y - clean[after(i)].x * clean[i].y;
     if (!(std::fabs(area) > 1e-12))
         return false;
     const double turn = area > 0 ? 1.0 : -1.0;
     // The unit edge directions, x in the first half, y in the second.
-    std::vector<double> directions(2 * n);
+    thread_local std::vector<double> directions;
+    directions.resize(2 * n);
     double* const dx = directions.data();
     double* const dy = dx + n;
     for (size_t i = 0; i < n; ++i) {
-        const double ex = clean[(i + 1) % n].x - clean[i].x, ey = clean[(i + 1) % n].y - clean[i].y;
+        const double ex = clean[after(i)].x - clean[i].x, ey = clean[after(i)].y - clean[i].y;
         const double length = std::hypot(ex, ey);
         if (!(length > 1e-9))
             return false;
         dx[i] = ex / length, dy[i] = ey / length;
     }
     for (size_t i = 0; i < n; ++i) {
-        const size_t next = (i + 1) % n;
+        const size_t next = after(i);
         if (!(turn * (dx[i] * dy[next] - dy[i] * dx[next]) > 1e-9))
             return false;  // a reflex or straight corner
     }
     out.assign(n, {});
     for (size_t i = 0; i < n; ++i) {
-        const size_t before = (i + n - 1) % n;
+        const size_t before = i == 0 ? n - 1 : i - 1;
         // Inward normals: left of the edges of a counter-clockwise loop, right of a clockwise one.
         const double n0x = -dy[before] * turn, n0y = dx[before] * turn;
         const double n1x = -dy[i] * turn, n1y = dx[i] * turn;
@@ -202,7 +218,7 @@ bool convexOffset(const FastArray<Vector3>& outline, double inward, cgal::RingD&
         out[i] = {ax + s * dx[before], ay + s * dy[before]};
     }
     for (size_t i = 0; i < n; ++i) {
-        const size_t next = (i + 1) % n;
+        const size_t next = after(i);
         const double ex = out[next].x - out[i].x, ey = out[next].y - out[i].y;
         if (!(ex * dx[i] + ey * dy[i] > 1e-9))
             return false;
@@ -243,22 +259,25 @@ void SearchResult::setOutlineOffset(float d, HoleCornerClasses* kept)
     outlineOffset = d;
     // A positive distance moves a counter-clockwise loop inward: -d shrinks it for d < 0 and
     // grows it for d > 0; a clockwise loop moves the other way.
-    std::vector<cgal::RingD> moved;
     const double inward = signedAreaOfOutline(recognisedOutline) >= 0 ? -double(d) : double(d);
-    cgal::RingD convex;
-    if (convexOffset(recognisedOutline, inward, convex))
-        moved.push_back(std::move(convex));
-    // signedOffset takes the loop either way round and moves it inward for a positive distance.
-    else if (cgal::signedOffset(ringOfOutline(recognisedOutline), inward, moved) != cgal::Status::Ok
-             || moved.empty() || moved.front().size() < 3) {
-        outlineOffset = old;
-        return;
+    // The convex offset goes to a ring the thread keeps: every slab of a pass takes that path.
+    thread_local cgal::RingD convex;
+    if (convexOffset(recognisedOutline, inward, convex)) {
+        if (convex.size() < 3) {
+            outlineOffset = old;
+            return;
+        }
+        setOutlineOfRing(editedOutline, convex);
+    } else {
+        // signedOffset takes the loop either way round and moves it inward for a positive distance.
+        std::vector<cgal::RingD> moved;
+        if (cgal::signedOffset(ringOfOutline(recognisedOutline), inward, moved) != cgal::Status::Ok || moved.empty()
+            || moved.front().size() < 3) {
+            outlineOffset = old;
+            return;
+        }
+        editedOutline = outlineOfRing(moved.front());
     }
-    if (moved.empty() || moved.front().size() < 3) {
-        outlineOffset = old;
-        return;
-    }
-    editedOutline = outlineOfRing(moved.front());
     modelShapeDirty = true;
     extendEdgeHoles(d + 0.00001f, kept);
     cutEdgeHoles();
@@ -294,16 +313,18 @@ void SearchResult::extendEdgeHoles(float x, HoleCornerClasses* kept)
     static_assert(tolerance >= kPointTolerance, "the box answers for the point test from this tolerance on");
     // Most slabs are rectangles along the axes with their holes well inside: the box answers
     // for such corners, as the point test would.
-    const AxisRectangleXZ box = n == 4 && !plainCornerTests ? axisRectangleOf(slab) : AxisRectangleXZ{};
+    // Classes read back from `kept` need neither the box nor the test.
+    const bool reading = kept && kept->taken;
+    const AxisRectangleXZ box = n == 4 && !plainCornerTests && !reading ? axisRectangleOf(slab) : AxisRectangleXZ{};
     const auto classOf = [&](const Vector3& corner) {
         const Vector2 p = planOf(corner);
         return deepInsideAxisRectangle(p, box, &tolerance) ? 1 : pointInPolygon2D(p, slab, 1, &tolerance);
     };
-    const bool reading = kept && kept->taken;
     if (kept && !reading)
         kept->begin = kept->store->size();
     size_t cursor = kept ? kept->begin : 0;
-    std::vector<int> where;
+    // The classes of one hole's corners, in a buffer the thread keeps.
+    thread_local std::vector<int> where;
     for (const auto& link : holes) {
         const std::shared_ptr<SearchResult> hole = link.lock();
         if (!hole || hole->hidden)

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "../geometry/ShapelyOracle.h"
 #include "EdgeHoleCutReference.h"
+#include "OutlineStepReference.h"
 #include "recognition/SearchResult.h"
 
 namespace zel {
@@ -363,6 +366,186 @@ TEST(SearchResultOutline, EdgeHoleCornersClassedByTheBoxAsByThePointTest)
     EXPECT_GT(onSide, 150u);
     EXPECT_GT(inside, 2000u);
     EXPECT_GT(edgeHoles, 150u);
+}
+
+
+// A random slab with its holes, the same for the same seed: rectangles along the axes, convex
+// outlines of many corners, outlines with a reflex corner (the skeleton's offset), outlines of
+// two points, with a repeated point or a coordinate that is not a number, either way round;
+// holes inside, across a side or a corner, outside, hidden, of no points or of many corners.
+struct RandomSlab {
+    std::shared_ptr<SearchResult> slab;
+    std::vector<std::shared_ptr<SearchResult>> holes;
+};
+
+RandomSlab randomSlab(uint32_t seed)
+{
+    std::mt19937 r(seed);
+    std::uniform_real_distribution<float> u(0, 1);
+    std::uniform_int_distribution<int> pick(0, 99);
+    RandomSlab out;
+    out.slab = std::make_shared<SearchResult>(nullptr, 4);
+    const float x0 = 10 * u(r), z0 = 10 * u(r), w = 1 + 5 * u(r), d = 1 + 4 * u(r);
+    FastArray<Vector3>& outline = out.slab->recognisedOutline;
+    switch (pick(r) % 6) {
+    case 0:
+    case 1: outline = outlineRect(x0, z0, x0 + w, z0 + d); break;
+    case 2: {  // convex, 5 to 24 corners
+        const int n = 5 + pick(r) % 20;
+        for (int i = 0; i < n; ++i) {
+            const float a = 6.2831853f * float(i) / float(n);
+            outline.push_back(Vector3(x0 + w * std::cos(a), 0, z0 + d * std::sin(a)));
+        }
+        break;
+    }
+    case 3:  // an L: one reflex corner
+        outline = outlineLoop({{x0, z0}, {x0 + w, z0}, {x0 + w, z0 + d / 2}, {x0 + w / 2, z0 + d / 2},
+                               {x0 + w / 2, z0 + d}, {x0, z0 + d}});
+        break;
+    case 4:  // a rectangle with a repeated corner
+        outline = outlineLoop({{x0, z0}, {x0 + w, z0}, {x0 + w, z0}, {x0 + w, z0 + d}, {x0, z0 + d}});
+        break;
+    default:
+        outline = outlineRect(x0, z0, x0 + w, z0 + d);
+        if (pick(r) < 50)
+            outline.resize(size_t(pick(r) % 3));
+        else
+            outline[size_t(pick(r) % 4)].z = std::numeric_limits<float>::quiet_NaN();
+        break;
+    }
+    if (pick(r) < 40)
+        std::reverse(outline.begin(), outline.end());
+    for (int h = pick(r) % 6; h > 0; --h) {
+        auto hole = std::make_shared<SearchResult>(nullptr, 5);
+        const float hw = 0.1f + u(r) * w / 2, hd = 0.1f + u(r) * d / 2;
+        // Inside, or around a side or a corner of the slab's box.
+        float hx = x0 + (w - hw) * u(r), hz = z0 + (d - hd) * u(r);
+        switch (pick(r) % 4) {
+        case 0: hx = x0 - hw / 2; break;
+        case 1: hz = z0 + d - hd / 2; break;
+        case 2: hx = x0 + w - hw / 2, hz = z0 - hd / 2; break;
+        default: break;
+        }
+        if (pick(r) < 10) {  // many corners
+            const int n = 17 + pick(r) % 20;
+            for (int i = 0; i < n; ++i) {
+                const float a = 6.2831853f * float(i) / float(n);
+                hole->recognisedOutline.push_back(Vector3(hx + hw * std::cos(a), 0, hz + hd * std::sin(a)));
+            }
+        } else {
+            hole->recognisedOutline = outlineRect(hx, hz, hx + hw, hz + hd);
+        }
+        if (pick(r) < 5)
+            hole->recognisedOutline.clear();
+        if (pick(r) < 5)
+            hole->recognisedOutline = outlineRect(x0 + w + 1, z0, x0 + w + 2, z0 + 1);  // outside
+        hole->hidden = pick(r) < 8;
+        out.slab->addHole(hole);
+        out.holes.push_back(hole);
+    }
+    return out;
+}
+
+bool sameOutline(const FastArray<Vector3>& a, const FastArray<Vector3>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(Vector3)) != 0)
+            return false;
+    return true;
+}
+
+void expectSameSlab(const RandomSlab& got, const RandomSlab& want)
+{
+    const SearchResult& a = *got.slab;
+    const SearchResult& b = *want.slab;
+    EXPECT_TRUE(sameOutline(a.editedOutline, b.editedOutline));
+    EXPECT_TRUE(std::memcmp(&a.outlineOffset, &b.outlineOffset, sizeof(float)) == 0);
+    EXPECT_TRUE(std::memcmp(&a.holeExtension, &b.holeExtension, sizeof(float)) == 0);
+    EXPECT_EQ(a.modelShapeDirty, b.modelShapeDirty);
+    ASSERT_EQ(got.holes.size(), want.holes.size());
+    for (size_t h = 0; h < got.holes.size(); ++h) {
+        EXPECT_EQ(got.holes[h]->edgeState, want.holes[h]->edgeState) << h;
+        EXPECT_TRUE(sameOutline(got.holes[h]->editedOutline, want.holes[h]->editedOutline)) << h;
+        EXPECT_EQ(got.holes[h]->modelShapeDirty, want.holes[h]->modelShapeDirty) << h;
+    }
+}
+
+// The offset and reset steps and the edge-hole reshaping give what their former forms give, on
+// runs of random slabs as the pass after loading takes them (each step of a slab reading back
+// the corner classes its first step took into a store the slabs share) and on single steps:
+// offsets of other distances, the same distance again, steps without a store, the full point
+// test for every corner.
+TEST(SearchResultOutline, OutlineStepsEqualTheFormerSteps)
+{
+    std::mt19937 random(4242);
+    std::uniform_int_distribution<int> pick(0, 99);
+    const float distances[] = {-0.0005f, 0.0005f, -0.05f, 0.2f, -0.3f, 0.0f};
+    size_t edgeHoles = 0, offsets = 0;
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        const bool plain = round % 5 == 4;
+        std::optional<SearchResult::PlainCornerTests> plainCorners;
+        if (plain)
+            plainCorners.emplace();
+        std::vector<RandomSlab> slabs[2];
+        std::vector<int8_t> stores[2];
+        const int count = 1 + pick(random) % 8;
+        for (int k = 0; k < count; ++k) {
+            const uint32_t seed = uint32_t(random());
+            for (auto& form : slabs)
+                form.push_back(randomSlab(seed));
+        }
+        std::vector<SearchResult::HoleCornerClasses> kept[2];
+        for (int form = 0; form < 2; ++form)
+            kept[form].assign(size_t(count), {&stores[form], 0, false});
+        if (round % 2 == 0) {
+            // As after loading: every slab offset, then every slab reset.
+            for (int k = 0; k < count; ++k) {
+                slabs[0][k].slab->setOutlineOffset(-0.0005f, &kept[0][k]);
+                outline_step_reference::setOutlineOffset(*slabs[1][k].slab, -0.0005f, &kept[1][k]);
+                expectSameSlab(slabs[0][k], slabs[1][k]);
+                offsets += !slabs[1][k].slab->editedOutline.empty();
+            }
+            ASSERT_EQ(stores[0], stores[1]);
+            for (int k = 0; k < count; ++k) {
+                slabs[0][k].slab->resetOutline(&kept[0][k]);
+                outline_step_reference::resetOutline(*slabs[1][k].slab, &kept[1][k]);
+                expectSameSlab(slabs[0][k], slabs[1][k]);
+                for (const auto& hole : slabs[1][k].holes)
+                    edgeHoles += hole->edgeState == 2;
+            }
+            continue;
+        }
+        // Single steps in any order, with or without a store.
+        for (int step = 0; step < 12; ++step) {
+            const size_t k = size_t(pick(random) % count);
+            const bool withStore = pick(random) < 50;
+            SearchResult::HoleCornerClasses* a = withStore ? &kept[0][k] : nullptr;
+            SearchResult::HoleCornerClasses* b = withStore ? &kept[1][k] : nullptr;
+            const float d = distances[size_t(pick(random)) % std::size(distances)];
+            switch (pick(random) % 3) {
+            case 0:
+                slabs[0][k].slab->setOutlineOffset(d, a);
+                outline_step_reference::setOutlineOffset(*slabs[1][k].slab, d, b);
+                break;
+            case 1:
+                slabs[0][k].slab->resetOutline(a);
+                outline_step_reference::resetOutline(*slabs[1][k].slab, b);
+                break;
+            default:
+                slabs[0][k].slab->extendEdgeHoles(d + 0.01f, a);
+                outline_step_reference::extendEdgeHoles(*slabs[1][k].slab, d + 0.01f, b);
+                break;
+            }
+            expectSameSlab(slabs[0][k], slabs[1][k]);
+            ASSERT_EQ(stores[0], stores[1]);
+        }
+    }
+    // The runs reshape and cut edge holes and offset most outlines.
+    EXPECT_GT(edgeHoles, 100u);
+    EXPECT_GT(offsets, 200u);
 }
 
 }  // namespace
