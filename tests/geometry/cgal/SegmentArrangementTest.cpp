@@ -199,3 +199,54 @@ TEST(SegmentArrangement, LoopCoordinatesMatchTheLazyNumbers)
     }
     EXPECT_GT(nearZero, 0u) << "no crossing near x = 0 was read";
 }
+
+// A locator of its own answers every point as the arrangement's faceLoopsAt does, whatever the
+// arrangement's strategy: faces with holes, points on edges and vertices, outside, not finite.
+TEST(SegmentArrangement, LocatorAnswersAsFaceLoopsAt)
+{
+    std::mt19937 rng(9001);
+    std::uniform_real_distribution<double> coordinate(-10, 10);
+    std::uniform_int_distribution<int> grid(-10, 10);
+    size_t bounded = 0, empty = 0;
+    for (auto strategy : {SegmentArrangement::Location::Landmarks, SegmentArrangement::Location::Walk,
+                          SegmentArrangement::Location::Naive}) {
+        for (int round = 0; round < 4; ++round) {
+            SegmentArrangement a(strategy);
+            addSquare(a, -12, -12, 12, 12);
+            addSquare(a, -3, -3, 3, 3);  // a hole of the outer face...
+            addSquare(a, -1, -1, 1, 1);  // ...holding an island
+            for (int i = 0; i < 30; ++i)
+                a.insertSegment({double(grid(rng)), double(grid(rng))}, {coordinate(rng), coordinate(rng)});
+            a.prepareLocation();
+            SegmentArrangement::Locator locator(a);
+            std::vector<PointD> points{{0, 0}, {2, 2}, {-12, 0}, {3, 0}, {12, 12}, {40, 40},
+                                       {std::numeric_limits<double>::quiet_NaN(), 0}};
+            for (int k = 0; k < 200; ++k)
+                points.push_back({coordinate(rng), coordinate(rng)});
+            for (int k = 0; k < 40; ++k)  // on the grid: often a segment end
+                points.push_back({double(grid(rng)), double(grid(rng))});
+            for (const PointD& p : points) {
+                const std::vector<RingD> want = a.faceLoopsAt(p);
+                EXPECT_EQ(locator.faceLoopsAt(p), want) << "(" << p.x << ", " << p.y << ")";
+                (want.empty() ? empty : bounded)++;
+            }
+            EXPECT_FALSE(locator.failed());
+        }
+    }
+    EXPECT_GT(bounded, 1000u);
+    EXPECT_GT(empty, 20u);
+}
+
+// Building is the arrangement's own work: before prepareLocation a locator finds no face, and the
+// arrangement still answers itself afterwards.
+TEST(SegmentArrangement, LocatorOfAnUnbuiltArrangementFindsNothing)
+{
+    SegmentArrangement a(SegmentArrangement::Location::Walk);
+    SegmentArrangement::Locator before(a);
+    EXPECT_TRUE(before.faceLoopsAt({0, 0}).empty());
+    addSquare(a, -1, -1, 1, 1);
+    SegmentArrangement::Locator unbuilt(a);
+    EXPECT_TRUE(unbuilt.faceLoopsAt({0, 0}).empty());
+    ASSERT_EQ(a.faceLoopsAt({0, 0}).size(), 1u);
+    EXPECT_EQ(unbuilt.faceLoopsAt({0, 0}), a.faceLoopsAt({0, 0}));
+}

@@ -1,0 +1,89 @@
+// The slab probes run as tasks on the workers, each with a locator of its own, and taken in order
+// by the stage step: random floors give the lists, links and result numbering of the probes run
+// one after another on the stage's thread, on pools of 1, 2 and 8 workers; run under
+// ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "../run/RandomFloors.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+
+using namespace runtest;
+using zel::BPCSearch;
+
+namespace {
+
+struct ProbeRunDigest {
+    SlabDigest lists;
+    // The steps between the running numbers of the new slab regions, in list order: the regions
+    // are made one after another in probe order, rejected faces taking their number too.
+    std::vector<int64_t> slabNumberSteps;
+    bool operator==(const ProbeRunDigest&) const = default;
+};
+
+ProbeRunDigest probeRunDigest(const BPCSearch& search)
+{
+    ProbeRunDigest d{slabDigest(search), {}};
+    const zel::SearchResult* last = nullptr;
+    for (const auto& slab : search.list(5)) {
+        if (slab->locked)
+            continue;
+        if (last)
+            d.slabNumberSteps.push_back(int64_t(slab->runtimeId) - int64_t(last->runtimeId));
+        last = slab.get();
+    }
+    return d;
+}
+
+// The floor searched as it comes, or with a third of its beams and half its slab regions kept
+// from a first search (kept beams add probes beside their edges; kept regions hold probes).
+bool searchFloor(BPCSearch& search, bool again, int workers)
+{
+    if (again) {
+        if (!search.run(nullptr))
+            return false;
+        keepSome(search);
+    }
+    return workers == 0 ? search.run(nullptr) : runOnPool(search, workers);
+}
+
+}  // namespace
+
+TEST(SlabProbePassThreads, RandomFloorsGiveTheResultsOfTheProbesOnTheStageThread)
+{
+    size_t slabs = 0, keptSlabs = 0, floors = 0;
+    for (unsigned seed : {20270105u, 71u, 4099u}) {
+        std::mt19937 rng(seed);
+        for (int floor = 0; floor < 4; ++floor, ++floors) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " floor " << floor);
+            PlanDrawing d;
+            // One floor in four is larger: more probes than one task takes.
+            drawRandomFloor(d, rng, floor % 4 == 3 ? 8 : 5);
+            for (bool again : {false, true}) {
+                SCOPED_TRACE(again ? "with kept results" : "first search");
+                BPCSearch reference(nullptr, &d.drawing);
+                ASSERT_TRUE(searchFloor(reference, again, 0));
+                const ProbeRunDigest expected = probeRunDigest(reference);
+                for (int workers : {1, 2, 8}) {
+                    SCOPED_TRACE(testing::Message() << workers << " workers");
+                    BPCSearch former(nullptr, &d.drawing), pass(nullptr, &d.drawing);
+                    former.slabProbesOnWorkers = false;
+                    ASSERT_TRUE(searchFloor(former, again, workers));
+                    ASSERT_TRUE(searchFloor(pass, again, workers));
+                    EXPECT_EQ(probeRunDigest(former), expected);
+                    EXPECT_EQ(probeRunDigest(pass), expected);
+                }
+                slabs += reference.list(5).size();
+                for (const auto& slab : reference.list(5))
+                    keptSlabs += slab->locked ? 1 : 0;
+            }
+        }
+    }
+    // The floors make slab regions, and kept regions are among them.
+    EXPECT_GT(slabs, 100u);
+    EXPECT_GT(keptSlabs, 10u);
+}
