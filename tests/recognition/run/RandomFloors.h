@@ -16,9 +16,9 @@ namespace runtest {
 
 // A grid floor of random bays: columns missing here and there, beams drawn as double lines or
 // left out, some grid lines walls instead, holes and rooms split by an extra beam.
-inline void drawRandomFloor(PlanDrawing& d, std::mt19937& rng, int mostBays = 5)
+inline void drawRandomFloor(PlanDrawing& d, std::mt19937& rng, int fewestBays = 2, int mostBays = 5)
 {
-    std::uniform_int_distribution<int> count(2, mostBays);
+    std::uniform_int_distribution<int> count(fewestBays, mostBays);
     std::uniform_real_distribution<double> bay(3.0, 7.0), unit(0.0, 1.0);
     const int nx = count(rng), nz = count(rng);
     std::vector<double> xs{0}, ys{0};

@@ -1,7 +1,7 @@
-// The slab probes run as tasks on the workers, each with a locator of its own, and taken in order
-// by the stage step: random floors give the lists, links and result numbering of the probes run
-// one after another on the stage's thread, on pools of 1, 2 and 8 workers; run under
-// ThreadSanitizer.
+// The beam pairs cut by the outlines in tasks on the workers, and the slab probes run as tasks,
+// each with a locator of its own, and taken in order by the stage step: random floors give the
+// lists, links and result numbering of the former steps that cut and probe one after another on
+// the stage's thread, on pools of 1, 2 and 8 workers; run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "../run/RandomFloors.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "recognition/SegmentProcessor.h"
 
 using namespace runtest;
 using zel::BPCSearch;
@@ -53,16 +54,25 @@ bool searchFloor(BPCSearch& search, bool again, int workers)
 
 }  // namespace
 
-TEST(SlabProbePassThreads, RandomFloorsGiveTheResultsOfTheProbesOnTheStageThread)
+TEST(StagePassesThreads, RandomFloorsGiveTheResultsOfTheStageThreadSteps)
 {
-    size_t slabs = 0, keptSlabs = 0, floors = 0;
+    size_t slabs = 0, keptSlabs = 0, floors = 0, cutOnWorkers = 0;
     for (unsigned seed : {20270105u, 71u, 4099u}) {
         std::mt19937 rng(seed);
         for (int floor = 0; floor < 4; ++floor, ++floors) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " floor " << floor);
             PlanDrawing d;
-            // One floor in four is larger: more probes than one task takes.
-            drawRandomFloor(d, rng, floor % 4 == 3 ? 8 : 5);
+            // Every second floor is larger: enough beam pairs to cut them on the workers, and
+            // more probes than one task takes.
+            if (floor % 2)
+                drawRandomFloor(d, rng, 7, 8);
+            else
+                drawRandomFloor(d, rng);
+            {
+                BPCSearch lines(nullptr, &d.drawing);
+                lines.prepareLineSets();
+                cutOnWorkers += lines.lineSet(kBeams)->pairs.size() >= 64 ? 1 : 0;
+            }
             for (bool again : {false, true}) {
                 SCOPED_TRACE(again ? "with kept results" : "first search");
                 BPCSearch reference(nullptr, &d.drawing);
@@ -72,6 +82,7 @@ TEST(SlabProbePassThreads, RandomFloorsGiveTheResultsOfTheProbesOnTheStageThread
                     SCOPED_TRACE(testing::Message() << workers << " workers");
                     BPCSearch former(nullptr, &d.drawing), pass(nullptr, &d.drawing);
                     former.slabProbesOnWorkers = false;
+                    former.beamCutsOnWorkers = false;
                     ASSERT_TRUE(searchFloor(former, again, workers));
                     ASSERT_TRUE(searchFloor(pass, again, workers));
                     EXPECT_EQ(probeRunDigest(former), expected);
@@ -83,7 +94,9 @@ TEST(SlabProbePassThreads, RandomFloorsGiveTheResultsOfTheProbesOnTheStageThread
             }
         }
     }
-    // The floors make slab regions, and kept regions are among them.
+    // The floors make slab regions, and kept regions are among them; some floors have their
+    // beam pairs cut on the workers.
     EXPECT_GT(slabs, 100u);
     EXPECT_GT(keptSlabs, 10u);
+    EXPECT_GE(cutOnWorkers, 3u);
 }
