@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -268,28 +267,6 @@ public:
                                                    const std::vector<SearchResult*>& outlineResults) = nullptr;
     // The task of the beam stage that builds slabArrangement.
     int buildSlabArrangementBesideBeams();
-    // With a task, the slab probes of searchSlabs run as a pass: tasks on the workers, each over
-    // a stretch of the probes with a locator of its own, find which probes a result of lists 1 to
-    // 5 already holds and the faces of the others; the stage step then takes the probes in their
-    // order as searchSlabs does, using the faces found (the results it makes, their order and
-    // their outlines are those of searchSlabs). False: searchSlabs runs on the stage's thread
-    // (the former form, kept to compare runs with).
-    bool slabProbesOnWorkers = true;
-    struct SlabProbePass;
-    // The pass over the probes searchSlabs would make, its arrangement taken or built as
-    // searchSlabs takes or builds it; null when a replaced region search is installed.
-    std::shared_ptr<SlabProbePass> beginSlabProbes();
-    static size_t slabProbeTaskCount(const SlabProbePass& pass);
-    // Task `index` of the pass: reads the lists and the arrangement, writes only its own probes'
-    // entries.
-    void runSlabProbeTask(SlabProbePass& pass, size_t index) const;
-    // The stage step after the pass: the probes taken in order (new slabs appended to list 5, as
-    // searchSlabs appends them); hands back the arrangement, for the caller to release.
-    std::shared_ptr<SlabArrangement> finishSlabProbes(ThreadTaskBase* task, SlabProbePass& pass);
-    // The slab stage after its region search: split and bar lines, then the content tasks of the
-    // slabs not in `earlier`; a task of them releases `arrangement` (off this thread).
-    void finishSlabStage(ThreadTaskBase* task, const std::set<const SearchResult*>& earlier,
-                         std::shared_ptr<SlabArrangement> arrangement);
     // The result of lists 1 to 5 holding the point, else a new slab from the face around it
     // (appended to list 5 with addToList); null on a line or outside every bounded face.
     std::shared_ptr<SearchResult> findOrCreateSlabAt(const Point2d& point, cgal::SegmentArrangement& arrangement,

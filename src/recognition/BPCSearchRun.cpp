@@ -244,38 +244,13 @@ void BPCSearch::beginSlabStage(ThreadTaskBase* task)
     if (task)
         task->setShare(30000);
     ResultList& slabs = list(5);
-    auto earlier = std::make_shared<const std::set<const SearchResult*>>([&] {
+    const std::set<const SearchResult*> earlier = [&] {
         std::set<const SearchResult*> s;
         for (const auto& r : slabs)
             s.insert(r.get());
         return s;
-    }());
-    if (std::shared_ptr<SlabProbePass> pass = task && slabProbesOnWorkers ? beginSlabProbes() : nullptr) {
-        // The probe tasks add no progress of their own: the step after them reports the probes
-        // as searchSlabs does, under the stage's share.
-        const TaskStage next = [this, pass, earlier](ThreadTaskBase* t) {
-            if (t)
-                t->setShare(30000);
-            std::shared_ptr<SlabArrangement> used = finishSlabProbes(t, *pass);
-            finishSlabStage(t, *earlier, std::move(used));
-        };
-        for (size_t i = 0; i < slabProbeTaskCount(*pass); ++i)
-            task->addStageTask([this, pass, i](ThreadTaskBase*) {
-                runSlabProbeTask(*pass, i);
-                return 0;
-            }, next);
-        task->setShare(0);
-        task->submitChildrenOrRun(next);
-        return;
-    }
+    }();
     searchSlabs(task);
-    finishSlabStage(task, *earlier, nullptr);
-}
-
-void BPCSearch::finishSlabStage(ThreadTaskBase* task, const std::set<const SearchResult*>& earlier,
-                                std::shared_ptr<SlabArrangement> arrangement)
-{
-    ResultList& slabs = list(5);
     addProgress(task, 30000);
     pairResults.clear();
     pairResults.shrink_to_fit();
@@ -297,16 +272,10 @@ void BPCSearch::finishSlabStage(ThreadTaskBase* task, const std::set<const Searc
     for (auto& slot : outputs)
         slot.assign(newSlabs->size(), {});
     pendingItemSettings.assign(newSlabs->size(), {});
-    // The slab arrangement is freed by the first content task, beside the others.
-    auto release = std::make_shared<std::shared_ptr<SlabArrangement>>(std::move(arrangement));
-    if (newSlabs->empty())
-        release->reset();
     // The item line sets are only read from here on: the tasks share them.
     fanOut(
         task, newSlabs->size(),
-        [this, newSlabs, release](size_t i, ThreadTaskBase* t) {
-            if (i == 0)
-                release->reset();
+        [this, newSlabs](size_t i, ThreadTaskBase* t) {
             return searchSlabContents(t, (*newSlabs)[i], *lineSet(2), *lineSet(3), *lineSet(5), *lineSet(6),
                                       *lineSet(17), outputs[0][i], outputs[1][i], outputs[2][i], outputs[3][i],
                                       outputs[4][i], &pendingItemSettings[i]);

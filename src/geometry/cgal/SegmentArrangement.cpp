@@ -206,43 +206,6 @@ const std::vector<RingD>& SegmentArrangement::locateFace(const PointD& p, bool w
     return loops_;
 }
 
-// Its own walk along the arrangement (the walk keeps no state between calls; the landmarks and
-// naive locations of the arrangement answer alike, so one walk serves every strategy).
-struct SegmentArrangement::Locator::State {
-    explicit State(const Arrangement& arrangement) : walk(arrangement) {}
-    WalkLocation walk;
-};
-
-SegmentArrangement::Locator::Locator(const SegmentArrangement& arrangement)
-    : arrangement_(arrangement), state_(std::make_unique<State>(arrangement.impl_->arrangement))
-{
-}
-
-SegmentArrangement::Locator::~Locator() = default;
-
-const std::vector<RingD>& SegmentArrangement::Locator::faceLoopsAt(const PointD& p)
-{
-    loops_.clear();
-    // An arrangement with segments still pending (prepareLocation not run) or failed answers
-    // empty here: building it is the owner's work, never a locator's.
-    if (failed_ || arrangement_.segmentCount_ == 0 || !finitePoint(p) || arrangement_.failed_ ||
-        !arrangement_.pending_.empty())
-        return loops_;
-    try {
-        const auto located = state_->walk.locate(ArrPoint(p.x, p.y));
-        const Arrangement::Face_const_handle* face = boost::get<Arrangement::Face_const_handle>(&located);
-        if (!face || (*face)->is_unbounded())
-            return loops_;
-        loops_.push_back(ringOfCcb((*face)->outer_ccb(), false));
-        for (auto hole = (*face)->inner_ccbs_begin(); hole != (*face)->inner_ccbs_end(); ++hole)
-            loops_.push_back(ringOfCcb(*hole, false));
-    } catch (const std::exception&) {
-        failed_ = true;
-        loops_.clear();
-    }
-    return loops_;
-}
-
 void SegmentArrangement::removeAntennas(RingD& loop)
 {
     bool removed = true;

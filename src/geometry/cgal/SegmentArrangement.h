@@ -41,29 +41,6 @@ public:
     // work the next faceLoopsAt would otherwise do first: an arrangement can so be made on one
     // thread and handed to another that only locates points in it.
     void prepareLocation();
-    // A point location of its own over this arrangement, for one thread: once prepareLocation
-    // has run and while nothing is inserted, several threads may locate points at once, each
-    // through its own locator (faceLoopsAt shares one answer buffer and must stay on one thread).
-    // Faces are read back as faceLoopsAt reads them. The arrangement must outlive its locators.
-    class Locator {
-    public:
-        explicit Locator(const SegmentArrangement& arrangement);
-        ~Locator();
-        Locator(const Locator&) = delete;
-        Locator& operator=(const Locator&) = delete;
-        // faceLoopsAt through this locator; empty after the kernel raised an error here (the
-        // arrangement itself is left as it is).
-        const std::vector<RingD>& faceLoopsAt(const PointD& p);
-        // True once the kernel raised an error in this locator's faceLoopsAt.
-        bool failed() const { return failed_; }
-
-    private:
-        struct State;
-        const SegmentArrangement& arrangement_;
-        std::unique_ptr<State> state_;
-        std::vector<RingD> loops_;
-        bool failed_ = false;
-    };
     // As faceLoopsAt, but a point of the unbounded face gives that face's hole loops (the outer
     // contours of the drawings), with no outer loop before them.
     const std::vector<RingD>& faceBoundaryAt(const PointD& p);

@@ -1,7 +1,7 @@
-// The beam pairs cut by the outlines in tasks on the workers, and the slab probes run as tasks,
-// each with a locator of its own, and taken in order by the stage step: random floors give the
-// lists, links and result numbering of the former steps that cut and probe one after another on
-// the stage's thread, on pools of 1, 2 and 8 workers; run under ThreadSanitizer.
+// The beam pairs cut by the outlines in tasks on the workers, the pieces joined in stretch order:
+// random floors give the lists, links and result numbering of the former step that cuts them on
+// the stage's thread, and of the inline run, on pools of 1, 2 and 8 workers; run under
+// ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,17 +18,17 @@ using zel::BPCSearch;
 
 namespace {
 
-struct ProbeRunDigest {
+struct RunDigest {
     SlabDigest lists;
     // The steps between the running numbers of the new slab regions, in list order: the regions
     // are made one after another in probe order, rejected faces taking their number too.
     std::vector<int64_t> slabNumberSteps;
-    bool operator==(const ProbeRunDigest&) const = default;
+    bool operator==(const RunDigest&) const = default;
 };
 
-ProbeRunDigest probeRunDigest(const BPCSearch& search)
+RunDigest runDigest(const BPCSearch& search)
 {
-    ProbeRunDigest d{slabDigest(search), {}};
+    RunDigest d{slabDigest(search), {}};
     const zel::SearchResult* last = nullptr;
     for (const auto& slab : search.list(5)) {
         if (slab->locked)
@@ -41,7 +41,7 @@ ProbeRunDigest probeRunDigest(const BPCSearch& search)
 }
 
 // The floor searched as it comes, or with a third of its beams and half its slab regions kept
-// from a first search (kept beams add probes beside their edges; kept regions hold probes).
+// from a first search (kept results bound the new ones).
 bool searchFloor(BPCSearch& search, bool again, int workers)
 {
     if (again) {
@@ -54,7 +54,7 @@ bool searchFloor(BPCSearch& search, bool again, int workers)
 
 }  // namespace
 
-TEST(StagePassesThreads, RandomFloorsGiveTheResultsOfTheStageThreadSteps)
+TEST(BeamCutThreads, RandomFloorsGiveTheResultsOfTheCutOnTheStageThread)
 {
     size_t slabs = 0, keptSlabs = 0, floors = 0, cutOnWorkers = 0;
     for (unsigned seed : {20270105u, 71u, 4099u}) {
@@ -62,8 +62,7 @@ TEST(StagePassesThreads, RandomFloorsGiveTheResultsOfTheStageThreadSteps)
         for (int floor = 0; floor < 4; ++floor, ++floors) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " floor " << floor);
             PlanDrawing d;
-            // Every second floor is larger: enough beam pairs to cut them on the workers, and
-            // more probes than one task takes.
+            // Every second floor is larger: enough beam pairs to cut them on the workers.
             if (floor % 2)
                 drawRandomFloor(d, rng, 7, 8);
             else
@@ -77,16 +76,15 @@ TEST(StagePassesThreads, RandomFloorsGiveTheResultsOfTheStageThreadSteps)
                 SCOPED_TRACE(again ? "with kept results" : "first search");
                 BPCSearch reference(nullptr, &d.drawing);
                 ASSERT_TRUE(searchFloor(reference, again, 0));
-                const ProbeRunDigest expected = probeRunDigest(reference);
+                const RunDigest expected = runDigest(reference);
                 for (int workers : {1, 2, 8}) {
                     SCOPED_TRACE(testing::Message() << workers << " workers");
-                    BPCSearch former(nullptr, &d.drawing), pass(nullptr, &d.drawing);
-                    former.slabProbesOnWorkers = false;
+                    BPCSearch former(nullptr, &d.drawing), cut(nullptr, &d.drawing);
                     former.beamCutsOnWorkers = false;
                     ASSERT_TRUE(searchFloor(former, again, workers));
-                    ASSERT_TRUE(searchFloor(pass, again, workers));
-                    EXPECT_EQ(probeRunDigest(former), expected);
-                    EXPECT_EQ(probeRunDigest(pass), expected);
+                    ASSERT_TRUE(searchFloor(cut, again, workers));
+                    EXPECT_EQ(runDigest(former), expected);
+                    EXPECT_EQ(runDigest(cut), expected);
                 }
                 slabs += reference.list(5).size();
                 for (const auto& slab : reference.list(5))
