@@ -356,6 +356,11 @@ public:
     // The stage steps; each runs when the last task of the stage before has finished.
     void beginWallStage(ThreadTaskBase* task);
     void beginBeamStage(ThreadTaskBase* task);
+    // The beam stage from the cut pairs on: crossings split, the network, the beam tasks.
+    void connectBeamPairs(ThreadTaskBase* task);
+    // True: with a task and many beam pairs, the pairs are cut by the outlines in tasks on the
+    // workers; false: the stage step cuts them (the former form, kept to compare runs with).
+    bool beamCutsOnWorkers = true;
     void beginSlabStage(ThreadTaskBase* task);
     void finishAfterLinks(ThreadTaskBase* task);
     void finishSearch(ThreadTaskBase* task);

@@ -145,13 +145,62 @@ void BPCSearch::beginBeamStage(ThreadTaskBase* task)
             groups.push_back(std::move(group));
         }
     SegmentProcessor* beams = lineSet(1);
+    // The beam pairs are cut by the outlines in stretches on the workers, the pieces joined in
+    // stretch order; few pairs are cut here.
+    if (task && beamCutsOnWorkers && beams && beams->pairs.size() >= 64) {
+        const size_t n = beams->pairs.size();
+        const size_t count = std::min<size_t>(8, (n + 31) / 32);
+        struct Cuts {
+            OutlineGroups groups;
+            std::vector<std::vector<PairCenterLine_DoublePrecission>> pieces;
+            std::vector<uint8_t> done;
+        };
+        auto cuts = std::make_shared<Cuts>();
+        cuts->groups = std::move(groups);
+        cuts->pieces.resize(count);
+        cuts->done.assign(count, 0);
+        const TaskStage next = [this, cuts](ThreadTaskBase* t) {
+            SegmentProcessor* set = lineSet(1);
+            if (std::all_of(cuts->done.begin(), cuts->done.end(), [](uint8_t d) { return d != 0; })) {
+                set->pairs.clear();
+                for (const auto& piece : cuts->pieces)
+                    set->pairs.insert(set->pairs.end(), piece.begin(), piece.end());
+            } else {
+                // A stretch failed or never ran: the pairs are still whole.
+                set->cutPairsByRegions(cuts->groups);
+            }
+            connectBeamPairs(t);
+        };
+        for (size_t i = 0; i < count; ++i)
+            task->addStageTask([beams, cuts, i, n, count](ThreadTaskBase*) {
+                try {
+                    cuts->pieces[i] = beams->cutPairRange(cuts->groups, i * n / count, (i + 1) * n / count);
+                    cuts->done[i] = 1;
+                } catch (const std::exception&) {
+                }
+                return 0;
+            }, next);
+        // The cutting tasks add no progress: the stage's share goes to the beam tasks.
+        task->setShare(0);
+        task->submitChildrenOrRun(next);
+        return;
+    }
+    if (beams)
+        beams->cutPairsByRegions(groups);
+    connectBeamPairs(task);
+}
+
+void BPCSearch::connectBeamPairs(ThreadTaskBase* task)
+{
+    SegmentProcessor* beams = lineSet(1);
     std::vector<PairCenterLine_DoublePrecission*> lines;
     if (beams) {
-        beams->cutPairsByRegions(groups);
         beams->splitPairsAtCrossings();
         for (auto& pair : beams->pairs)
             lines.push_back(&pair);
     }
+    const ResultList& cast = list(2);
+    const ResultList& precast = list(3);
     ResultList supports = cast;
     supports.insert(supports.end(), precast.begin(), precast.end());
     network = std::make_unique<LineNetwork>();

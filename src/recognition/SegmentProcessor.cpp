@@ -1205,6 +1205,65 @@ void SegmentProcessor::cutPairsByRegions(const std::vector<std::vector<std::vect
     pairs = std::move(out);
 }
 
+std::vector<PairCenterLine_DoublePrecission> SegmentProcessor::cutPairRange(
+    const std::vector<std::vector<std::vector<Vector3>>>& regions, size_t from, size_t to) const
+{
+    std::vector<PairCenterLine_DoublePrecission> out;
+    to = std::min(to, pairs.size());
+    if (from >= to)
+        return out;
+    out.reserve(to - from);
+    struct Hit {
+        float t;
+        size_t region;
+    };
+    std::vector<Hit> hits;
+    for (size_t k = from; k < to; ++k) {
+        const PairCenterLine_DoublePrecission& rec = pairs[k];
+        const Vector2 origin(float(rec.start.x), float(rec.start.y));
+        const Vector2 dir(float(rec.dir.x), float(rec.dir.y));
+        const float length = float(rec.length);
+        hits.clear();
+        for (size_t r = 0; r < regions.size(); ++r)
+            for (const auto& polygon : regions[r])
+                for (size_t i = 0; i < polygon.size(); ++i) {
+                    const Vector3& p = polygon[i];
+                    const Vector3& q = polygon[(i + 1) % polygon.size()];
+                    const RayHit2D hit = rayHitSegment2D(origin, dir, {p.x, p.z}, {q.x, q.z}, 1e-5f);
+                    if (hit.kind == 1 && hit.t > 0.01f && hit.t < length + 0.001f)
+                        hits.push_back({hit.t, r});
+                }
+        if (hits.empty()) {
+            const Vector2 mid = origin + dir * (length / 2);
+            bool inside = false;
+            for (const auto& region : regions)
+                inside = inside || inRegion(mid, region);
+            if (!inside)
+                out.push_back(rec);
+            continue;
+        }
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit& p, const Hit& q) { return p.t < q.t; });
+        const auto piece = [&](float start, float end, size_t region) {
+            const Vector2 mid = origin + dir * ((start + end) / 2);
+            if (inRegion(mid, regions[region]))
+                return;
+            PairCenterLine_DoublePrecission copy = rec;
+            copy.start = rec.start + rec.dir * double(start);
+            copy.length = double(end - start);
+            copy.axisPos = rec.axisPos + double(start);
+            out.push_back(copy);
+        };
+        float position = 0;
+        for (const Hit& h : hits) {
+            piece(position, h.t, h.region);
+            position = h.t;
+        }
+        if (std::fabs(length - position) > 0.001f)
+            piece(position, length, hits.back().region);
+    }
+    return out;
+}
+
 void SegmentProcessor::splitPairsAtCrossings()
 {
     const size_t n = pairs.size();

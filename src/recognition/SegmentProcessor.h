@@ -89,6 +89,10 @@ public:
     // Replaces the pairs by their pieces outside the regions (each a boundary and holes, points
     // used as (x, z)).
     void cutPairsByRegions(const std::vector<std::vector<std::vector<VORN::Vector3>>>& regions);
+    // The pieces cutPairsByRegions keeps of pairs [from, to), in its order: ranges apart may be
+    // cut on different threads (the pairs only read), their pieces joined in range order.
+    std::vector<PairCenterLine_DoublePrecission> cutPairRange(
+        const std::vector<std::vector<std::vector<VORN::Vector3>>>& regions, size_t from, size_t to) const;
     // Splits the pairs where they cross each other.
     void splitPairsAtCrossings();
     // Moves all segments so that the middle of their start points' box is the origin.

@@ -31,11 +31,11 @@ inline zel::MessageQueueSystem& runTestSystem()
     return *system;
 }
 
-// Runs the search on a pool of four workers and waits for its end.
-inline bool runOnPool(zel::BPCSearch& search)
+// Runs the search on a pool of that many workers and waits for its end.
+inline bool runOnPool(zel::BPCSearch& search, int workers = 4)
 {
     zel::MessageQueueSystem& app = runTestSystem();
-    auto pool = std::make_unique<zel::ThreadPool>(4);
+    auto pool = std::make_unique<zel::ThreadPool>(workers);
     std::atomic<bool> finished{false};
     int result = -2;
     zel::ThreadTaskBase* group = pool->createGroupTaskNoPercent([&](zel::ThreadTaskBase*, int, int r) {
