@@ -396,8 +396,8 @@ void editForeignBar(const std::vector<std::shared_ptr<RebarData>>& foreign, std:
 // Records read one after another while the beam's bars are edited through their writers (the
 // hoops' kinds and the plates' removed flags among them, which no count covers), bars owned
 // outside the beam are listed in its groups and edited, or nothing changes: each record that
-// takes the bar lists of the beam's last one is the record of every group read again and the
-// former builder's record of the beam.
+// takes the bar lists of the beam's last one is the record of every group read again, and the
+// last is the former builder's record of the beam.
 TEST(BeamIdentityFacts, KeptBarListsGiveTheRecordsOfEveryGroupReadAgain)
 {
     defineRandomBeamTypes();
@@ -409,7 +409,7 @@ TEST(BeamIdentityFacts, KeptBarListsGiveTheRecordsOfEveryGroupReadAgain)
             auto beam = randomBeam(f, rng, 1.0f * float(i));
             auto outside = std::make_shared<RebarBatch>();
             std::vector<std::shared_ptr<RebarData>> foreign;
-            for (int step = 0; step < 16; ++step) {
+            for (int step = 0; step < 24; ++step) {
                 SCOPED_TRACE("round " + std::to_string(round) + " beam " + std::to_string(i) + " step " +
                              std::to_string(step));
                 const bool againFirst = rng() % 2 == 0;
@@ -424,9 +424,13 @@ TEST(BeamIdentityFacts, KeptBarListsGiveTheRecordsOfEveryGroupReadAgain)
                     again = beam->makeIdData();
                 }
                 expectSameRecord(*again, *got, "groups read again");
-                expectSameRecord(*test::former_beam_id::formerMakeIdData(*beam), *got, "former builder");
+                // The former builder reads the lines through their writer, which raises the
+                // counts: it reads the beam after its last record only.
+                if (step == 23)
+                    expectSameRecord(*test::former_beam_id::formerMakeIdData(*beam), *got, "former builder");
                 bars += got->lists[7].size() + got->lists[13].size();
-                switch (rng() % 5) {
+                // Half the beams list no foreign bar, so that their records keep the bar lists.
+                switch (i % 2 == 0 ? 7 : rng() % 8) {
                 case 0:
                     if (auto bar = listForeignBar(*beam, *outside, rng))
                         foreign.push_back(bar);
@@ -442,7 +446,7 @@ TEST(BeamIdentityFacts, KeptBarListsGiveTheRecordsOfEveryGroupReadAgain)
         }
     }
     EXPECT_GT(bars, 1000u);
-    EXPECT_GT(foreignEdits, 50u);
+    EXPECT_GT(foreignEdits, 30u);
 }
 
 // A beam's groups read, their bar lists kept, then a bar that a group outside the beam owns is
