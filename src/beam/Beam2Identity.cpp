@@ -203,13 +203,14 @@ void addShapedBarFacts(std::vector<BarFacts>& out, RebarBatch* group, KeptBarFac
 // written from its end with the smaller key, so that a bar reads the same whichever way it was
 // drawn and a symmetric beam the same both ways round; bars of equal keys keep their order.
 void addBars(std::vector<uint32_t>& lengths, std::vector<uint32_t>& sizes, std::vector<uint32_t>& points,
-             const std::vector<BarFacts>& bars, bool mirrored)
+             const std::vector<BarFacts>& bars, bool mirrored, std::vector<uint32_t>* order = nullptr)
 {
     struct Placed {
         uint64_t key;
         uint32_t index;
         VORN::Vector3 s, e;
         uint32_t startPlate, endPlate;
+        bool flipped;  // the plates written exchanged
     };
     // Scratch of this thread: a numbering sorts the bars of many beams one after another.
     thread_local std::vector<Placed> placed;
@@ -219,13 +220,14 @@ void addBars(std::vector<uint32_t>& lengths, std::vector<uint32_t>& sizes, std::
         const BarFacts& f = bars[i];
         // Turned end for end, a bar starts at its former end.
         Placed p{0, uint32_t(i), mirrored ? turned(f.last, true) : f.first, mirrored ? turned(f.first, true) : f.last,
-                 f.startPlate, f.endPlate};
+                 f.startPlate, f.endPlate, mirrored};
         if (mirrored)
             std::swap(p.startPlate, p.endPlate);
         const uint64_t ks = sortKey(p.s), ke = sortKey(p.e);
         if (ke < ks) {
             std::swap(p.s, p.e);
             std::swap(p.startPlate, p.endPlate);
+            p.flipped = !p.flipped;
         }
         p.key = std::min(ks, ke);
         placed.push_back(p);
@@ -237,6 +239,9 @@ void addBars(std::vector<uint32_t>& lengths, std::vector<uint32_t>& sizes, std::
     points.reserve(points.size() + 9 * placed.size());
     for (const Placed& p : placed) {
         const BarFacts& f = bars[p.index];
+        // The bar written and whether its plates were written exchanged (ends turned, or written from the end).
+        if (order)
+            order->push_back(p.index << 1 | (p.flipped ? 1u : 0u));
         lengths.push_back(f.length);
         sizes.push_back(f.size);
         for (float v : {p.s.x, p.s.y, p.s.z, p.e.x, p.e.y, p.e.z})
@@ -311,10 +316,34 @@ struct HoopGroupFacts {
     }
 };
 
-// The bar lists both halves of a beam's record read.
+// A bar list as one half of the record writes it (addBars): lengths, diameters, points, and the
+// bars in their written order (index << 1, plus 1 when the bar's plates were written exchanged).
+struct SortedBars {
+    std::vector<uint32_t> lengths, sizes, points, order;
+
+    void sort(const std::vector<BarFacts>& bars, bool mirrored)
+    {
+        lengths.clear(), sizes.clear(), points.clear(), order.clear();
+        addBars(lengths, sizes, points, bars, mirrored, &order);
+    }
+    // The plates' values written again from the bars' (each bar's eighth and ninth points).
+    void writePlates(const std::vector<BarFacts>& bars)
+    {
+        for (size_t j = 0; j < order.size(); ++j) {
+            const BarFacts& f = bars[order[j] >> 1];
+            const bool exchanged = (order[j] & 1) != 0;
+            points[9 * j + 7] = exchanged ? f.endPlate : f.startPlate;
+            points[9 * j + 8] = exchanged ? f.startPlate : f.endPlate;
+        }
+    }
+};
+
+// The bar lists both halves of a beam's record read, and those of them each half sorts (index 0
+// as placed, 1 turned end for end).
 struct BeamBarFacts {
     std::vector<BarFacts> mainBars, haunchBars, erectionBars, endBars;
     HoopGroupFacts hoops, additionalHoops;
+    std::array<SortedBars, 2> sortedMain, sortedErection, sortedEnd;
 
     void clear()
     {
@@ -322,6 +351,14 @@ struct BeamBarFacts {
             list->clear();
         for (HoopGroupFacts* group : {&hoops, &additionalHoops})
             group->hoops.clear(), group->entries.clear();
+    }
+    void sortBars()
+    {
+        for (int half = 0; half < 2; ++half) {
+            sortedMain[size_t(half)].sort(mainBars, half == 1);
+            sortedErection[size_t(half)].sort(erectionBars, half == 1);
+            sortedEnd[size_t(half)].sort(endBars, half == 1);
+        }
     }
 };
 
@@ -415,6 +452,7 @@ struct BeamIdFacts : BeamBarFacts {
         if (!gKeepBeamRecords.load(std::memory_order_relaxed)) {
             bool owned = true;
             readGroups(beam, owned);
+            sortBars();
             return;
         }
         const RecordGroups groups = recordGroups(beam);
@@ -429,6 +467,7 @@ struct BeamIdFacts : BeamBarFacts {
         }
         bool owned = true;
         readGroups(beam, owned);
+        sortBars();
         // A group that is no group by its type flag would not be raised by its bars' edits.
         for (RebarBatch* group : groups)
             owned = owned && (!group || group->getTypeFlag() == RebarBatch::kTypeFlag);
@@ -462,6 +501,11 @@ private:
                 f.startPlate = f.plates[0] && !f.plates[0]->removed ? 1 : 0;
                 f.endPlate = f.plates[1] && !f.plates[1]->removed ? 1 : 0;
             }
+        for (int half = 0; half < 2; ++half) {
+            sortedMain[size_t(half)].writePlates(mainBars);
+            sortedErection[size_t(half)].writePlates(erectionBars);
+            sortedEnd[size_t(half)].writePlates(endBars);
+        }
         for (HoopGroupFacts* group : {&hoops, &additionalHoops})
             for (HoopFacts& h : group->hoops)
                 if (h.kinds) {
@@ -494,7 +538,13 @@ void buildIdHalf(IDData& idOut, Beam2& beam, const BeamIdFacts& facts, bool mirr
                 spanList.push_back(offsetMm(v));
     }
 
-    addBars(id->lists[7], id->lists[8], id->lists[9], facts.mainBars, mirrored);
+    const size_t half = mirrored ? 1 : 0;
+    const auto append = [](std::vector<uint32_t>& out, const std::vector<uint32_t>& part) {
+        out.insert(out.end(), part.begin(), part.end());
+    };
+    append(id->lists[7], facts.sortedMain[half].lengths);
+    append(id->lists[8], facts.sortedMain[half].sizes);
+    append(id->lists[9], facts.sortedMain[half].points);
 
     facts.hoops.write(*id, mirrored);
     facts.additionalHoops.write(*id, mirrored);
@@ -531,25 +581,18 @@ void buildIdHalf(IDData& idOut, Beam2& beam, const BeamIdFacts& facts, bool mirr
     }
 
     // Erection and hanger bars: lengths, then diameters, then ends.
-    // The three parts of an end list are gathered in scratch of this thread, then appended.
-    thread_local std::vector<uint32_t> lengths, diameters, points;
-    {
-        lengths.clear(), diameters.clear(), points.clear();
-        addBars(lengths, diameters, points, facts.erectionBars, mirrored);
-        auto& out = id->lists[4];
-        for (const auto* part : {&lengths, &diameters, &points})
-            out.insert(out.end(), part->begin(), part->end());
-    }
+    for (const auto* part : {&facts.sortedErection[half].lengths, &facts.sortedErection[half].sizes,
+                             &facts.sortedErection[half].points})
+        append(id->lists[4], *part);
 
     // Special ends and plates.
     {
         auto& out = id->lists[5];
         out.push_back(s.UseSpecialEnd ? 1 : 0);
         out.push_back(s.mIsSetConsolidatePlate ? uint32_t(1 + (s.mConsolidatePlateType & 0xFF)) : 0);
-        lengths.clear(), diameters.clear(), points.clear();
-        addBars(lengths, diameters, points, facts.endBars, mirrored);
-        for (const auto* part : {&lengths, &diameters, &points})
-            out.insert(out.end(), part->begin(), part->end());
+        for (const auto* part : {&facts.sortedEnd[half].lengths, &facts.sortedEnd[half].sizes,
+                                 &facts.sortedEnd[half].points})
+            append(out, *part);
         if (s.UseSpecialEnd)
             for (float v : {s.EditBoxEndSteelRebar1length, s.EditBoxEndSteelRebar1Width, s.EditBoxEndSteelRebar1Thick,
                             s.EditBoxEndSteelRebar2length, s.EditBoxEndSteelRebar2Width, s.EditBoxEndSteelRebar2Thick,
