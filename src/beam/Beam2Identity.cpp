@@ -8,12 +8,17 @@
 // 4 erection and hanger bars, 5 special ends and plates, 6 hoop kinds.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "beam/Beam2.h"
 #include "beam/BeamDisplayQueryScope.h"
+#include "beam/BeamIdRecordKeeping.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/ComponentNumbering.h"
@@ -39,9 +44,10 @@ VORN::Vector3 turned(const VORN::Vector3& p, bool mirrored) { return mirrored ? 
 // Calls visit(RebarData&) for each bar the group's list copy (copyRebarList(false)) would hold, in
 // its order, in place under the group's lock: live bars that are hoops or have lines (read under
 // the bar's own lock, taken after the group's, as the copy reads it). No list is made and no
-// bar's count is taken.
+// bar's count is taken. Clears `owned` when a bar of the list (live or not) belongs to another
+// object than the group: its edits then raise another count than the group's.
 template <typename Visit>
-void visitListedBars(RebarBatch* group, Visit&& visit)
+void visitListedBars(RebarBatch* group, bool& owned, Visit&& visit)
 {
     if (!group)
         return;
@@ -52,7 +58,11 @@ void visitListedBars(RebarBatch* group, Visit&& visit)
         if (k + 4 < bars.size())
             __builtin_prefetch(bars[k + 4].get());
         const auto& bar = bars[k];
-        if (!bar || bar->isRemoved())
+        if (!bar)
+            continue;
+        if (bar->owner != group)
+            owned = false;
+        if (bar->isRemoved())
             continue;
         if (bar->kindFlag != RebarKind::Hoop) {
             std::unique_lock barLock(bar->mutex);
@@ -163,12 +173,14 @@ struct BarFacts {
     uint32_t length = 0, size = 0, vertices = 0;
     VORN::Vector3 first, last;
     uint32_t startPlate = 0, endPlate = 0;
+    // The plates themselves (null: none), whose removed flags are read again for a kept record.
+    const AnchorPlate* plates[2] = {nullptr, nullptr};
 };
 
 // The live bars of a group that have a shape, in the group's order.
-void addShapedBarFacts(std::vector<BarFacts>& out, RebarBatch* group, KeptBarFacts& kept)
+void addShapedBarFacts(std::vector<BarFacts>& out, RebarBatch* group, KeptBarFacts& kept, bool& owned)
 {
-    visitListedBars(group, [&](RebarData& bar) {
+    visitListedBars(group, owned, [&](RebarData& bar) {
         const KeptBarFacts::Entry& e = kept.bar(bar);
         if (!e.shaped)
             return;
@@ -181,6 +193,8 @@ void addShapedBarFacts(std::vector<BarFacts>& out, RebarBatch* group, KeptBarFac
         // A plate's removed flag has no count: read each time.
         f.startPlate = plateLinked(bar.startPlate) ? 1 : 0;
         f.endPlate = plateLinked(bar.endPlate) ? 1 : 0;
+        f.plates[0] = bar.startPlate.get();
+        f.plates[1] = bar.endPlate.get();
         out.push_back(f);
     });
 }
@@ -189,13 +203,14 @@ void addShapedBarFacts(std::vector<BarFacts>& out, RebarBatch* group, KeptBarFac
 // written from its end with the smaller key, so that a bar reads the same whichever way it was
 // drawn and a symmetric beam the same both ways round; bars of equal keys keep their order.
 void addBars(std::vector<uint32_t>& lengths, std::vector<uint32_t>& sizes, std::vector<uint32_t>& points,
-             const std::vector<BarFacts>& bars, bool mirrored)
+             const std::vector<BarFacts>& bars, bool mirrored, std::vector<uint32_t>* order = nullptr)
 {
     struct Placed {
         uint64_t key;
         uint32_t index;
         VORN::Vector3 s, e;
         uint32_t startPlate, endPlate;
+        bool flipped;  // the plates written exchanged
     };
     // Scratch of this thread: a numbering sorts the bars of many beams one after another.
     thread_local std::vector<Placed> placed;
@@ -205,13 +220,14 @@ void addBars(std::vector<uint32_t>& lengths, std::vector<uint32_t>& sizes, std::
         const BarFacts& f = bars[i];
         // Turned end for end, a bar starts at its former end.
         Placed p{0, uint32_t(i), mirrored ? turned(f.last, true) : f.first, mirrored ? turned(f.first, true) : f.last,
-                 f.startPlate, f.endPlate};
+                 f.startPlate, f.endPlate, mirrored};
         if (mirrored)
             std::swap(p.startPlate, p.endPlate);
         const uint64_t ks = sortKey(p.s), ke = sortKey(p.e);
         if (ke < ks) {
             std::swap(p.s, p.e);
             std::swap(p.startPlate, p.endPlate);
+            p.flipped = !p.flipped;
         }
         p.key = std::min(ks, ke);
         placed.push_back(p);
@@ -223,6 +239,9 @@ void addBars(std::vector<uint32_t>& lengths, std::vector<uint32_t>& sizes, std::
     points.reserve(points.size() + 9 * placed.size());
     for (const Placed& p : placed) {
         const BarFacts& f = bars[p.index];
+        // The bar written and whether its plates were written exchanged (ends turned, or written from the end).
+        if (order)
+            order->push_back(p.index << 1 | (p.flipped ? 1u : 0u));
         lengths.push_back(f.length);
         sizes.push_back(f.size);
         for (float v : {p.s.x, p.s.y, p.s.z, p.e.x, p.e.y, p.e.z})
@@ -243,15 +262,17 @@ struct HoopFacts {
     float x = 0;
     bool hasKinds = false;
     uint32_t hoopType = 0, innerHoopType = 0;
+    // The hoop whose kinds these are (null without kinds), read again for a kept record.
+    const RebarData_Hooping* kinds = nullptr;
 };
 
 struct HoopGroupFacts {
     std::vector<HoopFacts> hoops;
     std::vector<uint32_t> entries;
 
-    void add(RebarBatch* group, KeptBarFacts& kept)
+    void add(RebarBatch* group, KeptBarFacts& kept, bool& owned)
     {
-        visitListedBars(group, [&](RebarData& bar) {
+        visitListedBars(group, owned, [&](RebarData& bar) {
             const KeptBarFacts::Entry& e = kept.hoop(bar);
             HoopFacts h;
             h.firstEntry = uint32_t(entries.size());
@@ -270,6 +291,7 @@ struct HoopGroupFacts {
                 h.hasKinds = true;
                 h.hoopType = uint32_t(hoop->hoopType & 0x7FFF);
                 h.innerHoopType = uint32_t(hoop->innerHoopType & 0x7FFF);
+                h.kinds = hoop;
             }
             hoops.push_back(h);
         });
@@ -294,14 +316,122 @@ struct HoopGroupFacts {
     }
 };
 
-// What both halves of a beam's record read, gathered once: every bar list is read in place and
-// every bar read a single time (or not at all when its change count is the one the beam's last
-// record read it at). Empty (`drawn` false) without a drawing setting.
-struct BeamIdFacts {
-    bool drawn = false;
-    std::array<uint32_t, 4> sizes{};
+// A bar list as one half of the record writes it (addBars): lengths, diameters, points, and the
+// bars in their written order (index << 1, plus 1 when the bar's plates were written exchanged).
+struct SortedBars {
+    std::vector<uint32_t> lengths, sizes, points, order;
+
+    void sort(const std::vector<BarFacts>& bars, bool mirrored)
+    {
+        lengths.clear(), sizes.clear(), points.clear(), order.clear();
+        addBars(lengths, sizes, points, bars, mirrored, &order);
+    }
+    // The plates' values written again from the bars' (each bar's eighth and ninth points).
+    void writePlates(const std::vector<BarFacts>& bars)
+    {
+        for (size_t j = 0; j < order.size(); ++j) {
+            const BarFacts& f = bars[order[j] >> 1];
+            const bool exchanged = (order[j] & 1) != 0;
+            points[9 * j + 7] = exchanged ? f.endPlate : f.startPlate;
+            points[9 * j + 8] = exchanged ? f.startPlate : f.endPlate;
+        }
+    }
+};
+
+// The bar lists both halves of a beam's record read, and those of them each half sorts (index 0
+// as placed, 1 turned end for end).
+struct BeamBarFacts {
     std::vector<BarFacts> mainBars, haunchBars, erectionBars, endBars;
     HoopGroupFacts hoops, additionalHoops;
+    std::array<SortedBars, 2> sortedMain, sortedErection, sortedEnd;
+
+    void clear()
+    {
+        for (auto* list : {&mainBars, &haunchBars, &erectionBars, &endBars})
+            list->clear();
+        for (HoopGroupFacts* group : {&hoops, &additionalHoops})
+            group->hoops.clear(), group->entries.clear();
+    }
+    void sortBars()
+    {
+        for (int half = 0; half < 2; ++half) {
+            sortedMain[size_t(half)].sort(mainBars, half == 1);
+            sortedErection[size_t(half)].sort(erectionBars, half == 1);
+            sortedEnd[size_t(half)].sort(endBars, half == 1);
+        }
+    }
+};
+
+// The bar groups a record reads, in the order it reads them (null where the beam has none).
+constexpr size_t kRecordGroups = 9 + size_t(kBeamSpecialEndSlotCount);
+using RecordGroups = std::array<RebarBatch*, kRecordGroups>;
+
+RecordGroups recordGroups(const Beam2& beam)
+{
+    RecordGroups groups{beam.bottomBars, beam.sideBars,   beam.shroudWires,  beam.liftingRings,
+                        beam.hoops,      beam.additionalHoops, beam.haunchBars, beam.erectionBars,
+                        beam.additionalErectionBars};
+    for (size_t k = 0; k < size_t(kBeamSpecialEndSlotCount); ++k)
+        groups[9 + k] = beam.specialEndGroups[k];
+    return groups;
+}
+
+// The bar lists of a beam's last record with the groups it read them from and the groups' change
+// counts read before their lists. A group's count is raised by every edit of its list and of a bar
+// it owns, and a count never repeats, so while each group shows the count it showed and owns every
+// bar it lists, reading the groups again gives these lists, but for what no count covers: the
+// plates' removed flags and the hoops' kinds, read again from the plates and hoops kept with them.
+struct KeptBeamRecord {
+    bool usable = false;
+    RecordGroups groups{};
+    std::array<uint64_t, kRecordGroups> counts{};
+    BeamBarFacts bars;
+};
+
+std::atomic<bool> gKeepBeamRecords{true};
+
+// The beams' kept records by the beam's address, in stripes of their own locks. A record is read
+// and written under its beam's idBarFacts lock; the stripe's lock guards its table alone. A beam
+// made at the address of one gone finds the former's record naming groups (or counts) it does not
+// have. A stripe holding many records starts afresh, so that the records of beams long gone do not
+// pile up.
+class KeptBeamRecords {
+public:
+    std::shared_ptr<KeptBeamRecord> of(const Beam2* beam)
+    {
+        Stripe& stripe = stripes_[(uint64_t(reinterpret_cast<uintptr_t>(beam) >> 4) * 0x9E3779B97F4A7C15ull) >> 58];
+        std::lock_guard lock(stripe.mutex);
+        if (const auto found = stripe.records.find(beam); found != stripe.records.end())
+            return found->second;
+        if (stripe.records.size() >= kMostPerStripe)
+            stripe.records.clear();
+        auto record = std::make_shared<KeptBeamRecord>();
+        stripe.records.emplace(beam, record);
+        return record;
+    }
+
+private:
+    static constexpr size_t kMostPerStripe = 4096;
+    struct Stripe {
+        std::mutex mutex;
+        std::unordered_map<const Beam2*, std::shared_ptr<KeptBeamRecord>> records;
+    };
+    std::array<Stripe, 64> stripes_;
+};
+
+KeptBeamRecords& keptBeamRecords()
+{
+    static KeptBeamRecords records;
+    return records;
+}
+
+// What both halves of a beam's record read, gathered once: every bar list is read in place and
+// every bar read a single time (or not at all when its change count is the one the beam's last
+// record read it at, nor its group's when the group's count is the one of that record). Empty
+// (`drawn` false) without a drawing setting.
+struct BeamIdFacts : BeamBarFacts {
+    bool drawn = false;
+    std::array<uint32_t, 4> sizes{};
 
     BeamIdFacts() = default;
     explicit BeamIdFacts(Beam2& beam) { gather(beam); }
@@ -311,10 +441,7 @@ struct BeamIdFacts {
     {
         drawn = false;
         sizes = {};
-        for (auto* list : {&mainBars, &haunchBars, &erectionBars, &endBars})
-            list->clear();
-        for (HoopGroupFacts* group : {&hoops, &additionalHoops})
-            group->hoops.clear(), group->entries.clear();
+        clear();
         if (!beam.findDrawingSetting())
             return;
         drawn = true;
@@ -322,16 +449,69 @@ struct BeamIdFacts {
         sizes = {offsetMm(s.mExtension_Into_Support_Length + beam.length + s.mExtension_Into_Support_Length_right),
                  offsetMm(beam.resolveWidth()), offsetMm(beam.precastHeight), offsetMm(beam.resolveAutoDrawingValue())};
         std::lock_guard keptLock(beam.idBarFacts.mutex);
+        if (!gKeepBeamRecords.load(std::memory_order_relaxed)) {
+            bool owned = true;
+            readGroups(beam, owned);
+            sortBars();
+            return;
+        }
+        const RecordGroups groups = recordGroups(beam);
+        // Read before the lists are: an edit made meanwhile leaves a count the next record finds moved.
+        std::array<uint64_t, kRecordGroups> counts{};
+        for (size_t k = 0; k < kRecordGroups; ++k)
+            counts[k] = groups[k] ? groups[k]->changeCount() : 0;
+        const std::shared_ptr<KeptBeamRecord> record = keptBeamRecords().of(&beam);
+        if (record->usable && record->groups == groups && record->counts == counts) {
+            takeKept(record->bars);
+            return;
+        }
+        bool owned = true;
+        readGroups(beam, owned);
+        sortBars();
+        // A group that is no group by its type flag would not be raised by its bars' edits.
+        for (RebarBatch* group : groups)
+            owned = owned && (!group || group->getTypeFlag() == RebarBatch::kTypeFlag);
+        record->usable = owned;
+        record->groups = groups;
+        record->counts = counts;
+        record->bars = static_cast<const BeamBarFacts&>(*this);
+    }
+
+private:
+    void readGroups(Beam2& beam, bool& owned)
+    {
         KeptBarFacts kept(beam.idBarFacts.entries);
         for (RebarBatch* group : {beam.bottomBars, beam.sideBars, beam.shroudWires, beam.liftingRings})
-            addShapedBarFacts(mainBars, group, kept);
-        hoops.add(beam.hoops, kept);
-        additionalHoops.add(beam.additionalHoops, kept);
-        addShapedBarFacts(haunchBars, beam.haunchBars, kept);
-        addShapedBarFacts(erectionBars, beam.erectionBars, kept);
-        addShapedBarFacts(erectionBars, beam.additionalErectionBars, kept);
+            addShapedBarFacts(mainBars, group, kept, owned);
+        hoops.add(beam.hoops, kept, owned);
+        additionalHoops.add(beam.additionalHoops, kept, owned);
+        addShapedBarFacts(haunchBars, beam.haunchBars, kept, owned);
+        addShapedBarFacts(erectionBars, beam.erectionBars, kept, owned);
+        addShapedBarFacts(erectionBars, beam.additionalErectionBars, kept, owned);
         for (RebarBatch* group : beam.specialEndGroups)
-            addShapedBarFacts(endBars, group, kept);
+            addShapedBarFacts(endBars, group, kept, owned);
+    }
+
+    // The kept lists, with what no count covers read again.
+    void takeKept(const BeamBarFacts& kept)
+    {
+        static_cast<BeamBarFacts&>(*this) = kept;
+        for (auto* list : {&mainBars, &haunchBars, &erectionBars, &endBars})
+            for (BarFacts& f : *list) {
+                f.startPlate = f.plates[0] && !f.plates[0]->removed ? 1 : 0;
+                f.endPlate = f.plates[1] && !f.plates[1]->removed ? 1 : 0;
+            }
+        for (int half = 0; half < 2; ++half) {
+            sortedMain[size_t(half)].writePlates(mainBars);
+            sortedErection[size_t(half)].writePlates(erectionBars);
+            sortedEnd[size_t(half)].writePlates(endBars);
+        }
+        for (HoopGroupFacts* group : {&hoops, &additionalHoops})
+            for (HoopFacts& h : group->hoops)
+                if (h.kinds) {
+                    h.hoopType = uint32_t(h.kinds->hoopType & 0x7FFF);
+                    h.innerHoopType = uint32_t(h.kinds->innerHoopType & 0x7FFF);
+                }
     }
 };
 
@@ -358,7 +538,13 @@ void buildIdHalf(IDData& idOut, Beam2& beam, const BeamIdFacts& facts, bool mirr
                 spanList.push_back(offsetMm(v));
     }
 
-    addBars(id->lists[7], id->lists[8], id->lists[9], facts.mainBars, mirrored);
+    const size_t half = mirrored ? 1 : 0;
+    const auto append = [](std::vector<uint32_t>& out, const std::vector<uint32_t>& part) {
+        out.insert(out.end(), part.begin(), part.end());
+    };
+    append(id->lists[7], facts.sortedMain[half].lengths);
+    append(id->lists[8], facts.sortedMain[half].sizes);
+    append(id->lists[9], facts.sortedMain[half].points);
 
     facts.hoops.write(*id, mirrored);
     facts.additionalHoops.write(*id, mirrored);
@@ -395,25 +581,18 @@ void buildIdHalf(IDData& idOut, Beam2& beam, const BeamIdFacts& facts, bool mirr
     }
 
     // Erection and hanger bars: lengths, then diameters, then ends.
-    // The three parts of an end list are gathered in scratch of this thread, then appended.
-    thread_local std::vector<uint32_t> lengths, diameters, points;
-    {
-        lengths.clear(), diameters.clear(), points.clear();
-        addBars(lengths, diameters, points, facts.erectionBars, mirrored);
-        auto& out = id->lists[4];
-        for (const auto* part : {&lengths, &diameters, &points})
-            out.insert(out.end(), part->begin(), part->end());
-    }
+    for (const auto* part : {&facts.sortedErection[half].lengths, &facts.sortedErection[half].sizes,
+                             &facts.sortedErection[half].points})
+        append(id->lists[4], *part);
 
     // Special ends and plates.
     {
         auto& out = id->lists[5];
         out.push_back(s.UseSpecialEnd ? 1 : 0);
         out.push_back(s.mIsSetConsolidatePlate ? uint32_t(1 + (s.mConsolidatePlateType & 0xFF)) : 0);
-        lengths.clear(), diameters.clear(), points.clear();
-        addBars(lengths, diameters, points, facts.endBars, mirrored);
-        for (const auto* part : {&lengths, &diameters, &points})
-            out.insert(out.end(), part->begin(), part->end());
+        for (const auto* part : {&facts.sortedEnd[half].lengths, &facts.sortedEnd[half].sizes,
+                                 &facts.sortedEnd[half].points})
+            append(out, *part);
         if (s.UseSpecialEnd)
             for (float v : {s.EditBoxEndSteelRebar1length, s.EditBoxEndSteelRebar1Width, s.EditBoxEndSteelRebar1Thick,
                             s.EditBoxEndSteelRebar2length, s.EditBoxEndSteelRebar2Width, s.EditBoxEndSteelRebar2Thick,
@@ -590,5 +769,7 @@ std::shared_ptr<IDData> Beam2::buildIdData(bool mirrored)
     buildIdHalf(*id, *this, BeamIdFacts(*this), mirrored);
     return id;
 }
+
+void keepBeamIdRecords(bool keep) { gKeepBeamRecords.store(keep, std::memory_order_relaxed); }
 
 }  // namespace zel

@@ -8,6 +8,7 @@
 
 #include "BeamFixture.h"
 #include "FormerBeamIdData.h"
+#include "beam/BeamIdRecordKeeping.h"
 #include "catalogue/BeamBuildInProperty.h"
 
 using namespace zel;
@@ -339,6 +340,141 @@ TEST(BeamIdentityFacts, RecordsReadAgainAfterBarEditsGiveTheFormerRecords)
         }
     }
     EXPECT_GT(bars, 1000u);
+}
+
+// Every record read with the bar lists of the last one not taken, each group read again.
+struct EveryGroupReadAgain {
+    EveryGroupReadAgain() { keepBeamIdRecords(false); }
+    ~EveryGroupReadAgain() { keepBeamIdRecords(true); }
+};
+
+// A bar listed in a group of the beam but owned by a group outside it, with the shape of a bar of
+// that group moved aside: its edits raise the owner's count alone. Null when the beam has no bars.
+std::shared_ptr<RebarData> listForeignBar(Beam2& beam, RebarBatch& owner, std::mt19937& rng)
+{
+    std::vector<RebarBatch*> groups;
+    for (RebarBatch* group : beam.barSlots)
+        if (group && !group->rebars.empty())
+            groups.push_back(group);
+    if (groups.empty())
+        return nullptr;
+    RebarBatch& group = *groups[rng() % groups.size()];
+    const std::shared_ptr<RebarData> model = group.rebars[rng() % group.rebars.size()];
+    if (!model)
+        return nullptr;
+    auto foreign = owner.addRebar(model->kindFlag);
+    foreign->setShape(model->shape);
+    foreign->assignOffset(model->offset + VORN::Vector3(0, 0.05f, 0));
+    foreign->setRadius(model->radius);
+    auto& list = group.editRebars();
+    list.insert(list.begin() + std::ptrdiff_t(rng() % (list.size() + 1)), foreign);
+    return foreign;
+}
+
+// One of the foreign bars edited through its writers: a vertex moved, its radius, its removal, a
+// plate linked at its start.
+void editForeignBar(const std::vector<std::shared_ptr<RebarData>>& foreign, std::mt19937& rng)
+{
+    if (foreign.empty())
+        return;
+    RebarData& bar = *foreign[rng() % foreign.size()];
+    const float change = 0.01f * float(1 + rng() % 9);
+    switch (rng() % 4) {
+    case 0:
+        if (!bar.shape.lines.empty() && !bar.shape.lines.front().vertices.empty()) {
+            SingleLine& line = bar.editShape().lines.front();
+            line.vertices.front().x -= change;
+            line.markArcsStale();
+        }
+        break;
+    case 1: bar.setRadius(bar.radius + 0.001f * float(1 + rng() % 3)); break;
+    case 2: bar.assignRemoved(!bar.isRemoved()); break;
+    default: bar.editStartPlate() = std::make_shared<AnchorPlate>(); break;
+    }
+}
+
+// Records read one after another while the beam's bars are edited through their writers (the
+// hoops' kinds and the plates' removed flags among them, which no count covers), bars owned
+// outside the beam are listed in its groups and edited, or nothing changes: each record that
+// takes the bar lists of the beam's last one is the record of every group read again, and the
+// last is the former builder's record of the beam.
+TEST(BeamIdentityFacts, KeptBarListsGiveTheRecordsOfEveryGroupReadAgain)
+{
+    defineRandomBeamTypes();
+    std::mt19937 rng(7210);
+    size_t bars = 0, foreignEdits = 0;
+    for (int round = 0; round < 6; ++round) {
+        BeamFloor f;
+        for (int i = 0; i < 6; ++i) {
+            auto beam = randomBeam(f, rng, 1.0f * float(i));
+            auto outside = std::make_shared<RebarBatch>();
+            std::vector<std::shared_ptr<RebarData>> foreign;
+            for (int step = 0; step < 24; ++step) {
+                SCOPED_TRACE("round " + std::to_string(round) + " beam " + std::to_string(i) + " step " +
+                             std::to_string(step));
+                const bool againFirst = rng() % 2 == 0;
+                std::shared_ptr<IDData> again, got;
+                if (againFirst) {
+                    EveryGroupReadAgain off;
+                    again = beam->makeIdData();
+                }
+                got = beam->makeIdData();
+                if (!againFirst) {
+                    EveryGroupReadAgain off;
+                    again = beam->makeIdData();
+                }
+                expectSameRecord(*again, *got, "groups read again");
+                // The former builder reads the lines through their writer, which raises the
+                // counts: it reads the beam after its last record only.
+                if (step == 23)
+                    expectSameRecord(*test::former_beam_id::formerMakeIdData(*beam), *got, "former builder");
+                bars += got->lists[7].size() + got->lists[13].size();
+                // Half the beams list no foreign bar, so that their records keep the bar lists.
+                switch (i % 2 == 0 ? 7 : rng() % 8) {
+                case 0:
+                    if (auto bar = listForeignBar(*beam, *outside, rng))
+                        foreign.push_back(bar);
+                    break;
+                case 1:
+                case 2:
+                    editForeignBar(foreign, rng);
+                    foreignEdits += foreign.empty() ? 0 : 1;
+                    break;
+                default: editThroughWriters(*beam, rng); break;
+                }
+            }
+        }
+    }
+    EXPECT_GT(bars, 1000u);
+    EXPECT_GT(foreignEdits, 30u);
+}
+
+// A beam's groups read, their bar lists kept, then a bar that a group outside the beam owns is
+// listed and edited alone, the beam's groups showing their counts unchanged: the next record
+// reads the edit.
+TEST(BeamIdentityFacts, BarsOwnedOutsideTheBeamAreReadAgainAfterTheirEdits)
+{
+    defineRandomBeamTypes();
+    BeamFloor f;
+    auto beam = f.beam(0, 0, 5.0f, 0.3f, "B-test");
+    beam->regenerate();
+    ASSERT_TRUE(beam->bottomBars && !beam->bottomBars->rebars.empty());
+    RebarBatch outside;
+    const std::shared_ptr<RebarData>& model = beam->bottomBars->rebars.front();
+    auto foreign = outside.addRebar(model->kindFlag);
+    foreign->setShape(model->shape);
+    foreign->setRadius(model->radius);
+    beam->bottomBars->editRebars().push_back(foreign);
+    const auto before = beam->makeIdData();
+    beam->makeIdData();  // read with the lists kept
+    const uint64_t count = beam->bottomBars->changeCount();
+    SingleLine& line = foreign->editShape().lines.front();
+    line.vertices.back().x += 0.25f;
+    line.markArcsStale();
+    ASSERT_EQ(beam->bottomBars->changeCount(), count);
+    const auto after = beam->makeIdData();
+    EXPECT_NE(before->lists[7], after->lists[7]);
+    expectSameRecord(*test::former_beam_id::formerMakeIdData(*beam), *after, "former builder");
 }
 
 // The former test for bars to detail: a copy of each list's live bars, not empty.
