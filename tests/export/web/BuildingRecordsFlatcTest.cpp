@@ -439,3 +439,38 @@ TEST(BuildingRecords, RecordsBuiltInOneBuilderAndCopiedAreThoseOfFreshBuilders)
         }
     }
 }
+
+// Records written one after another by one SlabPanelRecordBuilder (started with little room, so
+// that it grows, or much): the bytes and root of each record in a fresh builder of its own. The
+// values vary from record to record in which lists are long, short or empty and which numbers are
+// zero (left out, so that the tables' vtables differ), so that what one record leaves in the kept
+// lists or the builder shows in the next.
+TEST(BuildingRecords, RecordsOfTheKeptPanelBuilderAreThoseOfFreshBuilders)
+{
+    std::mt19937 rng(20270105);
+    auto zeroSome = [&rng](float& value) {
+        if (rng() % 3 == 0)
+            value = 0;
+    };
+    for (int trial = 0; trial < 24; ++trial) {
+        SlabPanelRecordBuilder kept(size_t(16) << (trial % 10));
+        for (int i = 0; i < 40; ++i) {
+            SlabPanelValues v = randomPanelValues(rng);
+            for (OutlineLineValues& l : v.outline)
+                for (RecordVec4& p : l.points)
+                    zeroSome(p.x), zeroSome(p.y), zeroSome(p.z);
+            zeroSome(v.info.box.halfSize.x), zeroSome(v.info.box.centre.y), zeroSome(v.width);
+            if (rng() % 5 == 0)
+                v.cableBoxTypes.clear();
+            if (rng() % 5 == 0)
+                v.outline.clear();
+            auto own = makeRecordBuilder();
+            const uint32_t root = writeSlabPanelRecord(*own, v);
+            const std::string fresh(reinterpret_cast<const char*>(own->GetBufferPointer()), own->GetSize());
+            EXPECT_EQ(kept.write(v), root) << trial << ' ' << i;
+            const flatbuffers::FlatBufferBuilder& b = kept.builder();
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.GetBufferPointer()), b.GetSize()), fresh)
+                << trial << ' ' << i;
+        }
+    }
+}
