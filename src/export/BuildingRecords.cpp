@@ -289,7 +289,8 @@ fb::Offset<web::OutlineLine> writeOutlineLine(KeptTables& t, const OutlineLineVa
     return lb.Finish();
 }
 
-// (Its tables' builders and the builder's steps inlined into one function.)
+// (The calls it makes, of its tables and of the builder, inlined into it as far as the compiler
+// takes them.)
 [[gnu::flatten]] uint32_t writeSlabPanel(KeptTables& t, const SlabPanelValues& v)
 {
     fb::FlatBufferBuilder& b = t.b;
