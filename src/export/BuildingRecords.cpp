@@ -147,6 +147,222 @@ fb::Offset<web::OutlineLine> writeOutlineLine(fb::FlatBufferBuilder& b, const Ou
 
 }  // namespace
 
+namespace recordtables {
+
+// The offset lists of a record's vectors, kept from record to record by a SlabPanelRecordBuilder.
+struct KeptTables {
+    explicit KeptTables(fb::FlatBufferBuilder& builder) : b(builder) {}
+
+    fb::FlatBufferBuilder& b;
+    std::vector<fb::Offset<web::Vec4>> points;
+    std::vector<fb::Offset<web::OutlineLine>> lines;
+    std::vector<fb::Offset<web::TrussItem>> trusses;
+    std::vector<fb::Offset<web::RebarItem>> rebars;
+    std::vector<fb::Offset<web::NameCount>> names;
+};
+
+// writeSlabPanelRecord's tables with their vectors' offset lists kept (the functions above are
+// the first form).
+namespace kept {
+
+fb::Offset<web::Vec4> writeVec4(KeptTables& t, const RecordVec4& v)
+{
+    web::Vec4Builder vb(t.b);
+    vb.add_version(1);
+    vb.add_x(v.x);
+    vb.add_y(v.y);
+    vb.add_z(v.z);
+    vb.add_w(v.w);
+    return vb.Finish();
+}
+
+fb::Offset<web::MemberInfo> writeMemberInfo(KeptTables& t, const MemberInfoValues& v)
+{
+    fb::FlatBufferBuilder& b = t.b;
+    const auto floorText = b.CreateString(v.floorText);
+    const auto id = b.CreateString(v.idText);
+    const auto centre = writeVec4(t, v.box.centre);
+    const auto half = writeVec4(t, v.box.halfSize);
+    web::BoundingBoxBuilder bb(b);
+    bb.add_version(1);
+    bb.add_centre(centre);
+    bb.add_half_size(half);
+    const auto box = bb.Finish();
+    const auto grade = b.CreateString(v.concreteGrade);
+    const auto identity = b.CreateVector(v.identity);
+    web::MemberInfoBuilder mb(b);
+    mb.add_version(1);
+    mb.add_floor_text(floorText);
+    mb.add_start_floor(v.startFloor);
+    mb.add_thickness(v.thickness);
+    mb.add_volume_net(v.volumeNet);
+    mb.add_volume_gross(v.volumeGross);
+    mb.add_volume_net_large(v.volumeNetLarge);
+    mb.add_volume_gross2(v.volumeGross2);
+    mb.add_outer_area(v.outerArea);
+    mb.add_net_area(v.netArea);
+    mb.add_id_text(id);
+    mb.add_marker(true);
+    mb.add_box(box);
+    mb.add_concrete_grade(grade);
+    mb.add_identity(identity);
+    mb.add_concrete_volume(v.concreteVolume);
+    return mb.Finish();
+}
+
+fb::Offset<fb::Vector<fb::Offset<web::RebarItem>>> writeRebars(KeptTables& t, const std::vector<RebarItemValues>& rows)
+{
+    fb::FlatBufferBuilder& b = t.b;
+    std::vector<fb::Offset<web::RebarItem>>& items = t.rebars;
+    items.clear();
+    items.reserve(rows.size());
+    for (const auto& r : rows) {
+        const auto name = b.CreateString(r.name);
+        const auto grade = b.CreateString(r.grade);
+        const auto spec = b.CreateString(r.specText);
+        web::RebarItemBuilder rb(b);
+        rb.add_version(1);
+        rb.add_kind(r.kind);
+        rb.add_line_index(r.lineIndex);
+        rb.add_weight(r.weight);
+        rb.add_name(name);
+        rb.add_grade(grade);
+        rb.add_count(r.count);
+        rb.add_label(r.label);
+        rb.add_length(r.length);
+        rb.add_diameter(r.diameter);
+        rb.add_spec_text(spec);
+        items.push_back(rb.Finish());
+    }
+    return b.CreateVector(items);
+}
+
+fb::Offset<fb::Vector<fb::Offset<web::NameCount>>> writeNameCounts(KeptTables& t, const std::vector<NameCountValues>& rows)
+{
+    fb::FlatBufferBuilder& b = t.b;
+    std::vector<fb::Offset<web::NameCount>>& items = t.names;
+    items.clear();
+    items.reserve(rows.size());
+    for (const auto& r : rows) {
+        const auto name = b.CreateString(r.name);
+        web::NameCountBuilder nb(b);
+        nb.add_version(1);
+        nb.add_name(name);
+        nb.add_count(r.count);
+        items.push_back(nb.Finish());
+    }
+    return b.CreateVector(items);
+}
+
+fb::Offset<web::OutlineLine> writeOutlineLine(KeptTables& t, const OutlineLineValues& v)
+{
+    fb::FlatBufferBuilder& b = t.b;
+    std::vector<fb::Offset<web::Vec4>>& points = t.points;
+    points.clear();
+    points.reserve(v.points.size());
+    for (const auto& p : v.points)
+        points.push_back(writeVec4(t, p));
+    const auto pointList = b.CreateVector(points);
+    fb::Offset<fb::String> itemName, material;
+    if (v.kind != 0) {
+        itemName = b.CreateString(v.itemName);
+        material = b.CreateString(v.material);
+    }
+    web::OutlineLineBuilder lb(b);
+    lb.add_version(1);
+    lb.add_kind(v.kind);
+    lb.add_points(pointList);
+    lb.add_length(v.length);
+    if (v.kind != 0) {
+        lb.add_item_name(itemName);
+        lb.add_material(material);
+    }
+    if (v.kind == 1) {
+        lb.add_cable_box_height(v.cableBoxHeight);
+        lb.add_cable_box_size_a(v.cableBoxSizeA);
+        lb.add_cable_box_size_b(v.cableBoxSizeB);
+        lb.add_cable_box_value5(v.cableBoxValue5);
+        lb.add_cable_box_value4(v.cableBoxValue4);
+    } else if (v.kind == 2) {
+        lb.add_water_stop_size(v.waterStopSize);
+    }
+    return lb.Finish();
+}
+
+// (The calls it makes, of its tables and of the builder, inlined into it as far as the compiler
+// takes them.)
+[[gnu::flatten]] uint32_t writeSlabPanel(KeptTables& t, const SlabPanelValues& v)
+{
+    fb::FlatBufferBuilder& b = t.b;
+    const auto info = writeMemberInfo(t, v.info);
+    fb::Offset<fb::Vector<fb::Offset<web::OutlineLine>>> outline;
+    if (v.hasOutline) {
+        std::vector<fb::Offset<web::OutlineLine>>& lines = t.lines;
+        lines.clear();
+        lines.reserve(v.outline.size());
+        for (const auto& l : v.outline)
+            lines.push_back(writeOutlineLine(t, l));
+        outline = b.CreateVector(lines);
+    }
+    const auto name = b.CreateString(v.name);
+    const auto trussSpec = b.CreateString(v.trussSpec);
+    const auto steelGrade = b.CreateString(v.steelGrade);
+    const auto chordA = b.CreateString(v.trussChordGradeA);
+    const auto web = b.CreateString(v.trussWebGrade);
+    const auto chordB = b.CreateString(v.trussChordGradeB);
+    std::vector<fb::Offset<web::TrussItem>>& trusses = t.trusses;
+    trusses.clear();
+    for (const auto& truss : v.trusses) {
+        const auto spec = b.CreateString(truss.specName);
+        web::TrussItemBuilder tb(b);
+        tb.add_version(1);
+        tb.add_length(truss.length);
+        tb.add_spec_name(spec);
+        const auto item = tb.Finish();
+        for (int32_t i = 0; i < truss.repeat; ++i)
+            trusses.push_back(item);
+    }
+    const auto trussList = b.CreateVector(trusses);
+    const auto rebars = writeRebars(t, v.rebars);
+    const auto cableBoxTypes = writeNameCounts(t, v.cableBoxTypes);
+    const auto waterStopTypes = writeNameCounts(t, {});
+
+    web::SlabPanelBuilder sb(b);
+    sb.add_version(1);
+    sb.add_info(info);
+    if (v.hasOutline)
+        sb.add_outline(outline);
+    sb.add_name(name);
+    sb.add_truss_spec(trussSpec);
+    sb.add_steel_grade(steelGrade);
+    sb.add_truss_chord_grade_a(chordA);
+    sb.add_truss_web_grade(web);
+    sb.add_truss_chord_grade_b(chordB);
+    sb.add_width(v.width);
+    sb.add_length(v.length);
+    sb.add_cable_box_count(v.cableBoxCount);
+    sb.add_water_stop_count(v.waterStopCount);
+    sb.add_rebar_is_ex_earthquake(v.rebarIsExEarthquake);
+    sb.add_truss_count(v.trussCount);
+    sb.add_trusses(trussList);
+    sb.add_rebars(rebars);
+    sb.add_outline_label(v.outlineLabel);
+    sb.add_stiffener_length(v.stiffenerLength);
+    sb.add_cable_box_types(cableBoxTypes);
+    sb.add_water_stop_types(waterStopTypes);
+    const auto root = sb.Finish();
+    b.Finish(root);
+    return root.o;
+}
+
+}  // namespace kept
+
+}  // namespace recordtables
+
+namespace {
+
+}  // namespace
+
 std::string recordSteelGradeText(int index) { return tableText(kSteelGrades, index); }
 std::string recordConcreteGradeText(int index) { return tableText(kConcreteGrades, index); }
 std::string recordTrussTypeText(int index) { return tableText(kTrussTypes, index); }
@@ -304,6 +520,24 @@ uint32_t writeSlabPanelRecord(fb::FlatBufferBuilder& b, const SlabPanelValues& v
     b.Finish(root);
     return root.o;
 }
+
+struct SlabPanelRecordBuilder::Parts {
+    std::unique_ptr<fb::FlatBufferBuilder> builder;
+    recordtables::KeptTables tables;
+
+    explicit Parts(size_t initialSize) : builder(makeRecordBuilder(initialSize)), tables(*builder) {}
+};
+
+SlabPanelRecordBuilder::SlabPanelRecordBuilder(size_t initialSize) : parts_(std::make_unique<Parts>(initialSize)) {}
+SlabPanelRecordBuilder::~SlabPanelRecordBuilder() = default;
+
+uint32_t SlabPanelRecordBuilder::write(const SlabPanelValues& values)
+{
+    parts_->builder->Clear();
+    return recordtables::kept::writeSlabPanel(parts_->tables, values);
+}
+
+const fb::FlatBufferBuilder& SlabPanelRecordBuilder::builder() const { return *parts_->builder; }
 
 uint32_t writeComponentRecord(fb::FlatBufferBuilder& b, const ComponentValues& v)
 {

@@ -439,3 +439,55 @@ TEST(BuildingRecords, RecordsBuiltInOneBuilderAndCopiedAreThoseOfFreshBuilders)
         }
     }
 }
+
+// Records written one after another by one SlabPanelRecordBuilder (started with little room, so
+// that it grows, or much): the bytes and root of each record in a fresh builder of its own. Every
+// field is given a value now and then, and the values vary from record to record in which lists
+// are long, short or empty and which numbers are zero (left out, so that the tables' vtables
+// differ), so that what one record leaves in the kept lists or the builder shows in the next.
+TEST(BuildingRecords, RecordsOfTheKeptPanelBuilderAreThoseOfFreshBuilders)
+{
+    std::mt19937 rng(20270105);
+    for (int trial = 0; trial < 24; ++trial) {
+        SlabPanelRecordBuilder kept(size_t(16) << (trial % 10));
+        for (int i = 0; i < 40; ++i) {
+            SlabPanelValues v = randomPanelValues(rng);
+            // Every field of every table given a value now and then.
+            auto number = [&rng]() { return rng() % 3 == 0 ? 0.0f : float(int32_t(rng() % 2001) - 1000) / 8.0f; };
+            auto count = [&rng]() { return rng() % 3 == 0 ? 0 : int32_t(rng() % 2001) - 1000; };
+            for (OutlineLineValues& l : v.outline) {
+                for (RecordVec4& p : l.points)
+                    p = {number(), number(), number(), number()};
+                l.cableBoxSizeA = count(), l.cableBoxSizeB = count(), l.cableBoxValue5 = count();
+                l.cableBoxValue4 = count();
+            }
+            for (RebarItemValues& r : v.rebars) {
+                r.lineIndex = count(), r.label = count(), r.kind = count();
+                r.weight = number(), r.diameter = number();
+            }
+            MemberInfoValues& info = v.info;
+            info.startFloor = count();
+            info.volumeGross = number(), info.volumeNetLarge = number(), info.volumeGross2 = number();
+            info.outerArea = number(), info.netArea = number(), info.concreteVolume = number();
+            info.box.centre = {number(), number(), number(), 0};
+            info.box.halfSize = {number(), number(), number(), 0};
+            v.length = number(), v.width = number();
+            v.trussChordGradeA = recordSteelGradeText(int(rng() % 5) - 1);
+            v.trussWebGrade = recordSteelGradeText(int(rng() % 5) - 1);
+            v.trussChordGradeB = recordSteelGradeText(int(rng() % 5) - 1);
+            v.waterStopCount = count(), v.outlineLabel = count();
+            v.rebarIsExEarthquake = rng() % 2 == 0;
+            if (rng() % 5 == 0)
+                v.cableBoxTypes.clear();
+            if (rng() % 5 == 0)
+                v.outline.clear();
+            auto own = makeRecordBuilder();
+            const uint32_t root = writeSlabPanelRecord(*own, v);
+            const std::string fresh(reinterpret_cast<const char*>(own->GetBufferPointer()), own->GetSize());
+            EXPECT_EQ(kept.write(v), root) << trial << ' ' << i;
+            const flatbuffers::FlatBufferBuilder& b = kept.builder();
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.GetBufferPointer()), b.GetSize()), fresh)
+                << trial << ' ' << i;
+        }
+    }
+}
