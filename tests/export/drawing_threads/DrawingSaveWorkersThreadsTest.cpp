@@ -1447,19 +1447,24 @@ TEST(DrawingSaveWorkers, KeptBlockWalksMeasureAsTheBlocksWalkedEntityByEntity)
     }
 }
 
-// Symbol blocks with odd numbers in them: points not a number or infinite, negative zeros and far
-// corners in lines, texts, lightweight polylines and circles; multiline texts, hatches and
-// dimensions (some hidden, some off the drawing plane); symbols inserting earlier ones. Inserted
+// Symbol blocks with odd numbers in them: negative zeros in lines, texts, lightweight polylines
+// and circles, with numbers not a number or infinite (oddness 1 and 2) and far corners (2); multiline texts, hatches and
+// dimensions (some hidden, some off the drawing plane) and inserts of earlier symbols in every
+// other symbol. Inserted
 // turned, scaled, mirrored, in rows and columns, by the hundred (so that their walks are kept),
 // some with a scale or place not a number or infinite, from the model space and a sheet block.
-void drawOddSymbols(DXF_IO& document, uint32_t seed, int symbols, int inserts)
+void drawOddSymbols(DXF_IO& document, uint32_t seed, int symbols, int inserts, int oddness)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> c(-900, 900), far(-30000, 30000), angle(0.0f, 6.2f), scale(0.2f, 60.0f);
     std::uniform_int_distribution<int> kind(0, 8), count(1, 24), odd(0, 11);
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    const double oddValues[] = {nan, inf, -inf, -0.0, 1e300, -1e308, 4e10, -9e10};
-    std::uniform_int_distribution<int> oddValue(0, int(std::size(oddValues)) - 1);
+    // A far corner takes over the extents and sums, a number not a number the sums: only the
+    // drawings of negative zeros and ordinary numbers tell a point placed a bit otherwise, and
+    // those without far corners a point placed infinite rather than not a number.
+    const double oddValues[] = {-0.0, -0.0, nan, inf, -inf, 4e10, -9e10, 1e300, -1e308};
+    const int oddValuesDrawn[] = {2, 5, 9};
+    std::uniform_int_distribution<int> oddValue(0, oddValuesDrawn[oddness] - 1);
     // Now and then one coordinate of a point made odd.
     const auto spoil = [&](DRW_Coord& p) {
         if (odd(rng) != 0)
@@ -1473,7 +1478,8 @@ void drawOddSymbols(DXF_IO& document, uint32_t seed, int symbols, int inserts)
         const int entities = count(rng);
         for (int i = 0; i < entities; ++i) {
             const Vector3 p(c(rng), c(rng), 0);
-            switch (kind(rng)) {
+            // Every other symbol of the kinds whose walks are kept.
+            switch (s % 2 == 0 ? kind(rng) % 5 : kind(rng)) {
             case 0:
             case 1:
                 if (DRW_Line* l = document.addLine(p, Vector3(c(rng), c(rng), 0), "PC-板", "BYLAYER", 256)) {
@@ -1486,7 +1492,8 @@ void drawOddSymbols(DXF_IO& document, uint32_t seed, int symbols, int inserts)
             case 2:
                 if (DRW_Circle* ci = document.addCircle(p, 0.5f + c(rng) * c(rng) * 1e-3f, "PC-板", "BYLAYER", 256)) {
                     spoil(ci->basePoint);
-                    if (odd(rng) == 0)
+                    // An infinite radius takes the extents over.
+                    if (oddness == 2 && odd(rng) == 0)
                         ci->radious = oddValues[oddValue(rng)];
                 }
                 break;
@@ -1544,12 +1551,13 @@ void drawOddSymbols(DXF_IO& document, uint32_t seed, int symbols, int inserts)
             ins->colspace = 700;
             ins->rowspace = -450;
         }
+        const size_t odds = size_t(oddValuesDrawn[oddness]);
         if (i % 29 == 7)
-            ins->xscale = oddValues[size_t(i) % std::size(oddValues)];
+            ins->xscale = oddValues[size_t(i) % odds];
         if (i % 31 == 9)
-            ins->basePoint.y = oddValues[size_t(i / 31) % std::size(oddValues)];
+            ins->basePoint.y = oddValues[size_t(i / 31) % odds];
         if (i % 37 == 11)
-            ins->angle = oddValues[size_t(i / 37) % std::size(oddValues)];
+            ins->angle = oddValues[size_t(i / 37) % odds];
     };
     {
         DXF_IO::BlockScope sheet = document.beginBlock("QS" + std::to_string(seed), Vector3(far(rng), far(rng), 0), "PC-板", true);
@@ -1578,6 +1586,7 @@ TEST(DrawingSaveWorkers, PointsPlacedInTheInsertsLoopMeasureAsPlacedByTheMatrix)
         uint32_t seed;
         int oddSymbols;
         int oddInserts;
+        int oddness;           // drawOddSymbols'
         int symbols;           // drawSymbolBlocks', none without them
         int sheetBlocks;       // drawSheetBlocks', none without them
         int measuredEntities;  // drawMeasuredDocument's, none without it
@@ -1585,9 +1594,10 @@ TEST(DrawingSaveWorkers, PointsPlacedInTheInsertsLoopMeasureAsPlacedByTheMatrix)
         int workers;
         int measureWorkers;
     };
-    const Case cases[] = {{141, 20, 900, 0, 0, 0, 0, 1, 1},    {142, 6, 300, 12, 10, 200, 8, 1, 1},
-                          {143, 50, 2400, 30, 0, 0, 0, 8, 8},  {144, 35, 1500, 0, 20, 0, 10, 1, 3},
-                          {145, 3, 120, 40, 0, 500, 0, 3, 3},  {146, 70, 2000, 20, 10, 100, 20, 1, 1}};
+    const Case cases[] = {{141, 20, 900, 0, 0, 0, 0, 0, 1, 1},   {142, 6, 300, 0, 12, 10, 200, 8, 1, 1},
+                          {143, 50, 2400, 0, 30, 0, 0, 0, 8, 8}, {144, 35, 1500, 1, 0, 20, 0, 10, 1, 3},
+                          {145, 3, 120, 2, 40, 0, 500, 0, 3, 3}, {146, 70, 2000, 2, 20, 10, 100, 20, 1, 1},
+                          {147, 40, 1600, 0, 10, 0, 0, 12, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         DXF_IO applied, inlined;
@@ -1595,7 +1605,7 @@ TEST(DrawingSaveWorkers, PointsPlacedInTheInsertsLoopMeasureAsPlacedByTheMatrix)
         for (DXF_IO* d : {&applied, &inlined}) {
             d->exportOptions = std::make_shared<ExportDxfParm>();
             ASSERT_TRUE(d->newDocument((d == &applied ? appliedPath : inlinedPath).string(), false));
-            drawOddSymbols(*d, c.seed, c.oddSymbols, c.oddInserts);
+            drawOddSymbols(*d, c.seed, c.oddSymbols, c.oddInserts, c.oddness);
             if (c.symbols > 0)
                 drawSymbolBlocks(*d, c.seed, c.symbols, c.symbols * 40);
             if (c.mirroredBlocks > 0)
