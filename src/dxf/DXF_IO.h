@@ -465,6 +465,12 @@ public:
     // every insert of it after, the blocks looked up through the name each depth of inserts found last;
     // false walks the block's entities and looks the name up at each insert. The same findings.
     bool measureBlockWalksKept = true;
+    // true (the default): the measure's loop over an inserted block places the points itself,
+    // as Matrix4d::apply does, the transform looked at once for the block (and a kept walk of
+    // finite points without testing each), and passes over the block's visible multiline texts,
+    // hatches and dimensions itself; false hands each point to apply and each of those entities
+    // to the measure's call. The same findings, bit for bit.
+    bool measurePlacesInline = true;
 
     // ---- reading drawings -------------------------------------------------------------------
     // Measures a read drawing: mirrored entities normalised, entities off the drawing plane or

@@ -405,10 +405,34 @@ inline void widenExtents(ExtentsTally& found, const DRW_Coord& q)
     }
 }
 
+// Matrix4d::apply worked out in place, in the same operations and the same order: the fourth row
+// looked at once for the matrix. Built with inlined false it hands every point to apply itself.
+class PointPlacer {
+public:
+    PointPlacer(const Matrix4d& m, bool inlined)
+        : m_(m), affine_(inlined && m.m[3][0] == 0.0 && m.m[3][1] == 0.0 && m.m[3][2] == 0.0 && m.m[3][3] == 1.0)
+    {
+    }
+    [[gnu::always_inline]] DRW_Coord operator()(const DRW_Coord& p) const
+    {
+        if (affine_ && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            return DRW_Coord(m_.m[0][0] * p.x + m_.m[0][1] * p.y + m_.m[0][2] * p.z + m_.m[0][3],
+                             m_.m[1][0] * p.x + m_.m[1][1] * p.y + m_.m[1][2] * p.z + m_.m[1][3],
+                             m_.m[2][0] * p.x + m_.m[2][1] * p.y + m_.m[2][2] * p.z + m_.m[2][3]);
+        return m_.apply(p);
+    }
+
+private:
+    const Matrix4d& m_;
+    bool affine_;
+};
+
 // What accumulateExtents does with a visible line, lightweight polyline or text on the drawing
 // plane, not skipped before, when the measure is unbounded and checks no range: each point placed
-// by m, summed and taken into the extents. False, having done nothing, for any other entity.
-bool measuredDirectly(const Matrix4d& m, const DRW_Entity* e, ExtentsTally& found)
+// by place, summed and taken into the extents. With passOver, a visible multiline text or hatch
+// on the drawing plane, or a dimension, is passed over here as the call passes it (none has points
+// the measure takes). False, having done nothing, for any other entity.
+bool measuredDirectly(const PointPlacer& place, const DRW_Entity* e, ExtentsTally& found, bool passOver)
 {
     if (!e->visible)
         return false;
@@ -416,28 +440,32 @@ bool measuredDirectly(const Matrix4d& m, const DRW_Entity* e, ExtentsTally& foun
         countPoint(found, q);
         widenExtents(found, q);
     };
+    const auto onPlane = [](const DRW_Point* p) { return !(std::fabs(std::fabs(p->extPoint().z) - 1.0) > 1e-5); };
     switch (e->eType) {
     case DRW::LINE: {
         const auto* l = static_cast<const DRW_Line*>(e);
-        if (std::fabs(std::fabs(l->extPoint().z) - 1.0) > 1e-5)
+        if (!onPlane(l))
             return false;
-        take(m.apply(l->basePoint));
-        take(m.apply(l->secPoint));
+        take(place(l->basePoint));
+        take(place(l->secPoint));
         return true;
     }
     case DRW::TEXT: {
         const auto* t = static_cast<const DRW_Text*>(e);
-        if (std::fabs(std::fabs(t->extPoint().z) - 1.0) > 1e-5)
+        if (!onPlane(t))
             return false;
-        take(m.apply(t->basePoint));
+        take(place(t->basePoint));
         return true;
     }
     case DRW::LWPOLYLINE:
         for (const DRW_Vertex2D& v : static_cast<const DRW_LWPolyline*>(e)->vertlist)
-            take(m.apply(DRW_Coord(v.x, v.y, 0)));
+            take(place(DRW_Coord(v.x, v.y, 0)));
         return true;
+    case DRW::MTEXT:
+    case DRW::HATCH:
+        return passOver && onPlane(static_cast<const DRW_Point*>(e));
     default:
-        return false;
+        return passOver && (e->eType == DRW::DIMENSION || DRW::isDimensionKind(e->eType));
     }
 }
 
@@ -480,7 +508,12 @@ struct SaveMeasureMemo {
     // entity, else 3 + the block's walk in walks (kept at the second walk: most blocks of a
     // drawing are inserted once).
     std::vector<uint32_t> walkOf;
-    std::vector<std::pair<uint32_t, uint32_t>> walks;  // first step, steps
+    struct Walk {
+        uint32_t first = 0;  // the first step
+        uint32_t steps = 0;
+        bool finite = false;  // every step's point finite
+    };
+    std::vector<Walk> walks;
     std::vector<BlockWalkStep> steps;
 
     class Scope {
@@ -586,7 +619,8 @@ bool keepBlockWalk(const dx_ifaceBlock& block, const ExtentsTally& document, con
 }
 
 // A kept walk placed by m: the points, sums and extents the insert's loop takes from the block.
-void takeBlockWalk(const Matrix4d& m, const BlockWalkStep* steps, size_t count, ExtentsTally& found)
+// finite: every step's point is known finite, so that apply's test of the point is left out.
+void takeBlockWalk(const Matrix4d& m, const BlockWalkStep* steps, size_t count, bool finite, ExtentsTally& found)
 {
     double low[3], high[3], sum[3];
     for (int i = 0; i < 3; ++i) {
@@ -606,8 +640,9 @@ void takeBlockWalk(const Matrix4d& m, const BlockWalkStep* steps, size_t count, 
     // Matrix4d::apply's own sums for a finite point under a fourth row of 0, 0, 0, 1 (every block
     // transform), the row looked at once for the walk; any other point or transform through apply.
     const bool affine = m.m[3][0] == 0.0 && m.m[3][1] == 0.0 && m.m[3][2] == 0.0 && m.m[3][3] == 1.0;
-    const auto place = [&m, affine](const DRW_Coord& p) {
-        if (affine && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+    const bool affineFinite = affine && finite;
+    const auto place = [&m, affine, affineFinite](const DRW_Coord& p) {
+        if (affineFinite || (affine && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)))
             return DRW_Coord(m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z + m.m[0][3],
                              m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
                              m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]);
@@ -815,6 +850,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         // The block's kept walk, made when the measure walks into it a second time.
         const BlockWalkStep* walk = nullptr;
         size_t walkSteps = 0;
+        bool walkFinite = false;
         if (memoised) {
             if (memo.walkOf.empty())
                 memo.walkOf.assign(blocksByName.size(), 0);
@@ -824,16 +860,20 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
             } else if (kept == 1) {
                 const size_t first = memo.steps.size();
                 if (first < kMostKeptWalkSteps && keepBlockWalk(*block, *this, found, memo.steps)) {
-                    memo.walks.emplace_back(uint32_t(first), uint32_t(memo.steps.size() - first));
+                    const bool finite = std::all_of(memo.steps.begin() + first, memo.steps.end(), [](const BlockWalkStep& st) {
+                        return std::isfinite(st.point.x) && std::isfinite(st.point.y) && std::isfinite(st.point.z);
+                    });
+                    memo.walks.push_back({uint32_t(first), uint32_t(memo.steps.size() - first), finite});
                     kept = uint32_t(memo.walks.size() + 2);
                 } else {
                     kept = 2;
                 }
             }
             if (kept >= 3) {
-                const auto [first, steps] = memo.walks[kept - 3];
-                walk = memo.steps.data() + first;
-                walkSteps = steps;
+                const SaveMeasureMemo::Walk& kw = memo.walks[kept - 3];
+                walk = memo.steps.data() + kw.first;
+                walkSteps = kw.steps;
+                walkFinite = kw.finite;
             }
         }
         // A MINSERT's copies in rows and columns along the turned axes, each counted as an insert.
@@ -846,9 +886,10 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
                     Matrix4d::multiply(placed, Matrix4d::translation(column * ins->colspace, row * ins->rowspace, 0)),
                     scaled);
                 if (walk) {
-                    takeBlockWalk(child, walk, walkSteps, found);
+                    takeBlockWalk(child, walk, walkSteps, walkFinite && measurePlacesInline, found);
                     continue;
                 }
+                const PointPlacer placePoint(child, measurePlacesInline);
                 const std::vector<DRW_Entity*>& children = block->entities;
                 for (size_t c = 0; c < children.size(); ++c) {
                     // The records lie apart in memory: the next ones are asked for ahead.
@@ -865,7 +906,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
                             continue;
                         if (tally && !found.skippedLookup.empty() && found.skippedLookup.count(ce))
                             continue;
-                        if (measuredDirectly(child, ce, found))
+                        if (measuredDirectly(placePoint, ce, found, measurePlacesInline))
                             continue;
                     }
                     accumulateExtents(child, ce, blocksByName, rangeCheck, report, tally);

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -1442,6 +1443,201 @@ TEST(DrawingSaveWorkers, KeptBlockWalksMeasureAsTheBlocksWalkedEntityByEntity)
             EXPECT_FALSE(skipped.empty());
             EXPECT_EQ(skipped, skippedPlaces(kept));
             EXPECT_TRUE(fileBytes(walkedPath) == fileBytes(keptPath)) << "the kept block walks gave other bytes";
+        }
+    }
+}
+
+// Symbol blocks with odd numbers in them: negative zeros in lines, texts, lightweight polylines
+// and circles, with numbers not a number or infinite (oddness 1 and 2) and far corners (2); multiline texts, hatches and
+// dimensions (some hidden, some off the drawing plane) and inserts of earlier symbols in every
+// other symbol. Inserted
+// turned, scaled, mirrored, in rows and columns, by the hundred (so that their walks are kept),
+// some with a scale or place not a number or infinite, from the model space and a sheet block.
+void drawOddSymbols(DXF_IO& document, uint32_t seed, int symbols, int inserts, int oddness)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> c(-900, 900), far(-30000, 30000), angle(0.0f, 6.2f), scale(0.2f, 60.0f);
+    std::uniform_int_distribution<int> kind(0, 8), count(1, 24), odd(0, 11);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    // A far corner takes over the extents and sums, a number not a number the sums: only the
+    // drawings of negative zeros and ordinary numbers tell a point placed a bit otherwise, and
+    // those without far corners a point placed infinite rather than not a number.
+    const double oddValues[] = {-0.0, -0.0, nan, inf, -inf, 4e10, -9e10, 1e300, -1e308};
+    const int oddValuesDrawn[] = {2, 5, 9};
+    std::uniform_int_distribution<int> oddValue(0, oddValuesDrawn[oddness] - 1);
+    // Now and then one coordinate of a point made odd.
+    const auto spoil = [&](DRW_Coord& p) {
+        if (odd(rng) != 0)
+            return;
+        double* axis[3] = {&p.x, &p.y, &p.z};
+        *axis[odd(rng) % 3] = oddValues[oddValue(rng)];
+    };
+    const auto name = [seed](int s) { return "Q" + std::to_string(seed) + "_" + std::to_string(s); };
+    for (int s = 0; s < symbols; ++s) {
+        DXF_IO::BlockScope block = document.beginBlock(name(s), Vector3(c(rng), c(rng), 0), "PC-板", false);
+        const int entities = count(rng);
+        for (int i = 0; i < entities; ++i) {
+            const Vector3 p(c(rng), c(rng), 0);
+            // Every other symbol of the kinds whose walks are kept.
+            switch (s % 2 == 0 ? kind(rng) % 5 : kind(rng)) {
+            case 0:
+            case 1:
+                if (DRW_Line* l = document.addLine(p, Vector3(c(rng), c(rng), 0), "PC-板", "BYLAYER", 256)) {
+                    spoil(l->basePoint);
+                    spoil(l->secPoint);
+                    if (i % 9 == 4)
+                        l->setExtPoint(DRW_Coord(0, 0, -1));
+                }
+                break;
+            case 2:
+                if (DRW_Circle* ci = document.addCircle(p, 0.5f + c(rng) * c(rng) * 1e-3f, "PC-板", "BYLAYER", 256)) {
+                    spoil(ci->basePoint);
+                    // An infinite radius takes the extents over.
+                    if (oddness == 2 && odd(rng) == 0)
+                        ci->radious = oddValues[oddValue(rng)];
+                }
+                break;
+            case 3:
+                if (DRW_Text* t = document.addText("Q" + std::to_string(i), p, 25, "PC-text", 256, 0.8f))
+                    spoil(t->basePoint);
+                break;
+            case 4:
+                if (DRW_LWPolyline* pl = document.addPolyline({p, p + Vector3(c(rng), 0, 0), p + Vector3(c(rng), c(rng), 0)},
+                                                              "PC-板", 0, "BYLAYER", 256);
+                    pl && odd(rng) < 2) {
+                    DRW_Vertex2D& v = pl->vertlist[size_t(odd(rng)) % pl->vertlist.size()];
+                    (odd(rng) % 2 ? v.x : v.y) = oddValues[oddValue(rng)];
+                }
+                break;
+            case 5:
+                for (DRW_MText* t : document.addMText("KB-12\\P2C8@200", p, 500, 200, 60, "PC-标注文字", 0, 256, 5)) {
+                    if (i % 5 == 1)
+                        t->visible = false;
+                    else if (i % 5 == 3)
+                        t->setExtPoint(DRW_Coord(0.6, 0, 0.8));
+                }
+                break;
+            case 6:
+                if (DRW_Hatch* h = document.addHatch(Vector3(), "PC-填充", "SOLID"); h && i % 4 == 2)
+                    h->setExtPoint(DRW_Coord(0, 0.8, 0.6));
+                break;
+            case 7:
+                if (DRW_DimAligned* d = document.addLinearDimension(Vector3(p.x, p.y + 30, 0), Vector3(p.x + 50, p.y + 30, 0),
+                                                                    p, Vector3(p.x + 120, p.y, 0), "PC-dim1", 0, 0);
+                    d && i % 6 == 5)
+                    d->visible = false;
+                break;
+            default:
+                if (s > 0)
+                    if (DRW_Insert* ins = document.addInsert(p, "PC-板", name(s - 1 - i % s), 0.5f, angle(rng),
+                                                             Vector3(0, 0, 1));
+                        ins && i % 3 == 1)
+                        ins->xscale = -ins->xscale;
+                break;
+            }
+        }
+    }
+    std::uniform_int_distribution<int> which(0, symbols - 1);
+    const auto place = [&](DRW_Insert* ins, int i) {
+        if (!ins)
+            return;
+        if (i % 4 == 1)
+            ins->xscale = -ins->xscale;  // mirrored
+        if (i % 7 == 3)
+            ins->yscale = -ins->yscale * 3;
+        if (i % 11 == 5) {
+            ins->colcount = 3;
+            ins->rowcount = 2;
+            ins->colspace = 700;
+            ins->rowspace = -450;
+        }
+        const size_t odds = size_t(oddValuesDrawn[oddness]);
+        if (i % 29 == 7)
+            ins->xscale = oddValues[size_t(i) % odds];
+        if (i % 31 == 9)
+            ins->basePoint.y = oddValues[size_t(i / 31) % odds];
+        if (i % 37 == 11)
+            ins->angle = oddValues[size_t(i / 37) % odds];
+    };
+    {
+        DXF_IO::BlockScope sheet = document.beginBlock("QS" + std::to_string(seed), Vector3(far(rng), far(rng), 0), "PC-板", true);
+        for (int i = 0; i < inserts / 4; ++i)
+            place(document.addInsert(Vector3(far(rng), far(rng), 0), "PC-板", name(which(rng)), scale(rng), angle(rng),
+                                     Vector3(0, 0, 1)),
+                  i);
+    }
+    for (int i = 0; i < inserts; ++i)
+        place(document.addInsert(Vector3(far(rng), far(rng), 0), "PC-板", name(which(rng)), scale(rng),
+                                 i % 3 == 0 ? 0.0f : angle(rng), Vector3(0, 0, 1)),
+              i);
+}
+
+// The measure's loop over an inserted block placing the points itself, a kept walk of finite
+// points untested, and passing over the block's multiline texts, hatches and dimensions gives the
+// extents, sums, counts, skipped entities and file of handing every point to Matrix4d::apply and
+// every entity to the measure's call (the first form), bit for bit: random drawings of symbols
+// with points and scales not a number, infinite, negative zeros and far corners, nested, turned,
+// scaled and mirrored (with the symbol, sheet, mirrored and measured drawings above among them),
+// on one thread and on several, saved once and again.
+TEST(DrawingSaveWorkers, PointsPlacedInTheInsertsLoopMeasureAsPlacedByTheMatrix)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint32_t seed;
+        int oddSymbols;
+        int oddInserts;
+        int oddness;           // drawOddSymbols'
+        int symbols;           // drawSymbolBlocks', none without them
+        int sheetBlocks;       // drawSheetBlocks', none without them
+        int measuredEntities;  // drawMeasuredDocument's, none without it
+        int mirroredBlocks;    // drawMirroredBlocks', none without them
+        int workers;
+        int measureWorkers;
+    };
+    const Case cases[] = {{141, 20, 900, 0, 0, 0, 0, 0, 1, 1},   {142, 6, 300, 0, 12, 10, 200, 8, 1, 1},
+                          {143, 50, 2400, 0, 30, 0, 0, 0, 8, 8}, {144, 35, 1500, 1, 0, 20, 0, 10, 1, 3},
+                          {145, 3, 120, 2, 40, 0, 500, 0, 3, 3}, {146, 70, 2000, 2, 20, 10, 100, 20, 1, 1},
+                          {147, 40, 1600, 0, 10, 0, 0, 12, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        DXF_IO applied, inlined;
+        const fs::path appliedPath = dir.path() / "applied.dxf", inlinedPath = dir.path() / "inlined.dxf";
+        for (DXF_IO* d : {&applied, &inlined}) {
+            d->exportOptions = std::make_shared<ExportDxfParm>();
+            ASSERT_TRUE(d->newDocument((d == &applied ? appliedPath : inlinedPath).string(), false));
+            drawOddSymbols(*d, c.seed, c.oddSymbols, c.oddInserts, c.oddness);
+            if (c.symbols > 0)
+                drawSymbolBlocks(*d, c.seed, c.symbols, c.symbols * 40);
+            if (c.mirroredBlocks > 0)
+                drawMirroredBlocks(*d, c.seed, c.mirroredBlocks);
+            if (c.sheetBlocks > 0)
+                drawSheetBlocks(*d, c.seed, c.sheetBlocks);
+            if (c.measuredEntities > 0)
+                drawMeasuredDocument(*d, c.seed, c.measuredEntities);
+            d->saveWorkers = c.workers;
+            d->saveMeasureWorkers = c.measureWorkers;
+        }
+        applied.measurePlacesInline = false;
+        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("save " + std::to_string(round + 1));
+            const bool appliedSaved = applied.save(), inlinedSaved = inlined.save();
+            EXPECT_EQ(appliedSaved, inlinedSaved);
+            EXPECT_EQ(applied.lastError(), inlined.lastError());
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(bits(applied.extentsMin[i]), bits(inlined.extentsMin[i])) << "axis " << i;
+                EXPECT_EQ(bits(applied.extentsMax[i]), bits(inlined.extentsMax[i])) << "axis " << i;
+                EXPECT_EQ(bits(applied.pointSum[i]), bits(inlined.pointSum[i])) << "axis " << i;
+            }
+            EXPECT_GT(applied.pointCount, uint64_t(c.oddInserts));
+            EXPECT_EQ(applied.pointCount, inlined.pointCount);
+            EXPECT_EQ(applied.insertDepthExceeded, inlined.insertDepthExceeded);
+            EXPECT_EQ(applied.farAwayEntities, inlined.farAwayEntities);
+            EXPECT_EQ(applied.unsoundEntities, inlined.unsoundEntities);
+            const std::vector<std::string> skipped = skippedPlaces(applied);
+            EXPECT_FALSE(skipped.empty());
+            EXPECT_EQ(skipped, skippedPlaces(inlined));
+            EXPECT_TRUE(fileBytes(appliedPath) == fileBytes(inlinedPath)) << "placing the points in the loop gave other bytes";
         }
     }
 }
