@@ -1213,7 +1213,7 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
         std::vector<std::pair<std::string, int32_t>> boxTypes;
         // Each record is built in this builder, whose buffer the run keeps warm, and its finished
         // bytes copied out.
-        std::unique_ptr<SlabPanelRecordBuilder> scratch;
+        std::unique_ptr<flatbuffers::FlatBufferBuilder> scratch;
         FinishedRecordCopier& copier = copiers[run];
         const plateSetting* settingsRead = nullptr;
         for (size_t i = run * perRun; i < end; ++i) {
@@ -1225,10 +1225,12 @@ std::vector<BuiltPanelRecord> buildPanelRecordsAhead(const std::vector<ExportedM
                 if (kept) {
                     panelValuesInto(panel, *m.floor, r.context, values, measureMemo, identityMemo, boxTypes,
                                     settingsRead);
-                    if (!scratch)
-                        scratch = std::make_unique<SlabPanelRecordBuilder>(kScratchRecordRoom);
-                    r.root = scratch->write(values);
-                    r.copy = copier.copy(scratch->builder());
+                    if (scratch)
+                        scratch->Clear();
+                    else
+                        scratch = makeRecordBuilder(kScratchRecordRoom);
+                    r.root = writeSlabPanelRecord(*scratch, values);
+                    r.copy = copier.copy(*scratch);
                     r.name = values.info.idText;
                 } else {
                     const SlabPanelValues v = panelValuesOf(panel, *m.floor, r.context);

@@ -35,9 +35,10 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
 // a panel of the same region takes the region's settings and name floor read for that one, its
 // bar rows are made with the settings read, each run of panels gathers its values into one set
 // of lists kept from panel to panel and measures an outline (without arcs) it met before only
-// once, and each run builds its records one after another in one SlabPanelRecordBuilder, each
-// record's finished bytes copied out; EachPanel: every panel is read and measured on its own, into
-// values and a builder of its own (the first form). The records are the same either way.
+// once, and each run builds its records one after another in one builder, each record's finished
+// bytes copied out; EachPanel: every panel is read and measured on its own, into values and a
+// builder of its own (the first form). The
+// records are the same either way.
 enum class PanelRecordReads { Kept, EachPanel };
 void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures,
                           PanelRecordReads reads);

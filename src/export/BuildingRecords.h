@@ -122,28 +122,6 @@ struct ComponentValues {
 uint32_t writeSlabPanelRecord(flatbuffers::FlatBufferBuilder& builder, const SlabPanelValues& values);
 uint32_t writeComponentRecord(flatbuffers::FlatBufferBuilder& builder, const ComponentValues& values);
 
-// Slab panel records written one after another into one builder, whose buffer is kept from record
-// to record: each record has the bytes and root writeSlabPanelRecord gives it in a fresh builder
-// of makeRecordBuilder's. The offset lists of the records' vectors are kept from record to record.
-class SlabPanelRecordBuilder {
-public:
-    // Room for `initialSize` bytes to start with (the records' bytes do not depend on it).
-    explicit SlabPanelRecordBuilder(size_t initialSize);
-    ~SlabPanelRecordBuilder();
-    SlabPanelRecordBuilder(const SlabPanelRecordBuilder&) = delete;
-    SlabPanelRecordBuilder& operator=(const SlabPanelRecordBuilder&) = delete;
-
-    // Clears the builder and writes the record of `values` into it, finished; returns the root
-    // offset.
-    uint32_t write(const SlabPanelValues& values);
-    // The builder holding the record written last.
-    const flatbuffers::FlatBufferBuilder& builder() const;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-};
-
 // A builder as every record gets one: 1024 bytes to start with, defaults not forced.
 std::unique_ptr<flatbuffers::FlatBufferBuilder> makeRecordBuilder();
 // The same with room for `initialSize` bytes to start with (the record's bytes do not depend on it).
