@@ -502,6 +502,25 @@ std::vector<std::string> skippedPlaces(const DXF_IO& d)
     return out;
 }
 
+// One save's measure against another's: the extents bit for bit (and the point sums, where both
+// saves sum the points in the same order), the counts, the depth flag and the entities passed over.
+void expectMeasuredAlike(const DXF_IO& former, const DXF_IO& other, bool sums)
+{
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bits(former.extentsMin[i]), bits(other.extentsMin[i])) << "axis " << i;
+        EXPECT_EQ(bits(former.extentsMax[i]), bits(other.extentsMax[i])) << "axis " << i;
+        if (sums) {
+            EXPECT_EQ(bits(former.pointSum[i]), bits(other.pointSum[i])) << "axis " << i;
+        }
+    }
+    EXPECT_EQ(former.pointCount, other.pointCount);
+    EXPECT_EQ(former.insertDepthExceeded, other.insertDepthExceeded);
+    EXPECT_EQ(former.farAwayEntities, other.farAwayEntities);
+    EXPECT_EQ(former.unsoundEntities, other.unsoundEntities);
+    EXPECT_EQ(skippedPlaces(former), skippedPlaces(other));
+}
+
 TEST(DrawingSaveWorkers, TheExtentsMeasuredOnThreadsAreTheSerialOnes)
 {
     testsupport::TempDir dir;
@@ -693,17 +712,9 @@ TEST(DrawingSaveWorkers, ASerialSaveMeasuresOnThreadsAsOnItsOwn)
         ASSERT_EQ(threads.measureWorkers(), c.measureWorkers);
         ASSERT_TRUE(alone.save()) << alone.lastError();
         ASSERT_TRUE(threads.save()) << threads.lastError();
-        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(bits(alone.extentsMin[i]), bits(threads.extentsMin[i])) << "axis " << i;
-            EXPECT_EQ(bits(alone.extentsMax[i]), bits(threads.extentsMax[i])) << "axis " << i;
-        }
+        expectMeasuredAlike(alone, threads, false);
         EXPECT_GT(alone.pointCount, 100u);
-        EXPECT_EQ(alone.pointCount, threads.pointCount);
-        EXPECT_EQ(alone.insertDepthExceeded, threads.insertDepthExceeded);
-        const std::vector<std::string> skipped = skippedPlaces(alone);
-        EXPECT_FALSE(skipped.empty());
-        EXPECT_EQ(skipped, skippedPlaces(threads));
+        EXPECT_FALSE(skippedPlaces(alone).empty());
         EXPECT_TRUE(fileBytes(alonePath) == fileBytes(threadsPath))
             << "the measure on " << c.measureWorkers << " threads" << (c.besideNumbering ? " beside the numbering" : "")
             << " gave other bytes";
@@ -759,20 +770,12 @@ TEST(DrawingSaveWorkers, ASaveOnThreadsMeasuringBesideTheNumberingGivesTheBytesO
         setSaveMeasuresBesideWorkers(true);
         ASSERT_TRUE(firstSaved) << first.lastError();
         ASSERT_TRUE(beside.save()) << beside.lastError();
-        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(bits(first.extentsMin[i]), bits(beside.extentsMin[i])) << "axis " << i;
-            EXPECT_EQ(bits(first.extentsMax[i]), bits(beside.extentsMax[i])) << "axis " << i;
-        }
+        expectMeasuredAlike(first, beside, false);
         // The far corners are in: the viewport follows what the measure found.
         EXPECT_LE(first.extentsMin[0], -9e7);
         EXPECT_GE(first.extentsMax[0], 9e7);
         EXPECT_GT(first.pointCount, 100u);
-        EXPECT_EQ(first.pointCount, beside.pointCount);
-        EXPECT_EQ(first.insertDepthExceeded, beside.insertDepthExceeded);
-        const std::vector<std::string> skipped = skippedPlaces(first);
-        EXPECT_FALSE(skipped.empty());
-        EXPECT_EQ(skipped, skippedPlaces(beside));
+        EXPECT_FALSE(skippedPlaces(first).empty());
         EXPECT_TRUE(fileBytes(firstPath) == fileBytes(besidePath))
             << "the measure beside the numbering on " << c.workers << " threads gave other bytes";
     }
@@ -907,20 +910,12 @@ TEST(DrawingSaveWorkers, BlocksNormalisedWhereTheMeasureWalksInGiveTheBytesOfNor
         }
         first.saveNormalisesInMeasure = false;
         ASSERT_GT(mirroredInBlocks(fused), 3u);
-        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE("save " + std::to_string(round + 1));
             ASSERT_TRUE(first.save()) << first.lastError();
             ASSERT_TRUE(fused.save()) << fused.lastError();
-            for (int i = 0; i < 3; ++i) {
-                EXPECT_EQ(bits(first.extentsMin[i]), bits(fused.extentsMin[i])) << "axis " << i;
-                EXPECT_EQ(bits(first.extentsMax[i]), bits(fused.extentsMax[i])) << "axis " << i;
-                EXPECT_EQ(bits(first.pointSum[i]), bits(fused.pointSum[i])) << "axis " << i;
-            }
+            expectMeasuredAlike(first, fused, true);
             EXPECT_GT(first.pointCount, 20u);
-            EXPECT_EQ(first.pointCount, fused.pointCount);
-            EXPECT_EQ(first.insertDepthExceeded, fused.insertDepthExceeded);
-            EXPECT_EQ(skippedPlaces(first), skippedPlaces(fused));
             const std::string bytes = fileBytes(firstPath);
             EXPECT_TRUE(bytes == fileBytes(fusedPath)) << "the blocks normalised in the measure gave other bytes";
             EXPECT_EQ(mirroredInBlocks(fused), 0u);
@@ -1426,22 +1421,13 @@ TEST(DrawingSaveWorkers, KeptBlockWalksMeasureAsTheBlocksWalkedEntityByEntity)
             d->saveMeasureWorkers = c.measureWorkers;
         }
         walked.measureBlockWalksKept = false;
-        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE("save " + std::to_string(round + 1));
             ASSERT_TRUE(walked.save()) << walked.lastError();
             ASSERT_TRUE(kept.save()) << kept.lastError();
-            for (int i = 0; i < 3; ++i) {
-                EXPECT_EQ(bits(walked.extentsMin[i]), bits(kept.extentsMin[i])) << "axis " << i;
-                EXPECT_EQ(bits(walked.extentsMax[i]), bits(kept.extentsMax[i])) << "axis " << i;
-                EXPECT_EQ(bits(walked.pointSum[i]), bits(kept.pointSum[i])) << "axis " << i;
-            }
+            expectMeasuredAlike(walked, kept, true);
             EXPECT_GT(walked.pointCount, uint64_t(c.inserts));
-            EXPECT_EQ(walked.pointCount, kept.pointCount);
-            EXPECT_EQ(walked.insertDepthExceeded, kept.insertDepthExceeded);
-            const std::vector<std::string> skipped = skippedPlaces(walked);
-            EXPECT_FALSE(skipped.empty());
-            EXPECT_EQ(skipped, skippedPlaces(kept));
+            EXPECT_FALSE(skippedPlaces(walked).empty());
             EXPECT_TRUE(fileBytes(walkedPath) == fileBytes(keptPath)) << "the kept block walks gave other bytes";
         }
     }
@@ -1618,25 +1604,14 @@ TEST(DrawingSaveWorkers, PointsPlacedInTheInsertsLoopMeasureAsPlacedByTheMatrix)
             d->saveMeasureWorkers = c.measureWorkers;
         }
         applied.measurePlacesInline = false;
-        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE("save " + std::to_string(round + 1));
             const bool appliedSaved = applied.save(), inlinedSaved = inlined.save();
             EXPECT_EQ(appliedSaved, inlinedSaved);
             EXPECT_EQ(applied.lastError(), inlined.lastError());
-            for (int i = 0; i < 3; ++i) {
-                EXPECT_EQ(bits(applied.extentsMin[i]), bits(inlined.extentsMin[i])) << "axis " << i;
-                EXPECT_EQ(bits(applied.extentsMax[i]), bits(inlined.extentsMax[i])) << "axis " << i;
-                EXPECT_EQ(bits(applied.pointSum[i]), bits(inlined.pointSum[i])) << "axis " << i;
-            }
+            expectMeasuredAlike(applied, inlined, true);
             EXPECT_GT(applied.pointCount, uint64_t(c.oddInserts));
-            EXPECT_EQ(applied.pointCount, inlined.pointCount);
-            EXPECT_EQ(applied.insertDepthExceeded, inlined.insertDepthExceeded);
-            EXPECT_EQ(applied.farAwayEntities, inlined.farAwayEntities);
-            EXPECT_EQ(applied.unsoundEntities, inlined.unsoundEntities);
-            const std::vector<std::string> skipped = skippedPlaces(applied);
-            EXPECT_FALSE(skipped.empty());
-            EXPECT_EQ(skipped, skippedPlaces(inlined));
+            EXPECT_FALSE(skippedPlaces(applied).empty());
             EXPECT_TRUE(fileBytes(appliedPath) == fileBytes(inlinedPath)) << "placing the points in the loop gave other bytes";
         }
     }
