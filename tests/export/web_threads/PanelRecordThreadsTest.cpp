@@ -152,3 +152,45 @@ TEST(PanelRecordThreads, KeptReadsWriteTheRecordsOfEveryPanelReadOnItsOwn)
         }
     }
 }
+
+TEST(PanelRecordThreads, KeptRecordsFollowEditsBetweenWritings)
+{
+    // Without workers (one run of every panel through one set of values): settings edited in
+    // place (held by the last panel written and the first of the next writing), an outline moved
+    // and a region given settings between two writings; each writing's records are those of the
+    // panels read on their own as they stand then (nothing read in one writing is taken by the
+    // next).
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        recordtest::RandomPanelBuilding b(seed + 300);
+        prepare(b);
+        varyRegionSettings(b, seed);
+        const std::vector<ExportedMember> members = collectExportedMembers(b.manager.currentBuilding());
+        ASSERT_GE(members.size(), 3u);
+        auto& first = static_cast<subPlate&>(*members.front().object);
+        auto& middle = static_cast<subPlate&>(*members[members.size() / 2].object);
+        auto& last = static_cast<subPlate&>(*members.back().object);
+        auto shared = std::make_shared<plateSetting>();
+        shared->concreteGradeIndex = 1;
+        shared->steelGradeIndex = 1;
+        first.ownSetting = shared;
+        last.ownSetting = shared;
+        const std::vector<std::string> before = recordsOf(b, PanelRecordReads::Kept);
+        ASSERT_EQ(before, recordsOf(b, PanelRecordReads::EachPanel));
+
+        shared->concreteGradeIndex = 3 + int(seed % 4);
+        shared->steelGradeIndex = 2 + int(seed % 2);
+        shared->stiffenerLength += 0.125f;
+        if (!middle.baseOutline.lines.empty() && !middle.baseOutline.lines.front().vertices.empty())
+            middle.baseOutline.lines.front().vertices.front().x += 0.25f;
+        if (const std::shared_ptr<Plate> region = middle.region()) {
+            auto own = std::make_shared<plateSetting>();
+            own->concreteGradeIndex = 8;
+            region->ownSetting = own;
+        }
+        const std::vector<std::string> after = recordsOf(b, PanelRecordReads::Kept);
+        EXPECT_EQ(after, recordsOf(b, PanelRecordReads::EachPanel));
+        EXPECT_NE(after.front(), before.front());
+        EXPECT_NE(after.back(), before.back());
+    }
+}
