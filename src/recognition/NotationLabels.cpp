@@ -824,7 +824,7 @@ bool textsHoldTheirRecordsAlone(const std::vector<NotationText>& texts,
 // The kept records made as new ones, `count` of them: those the block holds are set to a new
 // record's values where they lie (a store of the few words a new record holds, where clearing
 // the block and making every record again writes each in one long string operation), the rest
-// made anew or dropped. `literally` clears and makes them all again, as the block was first
+// made anew or dropped. `literally` clears the block and makes them all again, as it was first
 // reset.
 void resetKeptRecords(std::vector<UniformSetting>& records, size_t count, bool literally)
 {
@@ -896,6 +896,11 @@ void renewText(NotationText& text)
 void renewKeptNotationTexts(bool renew)
 {
     renewKeptTexts = renew;
+}
+
+void remakeKeptNotationRecords(bool remake)
+{
+    resetKeptRecordsLiterally = remake;
 }
 
 NotationText::NotationText() : notation(std::make_shared<UniformSetting>()) {}
