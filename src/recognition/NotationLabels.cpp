@@ -490,6 +490,17 @@ struct LinePieceBuffers {
 void joinLinePiecesSwept(std::vector<TextRef>& group, double margin, LinePieceBuffers& b)
 {
     const size_t n = group.size();
+    // The stop of a pass holds only where the group lies in along order: a text whose place along
+    // is not finite (keyed as if at zero) or lies beyond the keys' range (keyed at its end,
+    // wherever it lies) breaks that order, and later pieces past a far one may still join. Such a
+    // group is joined in the literal form, every later piece looked at.
+    for (const TextRef& t : group) {
+        const uint32_t along = uint32_t(t->positionKey >> 32);
+        if (!std::isfinite(t->along) || along == 0 || along == uint32_t(2 * kNotationKeyBias)) {
+            joinLinePiecesLiterally(group, margin, false, 0, n);
+            return;
+        }
+    }
     const auto regular = [](const NotationText& t, double top) {
         return std::isfinite(t.perp) && std::isfinite(top) && t.lineHeight > 0;
     };
