@@ -449,7 +449,12 @@ struct LinePieceBuffers {
     std::vector<uint32_t> runOfText;               // the run of each regular text's row
     std::vector<double> alongPrefix;               // the highest along place up to each text
     std::vector<std::vector<double>> alongMaxima;  // sparse table of the along places (made when needed)
-    std::vector<std::pair<size_t, size_t>> heads;  // (entry, end) of the rows a text reaches
+    // The rows a text reaches: the entry looked at next, the row's end, and the place of the
+    // text at that entry (none when the row is done), read once per entry taken.
+    struct Head {
+        size_t at, end, place;
+    };
+    std::vector<Head> heads;
     // What the joining reads of each text of the group, in group order, so that the look at a
     // candidate touches no text that it does not join: the width and `used` follow the joins.
     struct Piece {
@@ -460,8 +465,8 @@ struct LinePieceBuffers {
 };
 
 // joinLinePiece on the pieces of texts r and s of the group, the texts and pieces joined alike.
-[[gnu::always_inline]] inline void joinPieces(std::vector<TextRef>& group,
-                                              std::vector<LinePieceBuffers::Piece>& pieces, size_t r, size_t s)
+[[gnu::always_inline]] inline void joinPieces(std::vector<TextRef>& group, LinePieceBuffers::Piece* pieces, size_t r,
+                                              size_t s)
 {
     LinePieceBuffers::Piece& a = pieces[r];
     LinePieceBuffers::Piece& c = pieces[s];
@@ -485,6 +490,17 @@ struct LinePieceBuffers {
 void joinLinePiecesSwept(std::vector<TextRef>& group, double margin, LinePieceBuffers& b)
 {
     const size_t n = group.size();
+    // The stop of a pass holds only where the group lies in along order: a text whose place along
+    // is not finite (keyed as if at zero) or lies beyond the keys' range (keyed at its end,
+    // wherever it lies) breaks that order, and later pieces past a far one may still join. Such a
+    // group is joined in the literal form, every later piece looked at.
+    for (const TextRef& t : group) {
+        const uint32_t along = uint32_t(t->positionKey >> 32);
+        if (!std::isfinite(t->along) || along == 0 || along == uint32_t(2 * kNotationKeyBias)) {
+            joinLinePiecesLiterally(group, margin, false, 0, n);
+            return;
+        }
+    }
     const auto regular = [](const NotationText& t, double top) {
         return std::isfinite(t.perp) && std::isfinite(top) && t.lineHeight > 0;
     };
@@ -528,8 +544,11 @@ void joinLinePiecesSwept(std::vector<TextRef>& group, double margin, LinePieceBu
     // and the sparse table of range maxima only for the rare look that the former cannot answer.
     const auto alongAt = [&](size_t i) { return std::isnan(b.pieces[i].along) ? -HUGE_VAL : b.pieces[i].along; };
     b.alongPrefix.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        b.alongPrefix[i] = i == 0 ? alongAt(0) : std::max(b.alongPrefix[i - 1], alongAt(i));
+    double highest = 0;  // the running maximum, held apart from the list (not read back from it)
+    for (size_t i = 0; i < n; ++i) {
+        highest = i == 0 ? alongAt(0) : std::max(highest, alongAt(i));
+        b.alongPrefix[i] = highest;
+    }
     b.alongMaxima.resize(1);
     b.alongMaxima[0].clear();
     const auto rangeMax = [&](size_t first, size_t last) {
@@ -552,24 +571,30 @@ void joinLinePiecesSwept(std::vector<TextRef>& group, double margin, LinePieceBu
     // Whether a piece of (first, last] starts beyond the reach: the highest place up to `last`
     // answers when the places up to `first` stay within the reach (the highest of the range is
     // then either that maximum or not beyond the reach either).
+    // The lists the look at each candidate reads, held here: none of them changes while the
+    // texts are joined (the joins change the texts and the pieces' widths and flags only).
+    LinePieceBuffers::Piece* const pieces = b.pieces.data();
+    const double* const prefix = b.alongPrefix.data();
+    const uint32_t* const irregular = b.irregular.data();
+    const size_t irregularCount = b.irregular.size();
     const auto beyondReach = [&](size_t first, size_t last, double end, double reach) {
-        if (b.alongPrefix[first] - end <= reach)
-            return b.alongPrefix[last] - end > reach;
+        if (prefix[first] - end <= reach)
+            return prefix[last] - end > reach;
         return rangeMax(first + 1, last) - end > reach;
     };
     size_t irregularNext = 0;
     for (size_t i = 0; i < n; ++i) {
-        const LinePieceBuffers::Piece& r = b.pieces[i];
+        const LinePieceBuffers::Piece& r = pieces[i];
         if (r.used)
             continue;
         const double top = r.top;
         if (!regularPiece(r)) {
             // joinLinePiecesLiterally(stop) for this text, on the pieces.
             for (size_t j = i + 1; j < n; ++j) {
-                if (b.pieces[j].along - (r.along + r.width) > r.lineHeight + margin)
+                if (pieces[j].along - (r.along + r.width) > r.lineHeight + margin)
                     break;
-                if (!b.pieces[j].used)
-                    joinPieces(group, b.pieces, i, j);
+                if (!pieces[j].used)
+                    joinPieces(group, pieces, i, j);
             }
             continue;
         }
@@ -584,25 +609,25 @@ void joinLinePiecesSwept(std::vector<TextRef>& group, double margin, LinePieceBu
         for (auto run = b.runs.begin() + std::ptrdiff_t(firstRun); run != b.runs.end() && run->row <= high; ++run) {
             while (run->next < run->end && b.rows[run->next].second <= i)
                 ++run->next;
-            b.heads.push_back({run->next, run->end});
+            b.heads.push_back({run->next, run->end, run->next < run->end ? b.rows[run->next].second : SIZE_MAX});
         }
-        while (irregularNext < b.irregular.size() && b.irregular[irregularNext] <= i)
+        while (irregularNext < irregularCount && irregular[irregularNext] <= i)
             ++irregularNext;
         size_t irregularAt = irregularNext;
         // The heads and rows as the look at the next candidate reads them (neither list changes
         // while this text is joined).
-        std::pair<size_t, size_t>* const head = b.heads.data();
+        LinePieceBuffers::Head* const head = b.heads.data();
         const std::pair<uint64_t, uint32_t>* const rows = b.rows.data();
         const size_t heads = b.heads.size();
         for (size_t checked = i;;) {
             size_t j = SIZE_MAX, chosen = SIZE_MAX;
             for (size_t h = 0; h < heads; ++h)
-                if (head[h].first < head[h].second && rows[head[h].first].second < j) {
-                    j = rows[head[h].first].second;
+                if (head[h].place < j) {
+                    j = head[h].place;
                     chosen = h;
                 }
-            if (irregularAt < b.irregular.size() && b.irregular[irregularAt] < j) {
-                j = b.irregular[irregularAt];
+            if (irregularAt < irregularCount && irregular[irregularAt] < j) {
+                j = irregular[irregularAt];
                 chosen = SIZE_MAX;
             }
             if (j == SIZE_MAX)
@@ -611,13 +636,16 @@ void joinLinePiecesSwept(std::vector<TextRef>& group, double margin, LinePieceBu
             // between the last candidate and this one joined, so r's reach stayed the same.
             if (beyondReach(checked, j, r.along + r.width, r.lineHeight + margin))
                 break;
-            if (chosen == SIZE_MAX)
+            if (chosen == SIZE_MAX) {
                 ++irregularAt;
-            else
-                ++head[chosen].first;
+            } else {
+                LinePieceBuffers::Head& taken = head[chosen];
+                ++taken.at;
+                taken.place = taken.at < taken.end ? rows[taken.at].second : SIZE_MAX;
+            }
             checked = j;
-            if (!b.pieces[j].used)
-                joinPieces(group, b.pieces, i, j);
+            if (!pieces[j].used)
+                joinPieces(group, pieces, i, j);
         }
     }
 }
@@ -804,6 +832,27 @@ bool textsHoldTheirRecordsAlone(const std::vector<NotationText>& texts,
     return true;
 }
 
+// The kept records made as new ones, `count` of them: those the block holds are set to a new
+// record's values where they lie (a store of the few words a new record holds, where clearing
+// the block and making every record again writes each in one long string operation), the rest
+// made anew or dropped. `literally` clears the block and makes them all again, as it was first
+// reset.
+void resetKeptRecords(std::vector<UniformSetting>& records, size_t count, bool literally)
+{
+    if (literally) {
+        records.clear();
+        records.resize(count);
+        return;
+    }
+    static const UniformSetting blank;
+    const size_t kept = std::min(records.size(), count);
+    for (size_t i = 0; i < kept; ++i)
+        records[i] = blank;
+    records.resize(count);
+}
+
+thread_local bool resetKeptRecordsLiterally = false;
+
 void takeKeptBlocks(size_t lineCount, std::shared_ptr<std::vector<UniformSetting>>& records,
                     std::shared_ptr<std::vector<NotationText>>& texts, bool renew, size_t& renewable)
 {
@@ -825,8 +874,7 @@ void takeKeptBlocks(size_t lineCount, std::shared_ptr<std::vector<UniformSetting
             if (keptTexts->size() > lineCount)
                 keptTexts->erase(keptTexts->begin() + std::ptrdiff_t(lineCount), keptTexts->end());
             renewable = keptTexts->size();
-            keptRecords->clear();
-            keptRecords->resize(lineCount);
+            resetKeptRecords(*keptRecords, lineCount, resetKeptRecordsLiterally);
             records = keptRecords;
             texts = keptTexts;
             return;
@@ -836,8 +884,7 @@ void takeKeptBlocks(size_t lineCount, std::shared_ptr<std::vector<UniformSetting
         keptTexts = std::make_shared<std::vector<NotationText>>();
     }
     if (keptRecords && keptRecords.use_count() == 1) {
-        keptRecords->clear();
-        keptRecords->resize(lineCount);
+        resetKeptRecords(*keptRecords, lineCount, resetKeptRecordsLiterally);
     } else {
         keptRecords = std::make_shared<std::vector<UniformSetting>>(lineCount);
     }
@@ -860,6 +907,11 @@ void renewText(NotationText& text)
 void renewKeptNotationTexts(bool renew)
 {
     renewKeptTexts = renew;
+}
+
+void remakeKeptNotationRecords(bool remake)
+{
+    resetKeptRecordsLiterally = remake;
 }
 
 NotationText::NotationText() : notation(std::make_shared<UniformSetting>()) {}

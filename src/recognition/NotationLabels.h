@@ -314,6 +314,10 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
 // Whether the collections on this thread renew the texts of the block the thread kept from its
 // last channel in place (as they do unless told otherwise), or drop them and make every text anew.
 void renewKeptNotationTexts(bool renew);
+// Whether the collections on this thread make the records of the kept block again (clearing the
+// block and making each record anew, as they first did), or set each kept record to a new
+// record's values where it lies (as they do unless told otherwise).
+void remakeKeptNotationRecords(bool remake);
 // Groups the texts by direction, joins pieces of one line, parses the beam notation (beamMode)
 // or marks the texts as column names, and stacks lines into labels.
 void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol, bool beamMode,

@@ -964,6 +964,47 @@ TEST(NotationSearch, WidthOrderOfAGroupIsTheLiteralFormsWhateverTheWidths)
         }
 }
 
+// Pieces of lines far out along, beyond the last key step (their keys all alike along, so the
+// group orders them across only and their places along go up and down in that order), or near
+// the origin, many in reach of one another across, on most floors some at places along that are
+// not finite (keyed as if at zero), beside a few rows of pieces at the origin: every later piece
+// of a group out of along order is looked at as the literal form looks at it, and the texts,
+// lines and labels are the literal form's.
+TEST(NotationSearch, PiecesFarOutAlongJoinAsTheLiteralForm)
+{
+    const std::u16string lines[] = {u"2\u008220", u"KL1(2)", u"300x600", u"\u00828@100/200(2)", u"2\u008225;4\u008225"};
+    const double farOut[] = {3.0e7, -2.5e7, 5.0e6, 9.0e15, 0.0};
+    for (int seed = 0; seed < 20; ++seed) {
+        std::mt19937 random(8800 + seed);
+        std::uniform_real_distribution<double> unit(0, 1);
+        std::vector<NotationTextSource> texts;
+        const double base = farOut[seed % 5];
+        const int count = 30 + 10 * (seed % 5);
+        for (int k = 0; k < count; ++k) {
+            // Pieces along a few rows, a piece's length apart or a little more, some piled up.
+            const double x = base + (seed % 2 ? unit(random) * 12 : double(k % 8) * 1.05 + 0.1 * unit(random));
+            const double z = double(random() % 3) * 0.25 + 0.05 * unit(random);
+            texts.push_back(plainText(lines[random() % std::size(lines)], x, z, 0.6 + unit(random), 0.4));
+            if (k % 11 == 0 && seed % 3 != 0)
+                texts.push_back(plainText(lines[0], k % 2 ? HUGE_VAL : std::nan(""), z, 1.0, 0.4));
+        }
+        for (int k = 0; k < 20; ++k)
+            texts.push_back(plainText(lines[random() % std::size(lines)], double(k % 5) * 1.05, double(k / 5) * 0.3,
+                                      1.0, 0.4));
+        std::shuffle(texts.begin(), texts.end(), random);
+        NotationChannel swept, literal;
+        sweepChannel(texts, {}, {}, swept);
+        notation_reference::runBeamChannelLiterally(texts, {}, kBeamTolerances, {}, literal);
+        const std::vector<std::string> found = channelDescription(swept, {});
+        const std::vector<std::string> expected = channelDescription(literal, {});
+        EXPECT_EQ(found, expected) << seed;
+        size_t joined = 0;  // lines made of pieces (no piece holds a space of its own)
+        for (const auto& text : literal.texts)
+            joined += !text->lines.empty() && text->lines.front().find(u' ') != std::u16string::npos;
+        EXPECT_GT(joined, 0u) << seed;
+    }
+}
+
 // Texts of one line (short ones that fit in a string itself and longer ones), and of several
 // lines with line feeds anywhere: leading, trailing, doubled, a text of line feeds only and an
 // empty text, lines of one character, a line feed as the fourth or fifth unit: the texts, their

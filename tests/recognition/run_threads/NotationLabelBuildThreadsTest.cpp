@@ -185,5 +185,92 @@ TEST(NotationSearch, RenewedKeptTextsFindWhatTextsMadeAnewFind)
     }
 }
 
+// Every field of a record, written out.
+std::string recordFields(const UniformSetting& r)
+{
+    std::string out = std::to_string(r.flags) + " [" + r.name.asUTF8() + "]";
+    for (const int32_t v : {r.spanCount, r.width, r.height, r.onsiteHeight0, r.onsiteHeight1, r.stirrupDiameter1,
+                            r.stirrupSpacing1, r.stirrupLegs1, r.stirrupDiameter2, r.stirrupSpacing2, r.stirrupLegs2,
+                            r.stirrupGrade1, r.stirrupGrade2, r.torsionCount, r.torsionDiameter, r.torsionGrade,
+                            r.sideCount, r.sideDiameter, r.sideGrade})
+        out += " " + std::to_string(v);
+    for (const UniformSetting::BarGroup* g : {&r.top, &r.bottom}) {
+        out += " |";
+        for (const int32_t v : g->values)
+            out += " " + std::to_string(v);
+        for (const int32_t v : g->grades)
+            out += " " + std::to_string(v);
+    }
+    return out + " " + std::to_string(r.levelDifference);
+}
+
+// Every field of a record set to something no new record holds.
+void scribbleOver(UniformSetting& r, int seed)
+{
+    r.flags = 0xFFFFu + unsigned(seed);
+    r.name = "scribbled " + std::to_string(seed);
+    for (int32_t* v : {&r.spanCount, &r.width, &r.height, &r.onsiteHeight0, &r.onsiteHeight1, &r.stirrupDiameter1,
+                       &r.stirrupSpacing1, &r.stirrupLegs1, &r.stirrupDiameter2, &r.stirrupSpacing2, &r.stirrupLegs2,
+                       &r.stirrupGrade1, &r.stirrupGrade2, &r.torsionCount, &r.torsionDiameter, &r.torsionGrade,
+                       &r.sideCount, &r.sideDiameter, &r.sideGrade})
+        *v = 900 + seed;
+    for (UniformSetting::BarGroup* g : {&r.top, &r.bottom}) {
+        g->values.fill(-7 - seed);
+        g->grades.fill(77);
+    }
+    r.levelDifference = 3.5f + float(seed);
+}
+
+// The collection takes the records of the block its thread kept, set to a new record's values
+// where they lie: channels of growing, shrinking and too many lines built one after the other
+// on one thread, every record of each scribbled over once it was built (the channel then let
+// go), collect texts whose every record is a new record's, and find what the same channels
+// find on a thread whose collections clear the kept block and make each record again.
+TEST(NotationSearch, KeptRecordsSetInPlaceAreNewRecordsAsWhenMadeAgain)
+{
+    const std::u16string lines[] = {u"KL1(2) 300x600", u"\u00828@100/200(2)", u"2\u008225;4\u008225", u"2\u008220",
+                                    u"WKL2(3A) 250x500", u"G4\u008212", u"N2\u008216", u"(-0.100)"};
+    const auto floorOf = [&](int seed, int blocks) {
+        std::mt19937 random(7300 + seed);
+        std::uniform_real_distribution<double> unit(0, 1);
+        std::vector<NotationTextSource> texts;
+        for (int k = 0; k < blocks; ++k) {
+            const double x = unit(random) * 40, z = unit(random) * 30, h = 0.3 + 0.2 * unit(random);
+            for (int line = 0; line < 4; ++line)
+                texts.push_back(plainText(lines[random() % std::size(lines)], x, z + 1.25 * h * line, 2.0, h));
+            if (k % 3 == 0)  // a text of two lines
+                texts.push_back(plainText(lines[0] + u"\n" + lines[random() % std::size(lines)], x + 4, z, 2.0, h));
+        }
+        std::shuffle(texts.begin(), texts.end(), random);
+        return texts;
+    };
+    const std::string blank = recordFields(UniformSetting());
+    const int sizes[] = {50, 80, 80, 10, 300, 3, 0, 120, 4000, 60, 61, 1};
+    const auto buildInTurn = [&](bool remake, std::vector<std::vector<std::string>>& found) {
+        remakeKeptNotationRecords(remake);
+        for (int k = 0; k < int(std::size(sizes)); ++k) {
+            NotationChannel channel;
+            collectNotationTexts(floorOf(k, sizes[k]), {}, kBeamTolerances, channel);
+            size_t stale = 0;
+            for (const auto& text : channel.texts)
+                stale += recordFields(*text->notation) != blank;
+            EXPECT_EQ(stale, 0u) << remake << " " << k;
+            buildNotationLabels(channel, kBeamTolerances, true, {}, {});
+            found.push_back(channelDescription(channel, {}));
+            for (size_t i = 0; i < channel.texts.size(); ++i)
+                scribbleOver(*channel.texts[i]->notation, int(i % 5));
+        }
+    };
+    std::vector<std::vector<std::string>> setInPlace, madeAgain;
+    std::thread([&] { buildInTurn(false, setInPlace); }).join();
+    std::thread([&] { buildInTurn(true, madeAgain); }).join();
+    ASSERT_EQ(setInPlace.size(), madeAgain.size());
+    for (size_t k = 0; k < setInPlace.size(); ++k) {
+        EXPECT_EQ(setInPlace[k], madeAgain[k]) << k;
+        if (sizes[k] > 10)
+            EXPECT_GT(setInPlace[k].size(), size_t(sizes[k] / 2)) << k;
+    }
+}
+
 }  // namespace
 }  // namespace zel
