@@ -492,5 +492,85 @@ TEST(SearchBlockLoad, RunsOfRunningNumbersHandOutWhatCallsWouldTake)
     }
 }
 
+
+// A loaded result lives on its own: one dropped while the search lives is gone at once (weak
+// links to it expire, its partners no longer list it), and one kept after the search and every
+// other result are dropped still reads as it was read, is owned by its holder alone and links
+// with results made later.
+TEST(SearchBlockLoad, AResultKeptOutlivesTheOtherResultsOfItsLoadAndTheSearch)
+{
+    std::mt19937 random(9001);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const std::string bytes = randomBlock(random);
+        std::shared_ptr<SearchResult> kept;
+        std::vector<std::weak_ptr<SearchResult>> others;
+        int32_t kind = 0;
+        uint32_t fileId = 0;
+        VORN::FastArray<Vector3> outline;
+        std::string beamName, columnName;
+        std::vector<int32_t> connectionIds, holeIds;
+        {
+            BPCSearch s;
+            Loader l(bytes);
+            s.load(l, 516);
+            int largest = 1;
+            for (int n = 1; n <= 11; ++n)
+                if (s.list(n).size() > s.list(largest).size())
+                    largest = n;
+            BPCSearch::ResultList& list = s.list(largest);
+            ASSERT_GE(list.size(), 3u);
+            kept = list[random() % list.size()];
+            kind = kept->kind, fileId = kept->fileId;
+            outline = kept->outline();
+            beamName = kept->beamSettingName, columnName = kept->columnSettingName;
+            connectionIds = kept->pendingConnectionIds, holeIds = kept->pendingHoleIds;
+            // One of the list dropped early, a partner of another result where there is one.
+            size_t early = 0;
+            while (list[early] == kept)
+                ++early;
+            for (size_t i = 0; i < list.size(); ++i)
+                if (list[i] != kept && !list[i]->connections.empty()) {
+                    early = i;
+                    break;
+                }
+            const std::weak_ptr<SearchResult> dropped = list[early];
+            const SearchResult* droppedAt = list[early].get();
+            const std::vector<std::shared_ptr<SearchResult>> partners = list[early]->linkedResults();
+            list.erase(list.begin() + ptrdiff_t(early));
+            EXPECT_TRUE(dropped.expired());
+            for (const auto& p : partners)
+                for (const auto& r : p->linkedResults())
+                    EXPECT_NE(r.get(), droppedAt);
+            for (int n = 1; n <= 11; ++n)
+                for (const auto& r : s.list(n))
+                    if (r != kept)
+                        others.push_back(r);
+        }
+        for (const auto& other : others)
+            EXPECT_TRUE(other.expired());
+        EXPECT_EQ(kept.use_count(), 1);
+        EXPECT_EQ(kept->shared_from_this(), kept);
+        EXPECT_EQ(kept->kind, kind);
+        EXPECT_EQ(kept->fileId, fileId);
+        EXPECT_TRUE(samePoints(kept->outline(), outline));
+        EXPECT_EQ(kept->beamSettingName, beamName);
+        EXPECT_EQ(kept->columnSettingName, columnName);
+        EXPECT_EQ(kept->pendingConnectionIds, connectionIds);
+        EXPECT_EQ(kept->pendingHoleIds, holeIds);
+        EXPECT_TRUE(kept->linkedResults().empty());
+        auto later = std::make_shared<SearchResult>(nullptr, kResultBeam);
+        kept->addLink(later);
+        ASSERT_EQ(kept->linkedResults().size(), 1u);
+        EXPECT_EQ(kept->linkedResults()[0], later);
+        ASSERT_EQ(later->linkedResults().size(), 1u);
+        EXPECT_EQ(later->linkedResults()[0], kept);
+        const std::weak_ptr<SearchResult> last = kept;
+        kept.reset();
+        EXPECT_TRUE(last.expired());
+        EXPECT_TRUE(later->linkedResults().empty());
+    }
+}
+
 }  // namespace
 }  // namespace zel
