@@ -17,29 +17,31 @@ using zel::BPCSearch;
 
 namespace {
 
-struct RunDigest {
+struct LocatedDigest {
     SlabDigest lists;
-    // The steps between the running numbers of the results of lists 1 to 11, in list order.
-    std::vector<int64_t> numberSteps;
-    bool operator==(const RunDigest&) const = default;
+    // The steps between the running numbers of the new slab regions, in list order (made one
+    // after another in probe order; the other kinds are numbered as their tasks run).
+    std::vector<int64_t> slabNumberSteps;
+    bool operator==(const LocatedDigest&) const = default;
 };
 
-RunDigest runDigest(const BPCSearch& search)
+LocatedDigest locatedDigest(const BPCSearch& search)
 {
-    RunDigest d{slabDigest(search), {}};
+    LocatedDigest d{slabDigest(search), {}};
     const zel::SearchResult* last = nullptr;
-    for (int number = 1; number <= 11; ++number)
-        for (const auto& r : search.list(number)) {
-            if (last)
-                d.numberSteps.push_back(int64_t(r->runtimeId) - int64_t(last->runtimeId));
-            last = r.get();
-        }
+    for (const auto& slab : search.list(5)) {
+        if (slab->locked)
+            continue;
+        if (last)
+            d.slabNumberSteps.push_back(int64_t(slab->runtimeId) - int64_t(last->runtimeId));
+        last = slab.get();
+    }
     return d;
 }
 
 // Small closed items in some bays: cable boxes, water stops, holes keeping the bars and
 // slab-outline rectangles, placed at random, some across a beam or a slab's edge.
-void drawItems(PlanDrawing& d, std::mt19937& rng, double width, double depth)
+void drawSlabItems(PlanDrawing& d, std::mt19937& rng, double width, double depth)
 {
     std::uniform_real_distribution<double> x(0.0, width), y(0.0, depth), size(0.1, 0.8);
     for (int32_t category : {kCableBoxes, kWaterStops, kKeptBarHoles, kSlabOutlines})
@@ -49,7 +51,7 @@ void drawItems(PlanDrawing& d, std::mt19937& rng, double width, double depth)
         }
 }
 
-bool searchFloor(BPCSearch& search, bool again, int workers, bool walk)
+bool searchLocated(BPCSearch& search, bool again, int workers, bool walk)
 {
     search.fewProbesByWalk = walk;
     if (again) {
@@ -74,20 +76,20 @@ TEST(FewProbeLocationThreads, RandomFloorsGiveTheResultsOfTheLandmarkLocation)
                 drawRandomFloor(d, rng, 5, 7);
             else
                 drawRandomFloor(d, rng);
-            drawItems(d, rng, 15.0, 15.0);
+            drawSlabItems(d, rng, 15.0, 15.0);
             for (bool again : {false, true}) {
                 SCOPED_TRACE(again ? "with kept results" : "first search");
                 BPCSearch landmarks(nullptr, &d.drawing);
-                ASSERT_TRUE(searchFloor(landmarks, again, 0, false));
-                const RunDigest expected = runDigest(landmarks);
+                ASSERT_TRUE(searchLocated(landmarks, again, 0, false));
+                const LocatedDigest expected = locatedDigest(landmarks);
                 for (int workers : {0, 1, 2, 8}) {
                     SCOPED_TRACE(testing::Message() << workers << " workers");
                     BPCSearch former(nullptr, &d.drawing), walked(nullptr, &d.drawing);
-                    ASSERT_TRUE(searchFloor(walked, again, workers, true));
-                    EXPECT_EQ(runDigest(walked), expected);
+                    ASSERT_TRUE(searchLocated(walked, again, workers, true));
+                    EXPECT_EQ(locatedDigest(walked), expected);
                     if (workers == 8) {
-                        ASSERT_TRUE(searchFloor(former, again, workers, false));
-                        EXPECT_EQ(runDigest(former), expected);
+                        ASSERT_TRUE(searchLocated(former, again, workers, false));
+                        EXPECT_EQ(locatedDigest(former), expected);
                     }
                 }
                 columns += landmarks.list(1).size();
