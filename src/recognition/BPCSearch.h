@@ -310,11 +310,6 @@ public:
     // Replaces the slab's bar lines by the segments (about 0.3 long or more) inside the slab
     // shrunk by 0.026; true when any segment lies inside, long or short.
     static bool collectBarLines(SearchResult& slab, const SegmentProcessor& lineSet);
-    // The split lines (sets 9 and 17) and bar lines (set 18) of an unlocked slab.
-    void collectSlabLines(SearchResult& slab) const;
-    // True: a new slab's lines are collected by its content task; false: all of them by the step
-    // before the content tasks (the former form, kept to compare runs with).
-    bool slabLinesInContentTasks = true;
 
     // ---- Result labels in the scene ------------------------------------------------------------------
     // Two labels per beam of list 4 (elements 2j and 2j + 1 for beam j) and one per

@@ -255,40 +255,32 @@ void BPCSearch::beginSlabStage(ThreadTaskBase* task)
     pairResults.clear();
     pairResults.shrink_to_fit();
 
+    for (const auto& slab : slabs) {
+        if (!slab || slab->locked)
+            continue;
+        if (const SegmentProcessor* split = lineSet(9))
+            collectSplitLines(*slab, *split, true);
+        if (const SegmentProcessor* outlines = lineSet(17))
+            collectSplitLines(*slab, *outlines, false);
+        if (const SegmentProcessor* bars = lineSet(18))
+            collectBarLines(*slab, *bars);
+    }
     auto newSlabs = std::make_shared<ResultList>();
     for (const auto& slab : slabs)
         if (slab && !earlier.count(slab.get()))
             newSlabs->push_back(slab);
-    // Each slab's lines are read from the item sets and written to that slab alone: a new slab's
-    // are collected by its content task, before its contents, the others' here.
-    const bool linesInTasks = slabLinesInContentTasks;
-    for (const auto& slab : slabs)
-        if (slab && !slab->locked && (!linesInTasks || earlier.count(slab.get())))
-            collectSlabLines(*slab);
     for (auto& slot : outputs)
         slot.assign(newSlabs->size(), {});
     pendingItemSettings.assign(newSlabs->size(), {});
     // The item line sets are only read from here on: the tasks share them.
     fanOut(
         task, newSlabs->size(),
-        [this, newSlabs, linesInTasks](size_t i, ThreadTaskBase* t) {
-            if (linesInTasks && (*newSlabs)[i] && !(*newSlabs)[i]->locked)
-                collectSlabLines(*(*newSlabs)[i]);
+        [this, newSlabs](size_t i, ThreadTaskBase* t) {
             return searchSlabContents(t, (*newSlabs)[i], *lineSet(2), *lineSet(3), *lineSet(5), *lineSet(6),
                                       *lineSet(17), outputs[0][i], outputs[1][i], outputs[2][i], outputs[3][i],
                                       outputs[4][i], &pendingItemSettings[i]);
         },
         20000, [this](ThreadTaskBase* t) { finishSearch(t); });
-}
-
-void BPCSearch::collectSlabLines(SearchResult& slab) const
-{
-    if (const SegmentProcessor* split = lineSet(9))
-        collectSplitLines(slab, *split, true);
-    if (const SegmentProcessor* outlines = lineSet(17))
-        collectSplitLines(slab, *outlines, false);
-    if (const SegmentProcessor* bars = lineSet(18))
-        collectBarLines(slab, *bars);
 }
 
 void BPCSearch::finishSearch(ThreadTaskBase* task)

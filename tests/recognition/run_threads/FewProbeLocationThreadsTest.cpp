@@ -1,9 +1,7 @@
-// The arrangements of a column region, a beam pair and a slab's item lines located by walking,
-// and a new slab's split and bar lines collected by its content task: random floors with holes,
-// cable boxes, water stops, slab-outline items, split and bar lines give the lists, outlines
-// (from their first point on), lines, links and result numbering of the former forms (landmark
-// location; every slab's lines collected before the content tasks), inline and on pools of 1, 2
-// and 8 workers; run under ThreadSanitizer.
+// The arrangements of a column region, a beam pair and a slab's item lines located by walking:
+// random floors with holes, cable boxes, water stops and slab-outline items give the lists,
+// outlines (from their first point on), links and result numbering of the landmark location,
+// inline and on pools of 1, 2 and 8 workers; run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -53,40 +51,9 @@ void drawSlabItems(PlanDrawing& d, std::mt19937& rng, double width, double depth
         }
 }
 
-// Split lines across some bays and bar lines along others, long and short.
-void drawSlabLines(PlanDrawing& d, std::mt19937& rng, double width, double depth)
-{
-    std::uniform_real_distribution<double> x(0.0, width), y(0.0, depth), length(0.2, 6.0);
-    for (int k = 0; k < 8; ++k) {
-        const double x0 = x(rng), y0 = y(rng), l = length(rng);
-        if (k % 2)
-            d.line(kSplitLines, x0, y0, x0, y0 + l);
-        else
-            d.line(kSplitLines, x0, y0, x0 + l, y0);
-        d.line(kBarLines, x0 + 0.1, y0 + 0.1, x0 + 0.1 + l / 2, y0 + 0.1);
-        d.line(kSlabOutlines, x0 + 0.2, y0 - 0.3, x0 + 0.2, y0 - 0.3 + l);
-    }
-}
-
-// Every slab's split and bar lines in list order.
-std::vector<float> slabLines(const BPCSearch& search)
-{
-    std::vector<float> out;
-    for (const auto& slab : search.list(5)) {
-        out.push_back(float(slab->splitLines.size()));
-        for (const auto& p : slab->splitLines)
-            out.insert(out.end(), {p.x, p.z});
-        out.push_back(float(slab->barLines.size()));
-        for (const auto& p : slab->barLines)
-            out.insert(out.end(), {p.x, p.z});
-    }
-    return out;
-}
-
-bool searchLocated(BPCSearch& search, bool again, int workers, bool walk, bool linesInTasks = true)
+bool searchLocated(BPCSearch& search, bool again, int workers, bool walk)
 {
     search.fewProbesByWalk = walk;
-    search.slabLinesInContentTasks = linesInTasks;
     if (again) {
         if (!search.run(nullptr))
             return false;
@@ -97,9 +64,9 @@ bool searchLocated(BPCSearch& search, bool again, int workers, bool walk, bool l
 
 }  // namespace
 
-TEST(FewProbeLocationThreads, RandomFloorsGiveTheResultsOfTheFormerForms)
+TEST(FewProbeLocationThreads, RandomFloorsGiveTheResultsOfTheLandmarkLocation)
 {
-    size_t floors = 0, items = 0, beams = 0, columns = 0, splitSlabs = 0, barSlabs = 0;
+    size_t floors = 0, items = 0, beams = 0, columns = 0;
     for (unsigned seed : {20270105u, 8191u, 3u}) {
         std::mt19937 rng(seed);
         for (int floor = 0; floor < 4; ++floor, ++floors) {
@@ -110,27 +77,20 @@ TEST(FewProbeLocationThreads, RandomFloorsGiveTheResultsOfTheFormerForms)
             else
                 drawRandomFloor(d, rng);
             drawSlabItems(d, rng, 15.0, 15.0);
-            drawSlabLines(d, rng, 15.0, 15.0);
             for (bool again : {false, true}) {
                 SCOPED_TRACE(again ? "with kept results" : "first search");
                 BPCSearch landmarks(nullptr, &d.drawing);
-                ASSERT_TRUE(searchLocated(landmarks, again, 0, false, false));
+                ASSERT_TRUE(searchLocated(landmarks, again, 0, false));
                 const LocatedDigest expected = locatedDigest(landmarks);
                 for (int workers : {0, 1, 2, 8}) {
                     SCOPED_TRACE(testing::Message() << workers << " workers");
                     BPCSearch former(nullptr, &d.drawing), walked(nullptr, &d.drawing);
                     ASSERT_TRUE(searchLocated(walked, again, workers, true));
                     EXPECT_EQ(locatedDigest(walked), expected);
-                    EXPECT_EQ(slabLines(walked), slabLines(landmarks));
                     if (workers == 8) {
-                        ASSERT_TRUE(searchLocated(former, again, workers, false, false));
+                        ASSERT_TRUE(searchLocated(former, again, workers, false));
                         EXPECT_EQ(locatedDigest(former), expected);
-                        EXPECT_EQ(slabLines(former), slabLines(landmarks));
                     }
-                }
-                for (const auto& slab : landmarks.list(5)) {
-                    splitSlabs += slab->splitLines.empty() ? 0 : 1;
-                    barSlabs += slab->barLines.empty() ? 0 : 1;
                 }
                 columns += landmarks.list(1).size();
                 beams += landmarks.list(4).size();
@@ -139,10 +99,8 @@ TEST(FewProbeLocationThreads, RandomFloorsGiveTheResultsOfTheFormerForms)
             }
         }
     }
-    // The floors make columns, beams, slab items and slabs with split and bar lines.
+    // The floors make columns, beams and slab items of every kind the walk serves.
     EXPECT_GT(columns, 100u);
     EXPECT_GT(beams, 100u);
     EXPECT_GT(items, 50u);
-    EXPECT_GT(splitSlabs, 10u);
-    EXPECT_GT(barSlabs, 10u);
 }
