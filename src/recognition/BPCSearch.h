@@ -179,6 +179,10 @@ public:
     // Cut positions of one axis for at most cellCount cells, all in gaps between the sorted,
     // disjoint intervals: the first lo, cuts in the gaps nearest below each step, the last hi.
     static void placeRegionCuts(const IntervalList& intervals, int cellCount, std::vector<float>& cuts);
+    // True: the arrangements made for a few probes each (a column region's, a beam pair's, a slab's
+    // item lines') locate their faces by walking; false: with landmarks, the former form, kept to
+    // compare runs with. Both find the same face for every point.
+    bool fewProbesByWalk = true;
     // The grid of search regions over the column and wall lines: one cell per started 200
     // segments along an axis, at most 5; no region when there are no such lines.
     std::vector<Region> computeSearchRegions() const;

@@ -65,7 +65,8 @@ int BPCSearch::searchBeamAlongPair(ThreadTaskBase*, PairCenterLine_DoublePreciss
     std::vector<Point2d> c;
     pair->cornerPoints(c);
 
-    cgal::SegmentArrangement arrangement;
+    cgal::SegmentArrangement arrangement(fewProbesByWalk ? cgal::SegmentArrangement::Location::Walk
+                                                         : cgal::SegmentArrangement::Location::Landmarks);
     arrangement.insertSegment({c[0].x, c[0].y}, {c[1].x, c[1].y});
     arrangement.insertSegment({c[2].x, c[2].y}, {c[3].x, c[3].y});
     for (const SearchResult* support : {pair->startOutline, pair->endOutline}) {

@@ -191,7 +191,8 @@ int BPCSearch::findItemsInSlab(ThreadTaskBase*, const std::shared_ptr<SearchResu
     // The box of the slab outline grown by 0.1 and then by 0.11 on every side.
     ContentBox box = boxOfOutline(slab->outline());
     box.minX -= 0.21f, box.minZ -= 0.21f, box.maxX += 0.21f, box.maxZ += 0.21f;
-    cgal::SegmentArrangement arrangement;
+    cgal::SegmentArrangement arrangement(fewProbesByWalk ? cgal::SegmentArrangement::Location::Walk
+                                                         : cgal::SegmentArrangement::Location::Landmarks);
     std::vector<const SegmentProcessor::Segment*> remembered;
     for (const SegmentProcessor::Segment* s : lineSet.mergedLines)
         if (box.holds(s->x0, s->y0) || box.holds(s->x1, s->y1))

@@ -117,7 +117,8 @@ std::vector<BPCSearch::Region> BPCSearch::computeSearchRegions() const
 
 int BPCSearch::searchColumnsInRegion(ThreadTaskBase*, const Region& region, ResultList& out) const
 {
-    cgal::SegmentArrangement arrangement;
+    cgal::SegmentArrangement arrangement(fewProbesByWalk ? cgal::SegmentArrangement::Location::Walk
+                                                         : cgal::SegmentArrangement::Location::Landmarks);
     if (const SegmentProcessor* columns = lineSet(0))
         for (const SegmentProcessor::Segment* s : columns->mergedLines)
             if (strictlyInside(region, s->x0, s->y0) && strictlyInside(region, s->x1, s->y1))
