@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../run/RunFixtures.h"
+#include "../run/RunOnPool.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
@@ -24,19 +25,11 @@ using zel::BPCSearch;
 
 namespace {
 
-class FramesSystem : public zel::MessageQueueSystem {
-public:
-    void handleMessage(uint32_t, const void*, uint32_t) override {}
-};
-
+// The thread's one message system, shared with the other run tests of this program: a thread
+// keeps the first system registered for it, so a second one of its own would never be fed.
 zel::MessageQueueSystem& framesSystem()
 {
-    static zel::MessageQueueSystem* system = [] {
-        auto* made = new FramesSystem;
-        zel::registerThreadMessageSystem(made);
-        return made;
-    }();
-    return *system;
+    return runTestSystem();
 }
 
 // The notation search of each floor, found by its search object (filled before the run).
