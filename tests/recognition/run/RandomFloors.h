@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <vector>
@@ -78,6 +79,29 @@ inline SlabDigest slabDigest(const zel::BPCSearch& search)
                 d.links.push_back(reached == number.end() ? size_t(-1) : reached->second);
             }
         }
+    return d;
+}
+
+// The slab digest, and the steps between the running numbers of the new slab regions in list
+// order: the regions are made one after another in probe order (rejected faces taking their
+// number too), while the other kinds are numbered as their tasks run.
+struct RunDigest {
+    SlabDigest lists;
+    std::vector<int64_t> slabNumberSteps;
+    bool operator==(const RunDigest&) const = default;
+};
+
+inline RunDigest runDigest(const zel::BPCSearch& search)
+{
+    RunDigest d{slabDigest(search), {}};
+    const zel::SearchResult* last = nullptr;
+    for (const auto& slab : search.list(5)) {
+        if (slab->locked)
+            continue;
+        if (last)
+            d.slabNumberSteps.push_back(int64_t(slab->runtimeId) - int64_t(last->runtimeId));
+        last = slab.get();
+    }
     return d;
 }
 

@@ -18,28 +18,6 @@ using zel::BPCSearch;
 
 namespace {
 
-struct RunDigest {
-    SlabDigest lists;
-    // The steps between the running numbers of the new slab regions, in list order: the regions
-    // are made one after another in probe order, rejected faces taking their number too.
-    std::vector<int64_t> slabNumberSteps;
-    bool operator==(const RunDigest&) const = default;
-};
-
-RunDigest runDigest(const BPCSearch& search)
-{
-    RunDigest d{slabDigest(search), {}};
-    const zel::SearchResult* last = nullptr;
-    for (const auto& slab : search.list(5)) {
-        if (slab->locked)
-            continue;
-        if (last)
-            d.slabNumberSteps.push_back(int64_t(slab->runtimeId) - int64_t(last->runtimeId));
-        last = slab.get();
-    }
-    return d;
-}
-
 // The floor searched as it comes, or with a third of its beams and half its slab regions kept
 // from a first search (kept results bound the new ones).
 bool searchFloor(BPCSearch& search, bool again, int workers)

@@ -17,28 +17,6 @@ using zel::BPCSearch;
 
 namespace {
 
-struct LocatedDigest {
-    SlabDigest lists;
-    // The steps between the running numbers of the new slab regions, in list order (made one
-    // after another in probe order; the other kinds are numbered as their tasks run).
-    std::vector<int64_t> slabNumberSteps;
-    bool operator==(const LocatedDigest&) const = default;
-};
-
-LocatedDigest locatedDigest(const BPCSearch& search)
-{
-    LocatedDigest d{slabDigest(search), {}};
-    const zel::SearchResult* last = nullptr;
-    for (const auto& slab : search.list(5)) {
-        if (slab->locked)
-            continue;
-        if (last)
-            d.slabNumberSteps.push_back(int64_t(slab->runtimeId) - int64_t(last->runtimeId));
-        last = slab.get();
-    }
-    return d;
-}
-
 // Small closed items in some bays: cable boxes, water stops, holes keeping the bars and
 // slab-outline rectangles, placed at random, some across a beam or a slab's edge.
 void drawSlabItems(PlanDrawing& d, std::mt19937& rng, double width, double depth)
@@ -81,15 +59,15 @@ TEST(FewProbeLocationThreads, RandomFloorsGiveTheResultsOfTheLandmarkLocation)
                 SCOPED_TRACE(again ? "with kept results" : "first search");
                 BPCSearch landmarks(nullptr, &d.drawing);
                 ASSERT_TRUE(searchLocated(landmarks, again, 0, false));
-                const LocatedDigest expected = locatedDigest(landmarks);
+                const RunDigest expected = runDigest(landmarks);
                 for (int workers : {0, 1, 2, 8}) {
                     SCOPED_TRACE(testing::Message() << workers << " workers");
                     BPCSearch former(nullptr, &d.drawing), walked(nullptr, &d.drawing);
                     ASSERT_TRUE(searchLocated(walked, again, workers, true));
-                    EXPECT_EQ(locatedDigest(walked), expected);
+                    EXPECT_EQ(runDigest(walked), expected);
                     if (workers == 8) {
                         ASSERT_TRUE(searchLocated(former, again, workers, false));
-                        EXPECT_EQ(locatedDigest(former), expected);
+                        EXPECT_EQ(runDigest(former), expected);
                     }
                 }
                 columns += landmarks.list(1).size();
