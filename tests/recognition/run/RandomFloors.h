@@ -115,4 +115,16 @@ inline void keepSome(zel::BPCSearch& search)
     search.keepLockedResults();
 }
 
+// The floor searched as it comes, or with a third of its beams and half its slab regions kept
+// from a first search (kept results bound the new ones), inline or on a pool of that many workers.
+inline bool searchFloor(zel::BPCSearch& search, bool again, int workers)
+{
+    if (again) {
+        if (!search.run(nullptr))
+            return false;
+        keepSome(search);
+    }
+    return workers == 0 ? search.run(nullptr) : runOnPool(search, workers);
+}
+
 }  // namespace runtest

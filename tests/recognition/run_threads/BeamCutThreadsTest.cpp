@@ -16,22 +16,6 @@
 using namespace runtest;
 using zel::BPCSearch;
 
-namespace {
-
-// The floor searched as it comes, or with a third of its beams and half its slab regions kept
-// from a first search (kept results bound the new ones).
-bool searchFloor(BPCSearch& search, bool again, int workers)
-{
-    if (again) {
-        if (!search.run(nullptr))
-            return false;
-        keepSome(search);
-    }
-    return workers == 0 ? search.run(nullptr) : runOnPool(search, workers);
-}
-
-}  // namespace
-
 TEST(BeamCutThreads, RandomFloorsGiveTheResultsOfTheCutOnTheStageThread)
 {
     size_t slabs = 0, keptSlabs = 0, floors = 0, cutOnWorkers = 0;

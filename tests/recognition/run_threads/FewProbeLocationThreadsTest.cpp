@@ -32,12 +32,7 @@ void drawSlabItems(PlanDrawing& d, std::mt19937& rng, double width, double depth
 bool searchLocated(BPCSearch& search, bool again, int workers, bool walk)
 {
     search.fewProbesByWalk = walk;
-    if (again) {
-        if (!search.run(nullptr))
-            return false;
-        keepSome(search);
-    }
-    return workers == 0 ? search.run(nullptr) : runOnPool(search, workers);
+    return searchFloor(search, again, workers);
 }
 
 }  // namespace
