@@ -365,6 +365,12 @@ public:
     // True: with a task and many beam pairs, the pairs are cut by the outlines in tasks on the
     // workers; false: the stage step cuts them (the former form, kept to compare runs with).
     bool beamCutsOnWorkers = true;
+    // The beam tasks and the slab arrangement beside them, over the connected network.
+    void searchBeamsAlongNetwork(ThreadTaskBase* task);
+    // True: with a task and many network lines, the line ends take their outlines in tasks on
+    // the workers; false: connectEnds runs whole on the stage's thread (the former form, kept to
+    // compare runs with).
+    bool endOutlinesOnWorkers = true;
     void beginSlabStage(ThreadTaskBase* task);
     void finishAfterLinks(ThreadTaskBase* task);
     void finishSearch(ThreadTaskBase* task);

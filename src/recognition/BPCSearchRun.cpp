@@ -205,7 +205,40 @@ void BPCSearch::connectBeamPairs(ThreadTaskBase* task)
     supports.insert(supports.end(), precast.begin(), precast.end());
     network = std::make_unique<LineNetwork>();
     network->setLines(lines, list(1), supports);
+    // The line ends take their outlines in stretches on the workers; the rest of connectEnds
+    // follows on the stage's thread. Few lines are connected here at once.
+    const size_t n = network->lines.size();
+    if (task && endOutlinesOnWorkers && n >= 64) {
+        const size_t count = std::min<size_t>(8, (n + 31) / 32);
+        auto done = std::make_shared<std::vector<uint8_t>>(count, 0);
+        const TaskStage next = [this, done, n, count](ThreadTaskBase* t) {
+            // A stretch that failed or never ran is attached here; attaching again is harmless.
+            for (size_t i = 0; i < count; ++i)
+                if (!(*done)[i])
+                    network->attachEndsToOutlines(i * n / count, (i + 1) * n / count);
+            network->connectAttachedEnds();
+            searchBeamsAlongNetwork(t);
+        };
+        for (size_t i = 0; i < count; ++i)
+            task->addStageTask([this, done, i, n, count](ThreadTaskBase*) {
+                try {
+                    network->attachEndsToOutlines(i * n / count, (i + 1) * n / count);
+                    (*done)[i] = 1;
+                } catch (const std::exception&) {
+                }
+                return 0;
+            }, next);
+        // The attaching tasks add no progress: the stage's share goes to the beam tasks.
+        task->setShare(0);
+        task->submitChildrenOrRun(next);
+        return;
+    }
     network->connectEnds();
+    searchBeamsAlongNetwork(task);
+}
+
+void BPCSearch::searchBeamsAlongNetwork(ThreadTaskBase* task)
+{
     pairResults.assign(network->lines.size(), PairEntry{nullptr, nullptr});
     // The slab arrangement takes the pairs the beam tasks keep and the outlines of lists 1 to 3,
     // final from here on: its build runs as the first task of this stage, beside the beam tasks,

@@ -429,7 +429,14 @@ void LineNetwork::mergeChain(Chain& chain, std::vector<Recorded>& earlier)
 
 void LineNetwork::connectEnds()
 {
-    for (Line* l : lines) {
+    attachEndsToOutlines(0, lines.size());
+    connectAttachedEnds();
+}
+
+void LineNetwork::attachEndsToOutlines(size_t begin, size_t end)
+{
+    for (size_t i = begin; i < end && i < lines.size(); ++i) {
+        Line* l = lines[i];
         if (!isActive(l)) continue;
         const double h = l->width / 2;
         SearchResult* so = findOutlineAt(l->start, -l->dir, h, nullptr);
@@ -451,7 +458,10 @@ void LineNetwork::connectEnds()
             else l->endOutline = findOutlineAt(l->end(), l->dir, h, so);
         }
     }
+}
 
+void LineNetwork::connectAttachedEnds()
+{
     mergeAndSplit();
 
     for (size_t i = 0; i < lines.size(); ++i) {

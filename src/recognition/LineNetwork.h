@@ -31,6 +31,13 @@ public:
                   std::vector<std::shared_ptr<SearchResult>> outlinesB);
     // Attaches ends to outlines, merges and splits runs, joins ends and extends mutual joints.
     void connectEnds();
+    // The first step of connectEnds for lines [begin, end): each line's ends take the outlines
+    // they meet. A line's own start and end outlines are the only fields written, from fields
+    // and outlines that no line's step writes, so ranges may run at once and a range may run
+    // again with the same outcome.
+    void attachEndsToOutlines(size_t begin, size_t end);
+    // connectEnds after every line's ends took their outlines: merges, splits, joins, extends.
+    void connectAttachedEnds();
     // Hands the lines created by splitting to the caller, who then owns them.
     std::vector<std::unique_ptr<Line>> releaseOwnedLines();
 
