@@ -18,14 +18,17 @@ using zel::BPCSearch;
 
 TEST(EndOutlineThreads, RandomFloorsGiveTheResultsOfTheWholeConnectOnTheStageThread)
 {
-    size_t slabs = 0, keptSlabs = 0, beams = 0, largeFloors = 0;
+    size_t slabs = 0, keptSlabs = 0, beams = 0, largeFloors = 0, largestFloors = 0;
     for (unsigned seed : {20270105u, 313u, 8191u}) {
         std::mt19937 rng(seed);
         for (int floor = 0; floor < 4; ++floor) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " floor " << floor);
             PlanDrawing d;
-            // Every second floor is larger: enough network lines to attach them on the workers.
-            if (floor % 2)
+            // Every second floor is larger: enough network lines to attach them on the workers;
+            // the last has more lines than eight stretches of 32.
+            if (floor == 3)
+                drawRandomFloor(d, rng, 12, 14);
+            else if (floor % 2)
                 drawRandomFloor(d, rng, 7, 8);
             else
                 drawRandomFloor(d, rng);
@@ -49,13 +52,15 @@ TEST(EndOutlineThreads, RandomFloorsGiveTheResultsOfTheWholeConnectOnTheStageThr
                     keptSlabs += slab->locked ? 1 : 0;
                 // Each beam of a first search comes from its own network line.
                 largeFloors += !again && reference.list(4).size() >= 64 ? 1 : 0;
+                largestFloors += !again && reference.list(4).size() > 256 ? 1 : 0;
             }
         }
     }
     // The floors make beams and slab regions, kept regions among them; some floors have enough
-    // beams for their network to be attached in stretches.
+    // beams for their network to be attached in stretches, some more than 256.
     EXPECT_GT(beams, 100u);
     EXPECT_GT(slabs, 100u);
     EXPECT_GT(keptSlabs, 10u);
     EXPECT_GE(largeFloors, 3u);
+    EXPECT_GE(largestFloors, 2u);
 }
