@@ -25,13 +25,6 @@ using zel::BPCSearch;
 
 namespace {
 
-// The thread's one message system, shared with the other run tests of this program: a thread
-// keeps the first system registered for it, so a second one of its own would never be fed.
-zel::MessageQueueSystem& framesSystem()
-{
-    return runTestSystem();
-}
-
 // The notation search of each floor, found by its search object (filled before the run).
 std::map<const BPCSearch*, zel::BeamNotationSearch*>& notationOf()
 {
@@ -109,7 +102,8 @@ TEST(FloorRunThreads, EightFloorsWhileFramesRun)
         expected.push_back(countResults(reference));
     }
 
-    zel::MessageQueueSystem& app = framesSystem();
+    // The thread keeps the first message system registered for it: the run tests' one system.
+    zel::MessageQueueSystem& app = runTestSystem();
     auto pool = std::make_unique<zel::ThreadPool>(8);
     std::atomic<bool> finished{false};
     int result = -2;
@@ -187,7 +181,8 @@ TEST(FloorRunThreads, TheSearchOnlyReadsTheCategoryMapOfADrawingShownMeanwhile)
     group->submitChildren(true);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     size_t frames = 0;
-    zel::MessageQueueSystem& app = framesSystem();
+    // The thread keeps the first message system registered for it: the run tests' one system.
+    zel::MessageQueueSystem& app = runTestSystem();
     while (!finished && std::chrono::steady_clock::now() < deadline) {
         plan.drawing.refreshDisplay();
         app.processIncoming();
